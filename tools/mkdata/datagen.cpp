@@ -1,0 +1,88 @@
+// Registry of the data-file writers and the file helpers they share.
+#include "datagen.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+namespace vrn7::datagen {
+namespace {
+
+std::vector<Writer>& registry() {
+  static std::vector<Writer> all;
+  return all;
+}
+
+}  // namespace
+
+Registrar::Registrar(std::string_view name, WriterFn fn) { registry().push_back({name, fn}); }
+
+std::vector<Writer> writers() {
+  std::vector<Writer> all = registry();
+  std::sort(all.begin(), all.end(), [](const Writer& a, const Writer& b) { return a.name < b.name; });
+  return all;
+}
+
+bool writeAll(const std::filesystem::path& dir, std::string& error) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) {
+    error = "cannot create " + dir.string() + ": " + ec.message();
+    return false;
+  }
+  for (const Writer& w : writers()) {
+    std::string why;
+    if (!w.write(dir, why)) {
+      error = std::string(w.name) + ": " + why;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool writeFile(const std::filesystem::path& dir, std::string_view name, std::span<const std::uint8_t> bytes,
+               std::string& error) {
+  const std::filesystem::path target = dir / std::string(name);
+  const std::filesystem::path temp = dir / ("." + std::string(name) + ".part" + std::to_string(::getpid()));
+  {
+    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) {
+      error = "cannot write " + temp.string();
+      std::filesystem::remove(temp);
+      return false;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::rename(temp, target, ec);
+  if (ec) {
+    error = "cannot rename to " + target.string() + ": " + ec.message();
+    std::filesystem::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool writeFile(const std::filesystem::path& dir, std::string_view name, std::string_view text, std::string& error) {
+  return writeFile(dir, name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
+}
+
+void putLe32(std::span<std::uint8_t> out, std::size_t offset, std::uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void putLe16(std::span<std::uint8_t> out, std::size_t offset, std::uint16_t value) {
+  out[offset] = static_cast<std::uint8_t>(value);
+  out[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+void putFloatLe(std::span<std::uint8_t> out, std::size_t offset, float value) {
+  putLe32(out, offset, std::bit_cast<std::uint32_t>(value));
+}
+
+}  // namespace vrn7::datagen
