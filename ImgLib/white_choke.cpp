@@ -1,0 +1,199 @@
+// White choke: ellipse point lists, the ring of cut flags and the per-line stamping.
+#include "white_choke.h"
+
+#include <algorithm>
+
+namespace vrn7::img {
+
+namespace {
+constexpr int kPlaneK = 0;
+constexpr int kPlaneY = 1;
+constexpr int kPlaneC = 2;
+constexpr int kPlaneM = 3;
+constexpr int kPlaneW = 4;
+}  // namespace
+
+EllipseBitmap::EllipseBitmap(int rx, int ry)
+    : rx_(rx),
+      width_(2 * rx + 1),
+      ry_(ry),
+      height_(2 * ry + 1),
+      stride_(static_cast<std::size_t>((2 * rx + 8) / 8 * 8)),
+      bits_(static_cast<std::size_t>(height_) * stride_) {
+  // 64-bit: with radii up to kMaxChokeRadius the products reach 10^12.
+  const std::int64_t rx2 = std::int64_t{rx} * rx;
+  const std::int64_t ry2 = std::int64_t{ry} * ry;
+  for (int i = 0; i < height_; ++i) {
+    for (int j = 0; j < width_; ++j) {
+      const std::int64_t dx = j - rx;
+      const std::int64_t dy = i - ry;
+      bits_[static_cast<std::size_t>(i) * stride_ + static_cast<std::size_t>(j)] =
+          ry2 * dx * dx + rx2 * dy * dy <= rx2 * ry2;
+    }
+  }
+}
+
+bool EllipseBitmap::Contains(int x, int y) const {
+  const int j = x + rx_;
+  const int i = y + ry_;
+  if (j < 0 || j >= width_ || i < 0 || i >= height_) return false;
+  return bits_[static_cast<std::size_t>(i) * stride_ + static_cast<std::size_t>(j)];
+}
+
+template <typename Pred>
+std::vector<Point2> EllipseBitmap::Collect(Pred keep) const {
+  std::vector<Point2> out;
+  for (int y = -ry_; y <= ry_; ++y) {
+    for (int x = -rx_; x <= rx_; ++x) {
+      if (Contains(x, y) && keep(x, y)) out.push_back({x, y});
+    }
+  }
+  return out;
+}
+
+std::vector<Point2> EllipseBitmap::Points() const {
+  return Collect([](int, int) { return true; });
+}
+
+std::vector<Point2> EllipseBitmap::PointsOfLeftEllipseDifference() const {
+  return Collect([this](int x, int y) { return x >= 0 && !Contains(x + 1, y); });
+}
+
+std::vector<Point2> EllipseBitmap::PointsOfUpperEllipseDifference() const {
+  return Collect([this](int x, int y) { return y >= 0 && !Contains(x, y + 1); });
+}
+
+std::vector<Point2> EllipseBitmap::PointsOfLeftAndUpperEllipseDifference() const {
+  return Collect([this](int x, int y) {
+    return x >= 0 && y >= 0 && !Contains(x + 1, y) && !Contains(x, y + 1);
+  });
+}
+
+CutFlags::CutFlags(int ringLength, int rowLength)
+    : rowLength_(rowLength),
+      stride_((static_cast<std::size_t>(rowLength) + 3) / 4 * 4),
+      ring_(static_cast<std::size_t>(ringLength)),
+      flags_(static_cast<std::size_t>(ringLength) * stride_) {
+  for (std::size_t i = 0; i < ring_.size(); ++i) ring_[i] = i;
+}
+
+void CutFlags::Rotate() {
+  const std::size_t n = ring_.size();
+  for (auto& e : ring_) e = (e + 1) % n;
+}
+
+void CutFlags::CopyToBack(char value) {
+  CopyToBack(value, 0, static_cast<std::size_t>(rowLength_));
+}
+
+void CutFlags::CopyToBack(char value, std::size_t offset, std::size_t count) {
+  const auto len = static_cast<std::size_t>(rowLength_);
+  if (ring_.empty() || offset > len) return;
+  count = std::min(count, len - offset);
+  std::uint8_t* row = flags_.data() + RowStart(ring_.size() - 1) + offset;
+  std::fill(row, row + count, static_cast<std::uint8_t>(value));
+}
+
+void CutFlags::FlagAll() { std::fill(flags_.begin(), flags_.end(), std::uint8_t{1}); }
+
+std::unique_ptr<CutWhiteOutline2> CutWhiteOutline2::Create(bool whiteOn, int rx, int ry,
+                                                           bool asBase, int width) {
+  if (!whiteOn) return std::make_unique<NullCutWhiteOutline2>();
+  if (rx < 0 || ry < 0 || rx > kMaxChokeRadius || ry > kMaxChokeRadius || width <= 0) {
+    return nullptr;
+  }
+  if (rx == 0 && ry == 0) return std::make_unique<NullCutWhiteOutline2>();
+  return std::make_unique<CutWhiteOutline2Impl>(width, rx, ry, asBase);
+}
+
+CutWhiteOutline2Impl::CutWhiteOutline2Impl(int width, int rx, int ry, bool asBase)
+    : width_(width),
+      rx_(rx),
+      ry_(ry),
+      bitmap_(rx, ry),
+      points_(bitmap_.Points()),
+      leftDiff_(bitmap_.PointsOfLeftEllipseDifference()),
+      upperDiff_(bitmap_.PointsOfUpperEllipseDifference()),
+      leftUpperDiff_(bitmap_.PointsOfLeftAndUpperEllipseDifference()),
+      maxRadius_(static_cast<std::size_t>(std::max(rx, ry))),
+      cutFlags_(static_cast<int>(2 * maxRadius_ + 1), width + 2 * rx),
+      zeroed_(static_cast<std::size_t>(width) + 2, std::uint8_t{1}),
+      asBase_(asBase) {
+  // Lines above the first line of the page count as outside the image.
+  cutFlags_.FlagAll();
+}
+
+std::vector<std::size_t> CutWhiteOutline2Impl::PointToIndex(
+    const std::vector<Point2>& points) const {
+  std::vector<std::size_t> out;
+  out.reserve(points.size());
+  for (const Point2& d : points) {
+    const auto pos = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(maxRadius_) + d.y);
+    out.push_back(cutFlags_.RowStart(pos) + static_cast<std::size_t>(d.x + rx_));
+  }
+  return out;
+}
+
+void CutWhiteOutline2Impl::AddLine(LinePlanes16 planes) {
+  cutFlags_.Rotate();
+  cutFlags_.CopyToBack(0);
+  // The first and last rx pixels of every line, and the margins beyond, are always cut.
+  const auto margin = static_cast<std::size_t>(2 * rx_);
+  cutFlags_.CopyToBack(1, 0, margin);
+  cutFlags_.CopyToBack(1, static_cast<std::size_t>(width_), margin);
+  if (planes != nullptr && planes[kPlaneW] != nullptr) {
+    AddLineImpl(planes[kPlaneW]);
+  } else {
+    cutFlags_.FlagAll();
+  }
+}
+
+void CutWhiteOutline2Impl::AddLineImpl(const std::uint16_t* white) {
+  const std::vector<std::size_t> all = PointToIndex(points_);
+  const std::vector<std::size_t> left = PointToIndex(leftDiff_);
+  const std::vector<std::size_t> upper = PointToIndex(upperDiff_);
+  const std::vector<std::size_t> leftUpper = PointToIndex(leftUpperDiff_);
+  std::uint8_t* flags = cutFlags_.data();
+  const auto n = static_cast<std::size_t>(width_);
+  for (std::size_t p = 0; p < n; ++p) {
+    if (white[p] != 0) {
+      zeroed_[p + 1] = 0;
+      continue;
+    }
+    const bool above = zeroed_[p + 1] != 0;
+    const bool leftZero = zeroed_[p] != 0;
+    const std::vector<std::size_t>& list =
+        above ? (leftZero ? leftUpper : upper) : (leftZero ? left : all);
+    std::uint8_t* base = flags + p;
+    for (std::size_t off : list) base[off] = 1;
+    zeroed_[p + 1] = 1;
+  }
+}
+
+void CutWhiteOutline2Impl::Cut(LinePlanes16 planes) {
+  if (planes == nullptr || planes[kPlaneW] == nullptr) return;
+  if (asBase_) {
+    CutWhiteAsABase(planes[kPlaneC], planes[kPlaneM], planes[kPlaneY], planes[kPlaneK],
+                    planes[kPlaneW]);
+  } else {
+    CutWhite(planes[kPlaneW]);
+  }
+}
+
+void CutWhiteOutline2Impl::CutWhite(std::uint16_t* white) const {
+  const std::uint8_t* row = cutFlags_.data() + cutFlags_.RowStart(0) + rx_;
+  for (int p = 0; p < width_; ++p) {
+    if (white[p] != 0 && row[p] != 0) white[p] = 0;
+  }
+}
+
+void CutWhiteOutline2Impl::CutWhiteAsABase(const std::uint16_t* c, const std::uint16_t* m,
+                                           const std::uint16_t* y, const std::uint16_t* k,
+                                           std::uint16_t* white) const {
+  const std::uint8_t* row = cutFlags_.data() + cutFlags_.RowStart(0) + rx_;
+  for (int p = 0; p < width_; ++p) {
+    if (white[p] != 0 && row[p] != 0 && (c[p] | m[p] | y[p] | k[p]) != 0) white[p] = 0;
+  }
+}
+
+}  // namespace vrn7::img

@@ -1,0 +1,139 @@
+// White choke: pulls the white underbase back from the edges of the white area so no white
+// shows around the colour. Works on the 16-bit line ring of the band maker, one line late by
+// max(rx, ry) lines.
+#ifndef VRN7_WHITE_CHOKE_H
+#define VRN7_WHITE_CHOKE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace vrn7::img {
+
+// Largest choke radius accepted; keeps the ellipse test and the ring small and exact.
+inline constexpr int kMaxChokeRadius = 1000;
+
+// Offset from the centre pixel, y downwards.
+struct Point2 {
+  int x = 0;
+  int y = 0;
+  bool operator==(const Point2&) const = default;
+};
+
+// The ellipse of radii rx (across) and ry (down) as a bit set.
+class EllipseBitmap {
+ public:
+  explicit EllipseBitmap(int r) : EllipseBitmap(r, r) {}
+  EllipseBitmap(int rx, int ry);
+
+  int rx() const { return rx_; }
+  int ry() const { return ry_; }
+  // (x, y) relative to the centre; outside the bitmap counts as outside the ellipse.
+  bool Contains(int x, int y) const;
+
+  // All lists run row by row from the top, left to right.
+  std::vector<Point2> Points() const;
+  // What the ellipse of a pixel adds to that of its left neighbour.
+  std::vector<Point2> PointsOfLeftEllipseDifference() const;
+  // What it adds to the ellipse of the pixel above.
+  std::vector<Point2> PointsOfUpperEllipseDifference() const;
+  // What it adds to both.
+  std::vector<Point2> PointsOfLeftAndUpperEllipseDifference() const;
+
+ private:
+  template <typename Pred>
+  std::vector<Point2> Collect(Pred keep) const;
+
+  int rx_;
+  int width_;
+  int ry_;
+  int height_;
+  std::size_t stride_;
+  std::vector<bool> bits_;
+};
+
+// Ring of cut flags, one row per line held; position 0 is the line due for cutting.
+class CutFlags {
+ public:
+  CutFlags(int ringLength, int rowLength);
+
+  void Rotate();
+  // Fills the whole newest row.
+  void CopyToBack(char value);
+  // Fills count flags of the newest row from offset (clamped to the row).
+  void CopyToBack(char value, std::size_t offset, std::size_t count);
+  void FlagAll();
+
+  std::size_t stride() const { return stride_; }
+  int rowLength() const { return rowLength_; }
+  // Start of the stored row shown at ring position pos.
+  std::size_t RowStart(std::size_t pos) const { return stride_ * ring_[pos]; }
+  std::uint8_t* data() { return flags_.data(); }
+  const std::uint8_t* data() const { return flags_.data(); }
+
+ private:
+  int rowLength_;
+  std::size_t stride_;
+  std::vector<std::size_t> ring_;
+  std::vector<std::uint8_t> flags_;
+};
+
+// Planes of one 16-bit line in the line-buffer order K, Y, C, M, W, ...
+using LinePlanes16 = std::uint16_t* const*;
+
+class CutWhiteOutline2 {
+ public:
+  virtual ~CutWhiteOutline2() = default;
+  // Adds the next line of the page (its white plane); null for a line outside the image.
+  virtual void AddLine(LinePlanes16 planes) = 0;
+  // Chokes the white plane of the line that is due (added maxRadius lines ago).
+  virtual void Cut(LinePlanes16 planes) = 0;
+
+  // A working choke when whiteOn and a radius is non-zero, else one that does nothing;
+  // null when, with white, a radius lies outside 0..kMaxChokeRadius or the width is not
+  // positive.
+  static std::unique_ptr<CutWhiteOutline2> Create(bool whiteOn, int rx, int ry, bool asBase,
+                                                  int width);
+};
+
+class NullCutWhiteOutline2 final : public CutWhiteOutline2 {
+ public:
+  void AddLine(LinePlanes16) override {}
+  void Cut(LinePlanes16) override {}
+};
+
+class CutWhiteOutline2Impl final : public CutWhiteOutline2 {
+ public:
+  CutWhiteOutline2Impl(int width, int rx, int ry, bool asBase);
+
+  void AddLine(LinePlanes16 planes) override;
+  void Cut(LinePlanes16 planes) override;
+
+  std::size_t maxRadius() const { return maxRadius_; }
+
+  // Flag offsets of the points relative to pixel 0 of the line just added.
+  std::vector<std::size_t> PointToIndex(const std::vector<Point2>& points) const;
+  void AddLineImpl(const std::uint16_t* white);
+  void CutWhite(std::uint16_t* white) const;
+  void CutWhiteAsABase(const std::uint16_t* c, const std::uint16_t* m, const std::uint16_t* y,
+                       const std::uint16_t* k, std::uint16_t* white) const;
+
+ private:
+  int width_;
+  int rx_;
+  int ry_;
+  EllipseBitmap bitmap_;
+  std::vector<Point2> points_;
+  std::vector<Point2> leftDiff_;
+  std::vector<Point2> upperDiff_;
+  std::vector<Point2> leftUpperDiff_;
+  std::size_t maxRadius_;
+  CutFlags cutFlags_;
+  std::vector<std::uint8_t> zeroed_;
+  bool asBase_;
+};
+
+}  // namespace vrn7::img
+
+#endif
