@@ -6,11 +6,11 @@
 namespace vrn7::img {
 
 namespace {
-constexpr int kPlaneK = 0;
-constexpr int kPlaneY = 1;
-constexpr int kPlaneC = 2;
-constexpr int kPlaneM = 3;
-constexpr int kPlaneW = 4;
+// A 16-bit line with a white plane; anything else counts as a line outside the image.
+std::uint16_t* const* WhitePlanes(const _LINE_ORDERING_DATA* line) {
+  if (line == nullptr || line->data16bit == nullptr || line->colorNum <= kPlaneW) return nullptr;
+  return line->data16bit;
+}
 }  // namespace
 
 EllipseBitmap::EllipseBitmap(int rx, int ry)
@@ -134,14 +134,14 @@ std::vector<std::size_t> CutWhiteOutline2Impl::PointToIndex(
   return out;
 }
 
-void CutWhiteOutline2Impl::AddLine(LinePlanes16 planes) {
+void CutWhiteOutline2Impl::AddLine(_LINE_ORDERING_DATA* line) {
   cutFlags_.Rotate();
   cutFlags_.CopyToBack(0);
   // The first and last rx pixels of every line, and the margins beyond, are always cut.
   const auto margin = static_cast<std::size_t>(2 * rx_);
   cutFlags_.CopyToBack(1, 0, margin);
   cutFlags_.CopyToBack(1, static_cast<std::size_t>(width_), margin);
-  if (planes != nullptr && planes[kPlaneW] != nullptr) {
+  if (auto* planes = WhitePlanes(line)) {
     AddLineImpl(planes[kPlaneW]);
   } else {
     cutFlags_.FlagAll();
@@ -170,8 +170,9 @@ void CutWhiteOutline2Impl::AddLineImpl(const std::uint16_t* white) {
   }
 }
 
-void CutWhiteOutline2Impl::Cut(LinePlanes16 planes) {
-  if (planes == nullptr || planes[kPlaneW] == nullptr) return;
+void CutWhiteOutline2Impl::Cut(_LINE_ORDERING_DATA* line) {
+  auto* planes = WhitePlanes(line);
+  if (planes == nullptr) return;
   if (asBase_) {
     CutWhiteAsABase(planes[kPlaneC], planes[kPlaneM], planes[kPlaneY], planes[kPlaneK],
                     planes[kPlaneW]);

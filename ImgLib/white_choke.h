@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "line_buffers.h"
+
 namespace vrn7::img {
 
 // Largest choke radius accepted; keeps the ellipse test and the ring small and exact.
@@ -79,16 +81,13 @@ class CutFlags {
   std::vector<std::uint8_t> flags_;
 };
 
-// Planes of one 16-bit line in the line-buffer order K, Y, C, M, W, ...
-using LinePlanes16 = std::uint16_t* const*;
-
 class CutWhiteOutline2 {
  public:
   virtual ~CutWhiteOutline2() = default;
   // Adds the next line of the page (its white plane); null for a line outside the image.
-  virtual void AddLine(LinePlanes16 planes) = 0;
+  virtual void AddLine(_LINE_ORDERING_DATA* line) = 0;
   // Chokes the white plane of the line that is due (added maxRadius lines ago).
-  virtual void Cut(LinePlanes16 planes) = 0;
+  virtual void Cut(_LINE_ORDERING_DATA* line) = 0;
 
   // A working choke when whiteOn and a radius is non-zero, else one that does nothing;
   // null when, with white, a radius lies outside 0..kMaxChokeRadius or the width is not
@@ -99,16 +98,16 @@ class CutWhiteOutline2 {
 
 class NullCutWhiteOutline2 final : public CutWhiteOutline2 {
  public:
-  void AddLine(LinePlanes16) override {}
-  void Cut(LinePlanes16) override {}
+  void AddLine(_LINE_ORDERING_DATA*) override {}
+  void Cut(_LINE_ORDERING_DATA*) override {}
 };
 
 class CutWhiteOutline2Impl final : public CutWhiteOutline2 {
  public:
   CutWhiteOutline2Impl(int width, int rx, int ry, bool asBase);
 
-  void AddLine(LinePlanes16 planes) override;
-  void Cut(LinePlanes16 planes) override;
+  void AddLine(_LINE_ORDERING_DATA* line) override;
+  void Cut(_LINE_ORDERING_DATA* line) override;
 
   std::size_t maxRadius() const { return maxRadius_; }
 

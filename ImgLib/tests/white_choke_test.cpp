@@ -32,19 +32,21 @@ Page RunChoke(const Page& in, int rx, int ry, bool asBase) {
   Page out = in;
   auto choke = CutWhiteOutline2::Create(true, rx, ry, asBase, in.width);
   const int delay = std::max(rx, ry);
-  auto planesOf = [&](int y) {
-    std::array<std::uint16_t*, 5> p{};
-    for (int i = 0; i < 5; ++i) p[i] = out.lines[y][i].data();
-    return p;
-  };
+  std::vector<std::array<std::uint16_t*, 5>> planes(in.height);
+  std::vector<_LINE_ORDERING_DATA> bufs(in.height);
+  for (int y = 0; y < in.height; ++y) {
+    for (int i = 0; i < 5; ++i) planes[y][i] = out.lines[y][i].data();
+    bufs[y] = _LINE_ORDERING_DATA{5, nullptr, in.width, 0, 1, planes[y].data()};
+  }
+  auto planesOf = [&](int y) { return &bufs[y]; };
   int added = 0;
   for (int y = 0; y < in.height; ++y) {
     auto p = planesOf(y);
-    choke->AddLine(p.data());
+    choke->AddLine(p);
     ++added;
     if (y >= delay) {
       auto c = planesOf(y - delay);
-      choke->Cut(c.data());
+      choke->Cut(c);
     }
   }
   for (int next = std::max(0, in.height - delay); next < in.height; ++next) {
@@ -53,7 +55,7 @@ Page RunChoke(const Page& in, int rx, int ry, bool asBase) {
       ++added;
     }
     auto c = planesOf(next);
-    choke->Cut(c.data());
+    choke->Cut(c);
   }
   return out;
 }
@@ -175,9 +177,10 @@ TEST(WhiteChoke, NullChokeAndRadiusBounds) {
   // A null choke leaves the line alone.
   std::vector<std::uint16_t> w(4, 7);
   std::array<std::uint16_t*, 5> planes{w.data(), w.data(), w.data(), w.data(), w.data()};
+  _LINE_ORDERING_DATA line{5, nullptr, 4, 0, 1, planes.data()};
   auto null = CutWhiteOutline2::Create(true, 0, 0, false, 4);
-  null->AddLine(planes.data());
-  null->Cut(planes.data());
+  null->AddLine(&line);
+  null->Cut(&line);
   EXPECT_EQ(w, std::vector<std::uint16_t>(4, 7));
 }
 
