@@ -1,0 +1,312 @@
+// 3-D LUT: file reading, tetrahedral weights and the per-line conversions.
+#include "lut.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "lut_data_file.h"
+
+namespace vrn7::lut {
+namespace {
+
+constexpr std::string_view kMagic = "Sulvan LUT File";
+constexpr size_t kTypeOffset = 40;
+constexpr size_t kBitsOffset = 44;
+
+// Corner node offsets in the order of the weights of one tetrahedral entry.
+constexpr int kCornerOffset[8] = {0, kStrideG, 1, kStrideG + 1, kStrideR, kStrideR + kStrideG,
+                                  kStrideR + 1, kStrideR + kStrideG + 1};
+
+// A weight of k sixteenths, on the integer scale of the tables (16 sixteenths = 43690).
+constexpr uint16_t scaledWeight(int k) { return static_cast<uint16_t>(8192 * k / 3); }
+
+struct TetraTable {
+  std::vector<TetraEntry> entries;
+  TetraTable() : entries(size_t(kNodes) * kNodes * kNodes) {
+    for (int kb = 0; kb < kNodes; ++kb)
+      for (int kg = 0; kg < kNodes; ++kg)
+        for (int kr = 0; kr < kNodes; ++kr) entries[size_t((kb * kNodes + kg) * kNodes + kr)] = make(kr, kg, kb);
+  }
+  // Tetrahedra of the cube split along its main diagonal: sort the fractions, walk from the
+  // base corner along the axes of the largest, middle and smallest fraction.
+  static TetraEntry make(int kr, int kg, int kb) {
+    std::pair<int, int> f[3] = {{kr, kStrideR}, {kg, kStrideG}, {kb, 1}};
+    std::stable_sort(std::begin(f), std::end(f), [](auto a, auto b) { return a.first > b.first; });
+    TetraEntry e{};
+    const int off[4] = {0, f[0].second, f[0].second + f[1].second, kStrideR + kStrideG + 1};
+    const int w[4] = {16 - f[0].first, f[0].first - f[1].first, f[1].first - f[2].first, f[2].first};
+    uint32_t div = 0;
+    for (int i = 0; i < 4; ++i) {
+      e.offset[i] = static_cast<uint16_t>(off[i]);
+      e.weight[i] = scaledWeight(w[i]);
+      div += e.weight[i];
+    }
+    e.divisor = static_cast<uint16_t>(div);
+    // ceil(2^48 / d): (n * magic) >> 48 == n / d for n < 2^28 since the error stays below 1/d.
+    e.magic = ((uint64_t{1} << 48) + div - 1) / div;
+    return e;
+  }
+};
+
+const TetraTable& tetraTable() {
+  static const TetraTable table;
+  return table;
+}
+
+inline int nodeOf(uint8_t v) { return v >> 4; }
+inline int fractionOf(uint8_t v) { return (v & 15) + (v == 255 ? 1 : 0); }
+
+inline const TetraEntry& entryFor(const uint8_t rgb[3], int* base) {
+  *base = nodeOf(rgb[0]) * kStrideR + nodeOf(rgb[1]) * kStrideG + nodeOf(rgb[2]);
+  return tetraTable().entries[size_t((fractionOf(rgb[2]) * kNodes + fractionOf(rgb[1])) * kNodes +
+                                     fractionOf(rgb[0]))];
+}
+
+// Ink grids hold values up to 4080, so every weighted sum stays below 2^28.
+template <int C>
+inline void interpolateInk(const uint16_t* grid, const uint8_t rgb[3], uint16_t* out) {
+  int base;
+  const TetraEntry& e = entryFor(rgb, &base);
+  const uint16_t* p0 = grid + size_t(base + e.offset[0]) * C;
+  const uint16_t* p1 = grid + size_t(base + e.offset[1]) * C;
+  const uint16_t* p2 = grid + size_t(base + e.offset[2]) * C;
+  const uint16_t* p3 = grid + size_t(base + e.offset[3]) * C;
+  for (int ch = 0; ch < C; ++ch) {
+    uint64_t sum = uint64_t{e.weight[0]} * p0[ch] + uint64_t{e.weight[1]} * p1[ch] +
+                   uint64_t{e.weight[2]} * p2[ch] + uint64_t{e.weight[3]} * p3[ch];
+    out[ch] = static_cast<uint16_t>((sum * e.magic) >> 48);
+  }
+}
+
+bool isPureNearWhite(const uint8_t* p) { return p[0] == 254 && p[1] == 254 && p[2] == 254; }
+
+template <int C>
+void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
+  const uint16_t* grid = lut.grid16.data();
+  uint16_t v[C] = {};
+  const uint8_t* prev = nullptr;
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* px = rgb + size_t(i) * 3;
+    const size_t at = size_t(index) + size_t(i);
+    // The near-white pixel marks full white with no colour, whatever the grid says.
+    if (C == 5 && isPureNearWhite(px)) {
+      planes[4][at] = kInkFull;
+      prev = nullptr;
+      continue;
+    }
+    if (!prev || px[0] != prev[0] || px[1] != prev[1] || px[2] != prev[2]) interpolateInk<C>(grid, px, v);
+    prev = px;
+    for (int ch = 0; ch < C; ++ch) planes[ch][at] = v[ch];
+  }
+}
+
+std::unique_ptr<Lut> openFile(const std::string& path, GridType want, int* err, bool* eightBit) {
+  auto data = datafile::readPrefix(path, kHeaderSize + size_t(kNodeCount) * 5 * 2 + 1);
+  if (!data) {
+    *err = kErrOpen;
+    return nullptr;
+  }
+  if (data->size() < size_t(kHeaderSize) || !datafile::magicIs(*data, kMagic) ||
+      datafile::le32(&(*data)[kTypeOffset]) != static_cast<int32_t>(want)) {
+    *err = kErrHeader;
+    return nullptr;
+  }
+  auto lut = std::make_unique<Lut>();
+  lut->bits = datafile::le32(&(*data)[kBitsOffset]);
+  *eightBit = want == GridType::Rgb && lut->bits == 8;
+  lut->isCmyk = want == GridType::Cmyk;
+  lut->isCmykw = want == GridType::Cmykw;
+  const size_t values = size_t(kNodeCount) * size_t(lut->channels());
+  const size_t need = values * (*eightBit ? 1 : 2);
+  if (data->size() < kHeaderSize + need) {
+    *err = kErrShortGrid;
+    return nullptr;
+  }
+  const uint8_t* g = data->data() + kHeaderSize;
+  if (*eightBit) {
+    lut->grid8.assign(g, g + values);
+  } else {
+    // Ink values index the 4081-entry calibration tables: keep them on the 12-bit scale.
+    uint16_t cap = 0xFFFF;
+    if (want != GridType::Rgb) cap = kInkFull;
+    else if (lut->bits == 10) cap = 1020;
+    else if (lut->bits == 12) cap = kInkFull;
+    lut->grid16.resize(values);
+    for (size_t i = 0; i < values; ++i) lut->grid16[i] = std::min(datafile::le16(g + 2 * i), cap);
+  }
+  *err = 0;
+  return lut;
+}
+
+}  // namespace
+
+const TetraEntry& tetraEntry(int kr, int kg, int kb) {
+  return tetraTable().entries[size_t((kb * kNodes + kg) * kNodes + kr)];
+}
+
+std::vector<std::array<int32_t, 8>> makeTrilinearWeights() {
+  std::vector<std::array<int32_t, 8>> w(4096);
+  for (int fr = 0; fr < 16; ++fr)
+    for (int fg = 0; fg < 16; ++fg)
+      for (int fb = 0; fb < 16; ++fb) {
+        const int nr = 16 - fr, ng = 16 - fg, nb = 16 - fb;
+        w[size_t(fr << 8 | fg << 4 | fb)] = {fr * fg * fb, fr * fg * nb, fr * ng * fb, nr * fg * fb,
+                                             fr * ng * nb, nr * fg * nb, nr * ng * fb, nr * ng * nb};
+      }
+  return w;
+}
+
+void interpolate(const uint16_t* grid, int channels, const uint8_t rgb[3], uint16_t* out) {
+  if (channels == 4) return interpolateInk<4>(grid, rgb, out);
+  if (channels == 5) return interpolateInk<5>(grid, rgb, out);
+  // 16-bit RGB grids can exceed the multiply-shift range: divide.
+  int base;
+  const TetraEntry& e = entryFor(rgb, &base);
+  for (int ch = 0; ch < channels; ++ch) {
+    uint32_t sum = 0;
+    for (int i = 0; i < 4; ++i)
+      sum += uint32_t{e.weight[i]} * grid[size_t(base + e.offset[i]) * size_t(channels) + size_t(ch)];
+    out[ch] = static_cast<uint16_t>(sum / e.divisor);
+  }
+}
+
+std::unique_ptr<Lut> openInk(const std::string& path, bool withWhite, bool blackGrid, int* err) {
+  bool eightBit = false;
+  auto lut = openFile(path, withWhite ? GridType::Cmykw : GridType::Cmyk, err, &eightBit);
+  if (!lut) return nullptr;
+  lut->blackGrid = withWhite && blackGrid;
+  lut->weights = makeTrilinearWeights();
+  return lut;
+}
+
+std::unique_ptr<Lut> openRgb(const std::string& path, bool buildWeights, int* err) {
+  bool eightBit = false;
+  auto lut = openFile(path, GridType::Rgb, err, &eightBit);
+  if (!lut) return nullptr;
+  if (buildWeights) lut->weights = makeTrilinearWeights();
+  return lut;
+}
+
+std::unique_ptr<Lut> fromPlanes(std::span<const uint16_t* const> planes, bool withWhite) {
+  auto lut = std::make_unique<Lut>();
+  lut->isCmykw = withWhite;
+  lut->isCmyk = !withWhite;
+  lut->inMemory = true;
+  const int c = lut->channels();
+  lut->grid16.resize(size_t(kNodeCount) * size_t(c));
+  for (int n = 0; n < kNodeCount; ++n)
+    for (int ch = 0; ch < c; ++ch)
+      lut->grid16[size_t(n * c + ch)] = std::min(planes[size_t(ch)][n], kInkFull);
+  lut->weights = makeTrilinearWeights();
+  return lut;
+}
+
+void lineToCmyk(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
+  convertLine<4>(lut, rgb, planes, count, index);
+}
+
+void lineToCmykw(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
+  convertLine<5>(lut, rgb, planes, count, index);
+}
+
+void lineToK(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
+  const bool improve = curvePresent(lut.improveCurve);
+  const bool bright = curvePresent(lut.brightnessCurve);
+  auto through = [](const Curve& c, int v) { return v == 255 ? 255 : c[size_t(v)] >> 2; };
+  for (int i = 0; i < count; ++i) {
+    int r = rgb[3 * i], g = rgb[3 * i + 1], b = rgb[3 * i + 2];
+    if (improve) r = through(lut.improveCurve, r), g = through(lut.improveCurve, g), b = through(lut.improveCurve, b);
+    if (bright)
+      r = through(lut.brightnessCurve, r), g = through(lut.brightnessCurve, g), b = through(lut.brightnessCurve, b);
+    const size_t at = size_t(index) + size_t(i);
+    planes[0][at] = static_cast<uint16_t>(kInkFull - ((3 * r + 6 * g + b) / 10) * 16);
+    planes[1][at] = planes[2][at] = planes[3][at] = 0;
+  }
+}
+
+}  // namespace vrn7::lut
+
+using namespace vrn7::lut;
+
+namespace {
+Lut* asLut(void* h) { return static_cast<Lut*>(h); }
+void* release(std::unique_ptr<Lut> lut) {
+  return lut ? static_cast<void*>(lut.release()) : failHandle();
+}
+bool lineArgsBad(unsigned char* rgb, unsigned short** planes, int count, int index) {
+  return count < 0 || index < 0 || (count > 0 && (rgb == nullptr || planes == nullptr));
+}
+}  // namespace
+
+extern "C" {
+
+void* OpenSVLutParam_OutCMYKW(char* path, signed char withWhite, signed char blackGrid, int* err) {
+  int e = kErrOpen;
+  void* h = path ? release(openInk(path, withWhite != 0, blackGrid != 0, &e)) : failHandle();
+  if (err) *err = e;
+  return h;
+}
+
+void* OpenSVLutParam(char* path, signed char buildWeights, int* err) {
+  int e = kErrOpen;
+  void* h = path ? release(openRgb(path, buildWeights != 0, &e)) : failHandle();
+  if (err) *err = e;
+  return h;
+}
+
+void* OpenSVLutParam_RGB8toCMYK16(unsigned short** planes, signed char withWhite, int* err) {
+  const int n = withWhite ? 5 : 4;
+  if (planes == nullptr || std::any_of(planes, planes + n, [](auto* p) { return p == nullptr; })) {
+    if (err) *err = kErrOpen;
+    return failHandle();
+  }
+  if (err) *err = 0;
+  return fromPlanes(std::span<const uint16_t* const>(planes, size_t(n)), withWhite != 0).release();
+}
+
+int CloseSVLutParam(void* h) {
+  if (isBadHandle(h)) return kErrCloseHandle;
+  delete asLut(h);
+  return 0;
+}
+
+void RGB8ToCMYK16_Sankaku(unsigned char rgb[3], unsigned short* c, unsigned short* m, unsigned short* y,
+                          unsigned short* k, unsigned short* grid) {
+  uint16_t v[4];
+  interpolate(grid, 4, rgb, v);
+  *k = v[0], *y = v[1], *c = v[2], *m = v[3];
+}
+
+void RGB8ToCMYKW16_Sankaku(unsigned char rgb[3], unsigned short* c, unsigned short* m, unsigned short* y,
+                           unsigned short* k, unsigned short* w, unsigned short* grid) {
+  uint16_t v[5];
+  interpolate(grid, 5, rgb, v);
+  *k = v[0], *y = v[1], *c = v[2], *m = v[3], *w = v[4];
+}
+
+void RGB8ToRGB16_Sankaku(unsigned char rgb[3], unsigned short out[3], unsigned short* grid) {
+  interpolate(grid, 3, rgb, out);
+}
+
+int SVLutRGB8toCMYK16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {
+  if (isBadHandle(h) || !asLut(h)->isCmyk) return kErrCmykHandle;
+  if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
+  lineToCmyk(*asLut(h), rgb, planes, count, index);
+  return 0;
+}
+
+int SVLutRGB8toCMYKW16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {
+  if (isBadHandle(h) || !asLut(h)->isCmykw) return kErrCmykwHandle;
+  if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
+  lineToCmykw(*asLut(h), rgb, planes, count, index);
+  return 0;
+}
+
+int SVLutRGB8toK16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {
+  if (isBadHandle(h)) return kErrCmykwHandle;
+  if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
+  lineToK(*asLut(h), rgb, planes, count, index);
+  return 0;
+}
+
+}  // extern "C"

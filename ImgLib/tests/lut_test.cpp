@@ -1,0 +1,249 @@
+#include "lut.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "color_data.h"
+
+namespace fs = std::filesystem;
+using namespace vrn7::lut;
+namespace dg = vrn7::datagen;
+
+namespace {
+
+struct TempDir {
+  fs::path path;
+  TempDir() {
+    char tmpl[] = "/tmp/lut_test.XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { fs::remove_all(path); }
+  std::string file(const char* name) const { return (path / name).string(); }
+};
+
+std::vector<uint16_t> randomGrid(int channels, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_int_distribution<int> d(0, 4080);
+  std::vector<uint16_t> g(size_t(kNodeCount * channels));
+  for (auto& v : g) v = static_cast<uint16_t>(d(rng));
+  return g;
+}
+
+// Tetrahedral interpolation in doubles, straight from the geometry of the cell.
+double reference(const std::vector<uint16_t>& grid, int channels, int ch, int r, int g, int b) {
+  auto split = [](int v, int* n, double* f) {
+    *n = std::min(v >> 4, 15);
+    *f = (v - *n * 16) / 16.0;
+    if (v == 255) *f = 1.0;
+  };
+  int n[3];
+  double f[3];
+  split(r, &n[0], &f[0]);
+  split(g, &n[1], &f[1]);
+  split(b, &n[2], &f[2]);
+  auto node = [&](int dr, int dg, int db) {
+    return double(grid[size_t(((n[0] + dr) * 289 + (n[1] + dg) * 17 + n[2] + db) * channels + ch)]);
+  };
+  int order[3] = {0, 1, 2};
+  std::sort(order, order + 3, [&](int a, int c) { return f[a] > f[c]; });
+  int step[3] = {0, 0, 0};
+  double value = (1 - f[order[0]]) * node(0, 0, 0);
+  double prev = f[order[0]];
+  for (int i = 0; i < 3; ++i) {
+    step[order[i]] = 1;
+    double next = i < 2 ? f[order[i + 1]] : 0.0;
+    value += (prev - next) * node(step[0], step[1], step[2]);
+    prev = next;
+  }
+  return value;
+}
+
+class LutFile : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::vector<uint16_t> grid5 = randomGrid(5, 7);
+  std::vector<uint16_t> grid4 = randomGrid(4, 11);
+  std::string cmykw = dir.file("cmykw.svl");
+  std::string cmyk = dir.file("cmyk.svl");
+  void SetUp() override {
+    ASSERT_TRUE(dg::writeLutFile(cmykw, 3, 16, grid5));
+    ASSERT_TRUE(dg::writeLutFile(cmyk, 2, 16, grid4));
+  }
+};
+
+TEST_F(LutFile, ExactAtNodesAndWithinOneUnitElsewhere) {
+  int err = 1;
+  auto lut = openInk(cmykw, true, false, &err);
+  ASSERT_TRUE(lut);
+  EXPECT_EQ(err, 0);
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int i = 0; i < 20000; ++i) {
+    uint8_t px[3] = {uint8_t(byte(rng)), uint8_t(byte(rng)), uint8_t(byte(rng))};
+    if (i < 17 * 17) {  // walk some node inputs exactly
+      auto in = [](int n) { return uint8_t(n == 16 ? 255 : n * 16); };
+      px[0] = in(i % 17), px[1] = in((i / 17) % 17), px[2] = in((i * 7) % 17);
+    }
+    uint16_t out[5];
+    interpolate(lut->grid16.data(), 5, px, out);
+    for (int ch = 0; ch < 5; ++ch) {
+      double ref = reference(grid5, 5, ch, px[0], px[1], px[2]);
+      if (i < 17 * 17) ASSERT_EQ(out[ch], ref) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+      ASSERT_LE(std::fabs(out[ch] - ref), 1.0) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    }
+  }
+}
+
+TEST_F(LutFile, EdgeInputsOfTheGrid) {
+  int err;
+  auto lut = openInk(cmyk, false, false, &err);
+  ASSERT_TRUE(lut);
+  auto node = [&](int r, int g, int b, int ch) { return double(grid4[size_t((r * 289 + g * 17 + b) * 4 + ch)]); };
+  struct Case {
+    uint8_t r, g, b;
+    double (*expect)(decltype(node)&, int ch);
+  };
+  const Case cases[] = {
+      {0, 0, 0, [](auto& n, int ch) { return n(0, 0, 0, ch); }},
+      {255, 255, 255, [](auto& n, int ch) { return n(16, 16, 16, ch); }},
+      {128, 128, 128, [](auto& n, int ch) { return n(8, 8, 8, ch); }},
+      {8, 0, 0, [](auto& n, int ch) { return (n(0, 0, 0, ch) + n(1, 0, 0, ch)) / 2; }},
+      {255, 0, 0, [](auto& n, int ch) { return n(16, 0, 0, ch); }},
+      {254, 0, 0, [](auto& n, int ch) { return n(15, 0, 0, ch) * 2 / 16 + n(16, 0, 0, ch) * 14 / 16; }},
+  };
+  for (const auto& c : cases) {
+    uint8_t px[3] = {c.r, c.g, c.b};
+    uint16_t out[4];
+    interpolate(lut->grid16.data(), 4, px, out);
+    for (int ch = 0; ch < 4; ++ch)
+      EXPECT_LE(std::fabs(out[ch] - c.expect(node, ch)), 1.0) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  }
+}
+
+TEST(LutTetra, MultiplyShiftEqualsDivisionForEveryEntry) {
+  const uint32_t maxSum = 43690u * 4080u;
+  for (int kb = 0; kb <= 16; ++kb)
+    for (int kg = 0; kg <= 16; ++kg)
+      for (int kr = 0; kr <= 16; ++kr) {
+        const TetraEntry& e = tetraEntry(kr, kg, kb);
+        ASSERT_EQ(e.divisor, e.weight[0] + e.weight[1] + e.weight[2] + e.weight[3]);
+        for (uint32_t n : {0u, 1u, uint32_t(e.divisor) - 1, uint32_t(e.divisor), maxSum, maxSum / 3 + 17,
+                           uint32_t(e.divisor) * 4079u + uint32_t(e.divisor) - 1})
+          ASSERT_EQ((uint64_t{n} * e.magic) >> 48, n / e.divisor) << kr << " " << kg << " " << kb << " " << n;
+      }
+}
+
+TEST_F(LutFile, OpenErrors) {
+  std::vector<uint8_t> good;
+  {
+    std::ifstream in(cmykw, std::ios::binary);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  auto writeBytes = [&](const char* name, std::vector<uint8_t> bytes) {
+    std::string p = dir.file(name);
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return p;
+  };
+  auto truncated = good;
+  truncated.pop_back();
+  auto badMagic = good;
+  badMagic[15] = 'x';
+  auto header = std::vector<uint8_t>(good.begin(), good.begin() + 115);
+  struct Case {
+    std::string path;
+    bool withWhite;
+    int err;
+  };
+  const Case cases[] = {
+      {dir.file("missing.svl"), true, kErrOpen},
+      {cmyk, true, kErrHeader},  // a CMYK grid for a white job
+      {cmykw, false, kErrHeader},
+      {writeBytes("trunc.svl", truncated), true, kErrShortGrid},
+      {writeBytes("magic.svl", badMagic), true, kErrHeader},
+      {writeBytes("head.svl", header), true, kErrHeader},
+      {writeBytes("empty.svl", {}), false, kErrHeader},
+  };
+  for (const auto& c : cases) {
+    int err = 0;
+    void* h = OpenSVLutParam_OutCMYKW(const_cast<char*>(c.path.c_str()), c.withWhite, 0, &err);
+    EXPECT_EQ(h, reinterpret_cast<void*>(-1)) << c.path;
+    EXPECT_EQ(err, c.err) << c.path;
+  }
+}
+
+TEST_F(LutFile, ValuesAboveTheInkScaleAreClampedOnRead) {
+  std::vector<uint16_t> g(size_t(kNodeCount) * 4, 0xFFFF);
+  std::string p = dir.file("hot.svl");
+  ASSERT_TRUE(dg::writeLutFile(p, 2, 16, g));
+  int err;
+  auto lut = openInk(p, false, false, &err);
+  ASSERT_TRUE(lut);
+  EXPECT_EQ(*std::max_element(lut->grid16.begin(), lut->grid16.end()), kInkFull);
+}
+
+TEST_F(LutFile, LineConversionsAndRepeatCache) {
+  int err;
+  void* h = OpenSVLutParam_OutCMYKW(const_cast<char*>(cmykw.c_str()), 1, 0, &err);
+  ASSERT_NE(h, reinterpret_cast<void*>(-1));
+  const Lut& lut = *static_cast<Lut*>(h);
+  // Runs of equal pixels, the near-white marker and a plain pixel after it.
+  std::vector<uint8_t> rgb = {10, 20, 30, 10, 20, 30, 10, 20, 30, 254, 254, 254, 254, 254, 254, 10, 20, 30, 200, 1, 99};
+  const int n = int(rgb.size() / 3);
+  std::vector<std::vector<uint16_t>> planes(5, std::vector<uint16_t>(size_t(n) + 2, 0));
+  uint16_t* p[5];
+  for (int i = 0; i < 5; ++i) p[i] = planes[size_t(i)].data();
+  ASSERT_EQ(SVLutRGB8toCMYKW16(h, rgb.data(), p, n, 2), 0);
+  for (int i = 0; i < n; ++i) {
+    uint16_t want[5];
+    interpolate(lut.grid16.data(), 5, &rgb[size_t(i) * 3], want);
+    const bool marker = rgb[size_t(i) * 3] == 254;
+    for (int ch = 0; ch < 5; ++ch) {
+      uint16_t expect = marker ? (ch == 4 ? kInkFull : 0) : want[ch];
+      EXPECT_EQ(planes[size_t(ch)][size_t(i) + 2], expect) << "pixel " << i << " ch " << ch;
+    }
+  }
+  EXPECT_EQ(planes[0][0], 0);  // before index untouched
+  EXPECT_EQ(SVLutRGB8toCMYK16(h, rgb.data(), p, n, 0), kErrCmykHandle);  // white grid
+  EXPECT_EQ(SVLutRGB8toCMYKW16(h, rgb.data(), p, -1, 0), kErrRange);
+  EXPECT_EQ(SVLutRGB8toCMYKW16(nullptr, rgb.data(), p, n, 0), kErrCmykwHandle);
+  EXPECT_EQ(SVLutRGB8toCMYKW16(reinterpret_cast<void*>(-1), rgb.data(), p, n, 0), kErrCmykwHandle);
+  EXPECT_EQ(CloseSVLutParam(h), 0);
+  EXPECT_EQ(CloseSVLutParam(nullptr), kErrCloseHandle);
+}
+
+TEST(LutBlackOnly, KFromGreyWithCurves) {
+  std::vector<uint16_t> zeros(size_t(kNodeCount), 0);
+  const uint16_t* planes[4] = {zeros.data(), zeros.data(), zeros.data(), zeros.data()};
+  auto lut = fromPlanes(planes, false);
+  struct Case {
+    uint8_t r, g, b;
+    bool halfCurve;
+    uint16_t k;
+  };
+  const Case cases[] = {
+      {0, 0, 0, false, 4080},
+      {255, 255, 255, false, 0},
+      {100, 50, 200, false, uint16_t(4080 - ((300 + 300 + 200) / 10) * 16)},
+      // curve value 2i (i/2 after the >> 2); 255 stays 255
+      {100, 50, 255, true, uint16_t(4080 - ((150 + 150 + 255) / 10) * 16)},
+  };
+  for (const auto& c : cases) {
+    lut->improveCurve = {};
+    if (c.halfCurve)
+      for (int i = 0; i < 256; ++i) lut->improveCurve[size_t(i)] = uint16_t(2 * i);
+    uint8_t rgb[3] = {c.r, c.g, c.b};
+    uint16_t k = 1, y = 1, cc = 1, m = 1;
+    uint16_t* p[4] = {&k, &y, &cc, &m};
+    lineToK(*lut, rgb, p, 1, 0);
+    EXPECT_EQ(k, c.k) << int(c.r);
+    EXPECT_EQ(y + cc + m, 0);
+  }
+}
+
+}  // namespace
