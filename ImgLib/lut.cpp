@@ -5,20 +5,14 @@
 #include <utility>
 
 #include "lut_data_file.h"
+#include "sv_result.h"
 
-namespace vrn7::lut {
+namespace vrn7::img::lut {
 namespace {
 
 constexpr std::string_view kMagic = "Sulvan LUT File";
 constexpr size_t kTypeOffset = 40;
 constexpr size_t kBitsOffset = 44;
-
-// Corner node offsets in the order of the weights of one tetrahedral entry.
-constexpr int kCornerOffset[8] = {0, kStrideG, 1, kStrideG + 1, kStrideR, kStrideR + kStrideG,
-                                  kStrideR + 1, kStrideR + kStrideG + 1};
-
-// A weight of k sixteenths, on the integer scale of the tables (16 sixteenths = 43690).
-constexpr uint16_t scaledWeight(int k) { return static_cast<uint16_t>(8192 * k / 3); }
 
 struct TetraTable {
   std::vector<TetraEntry> entries;
@@ -35,15 +29,10 @@ struct TetraTable {
     TetraEntry e{};
     const int off[4] = {0, f[0].second, f[0].second + f[1].second, kStrideR + kStrideG + 1};
     const int w[4] = {16 - f[0].first, f[0].first - f[1].first, f[1].first - f[2].first, f[2].first};
-    uint32_t div = 0;
     for (int i = 0; i < 4; ++i) {
       e.offset[i] = static_cast<uint16_t>(off[i]);
-      e.weight[i] = scaledWeight(w[i]);
-      div += e.weight[i];
+      e.weight[i] = static_cast<uint16_t>(w[i]);
     }
-    e.divisor = static_cast<uint16_t>(div);
-    // ceil(2^48 / d): (n * magic) >> 48 == n / d for n < 2^28 since the error stays below 1/d.
-    e.magic = ((uint64_t{1} << 48) + div - 1) / div;
     return e;
   }
 };
@@ -62,7 +51,6 @@ inline const TetraEntry& entryFor(const uint8_t rgb[3], int* base) {
                                      fractionOf(rgb[0]))];
 }
 
-// Ink grids hold values up to 4080, so every weighted sum stays below 2^28.
 template <int C>
 inline void interpolateInk(const uint16_t* grid, const uint8_t rgb[3], uint16_t* out) {
   int base;
@@ -72,9 +60,9 @@ inline void interpolateInk(const uint16_t* grid, const uint8_t rgb[3], uint16_t*
   const uint16_t* p2 = grid + size_t(base + e.offset[2]) * C;
   const uint16_t* p3 = grid + size_t(base + e.offset[3]) * C;
   for (int ch = 0; ch < C; ++ch) {
-    uint64_t sum = uint64_t{e.weight[0]} * p0[ch] + uint64_t{e.weight[1]} * p1[ch] +
-                   uint64_t{e.weight[2]} * p2[ch] + uint64_t{e.weight[3]} * p3[ch];
-    out[ch] = static_cast<uint16_t>((sum * e.magic) >> 48);
+    uint32_t sum = uint32_t{e.weight[0]} * p0[ch] + uint32_t{e.weight[1]} * p1[ch] +
+                   uint32_t{e.weight[2]} * p2[ch] + uint32_t{e.weight[3]} * p3[ch];
+    out[ch] = static_cast<uint16_t>(sum >> 4);
   }
 }
 
@@ -159,15 +147,7 @@ std::vector<std::array<int32_t, 8>> makeTrilinearWeights() {
 void interpolate(const uint16_t* grid, int channels, const uint8_t rgb[3], uint16_t* out) {
   if (channels == 4) return interpolateInk<4>(grid, rgb, out);
   if (channels == 5) return interpolateInk<5>(grid, rgb, out);
-  // 16-bit RGB grids can exceed the multiply-shift range: divide.
-  int base;
-  const TetraEntry& e = entryFor(rgb, &base);
-  for (int ch = 0; ch < channels; ++ch) {
-    uint32_t sum = 0;
-    for (int i = 0; i < 4; ++i)
-      sum += uint32_t{e.weight[i]} * grid[size_t(base + e.offset[i]) * size_t(channels) + size_t(ch)];
-    out[ch] = static_cast<uint16_t>(sum / e.divisor);
-  }
+  interpolateInk<3>(grid, rgb, out);
 }
 
 std::unique_ptr<Lut> openInk(const std::string& path, bool withWhite, bool blackGrid, int* err) {
@@ -224,14 +204,14 @@ void lineToK(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int co
   }
 }
 
-}  // namespace vrn7::lut
+}  // namespace vrn7::img::lut
 
-using namespace vrn7::lut;
+using namespace vrn7::img::lut;
 
 namespace {
 Lut* asLut(void* h) { return static_cast<Lut*>(h); }
 void* release(std::unique_ptr<Lut> lut) {
-  return lut ? static_cast<void*>(lut.release()) : failHandle();
+  return lut ? static_cast<void*>(lut.release()) : vrn7::img::failedHandle();
 }
 bool lineArgsBad(unsigned char* rgb, unsigned short** planes, int count, int index) {
   return count < 0 || index < 0 || (count > 0 && (rgb == nullptr || planes == nullptr));
@@ -242,14 +222,14 @@ extern "C" {
 
 void* OpenSVLutParam_OutCMYKW(char* path, signed char withWhite, signed char blackGrid, int* err) {
   int e = kErrOpen;
-  void* h = path ? release(openInk(path, withWhite != 0, blackGrid != 0, &e)) : failHandle();
+  void* h = path ? release(openInk(path, withWhite != 0, blackGrid != 0, &e)) : vrn7::img::failedHandle();
   if (err) *err = e;
   return h;
 }
 
 void* OpenSVLutParam(char* path, signed char buildWeights, int* err) {
   int e = kErrOpen;
-  void* h = path ? release(openRgb(path, buildWeights != 0, &e)) : failHandle();
+  void* h = path ? release(openRgb(path, buildWeights != 0, &e)) : vrn7::img::failedHandle();
   if (err) *err = e;
   return h;
 }
@@ -258,14 +238,14 @@ void* OpenSVLutParam_RGB8toCMYK16(unsigned short** planes, signed char withWhite
   const int n = withWhite ? 5 : 4;
   if (planes == nullptr || std::any_of(planes, planes + n, [](auto* p) { return p == nullptr; })) {
     if (err) *err = kErrOpen;
-    return failHandle();
+    return vrn7::img::failedHandle();
   }
   if (err) *err = 0;
   return fromPlanes(std::span<const uint16_t* const>(planes, size_t(n)), withWhite != 0).release();
 }
 
 int CloseSVLutParam(void* h) {
-  if (isBadHandle(h)) return kErrCloseHandle;
+  if (vrn7::img::isBadHandle(h)) return kErrCloseHandle;
   delete asLut(h);
   return 0;
 }
@@ -289,21 +269,21 @@ void RGB8ToRGB16_Sankaku(unsigned char rgb[3], unsigned short out[3], unsigned s
 }
 
 int SVLutRGB8toCMYK16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {
-  if (isBadHandle(h) || !asLut(h)->isCmyk) return kErrCmykHandle;
+  if (vrn7::img::isBadHandle(h) || !asLut(h)->isCmyk) return kErrCmykHandle;
   if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
   lineToCmyk(*asLut(h), rgb, planes, count, index);
   return 0;
 }
 
 int SVLutRGB8toCMYKW16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {
-  if (isBadHandle(h) || !asLut(h)->isCmykw) return kErrCmykwHandle;
+  if (vrn7::img::isBadHandle(h) || !asLut(h)->isCmykw) return kErrCmykwHandle;
   if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
   lineToCmykw(*asLut(h), rgb, planes, count, index);
   return 0;
 }
 
 int SVLutRGB8toK16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {
-  if (isBadHandle(h)) return kErrCmykwHandle;
+  if (vrn7::img::isBadHandle(h)) return kErrCmykwHandle;
   if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
   lineToK(*asLut(h), rgb, planes, count, index);
   return 0;

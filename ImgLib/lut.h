@@ -12,7 +12,7 @@
 
 #include "vrn7_export.h"
 
-namespace vrn7::lut {
+namespace vrn7::img::lut {
 
 inline constexpr int kNodes = 17;
 inline constexpr int kNodeCount = kNodes * kNodes * kNodes;  // 4913
@@ -70,21 +70,15 @@ void lineToK(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int co
 
 std::vector<std::array<int32_t, 8>> makeTrilinearWeights();
 
-// Division by the tetrahedral divisor as a multiply and shift; exact for sums below 2^28.
+// The four corners of the tetrahedron of one fraction triple; weights in sixteenths (sum 16),
+// so the interpolated value is the weighted sum shifted right by 4, the floor of the exact value.
 struct TetraEntry {
   uint16_t offset[4];  // corner node offsets from the base node
   uint16_t weight[4];
-  uint16_t divisor;
-  uint64_t magic;
 };
 const TetraEntry& tetraEntry(int kr, int kg, int kb);
 
-inline bool isBadHandle(const void* h) {
-  return h == nullptr || h == reinterpret_cast<const void*>(~uintptr_t{0});
-}
-inline void* failHandle() { return reinterpret_cast<void*>(~uintptr_t{0}); }
-
-}  // namespace vrn7::lut
+}  // namespace vrn7::img::lut
 
 extern "C" {
 VRN7_API void* OpenSVLutParam_OutCMYKW(char* path, signed char withWhite, signed char blackGrid, int* err);

@@ -10,21 +10,22 @@
 #include <random>
 
 #include "color_data.h"
+#include "datagen.h"
+#include "temp_root.h"
 
 namespace fs = std::filesystem;
-using namespace vrn7::lut;
+using namespace vrn7::img::lut;
 namespace dg = vrn7::datagen;
 
 namespace {
 
 struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/lut_test.XXXXXX";
-    path = mkdtemp(tmpl);
+  vrn7::test::TempRoot root;
+  std::string file(const char* name) const { return (root.driverFolder() / name).string(); }
+  void write(const char* name, std::span<const uint8_t> bytes) const {
+    std::string error;
+    ASSERT_TRUE(dg::writeFile(root.driverFolder(), name, bytes, error)) << error;
   }
-  ~TempDir() { fs::remove_all(path); }
-  std::string file(const char* name) const { return (path / name).string(); }
 };
 
 std::vector<uint16_t> randomGrid(int channels, unsigned seed) {
@@ -72,8 +73,8 @@ class LutFile : public ::testing::Test {
   std::string cmykw = dir.file("cmykw.svl");
   std::string cmyk = dir.file("cmyk.svl");
   void SetUp() override {
-    ASSERT_TRUE(dg::writeLutFile(cmykw, 3, 16, grid5));
-    ASSERT_TRUE(dg::writeLutFile(cmyk, 2, 16, grid4));
+    dir.write("cmykw.svl", dg::lutBytes(3, 16, grid5));
+    dir.write("cmyk.svl", dg::lutBytes(2, 16, grid4));
   }
 };
 
@@ -94,7 +95,9 @@ TEST_F(LutFile, ExactAtNodesAndWithinOneUnitElsewhere) {
     interpolate(lut->grid16.data(), 5, px, out);
     for (int ch = 0; ch < 5; ++ch) {
       double ref = reference(grid5, 5, ch, px[0], px[1], px[2]);
-      if (i < 17 * 17) ASSERT_EQ(out[ch], ref) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+      if (i < 17 * 17) {
+        ASSERT_EQ(out[ch], ref) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+      }
       ASSERT_LE(std::fabs(out[ch] - ref), 1.0) << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
     }
   }
@@ -126,16 +129,13 @@ TEST_F(LutFile, EdgeInputsOfTheGrid) {
   }
 }
 
-TEST(LutTetra, MultiplyShiftEqualsDivisionForEveryEntry) {
-  const uint32_t maxSum = 43690u * 4080u;
+TEST(LutTetra, WeightsSumToOneCellAndCornersAreInside) {
   for (int kb = 0; kb <= 16; ++kb)
     for (int kg = 0; kg <= 16; ++kg)
       for (int kr = 0; kr <= 16; ++kr) {
         const TetraEntry& e = tetraEntry(kr, kg, kb);
-        ASSERT_EQ(e.divisor, e.weight[0] + e.weight[1] + e.weight[2] + e.weight[3]);
-        for (uint32_t n : {0u, 1u, uint32_t(e.divisor) - 1, uint32_t(e.divisor), maxSum, maxSum / 3 + 17,
-                           uint32_t(e.divisor) * 4079u + uint32_t(e.divisor) - 1})
-          ASSERT_EQ((uint64_t{n} * e.magic) >> 48, n / e.divisor) << kr << " " << kg << " " << kb << " " << n;
+        ASSERT_EQ(e.weight[0] + e.weight[1] + e.weight[2] + e.weight[3], 16);
+        for (uint16_t off : e.offset) ASSERT_LE(off, 289 + 17 + 1);
       }
 }
 
@@ -146,9 +146,8 @@ TEST_F(LutFile, OpenErrors) {
     good.assign(std::istreambuf_iterator<char>(in), {});
   }
   auto writeBytes = [&](const char* name, std::vector<uint8_t> bytes) {
-    std::string p = dir.file(name);
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    return p;
+    dir.write(name, bytes);
+    return dir.file(name);
   };
   auto truncated = good;
   truncated.pop_back();
@@ -180,7 +179,7 @@ TEST_F(LutFile, OpenErrors) {
 TEST_F(LutFile, ValuesAboveTheInkScaleAreClampedOnRead) {
   std::vector<uint16_t> g(size_t(kNodeCount) * 4, 0xFFFF);
   std::string p = dir.file("hot.svl");
-  ASSERT_TRUE(dg::writeLutFile(p, 2, 16, g));
+  dir.write("hot.svl", dg::lutBytes(2, 16, g));
   int err;
   auto lut = openInk(p, false, false, &err);
   ASSERT_TRUE(lut);

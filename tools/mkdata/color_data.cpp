@@ -2,6 +2,8 @@
 // monotone calibration curves, gentle improve and chroma curves, white-volume tables.
 #include "color_data.h"
 
+#include "datagen.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,22 +18,6 @@ constexpr int kHeader = 116;
 constexpr double kInkFull = 4080.0;
 constexpr double kFull16 = 0xFF00;
 
-struct Closer {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// Writes the whole buffer; a short write or a failed close reports failure.
-bool writeAll(const std::string& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* raw = std::fopen(path.c_str(), "wb");
-  if (!raw) return false;
-  std::unique_ptr<std::FILE, Closer> f(raw);
-  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size();
-  return std::fclose(f.release()) == 0 && ok;
-}
-
-void putLe32(std::vector<uint8_t>& b, size_t at, int32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + size_t(i)] = static_cast<uint8_t>(uint32_t(v) >> (8 * i));
-}
 void appendLe16(std::vector<uint8_t>& b, uint16_t v) {
   b.push_back(static_cast<uint8_t>(v));
   b.push_back(static_cast<uint8_t>(v >> 8));
@@ -40,15 +26,15 @@ void appendLe16(std::vector<uint8_t>& b, uint16_t v) {
 std::vector<uint8_t> header(const char* magic, size_t fieldAt, int32_t a, int32_t b) {
   std::vector<uint8_t> h(kHeader, 0);
   std::memcpy(h.data(), magic, std::strlen(magic));
-  putLe32(h, fieldAt, a);
-  putLe32(h, fieldAt + 4, b);
+  putLe32(h, fieldAt, uint32_t(a));
+  putLe32(h, fieldAt + 4, uint32_t(b));
   return h;
 }
 
-bool writeCurveFile(const std::string& path, std::vector<uint8_t> bytes, std::span<const Curve256> curves) {
+std::vector<uint8_t> curveFile(std::vector<uint8_t> bytes, std::span<const Curve256> curves) {
   for (const auto& c : curves)
     for (uint16_t v : c) appendLe16(bytes, v);
-  return writeAll(path, bytes);
+  return bytes;
 }
 
 int nodeInput(int n) { return n == 16 ? 255 : n * 16; }
@@ -120,44 +106,44 @@ std::vector<uint16_t> defaultInkGrid(LutModel model, bool highResolution) {
   return grid;
 }
 
-bool writeLutFile(const std::string& path, int type, int bits, std::span<const uint16_t> grid) {
+std::vector<uint8_t> lutBytes(int type, int bits, std::span<const uint16_t> grid) {
   std::vector<uint8_t> bytes = header("Sulvan LUT File", 40, type, bits);
   for (uint16_t v : grid) {
     if (type == 1 && bits == 8) bytes.push_back(static_cast<uint8_t>(v));
     else appendLe16(bytes, v);
   }
-  return writeAll(path, bytes);
+  return bytes;
 }
 
-bool writeImproveFile(const std::string& path, std::span<const Curve256> curves) {
-  return writeCurveFile(path, header("Sulvan Improve File", 32, 7, 10), curves);
+std::vector<uint8_t> improveBytes(std::span<const Curve256> curves) {
+  return curveFile(header("Sulvan Improve File", 32, 7, 10), curves);
 }
 
-bool writeChromaFile(const std::string& path, std::span<const Curve256> curves) {
-  return writeCurveFile(path, header("Sulvan Chroma File", 32, 1, 0), curves);
+std::vector<uint8_t> chromaBytes(std::span<const Curve256> curves) {
+  return curveFile(header("Sulvan Chroma File", 32, 1, 0), curves);
 }
 
-bool writeCalibrationFile(const std::string& path, int kind, std::span<const Curve256> curves) {
-  return writeCurveFile(path, header("Sulvan Calibration File", 32, kind, 16), curves);
+std::vector<uint8_t> calibrationBytes(int kind, std::span<const Curve256> curves) {
+  return curveFile(header("Sulvan Calibration File", 32, kind, 16), curves);
 }
 
-bool writeBalanceFile(const std::string& path, std::span<const std::array<double, 2>> gammas) {
+std::string balanceText(std::span<const std::array<double, 2>> gammas) {
   std::string text;
   char line[64];
   for (size_t i = 0; i < gammas.size(); ++i) {
     std::snprintf(line, sizeof line, "%+d,%.2f,%.2f\n", int(i) - 5, gammas[i][0], gammas[i][1]);
     text += line;
   }
-  return writeAll(path, std::vector<uint8_t>(text.begin(), text.end()));
+  return text;
 }
 
-bool writeWhiteVolumeFile(const std::string& path, std::span<const std::array<int, 14>> rows) {
+std::string whiteVolumeText(std::span<const std::array<int, 14>> rows) {
   std::string text = "L,N,45,75,105,135,165,195,225,255,285,315,345,375\n";
   for (const auto& row : rows) {
     for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + std::to_string(row[i]);
     text += '\n';
   }
-  return writeAll(path, std::vector<uint8_t>(text.begin(), text.end()));
+  return text;
 }
 
 std::vector<std::array<int, 14>> defaultWhiteVolumeRows(int level, bool highResolution, bool eco) {
@@ -180,7 +166,7 @@ std::vector<std::array<int, 14>> defaultWhiteVolumeRows(int level, bool highReso
   return rows;
 }
 
-bool writeDefaultColorData(const std::string& dir) {
+bool writeColorFiles(const std::filesystem::path& dir, std::string& error) {
   struct LutFile {
     const char* name;
     LutModel model;
@@ -194,7 +180,7 @@ bool writeDefaultColorData(const std::string& dir) {
   };
   for (const auto& l : kLuts) {
     const int type = l.model == LutModel::ColourOnly ? 2 : 3;
-    if (!writeLutFile(dir + l.name, type, 16, defaultInkGrid(l.model, l.hr))) return false;
+    if (!writeFile(dir, l.name, lutBytes(type, 16, defaultInkGrid(l.model, l.hr)), error)) return false;
   }
 
   struct CalFile {
@@ -214,29 +200,31 @@ bool writeDefaultColorData(const std::string& dir) {
                                     powerCurve(top, 1.0)};
     if (c.white)
       for (int level = 0; level <= 40; level += 10) curves.push_back(powerCurve(kFull16 * (0.6 + 0.01 * level), 0.9));
-    if (!writeCalibrationFile(dir + c.name, c.white ? 10 : 6, curves)) return false;
+    if (!writeFile(dir, c.name, calibrationBytes(c.white ? 10 : 6, curves), error)) return false;
   }
 
   std::vector<std::array<double, 2>> balance;
   for (int v = -5; v <= 5; ++v) balance.push_back({1.0 + 0.06 * v, 1.0 + 0.05 * v});
-  if (!writeBalanceFile(dir + "VRN7.svcb", balance)) return false;
+  if (!writeFile(dir, "VRN7.svcb", balanceText(balance), error)) return false;
 
   const Curve256 improve[5] = {identityCurve(4), vividCurve(0.1), vividCurve(0.2), vividCurve(0.3), vividCurve(0.4)};
-  if (!writeImproveFile(dir + "VRN7N.svia", improve)) return false;
+  if (!writeFile(dir, "VRN7N.svia", improveBytes(improve), error)) return false;
   const Curve256 chroma[4] = {chromaCurve(0.1), chromaCurve(0.2), chromaCurve(0.3), chromaCurve(0.4)};
-  if (!writeChromaFile(dir + "VRN7.svcp", chroma)) return false;
+  if (!writeFile(dir, "VRN7.svcp", chromaBytes(chroma), error)) return false;
 
+  auto volume = [&](const std::string& name, int level, bool hr, bool eco) {
+    return writeFile(dir, name, whiteVolumeText(defaultWhiteVolumeRows(level, hr, eco)), error);
+  };
   for (int level = 5; level <= 9; ++level) {
     const std::string d = std::to_string(level);
-    if (!writeWhiteVolumeFile(dir + "VRN7.svw" + d, defaultWhiteVolumeRows(level, false, false))) return false;
-    if (!writeWhiteVolumeFile(dir + "VRN7_HR.svw" + d, defaultWhiteVolumeRows(level, true, false))) return false;
+    if (!volume("VRN7.svw" + d, level, false, false) || !volume("VRN7_HR.svw" + d, level, true, false)) return false;
   }
   for (int level = 1; level <= 9; ++level)
-    if (!writeWhiteVolumeFile(dir + "VRN7_HR_ECO.svw" + std::to_string(level), defaultWhiteVolumeRows(level, true, true)))
-      return false;
+    if (!volume("VRN7_HR_ECO.svw" + std::to_string(level), level, true, true)) return false;
   // Fixed tables of the level-formula form.
-  if (!writeWhiteVolumeFile(dir + "VRN7.svw", defaultWhiteVolumeRows(5, false, false))) return false;
-  return writeWhiteVolumeFile(dir + "VRN7_HR.svw", defaultWhiteVolumeRows(5, true, false));
+  return volume("VRN7.svw", 5, false, false) && volume("VRN7_HR.svw", 5, true, false);
 }
+
+VRN7_DATAGEN_WRITER(color, writeColorFiles);
 
 }  // namespace vrn7::datagen
