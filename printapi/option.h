@@ -7,7 +7,6 @@
 
 #ifdef __cplusplus
 #include <cstddef>
-#include <span>
 #include <string_view>
 #endif
 
@@ -117,15 +116,6 @@ constexpr uint32_t kOptionKeepWhiteInk = 0x20000u;   // keep ink volume and doub
 
 inline bool IsWhiteInkSet(uint8_t inkSet) { return inkSet == kInkWhiteOnly || inkSet == kInkWhiteColor; }
 inline bool IsColorOrBlackOnly(uint8_t inkSet) { return inkSet == kInkColorOnly || inkSet == kInkBlackOnly; }
-
-// A fixed-size text field of the record, up to its first NUL or its full size when it has none:
-// a field the caller left unterminated is never read past its end.
-template <std::size_t N>
-std::string_view FieldText(const char (&field)[N]) {
-  std::size_t n = 0;
-  while (n < N && field[n] != '\0') ++n;
-  return std::string_view(field, n);
-}
 
 // Copies text into a fixed field, NUL-padding the rest; text longer than the field is cut
 // (a field filled to the last byte carries no terminator, as the record allows).

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "sv_types.h"
+
 namespace vrn7::printapi {
 namespace {
 
@@ -43,7 +45,7 @@ bool InBalance(int32_t v) { return v >= -kMaxBalance && v <= kMaxBalance; }
 
 // Reads the first bytes of the trans file; the file is closed again before returning.
 int CheckTransFile(const _VRN7_OPTION& o) {
-  const std::string path(FieldText(o.transPath));
+  const std::string path(img::fieldText(o.transPath));
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return kOptTransOpen;
   std::array<uint8_t, kTransHeaderSize> h{};
@@ -67,7 +69,7 @@ int CheckTransFile(const _VRN7_OPTION& o) {
 int ReadSetupMode() { return 0; }
 
 int CheckOption(const _VRN7_OPTION& o, int setupMode) {
-  const std::string_view out = FieldText(o.outputPath);
+  const std::string_view out = img::fieldText(o.outputPath);
   if (!out.empty() && IsExistingDirectory(std::string(out))) return kOptOutputIsDirectory;
   if (o.copies < 1 || o.copies > kMaxCopies) return kOptCopies;
   if (o.machineMode != 0) return kOptMachineMode;
@@ -135,3 +137,5 @@ int ZDCheckOption(signed char unrestricted, _VRN7_OPTION option) {
   const int setupMode = unrestricted ? ~0 : vrn7::printapi::ReadSetupMode();
   return vrn7::printapi::CheckOption(option, setupMode);
 }
+
+int VRN7CheckOption(signed char unrestricted, _VRN7_OPTION option) { return ZDCheckOption(unrestricted, option); }

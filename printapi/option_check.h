@@ -4,7 +4,10 @@
 #include "option.h"
 #include "vrn7_export.h"
 
+// 0 when the record is acceptable, else the code of the first failing check. A non-zero
+// unrestricted flag counts every setup-mode bit as set and reads no settings file.
 VRN7_EXTERN_C VRN7_API int ZDCheckOption(signed char unrestricted, _VRN7_OPTION option);
+VRN7_EXTERN_C VRN7_API int VRN7CheckOption(signed char unrestricted, _VRN7_OPTION option);
 
 namespace vrn7::printapi {
 
