@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vrn7::datafile {
+namespace vrn7::img::datafile {
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -55,6 +55,6 @@ inline bool readCurves(const std::vector<uint8_t>& d, size_t offset, int count, 
   return true;
 }
 
-}  // namespace vrn7::datafile
+}  // namespace vrn7::img::datafile
 
 #endif
