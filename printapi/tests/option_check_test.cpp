@@ -347,7 +347,7 @@ TEST(OptionModify, Rules) {
     EXPECT_EQ(o.choke, c.choke) << c.name;
     EXPECT_EQ(o.ecoMode, c.eco) << c.name;
     EXPECT_EQ(o.transColorOn, c.transOn) << c.name;
-    EXPECT_EQ(o.transColor, c.transColor) << c.name;
+    EXPECT_EQ(int32_t{o.transColor}, c.transColor) << c.name;
     EXPECT_EQ(o.inkVolume, c.inkVolume) << c.name;
     EXPECT_EQ(o.doublePrint, c.doublePrint) << c.name;
     // nothing else moves
