@@ -11,6 +11,7 @@
 #include <string>
 
 #include "sv_types.h"
+#include "trans_file.h"
 
 namespace vrn7::printapi {
 namespace {
@@ -31,7 +32,7 @@ constexpr uint8_t kWideChokeLow = 4, kWideChokeHigh = 14;
 constexpr uint8_t kMaxAdjust = 40;
 constexpr int32_t kMaxBalance = 5;
 
-constexpr std::size_t kTransHeaderSize = 16;
+constexpr std::size_t kTransHeaderSize = img::transfile::kHeaderSize;
 constexpr std::array<uint8_t, 8> kTransMagic{0x23, 0x23, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08};
 constexpr std::size_t kTransResolutionAt = 10;
 constexpr std::size_t kTransPageSizeAt = 11;

@@ -1,6 +1,8 @@
 // Option check: one valid base record per ink set, mutated one limit at a time.
 #include "option_check.h"
 
+#include "trans_file.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -11,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace vrn7::printapi {
@@ -259,6 +262,28 @@ TEST_F(OptionCheckFiles, TransFileFixtures) {
     SetFieldText(o.transPath, path);
     EXPECT_EQ(CheckOption(o, 0), c.expected) << c.name;
   }
+  // A file made by the pipeline's own trans-file writer.
+  std::vector<uint8_t> made;
+  auto collect = [](const unsigned char* data, int length, void* user, signed char, int, signed char) {
+    auto* v = static_cast<std::vector<uint8_t>*>(user);
+    v->insert(v->end(), data, data + length);
+    return 0;
+  };
+  for (auto [resolution, pageSize, expected] :
+       {std::tuple{1, 2, 0}, {1, 4, kOptTransPageSize}, {0, 2, kOptTransResolution}}) {
+    made.clear();
+    int err = 0;
+    auto writer = img::transfile::openWriter(collect, &made, 64, resolution, pageSize, &err);
+    ASSERT_TRUE(writer) << err;
+    std::vector<uint8_t> grey(64 * 3, 128);
+    ASSERT_EQ(writer->writeStrip(grey.data(), grey.size(), 1, 0), 0);
+    _VRN7_OPTION o = Base(WC);
+    o.pageSize = 2;
+    o.transMode = kTransModeApply;
+    SetFieldText(o.transPath, Write("made" + std::to_string(pageSize) + std::to_string(resolution), made));
+    EXPECT_EQ(CheckOption(o, 0), expected) << "writer " << resolution << " " << pageSize;
+  }
+
   // A folder is no trans file.
   _VRN7_OPTION o = Base(WC);
   o.transMode = kTransModeApply;
