@@ -1,0 +1,55 @@
+// Handler table and the payload helpers of the handler groups.
+#include "handlers.h"
+
+namespace vrn7sim {
+
+void HandlerTable::Add(uint16_t request_code, Handler handler) { handlers_[request_code] = std::move(handler); }
+
+void HandlerTable::AddDefaults(StateDefaults defaults) { defaults_.push_back(std::move(defaults)); }
+
+const Handler* HandlerTable::Find(uint16_t request_code) const {
+  const auto it = handlers_.find(request_code);
+  return it == handlers_.end() ? nullptr : &it->second;
+}
+
+void HandlerTable::ApplyDefaults(nlohmann::json& state) const {
+  for (const auto& d : defaults_) d(state);
+}
+
+HandlerTable& HandlerTable::Builtin() {
+  static HandlerTable table;
+  return table;
+}
+
+HandlerGroup::HandlerGroup(const char*, void (*add)(HandlerTable&)) { add(HandlerTable::Builtin()); }
+
+void PutBE16(std::vector<uint8_t>& out, size_t offset, uint16_t value) {
+  if (out.size() < offset + 2) out.resize(offset + 2, 0);
+  out[offset] = static_cast<uint8_t>(value >> 8);
+  out[offset + 1] = static_cast<uint8_t>(value);
+}
+
+void PutBE32(std::vector<uint8_t>& out, size_t offset, uint32_t value) {
+  if (out.size() < offset + 4) out.resize(offset + 4, 0);
+  for (int i = 0; i < 4; ++i) out[offset + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+}
+
+uint16_t GetBE16(const std::vector<uint8_t>& in, size_t offset) {
+  if (in.size() < offset + 2) return 0;
+  return static_cast<uint16_t>((in[offset] << 8) | in[offset + 1]);
+}
+
+uint32_t GetBE32(const std::vector<uint8_t>& in, size_t offset) {
+  if (in.size() < offset + 4) return 0;
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v = (v << 8) | in[offset + i];
+  return v;
+}
+
+std::vector<uint8_t> ResultPayload(uint32_t result, size_t size) {
+  std::vector<uint8_t> out(size < 4 ? 4 : size, 0);
+  PutBE32(out, 0, result);
+  return out;
+}
+
+}  // namespace vrn7sim

@@ -1,0 +1,118 @@
+// The job protocol: a request job in a frame, answered by reply jobs with its job id.
+#include <chrono>
+#include <thread>
+
+#include "sim_wire.h"
+#include "simulator.h"
+
+namespace vrn7sim {
+
+namespace {
+
+// Reads one frame; false at the end of the connection or on a frame that cannot be read.
+bool ReadFrame(Connection& c, std::vector<uint8_t>& body, LoggedRequest& entry) {
+  int previous = -1;
+  for (;;) {
+    const int b = c.ReadByte();
+    if (b < 0) return false;
+    if (previous == '@' && b == '@') break;
+    previous = b;
+  }
+  uint8_t header[6];
+  if (!c.ReadExact(header, sizeof header)) return false;
+  const uint32_t length = (uint32_t{header[2]} << 24) | (uint32_t{header[3]} << 16) | (uint32_t{header[4]} << 8) | header[5];
+  if (length > kSimMaxFrame) {
+    entry.error = "frame too long";
+    return false;
+  }
+  body.resize(length);
+  return c.ReadExact(body.data(), body.size());
+}
+
+std::vector<WireCommand> Answer(Simulator& sim, const SimJob& job) {
+  std::vector<WireCommand> replies;
+  for (const auto& cmd : job.commands) {
+    const auto handler = sim.FindHandler(cmd.code);
+    if (!handler) continue;
+    auto r = sim.WithState([&](nlohmann::json& state) {
+      HandlerContext ctx{state, job.job_id, job.commands};
+      return (*handler)(cmd, ctx);
+    });
+    for (auto& one : r) replies.push_back(std::move(one));
+  }
+  return replies;
+}
+
+std::vector<uint8_t> ReplyBytes(const SimJob& request, std::vector<WireCommand> replies, const Faults& f) {
+  if (f.extra_command && !replies.empty()) replies.push_back(replies.back());
+  if (f.result_code) {
+    for (auto& r : replies) PutBE32(r.payload, 0, *f.result_code);
+  }
+  std::vector<SimJob> jobs;
+  const auto job_of = [&](uint32_t id, std::vector<WireCommand> cmds) {
+    SimJob j;
+    j.job_id = id;
+    j.type = request.type;
+    j.category = request.category;
+    j.commands = std::move(cmds);
+    return j;
+  };
+  if (f.foreign_job_first) jobs.push_back(job_of(request.job_id ^ 0x5A5A5A5Au, replies));
+  if (f.job_per_command) {
+    for (auto& r : replies) jobs.push_back(job_of(request.job_id, {r}));
+  } else {
+    jobs.push_back(job_of(request.job_id, replies));
+  }
+  std::vector<std::vector<uint8_t>> bodies;
+  for (const auto& j : jobs) {
+    auto bytes = WriteJobBytes(j);
+    if (f.jobs_in_one_frame && !bodies.empty()) {
+      bodies.back().insert(bodies.back().end(), bytes.begin(), bytes.end());
+    } else {
+      bodies.push_back(std::move(bytes));
+    }
+  }
+  bodies.back().insert(bodies.back().end(), f.trailing_in_frame.begin(), f.trailing_in_frame.end());
+  std::vector<uint8_t> out = f.junk_before;
+  for (const auto& b : bodies) {
+    const auto frame = WriteFrame(b, f.announced_length);
+    out.insert(out.end(), frame.begin(), frame.end());
+  }
+  out.insert(out.end(), f.trailing_after.begin(), f.trailing_after.end());
+  return out;
+}
+
+void ServeJobs(Connection& c) {
+  Simulator& sim = c.Sim();
+  for (;;) {
+    LoggedRequest entry;
+    entry.service = "job";
+    std::vector<uint8_t> body;
+    if (!ReadFrame(c, body, entry)) {
+      if (!entry.error.empty()) sim.Log(std::move(entry));
+      return;
+    }
+    const auto job = ReadJobBytes(body, entry.error);
+    if (!job) {
+      sim.Log(std::move(entry));
+      return;
+    }
+    entry.job_id = job->job_id;
+    entry.commands = job->commands;
+    sim.Log(std::move(entry));
+
+    const Faults f = sim.GetFaults();
+    if (f.close_after_request) return;
+    auto replies = Answer(sim, *job);
+    if (f.silent || replies.empty()) continue;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(f.delay_ms);
+    while (!sim.Stopping() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!c.Send(ReplyBytes(*job, std::move(replies), f), f)) return;
+  }
+}
+
+const TcpServiceRegistration kJobService{TcpService{"job", kJobPort, ServeJobs}};
+
+}  // namespace
+}  // namespace vrn7sim

@@ -1,0 +1,98 @@
+// Job and frame bytes as the simulated printer sees them.
+#include "sim_wire.h"
+
+#include <algorithm>
+#include <array>
+
+namespace vrn7sim {
+
+namespace {
+
+constexpr std::array<uint8_t, 5> kOpen = {0x1B, 0x7C, 0x31, 0x30, 0x40};
+constexpr std::array<uint8_t, 5> kClose = {0x1B, 0x7C, 0x31, 0x30, 0x24};
+
+struct Cursor {
+  const std::vector<uint8_t>& b;
+  size_t at = 0;
+  size_t left() const { return b.size() - at; }
+  bool Has(size_t n) const { return left() >= n; }
+};
+
+}  // namespace
+
+std::optional<SimJob> ReadJobBytes(const std::vector<uint8_t>& body, std::string& error) {
+  const auto start = std::search(body.begin(), body.end(), kOpen.begin(), kOpen.end());
+  if (start == body.end()) {
+    error = "no start record";
+    return std::nullopt;
+  }
+  Cursor c{body, static_cast<size_t>(start - body.begin())};
+  if (!c.Has(32)) {
+    error = "short start record";
+    return std::nullopt;
+  }
+  SimJob job;
+  job.type = body[c.at + 5];
+  job.category = body[c.at + 6];
+  job.job_id = GetBE32(body, c.at + 8);
+  c.at += 32;
+  for (;;) {
+    while (c.Has(1) && body[c.at] == 0) ++c.at;
+    if (!c.Has(1)) {
+      error = "no end record";
+      return std::nullopt;
+    }
+    if (body[c.at] != '#') break;
+    if (!c.Has(8) || body[c.at + 1] != '#') {
+      error = "bad command header";
+      return std::nullopt;
+    }
+    WireCommand cmd;
+    cmd.code = GetBE16(body, c.at + 2);
+    const uint32_t len = GetBE32(body, c.at + 4);
+    c.at += 8;
+    if (len > c.left()) {
+      error = "command runs past the frame";
+      return std::nullopt;
+    }
+    cmd.payload.assign(body.begin() + static_cast<std::ptrdiff_t>(c.at),
+                       body.begin() + static_cast<std::ptrdiff_t>(c.at + len));
+    c.at += len;
+    job.commands.push_back(std::move(cmd));
+  }
+  if (!c.Has(16) || !std::equal(kClose.begin(), kClose.end(), body.begin() + static_cast<std::ptrdiff_t>(c.at))) {
+    error = "bad end record";
+    return std::nullopt;
+  }
+  return job;
+}
+
+std::vector<uint8_t> WriteJobBytes(const SimJob& job) {
+  std::vector<uint8_t> out(kOpen.begin(), kOpen.end());
+  out.resize(32, 0);
+  out[5] = job.type;
+  out[6] = job.category;
+  PutBE32(out, 8, job.job_id);
+  for (const auto& cmd : job.commands) {
+    const size_t at = out.size();
+    out.push_back('#');
+    out.push_back('#');
+    PutBE16(out, at + 2, cmd.code);
+    PutBE32(out, at + 4, static_cast<uint32_t>(cmd.payload.size()));
+    out.insert(out.end(), cmd.payload.begin(), cmd.payload.end());
+  }
+  const size_t end = out.size();
+  out.insert(out.end(), kClose.begin(), kClose.end());
+  out.resize(end + 16, 0);
+  PutBE32(out, end + 8, job.job_id);
+  return out;
+}
+
+std::vector<uint8_t> WriteFrame(const std::vector<uint8_t>& body, std::optional<uint32_t> announced) {
+  std::vector<uint8_t> out = {'@', '@', 0, 0};
+  PutBE32(out, 4, announced.value_or(static_cast<uint32_t>(body.size())));
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+}  // namespace vrn7sim

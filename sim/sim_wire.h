@@ -1,0 +1,32 @@
+// The simulator's own reading and writing of jobs and frames, kept apart from
+// the library's so that a framing fault on one side shows up in the tests.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "handlers.h"
+
+namespace vrn7sim {
+
+inline constexpr uint32_t kSimMaxFrame = 64u << 20;
+
+struct SimJob {
+  uint32_t job_id = 0;
+  uint8_t type = 0x0C;
+  uint8_t category = 0x43;
+  std::vector<WireCommand> commands;
+};
+
+// One job from the body of a frame (lead-in, trailer and padding zeros allowed).
+// Empty result with `error` set when the bytes are not a job.
+std::optional<SimJob> ReadJobBytes(const std::vector<uint8_t>& body, std::string& error);
+
+// Start record, commands, end record; nothing around them.
+std::vector<uint8_t> WriteJobBytes(const SimJob& job);
+// "@@", zero field, length (or `announced` in its place), body.
+std::vector<uint8_t> WriteFrame(const std::vector<uint8_t>& body, std::optional<uint32_t> announced = {});
+
+}  // namespace vrn7sim

@@ -1,0 +1,380 @@
+// Listeners, connection threads, request log and shared state of the simulator.
+#include "simulator.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <random>
+
+#include "snmp_agent.h"
+
+namespace vrn7sim {
+
+namespace {
+
+constexpr int kPollMs = 50;  // how often blocked threads look at the stop flag
+
+std::vector<TcpService>& Services() {
+  static std::vector<TcpService> services;
+  return services;
+}
+
+template <typename T>
+void Field(const nlohmann::json& j, const char* key, T& out) {
+  if (j.contains(key)) j.at(key).get_to(out);
+}
+
+template <typename T>
+void Field(const nlohmann::json& j, const char* key, std::optional<T>& out) {
+  if (j.contains(key) && !j.at(key).is_null()) out = j.at(key).get<T>();
+}
+
+template <typename T>
+nlohmann::json Optional(const std::optional<T>& v) {
+  return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
+}
+
+}  // namespace
+
+void to_json(nlohmann::json& j, const Faults& f) {
+  j = {{"delay_ms", f.delay_ms},
+       {"silent", f.silent},
+       {"close_after_request", f.close_after_request},
+       {"close_after_bytes", f.close_after_bytes},
+       {"segment_bytes", f.segment_bytes},
+       {"segment_gap_ms", f.segment_gap_ms},
+       {"job_per_command", f.job_per_command},
+       {"jobs_in_one_frame", f.jobs_in_one_frame},
+       {"foreign_job_first", f.foreign_job_first},
+       {"junk_before", f.junk_before},
+       {"trailing_after", f.trailing_after},
+       {"trailing_in_frame", f.trailing_in_frame},
+       {"result_code", Optional(f.result_code)},
+       {"announced_length", Optional(f.announced_length)},
+       {"extra_command", f.extra_command},
+       {"snmp_silent", f.snmp_silent},
+       {"snmp_delay_ms", f.snmp_delay_ms},
+       {"snmp_error_status", f.snmp_error_status},
+       {"snmp_no_varbinds", f.snmp_no_varbinds},
+       {"snmp_integer_value", f.snmp_integer_value}};
+}
+
+void from_json(const nlohmann::json& j, Faults& f) {
+  Field(j, "delay_ms", f.delay_ms);
+  Field(j, "silent", f.silent);
+  Field(j, "close_after_request", f.close_after_request);
+  Field(j, "close_after_bytes", f.close_after_bytes);
+  Field(j, "segment_bytes", f.segment_bytes);
+  Field(j, "segment_gap_ms", f.segment_gap_ms);
+  Field(j, "job_per_command", f.job_per_command);
+  Field(j, "jobs_in_one_frame", f.jobs_in_one_frame);
+  Field(j, "foreign_job_first", f.foreign_job_first);
+  Field(j, "junk_before", f.junk_before);
+  Field(j, "trailing_after", f.trailing_after);
+  Field(j, "trailing_in_frame", f.trailing_in_frame);
+  Field(j, "result_code", f.result_code);
+  Field(j, "announced_length", f.announced_length);
+  Field(j, "extra_command", f.extra_command);
+  Field(j, "snmp_silent", f.snmp_silent);
+  Field(j, "snmp_delay_ms", f.snmp_delay_ms);
+  Field(j, "snmp_error_status", f.snmp_error_status);
+  Field(j, "snmp_no_varbinds", f.snmp_no_varbinds);
+  Field(j, "snmp_integer_value", f.snmp_integer_value);
+}
+
+TcpServiceRegistration::TcpServiceRegistration(TcpService service) { Services().push_back(std::move(service)); }
+const std::vector<TcpService>& RegisteredServices() { return Services(); }
+
+// --- Connection -------------------------------------------------------------
+
+Connection::Connection(int fd, Simulator& sim) : fd_(fd), sim_(sim) {}
+Connection::~Connection() { Close(); }
+
+void Connection::Close() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+}
+
+bool Connection::ReadExact(uint8_t* out, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    if (fd_ < 0 || sim_.Stopping()) return false;
+    pollfd p{fd_, POLLIN, 0};
+    const int r = poll(&p, 1, kPollMs);
+    if (r < 0 && errno != EINTR) return false;
+    if (r <= 0) continue;
+    const ssize_t k = recv(fd_, out + done, n - done, 0);
+    if (k == 0) return false;
+    if (k < 0) {
+      if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
+      return false;
+    }
+    done += static_cast<size_t>(k);
+  }
+  return true;
+}
+
+int Connection::ReadByte() {
+  uint8_t b = 0;
+  return ReadExact(&b, 1) ? b : -1;
+}
+
+bool Connection::SendPlain(const std::vector<uint8_t>& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    if (fd_ < 0 || sim_.Stopping()) return false;
+    const ssize_t k = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (k > 0) {
+      done += static_cast<size_t>(k);
+      continue;
+    }
+    if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+      pollfd p{fd_, POLLOUT, 0};
+      poll(&p, 1, kPollMs);
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+namespace {
+
+void Pause(const Simulator& sim, int ms) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!sim.Stopping() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
+}
+
+}  // namespace
+
+bool Connection::Send(const std::vector<uint8_t>& bytes, const Faults& faults) {
+  size_t limit = bytes.size();
+  const bool cut = faults.close_after_bytes >= 0 && static_cast<size_t>(faults.close_after_bytes) < limit;
+  if (cut) limit = static_cast<size_t>(faults.close_after_bytes);
+  const size_t piece = faults.segment_bytes > 0 ? faults.segment_bytes : limit;
+  for (size_t at = 0; at < limit; at += piece) {
+    if (at > 0 && faults.segment_gap_ms > 0) Pause(sim_, faults.segment_gap_ms);
+    const size_t n = std::min(piece, limit - at);
+    if (!SendPlain(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                        bytes.begin() + static_cast<std::ptrdiff_t>(at + n))))
+      return false;
+  }
+  if (cut) {
+    Close();
+    return false;
+  }
+  return true;
+}
+
+// --- Simulator ---------------------------------------------------------------
+
+struct Simulator::Listener {
+  TcpService service;
+  int fd = -1;
+  uint16_t port = 0;
+  std::thread thread;
+};
+
+struct Simulator::Worker {
+  std::thread thread;
+  std::atomic<bool> done{false};
+};
+
+Simulator::Simulator(Config config) : config_(std::move(config)), faults_(config_.faults) {}
+
+Simulator::~Simulator() { Stop(); }
+
+bool Simulator::Bind(const std::string& name, uint16_t port, int type, int& fd, std::string* error) {
+  const auto fail = [&](const char* what) {
+    if (error) *error = name + ": " + what + " " + config_.address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+    if (fd >= 0) close(fd);
+    fd = -1;
+    return false;
+  };
+  fd = socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return fail("socket");
+  const int one = 1;
+  if (type == SOCK_STREAM) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(port);
+  if (inet_pton(AF_INET, config_.address.c_str(), &a.sin_addr) != 1) {
+    errno = EINVAL;
+    return fail("address");
+  }
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return fail("bind");
+  if (type == SOCK_STREAM && listen(fd, 16) != 0) return fail("listen");
+  return true;
+}
+
+bool Simulator::Start(std::string* error) {
+  if (started_) return true;
+  {
+    nlohmann::json s = nlohmann::json::object();
+    s["device_id"] = "MFG:Quarnel;CMD:VRN7;MDL:VRN-735;CLS:PRINTER;DES:Quarnel VRN-735;";
+    s["community"] = "vorbet";
+    HandlerTable::Builtin().ApplyDefaults(s);
+    s.merge_patch(config_.state);
+    if (s.contains("faults")) faults_ = s["faults"].get<Faults>();
+    std::lock_guard lock(state_mutex_);
+    state_ = std::move(s);
+  }
+  const auto port_of = [&](const std::string& name, uint16_t fallback) {
+    const auto it = config_.ports.find(name);
+    return it == config_.ports.end() ? fallback : it->second;
+  };
+  const auto bound_port = [](int fd) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    return ntohs(a.sin_port);
+  };
+  const auto undo = [&] {
+    for (auto& l : listeners_) close(l->fd);
+    listeners_.clear();
+    if (snmp_fd_ >= 0) close(snmp_fd_);
+    snmp_fd_ = -1;
+    return false;
+  };
+  for (const auto& service : RegisteredServices()) {
+    auto l = std::make_unique<Listener>();
+    l->service = service;
+    if (!Bind(service.name, port_of(service.name, service.default_port), SOCK_STREAM, l->fd, error)) return undo();
+    l->port = bound_port(l->fd);
+    listeners_.push_back(std::move(l));
+  }
+  if (config_.snmp) {
+    if (!Bind("snmp", port_of("snmp", kSnmpPort), SOCK_DGRAM, snmp_fd_, error)) return undo();
+    snmp_port_ = bound_port(snmp_fd_);
+  }
+  stopping_ = false;
+  for (auto& l : listeners_) l->thread = std::thread([this, raw = l.get()] { AcceptLoop(*raw); });
+  if (snmp_fd_ >= 0) snmp_thread_ = std::thread([this] { RunSnmpAgent(*this, snmp_fd_); });
+  started_ = true;
+  return true;
+}
+
+void Simulator::Stop() {
+  if (!started_) return;
+  stopping_ = true;
+  for (auto& l : listeners_) {
+    if (l->thread.joinable()) l->thread.join();
+    close(l->fd);
+  }
+  listeners_.clear();
+  if (snmp_thread_.joinable()) snmp_thread_.join();
+  if (snmp_fd_ >= 0) close(snmp_fd_);
+  snmp_fd_ = -1;
+  std::vector<std::unique_ptr<Worker>> workers;
+  {
+    std::lock_guard lock(mutex_);
+    workers.swap(workers_);
+  }
+  for (auto& w : workers)
+    if (w->thread.joinable()) w->thread.join();
+  started_ = false;
+}
+
+void Simulator::AcceptLoop(Listener& listener) {
+  while (!stopping_) {
+    pollfd p{listener.fd, POLLIN, 0};
+    if (poll(&p, 1, kPollMs) <= 0) continue;
+    const int fd = accept4(listener.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    auto worker = std::make_unique<Worker>();
+    Worker* raw = worker.get();
+    std::lock_guard lock(mutex_);
+    // Finished connection threads are joined as new ones arrive.
+    std::erase_if(workers_, [](std::unique_ptr<Worker>& w) {
+      if (!w->done) return false;
+      w->thread.join();
+      return true;
+    });
+    raw->thread = std::thread([this, fd, raw, serve = listener.service.serve] {
+      {
+        Connection c(fd, *this);
+        serve(c);
+      }
+      raw->done = true;
+    });
+    workers_.push_back(std::move(worker));
+  }
+}
+
+uint16_t Simulator::Port(const std::string& service) const {
+  if (service == "snmp") return snmp_fd_ >= 0 ? snmp_port_ : 0;
+  for (const auto& l : listeners_)
+    if (l->service.name == service) return l->port;
+  return 0;
+}
+
+void Simulator::SetFaults(const Faults& faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = faults;
+}
+
+Faults Simulator::GetFaults() const {
+  std::lock_guard lock(mutex_);
+  return faults_;
+}
+
+void Simulator::SetHandler(uint16_t request_code, Handler handler) {
+  std::lock_guard lock(mutex_);
+  handlers_[request_code] = std::move(handler);
+}
+
+std::optional<Handler> Simulator::FindHandler(uint16_t request_code) const {
+  {
+    std::lock_guard lock(mutex_);
+    const auto it = handlers_.find(request_code);
+    if (it != handlers_.end()) return it->second;
+  }
+  if (const Handler* h = HandlerTable::Builtin().Find(request_code)) return *h;
+  return std::nullopt;
+}
+
+void Simulator::Log(LoggedRequest request) {
+  std::lock_guard lock(mutex_);
+  log_.push_back(std::move(request));
+}
+
+std::vector<LoggedRequest> Simulator::Requests() const {
+  std::lock_guard lock(mutex_);
+  return log_;
+}
+
+void Simulator::ClearRequests() {
+  std::lock_guard lock(mutex_);
+  log_.clear();
+}
+
+nlohmann::json Simulator::State() const {
+  std::lock_guard lock(state_mutex_);
+  return state_;
+}
+
+std::string RandomLoopbackAddress() {
+  static std::mt19937 rng(std::random_device{}() ^ static_cast<unsigned>(getpid()) * 2654435761u);
+  static std::mutex m;
+  std::lock_guard lock(m);
+  std::uniform_int_distribution<int> d(1, 254);
+  return "127." + std::to_string(d(rng)) + "." + std::to_string(d(rng)) + "." + std::to_string(d(rng));
+}
+
+std::unique_ptr<Simulator> StartOnLoopback(Config config, std::string* error) {
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    config.address = RandomLoopbackAddress();
+    auto sim = std::make_unique<Simulator>(config);
+    if (sim->Start(error)) return sim;
+  }
+  return nullptr;
+}
+
+}  // namespace vrn7sim
