@@ -1,0 +1,309 @@
+// Tiravoln and Variable error diffusion.
+#include "error_diffusion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "halftone_tables.h"
+#include "sv_result.h"
+
+namespace vrn7::img {
+namespace {
+
+constexpr int kMaxWidth = 1 << 24;  // keeps 2 x width + 16 and the byte offsets far from overflow
+constexpr std::int32_t kFull = 0xFF0000;  // 255.0: the ink of one dot
+constexpr int kFullSample = 0xFF00;
+constexpr int kWalkMask = kThreOkSize - 1;
+constexpr int kSeedMask = 255;
+
+// Inputs above full ink are full ink: they would only pile up error without another dot.
+inline int clampSample(std::uint16_t s) { return s > kFullSample ? kFullSample : s; }
+
+inline std::uint32_t walkStart(std::uint32_t seed) { return (seed >> 19) & 0xFFFu; }
+
+// Stores pixel x's bit; bytes are written when complete (or when the partial last byte is done).
+struct BitPacker {
+  std::uint8_t* out;
+  unsigned acc = 0;
+  template <bool kForward>
+  void put(int x, int width, bool dot) {
+    acc |= (dot ? 0x80u : 0u) >> (x & 7);
+    if (kForward ? ((x & 7) == 7 || x == width - 1) : (x & 7) == 0) {
+      out[x >> 3] = static_cast<std::uint8_t>(acc);
+      acc = 0;
+    }
+  }
+};
+
+}  // namespace
+
+std::optional<WhiteUses> countWhiteUses(std::span<const _LAYER_INFO> layers) {
+  WhiteUses w;
+  auto valid = [](int plane) { return plane >= kEdFirstWhite && plane < kEdFirstWhite + kEdWhiteSlots; };
+  for (const auto& l : layers) {
+    if ((l.whitePlane != -1 && !valid(l.whitePlane)) || (l.secondWhitePlane != -1 && !valid(l.secondWhitePlane))) {
+      return std::nullopt;
+    }
+    if (l.whitePlane == -1) continue;
+    ++w.uses[l.whitePlane - kEdFirstWhite];
+    if (l.secondWhitePlane != -1) {
+      ++w.uses[l.secondWhitePlane - kEdFirstWhite];
+    } else if (l.whiteDouble != 0) {
+      ++w.uses[l.whitePlane - kEdFirstWhite];
+    }
+  }
+  // The white writer walks the counts of planes 4, 5, ... in order: they must not have gaps.
+  while (w.planes < kEdWhiteSlots && w.uses[w.planes] != 0) w.total += w.uses[w.planes++];
+  for (int k = w.planes; k < kEdWhiteSlots; ++k) {
+    if (w.uses[k] != 0) return std::nullopt;
+  }
+  return w;
+}
+
+ErrorDiffusion::ErrorDiffusion(EdFamily family, int width, int planes, const WhiteUses& white)
+    : family_(family), width_(width), planes_(static_cast<std::size_t>(planes)), white_(white) {
+  for (auto& p : planes_) {
+    p.err.resize(2 * static_cast<std::size_t>(width) + 16);
+    seed(p);
+  }
+}
+
+std::unique_ptr<ErrorDiffusion> ErrorDiffusion::open(EdFamily family, int width, int planes,
+                                                     std::span<const _LAYER_INFO> layers) {
+  if (width < 0 || width > kMaxWidth || planes < kEdFirstWhite || planes > kEdMaxPlanes) return nullptr;
+  const auto white = countWhiteUses(layers);
+  // A layout with white needs the white error plane, which only a job with white on has.
+  if (!white || (white->total > 0 && planes <= kEdFirstWhite)) return nullptr;
+  return std::make_unique<ErrorDiffusion>(family, width, planes, *white);
+}
+
+void ErrorDiffusion::seed(Plane& p) const {
+  for (std::size_t j = 0; j < p.err.size(); ++j) p.err[j] = static_cast<std::int32_t>(INITERR[j % 256]) * 65536;
+  p.cur = 4;
+  p.prev = 5;
+  p.forward = true;
+  p.seedIdx = 0;
+}
+
+void ErrorDiffusion::reset() {
+  for (auto& p : planes_) seed(p);
+}
+
+std::uint32_t ErrorDiffusion::stepSeed(int which) {
+  seeds_[which] = seeds_[which] * 214013u + 2531011u;
+  return seeds_[which];
+}
+
+template <EdFamily kFamily, bool kForward>
+void ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start) const {
+  std::int32_t* e = p.err.data();
+  const int cur = p.cur, prev = p.prev;
+  constexpr int kNear = kForward ? -2 : 2;  // the neighbour already done in this line
+  int idx = start;
+  int b = p.seedIdx;
+  BitPacker pack{out};
+  for (int i = 0; i < width; ++i) {
+    const int x = kForward ? i : width - 1 - i;
+    const std::int32_t n = e[cur + 2 * x + kNear];
+    const std::int32_t u = e[prev + 2 * x];
+    const int s = clampSample(in[x]);
+    std::int32_t v;
+    bool dot = false;
+    if constexpr (kFamily == EdFamily::kTiravoln) {
+      v = ((n + u) >> 1) + s * 256;
+      if (s == kFullSample) {
+        dot = true;
+        v -= kFull;
+      } else if (s == 0) {
+        v = static_cast<std::int32_t>(INITERR[b]) * 65536;
+        b = (b + 1) & kSeedMask;
+        idx = (idx + 1) & kWalkMask;
+      } else {
+        dot = v >= static_cast<std::int32_t>(THREOK[idx]) * 65536;
+        if (dot) v -= kFull;
+        idx = (idx + 1) & kWalkMask;
+      }
+    } else {
+      // Light ink leans on the neighbour in the line; blank runs decay instead of reseeding.
+      if (s > 512) {
+        v = ((n + u) >> 1) + s * 256;
+      } else if (s >= 33) {
+        v = ((3 * n + u) >> 2) + s * 256;
+      } else {
+        v = ((7 * n + u) >> 3) + s * 256;
+      }
+      if (s == kFullSample) {
+        dot = true;
+        v -= kFull;
+      } else if (s == 0) {
+        v = v < -0x30000 ? v + 0x40000 : v - 0x950000;  // +4.0 below -3.0, else -149.0
+      } else {
+        dot = v >= (s / 320 + THREOK[idx]) * 65536;
+        if (dot) v -= kFull;
+        idx = (idx + 1) & kWalkMask;
+      }
+    }
+    e[cur + 2 * x] = v;
+    pack.put<kForward>(x, width, dot);
+  }
+  p.cur = prev;
+  p.prev = cur;
+  p.seedIdx = b;
+}
+
+int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t* const* out, int width) {
+  if (width < 0 || width > width_) return kErrEdLine;
+  for (int i = 0; i < 4; ++i) {
+    const int start = static_cast<int>(walkStart(stepSeed(1)));
+    Plane& p = planes_[i];
+    const bool fwd = p.forward;
+    p.forward = !fwd;
+    if (family_ == EdFamily::kTiravoln) {
+      fwd ? core<EdFamily::kTiravoln, true>(p, planes[i], out[i], width, start)
+          : core<EdFamily::kTiravoln, false>(p, planes[i], out[i], width, start);
+    } else {
+      fwd ? core<EdFamily::kVariable, true>(p, planes[i], out[i], width, start)
+          : core<EdFamily::kVariable, false>(p, planes[i], out[i], width, start);
+    }
+  }
+  return kOk;
+}
+
+int ErrorDiffusion::writeWhite(const std::uint16_t* const* planes, std::uint8_t* const* out, int width) {
+  if (width < 0 || width > width_ || white_.total <= 0 || planeCount() <= kEdFirstWhite) return kErrEdLine;
+  if (family_ == EdFamily::kTiravoln) {
+    tiravolnWhite(planes[kEdFirstWhite], out, width);
+    return kOk;
+  }
+  const int start = static_cast<int>(walkStart(stepSeed(2)));
+  Plane& p = planes_[kEdFirstWhite];
+  // White runs opposite to colour: the first white line of a page goes right to left.
+  const bool rtl = p.forward;
+  p.forward = !rtl;
+  rtl ? core<EdFamily::kVariable, false>(p, planes[kEdFirstWhite], out[kEdFirstWhite], width, start)
+      : core<EdFamily::kVariable, true>(p, planes[kEdFirstWhite], out[kEdFirstWhite], width, start);
+  return kOk;
+}
+
+void ErrorDiffusion::tiravolnWhite(const std::uint16_t* in, std::uint8_t* const* out, int width) {
+  int idx = static_cast<int>(walkStart(stepSeed(2)));
+  const int n = white_.planes;
+  const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
+  for (int k = 0; k < n; ++k) std::memset(out[kEdFirstWhite + k], 0, bytes);
+  Plane& p = planes_[kEdFirstWhite];
+  const bool rtl = p.forward;
+  p.forward = !rtl;
+  std::int32_t* e = p.err.data();
+  const int cur = p.cur, prev = p.prev;
+  int b = p.seedIdx;
+  std::array<int, kEdWhiteSlots> share{};
+  for (int k = 0; k < n; ++k) share[k] = white_.uses[k] * kFullSample / white_.total;
+  for (int i = 0; i < width; ++i) {
+    const int x = rtl ? width - 1 - i : i;
+    // The neighbour outside the line counts as no error in this writer.
+    const std::int32_t nb = i == 0 ? 0 : e[cur + 2 * x + (rtl ? 2 : -2)];
+    const std::int32_t u = e[prev + 2 * x];
+    const int s = clampSample(in[x]);
+    std::int32_t v = ((nb + u) >> 1) + s * 256;
+    int dots = 0;
+    if (s == kFullSample) {
+      dots = n;
+      v -= kFull;
+    } else if (s == 0) {
+      v = static_cast<std::int32_t>(INITERR[b]) * 65536;
+      b = (b + 1) & kSeedMask;
+    } else {
+      // Each white plane takes its share of the sample in turn; the plane where the rest ends
+      // is diffused against its share of the threshold.
+      int rest = s;
+      dots = n;
+      for (int k = 0; k < n; ++k) {
+        if (share[k] < rest) {
+          rest -= share[k];
+          v -= share[k] * 256;
+          continue;
+        }
+        dots = k;
+        const long long thr = static_cast<long long>(white_.uses[k]) * THREOK[idx] * 65536 / white_.total;
+        if (v >= thr) {
+          v -= share[k] * 256;
+          dots = k + 1;
+        }
+        break;
+      }
+      idx = (idx + 1) & kWalkMask;
+    }
+    e[cur + 2 * x] = v;
+    const auto bit = static_cast<std::uint8_t>(0x80u >> (x & 7));
+    for (int k = 0; k < dots; ++k) out[kEdFirstWhite + k][x >> 3] |= bit;
+  }
+  p.cur = prev;
+  p.prev = cur;
+  p.seedIdx = b;
+}
+
+}  // namespace vrn7::img
+
+namespace {
+
+using vrn7::img::EdFamily;
+using vrn7::img::ErrorDiffusion;
+
+void* openEd(EdFamily f, int width, int planes, int layerCount, _LAYER_INFO* layers) {
+  if (layerCount < 0 || (layerCount > 0 && !layers)) return nullptr;
+  const std::span<const _LAYER_INFO> l(layers, static_cast<std::size_t>(layerCount));
+  return ErrorDiffusion::open(f, width, planes, l).release();
+}
+
+ErrorDiffusion* edState(void* state, EdFamily f) {
+  if (vrn7::img::isBadHandle(state)) return nullptr;
+  auto* ed = static_cast<ErrorDiffusion*>(state);
+  return ed->family() == f ? ed : nullptr;
+}
+
+int colourEd(void* state, EdFamily f, unsigned short** in, unsigned char** out, int width) {
+  auto* ed = edState(state, f);
+  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
+  return ed->writeColour(in, out, width);
+}
+
+int whiteEd(void* state, EdFamily f, unsigned short** in, unsigned char** out, int width) {
+  auto* ed = edState(state, f);
+  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
+  return ed->writeWhite(in, out, width);
+}
+
+}  // namespace
+
+void* OpenErrdiff_Tiravoln(int width, int planes, int layerCount, _LAYER_INFO* layers) {
+  return openEd(EdFamily::kTiravoln, width, planes, layerCount, layers);
+}
+void ResetErrdiff_Tiravoln(void* state) {
+  if (auto* ed = edState(state, EdFamily::kTiravoln)) ed->reset();
+}
+void CloseErrdiff_Tiravoln(void* state) {
+  std::unique_ptr<ErrorDiffusion> owned(edState(state, EdFamily::kTiravoln));
+}
+int WriteErrdiff_From2_Tiravoln_InFF00_CMYK(void* s, unsigned short** in, unsigned char** out, int width, int) {
+  return colourEd(s, EdFamily::kTiravoln, in, out, width);
+}
+int WriteErrdiff_From2_Tiravoln_InFF00_WHITE(void* s, unsigned short** in, unsigned char** out, int width, int) {
+  return whiteEd(s, EdFamily::kTiravoln, in, out, width);
+}
+
+void* OpenErrdiff_Variable(int width, int planes, int layerCount, _LAYER_INFO* layers) {
+  return openEd(EdFamily::kVariable, width, planes, layerCount, layers);
+}
+void ResetErrdiff_Variable(void* state) {
+  if (auto* ed = edState(state, EdFamily::kVariable)) ed->reset();
+}
+void CloseErrdiff_Variable(void* state) {
+  std::unique_ptr<ErrorDiffusion> owned(edState(state, EdFamily::kVariable));
+}
+int WriteErrdiff_From2_Variable_InFF00_CMYK(void* s, unsigned short** in, unsigned char** out, int width, int) {
+  return colourEd(s, EdFamily::kVariable, in, out, width);
+}
+int WriteErrdiff_From2_Variable_InFF00_WHITE(void* s, unsigned short** in, unsigned char** out, int width, int) {
+  return whiteEd(s, EdFamily::kVariable, in, out, width);
+}

@@ -1,0 +1,95 @@
+// Tiravoln and Variable error diffusion: 1-bit, serpentine per plane, 16.16 fixed point, the error
+// of a pixel from its neighbour in the line and the one above, thresholds from a 4096-step walk
+// that starts at a random place on every line. Tiravoln spreads one white plane over several white
+// output planes; Variable weighs the neighbours by ink amount and lets blank areas decay.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sv_types.h"
+#include "vrn7_export.h"
+
+namespace vrn7::img {
+
+inline constexpr int kEdMaxPlanes = 10;
+inline constexpr int kEdFirstWhite = 4;
+inline constexpr int kEdWhiteSlots = 6;  // white planes 4..9
+inline constexpr int kErrEdLine = -1;    // writer: bad width, or no white in the layout
+
+enum class EdFamily { kTiravoln, kVariable };
+
+// Use counts of the white planes 4..9 in a layout; nothing when an index is out of range or the
+// planes in use do not run contiguously from plane 4.
+struct WhiteUses {
+  std::array<int, kEdWhiteSlots> uses{};
+  int planes = 0;
+  int total = 0;
+};
+std::optional<WhiteUses> countWhiteUses(std::span<const _LAYER_INFO> layers);
+
+class ErrorDiffusion {
+ public:
+  ErrorDiffusion(EdFamily family, int width, int planes, const WhiteUses& white);
+
+  // Null for a bad width or plane count, or a layout that countWhiteUses refuses.
+  static std::unique_ptr<ErrorDiffusion> open(EdFamily family, int width, int planes, std::span<const _LAYER_INFO> layers);
+
+  void reset();
+
+  // Planes 0..3 into output planes 0..3.
+  int writeColour(const std::uint16_t* const* planes, std::uint8_t* const* out, int width);
+  // Plane 4 into the white output planes (Tiravoln: 4 .. 4 + white planes - 1; Variable: 4).
+  int writeWhite(const std::uint16_t* const* planes, std::uint8_t* const* out, int width);
+
+  EdFamily family() const { return family_; }
+  int width() const { return width_; }
+  int planeCount() const { return static_cast<int>(planes_.size()); }
+  const WhiteUses& white() const { return white_; }
+  std::array<std::uint32_t, 3> seeds() const { return seeds_; }
+  bool forward(int plane) const { return planes_[plane].forward; }
+
+ private:
+  struct Plane {
+    std::vector<std::int32_t> err;  // current and previous row interleaved
+    int cur = 4;
+    int prev = 5;
+    bool forward = true;
+    int seedIdx = 0;
+  };
+  void seed(Plane& p) const;
+  std::uint32_t stepSeed(int which);
+  template <EdFamily kFamily, bool kForward>
+  void core(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start) const;
+  void tiravolnWhite(const std::uint16_t* in, std::uint8_t* const* out, int width);
+
+  EdFamily family_;
+  int width_;
+  std::vector<Plane> planes_;
+  WhiteUses white_;
+  // Per state, not per process, so that two jobs never disturb each other's sequences.
+  std::array<std::uint32_t, 3> seeds_{1, 1, 1};
+};
+
+}  // namespace vrn7::img
+
+extern "C" {
+VRN7_API void* OpenErrdiff_Tiravoln(int width, int planes, int layerCount, _LAYER_INFO* layers);
+VRN7_API void ResetErrdiff_Tiravoln(void* state);
+VRN7_API void CloseErrdiff_Tiravoln(void* state);
+VRN7_API int WriteErrdiff_From2_Tiravoln_InFF00_CMYK(void* state, unsigned short** planes, unsigned char** outPlanes,
+                                                      int width, int outWidth);
+VRN7_API int WriteErrdiff_From2_Tiravoln_InFF00_WHITE(void* state, unsigned short** planes, unsigned char** outPlanes,
+                                                       int width, int outWidth);
+VRN7_API void* OpenErrdiff_Variable(int width, int planes, int layerCount, _LAYER_INFO* layers);
+VRN7_API void ResetErrdiff_Variable(void* state);
+VRN7_API void CloseErrdiff_Variable(void* state);
+VRN7_API int WriteErrdiff_From2_Variable_InFF00_CMYK(void* state, unsigned short** planes, unsigned char** outPlanes,
+                                                      int width, int outWidth);
+VRN7_API int WriteErrdiff_From2_Variable_InFF00_WHITE(void* state, unsigned short** planes, unsigned char** outPlanes,
+                                                       int width, int outWidth);
+}
