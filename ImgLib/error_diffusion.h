@@ -52,6 +52,8 @@ class ErrorDiffusion {
   const WhiteUses& white() const { return white_; }
   std::array<std::uint32_t, 3> seeds() const { return seeds_; }
   bool forward(int plane) const { return planes_[plane].forward; }
+  // Error of pixel x in the row the plane wrote last (16.16).
+  std::int32_t lastError(int plane, int x) const { return planes_[plane].err[planes_[plane].prev + 2 * x]; }
 
  private:
   struct Plane {

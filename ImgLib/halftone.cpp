@@ -80,6 +80,7 @@ void Binarization::resetMethod() {
   if (qm13_) qm13_->reset();
   if (ed_) ed_->reset();
   resetDone_ = true;
+  ++resets_;
 }
 
 void Binarization::reset() {

@@ -43,6 +43,9 @@ class Binarization {
   int type() const { return type_; }
   const Layout& layout() const { return layout_; }
   bool resetDone() const { return resetDone_; }
+  int resets() const { return resets_; }  // method restarts since open
+  const Qm13* qm13() const { return qm13_.get(); }
+  const ErrorDiffusion* errorDiffusion() const { return ed_.get(); }
 
   Binarization(int type, int width, Layout layout) : type_(type), width_(width), layout_(layout) {}
 
@@ -54,6 +57,7 @@ class Binarization {
   int width_;
   Layout layout_;
   bool resetDone_ = true;
+  int resets_ = 0;
   int whiteOutPlanes_ = 1;
   std::unique_ptr<OrderedDither> dither_;
   std::unique_ptr<Qm13> qm13_;

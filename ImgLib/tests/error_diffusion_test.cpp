@@ -1,0 +1,212 @@
+#include "error_diffusion.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "halftone_lines.h"
+#include "halftone_tables.h"
+
+namespace vrn7::img {
+namespace {
+
+using test::HtLines;
+using test::pixel1;
+
+constexpr EdFamily kFamilies[] = {EdFamily::kTiravoln, EdFamily::kVariable};
+
+std::unique_ptr<ErrorDiffusion> openEd(EdFamily f, int width, std::vector<_LAYER_INFO> layers, int planes = 10) {
+  return ErrorDiffusion::open(f, width, planes, layers);
+}
+
+double coverage(const std::uint8_t* plane, int width) {
+  int n = 0;
+  for (int x = 0; x < width; ++x) n += pixel1(plane, x);
+  return static_cast<double>(n) / width;
+}
+
+TEST(ErrorDiffusion, FullInkAlwaysPrintsAndZeroNever) {
+  for (const auto f : kFamilies) {
+    auto ed = openEd(f, 64, {test::colourLayer(), test::whiteLayer()});
+    HtLines l(64, 10, 10, 8);
+    std::mt19937 rng(7);
+    for (int line = 0; line < 50; ++line) {
+      for (int p = 0; p < 5; ++p) {
+        for (int x = 0; x < 64; ++x) {
+          const int r = static_cast<int>(rng() % 3);
+          l.planes()[p][x] = r == 0 ? 0 : r == 1 ? 0xFF00 : static_cast<std::uint16_t>(rng() % 0xFF00);
+        }
+      }
+      ed->writeColour(l.planes(), l.outPlanes(), 64);
+      ed->writeWhite(l.planes(), l.outPlanes(), 64);
+      for (int p = 0; p < 5; ++p) {
+        for (int x = 0; x < 64; ++x) {
+          const auto s = l.planes()[p][x];
+          if (s == 0 || s == 0xFF00) {
+            ASSERT_EQ(pixel1(l.outPlanes()[p], x), s ? 1 : 0) << p << "," << x;
+          }
+        }
+      }
+    }
+  }
+}
+
+// 13 pixels: pixels 8..12 in bits 7..3 of the second byte, forward and reverse alike.
+TEST(ErrorDiffusion, PartialByteIsTheSameInBothDirections) {
+  for (const auto f : kFamilies) {
+    auto ed = openEd(f, 13, {test::colourLayer(), test::whiteLayer()});
+    HtLines l(13, 10, 10, 2);
+    for (int p = 0; p < 5; ++p) l.fill(p, 0xFF00);
+    for (int line = 0; line < 2; ++line) {
+      ed->writeColour(l.planes(), l.outPlanes(), 13);
+      ed->writeWhite(l.planes(), l.outPlanes(), 13);
+      for (int p = 0; p < 5; ++p) EXPECT_EQ(l.bytes(p), (std::vector<std::uint8_t>{0xFF, 0xF8})) << p;
+    }
+  }
+}
+
+// A blank Tiravoln line reseeds each pixel's error from INITERR in processing order, so the
+// seeds used show the direction: colour left to right first, white right to left first.
+TEST(ErrorDiffusion, TiravolnBlankLineReseedsInProcessingOrder) {
+  const int w = 300;  // more than 256: the seeds wrap
+  auto ed = openEd(EdFamily::kTiravoln, w, {test::colourLayer(), test::whiteLayer()});
+  HtLines l(w, 10, 10, 38);
+  ed->writeColour(l.planes(), l.outPlanes(), w);
+  ed->writeWhite(l.planes(), l.outPlanes(), w);
+  for (int x = 0; x < w; ++x) {
+    ASSERT_EQ(ed->lastError(0, x), INITERR[x % 256] * 65536) << x;
+    ASSERT_EQ(ed->lastError(4, x), INITERR[(w - 1 - x) % 256] * 65536) << x;
+  }
+  ed->writeColour(l.planes(), l.outPlanes(), w);  // second line: reverse, seeds run on
+  for (int x = 0; x < w; ++x) ASSERT_EQ(ed->lastError(0, x), INITERR[(w + w - 1 - x) % 256] * 65536) << x;
+  ed->reset();
+  ed->writeColour(l.planes(), l.outPlanes(), w);
+  EXPECT_EQ(ed->lastError(0, 0), INITERR[0] * 65536);  // forward and from seed 0 again
+}
+
+// Variable in a blank run: the weighted error gains 4.0 while below -3.0, else loses 149.0.
+TEST(ErrorDiffusion, VariableBlankRunDecays) {
+  const int w = 40;
+  auto ed = openEd(EdFamily::kVariable, w, {test::colourLayer()}, 4);
+  HtLines l(w, 4, 4, 5);
+  ed->writeColour(l.planes(), l.outPlanes(), w);
+  // Before the first line the buffer holds the seeds: left margin element 2, previous row 5 + 2x.
+  std::int32_t left = INITERR[2] * 65536;
+  int plus = 0, minus = 0;
+  for (int x = 0; x < w; ++x) {
+    const std::int32_t up = INITERR[(5 + 2 * x) % 256] * 65536;
+    const std::int32_t weighted = (7 * left + up) >> 3;
+    const std::int32_t e = ed->lastError(0, x);
+    if (weighted < -3 * 65536) {
+      EXPECT_EQ(e, weighted + 4 * 65536) << x;
+      ++plus;
+    } else {
+      EXPECT_EQ(e, weighted - 149 * 65536) << x;
+      ++minus;
+    }
+    left = e;
+  }
+  EXPECT_GT(plus, 0);
+  EXPECT_GT(minus, 0);
+}
+
+TEST(ErrorDiffusion, TwoWhitePlanesSplitAtHalf) {
+  const int w = 512;
+  struct Case {
+    std::uint16_t sample;
+    double first, second;  // expected coverage of planes 4 and 5
+  };
+  const Case cases[] = {{0x2000, 0x2000 / 32640.0, 0}, {0x7F80, 1.0, 0}, {0xA000, 1.0, (0xA000 - 0x7F80) / 32640.0},
+                        {0xE000, 1.0, (0xE000 - 0x7F80) / 32640.0}};
+  for (const auto& c : cases) {
+    auto ed = openEd(EdFamily::kTiravoln, w, {test::whiteLayer(4), test::whiteLayer(5)});
+    ASSERT_EQ(ed->white().planes, 2);
+    HtLines l(w, 10, 10, 64);
+    l.fill(4, c.sample);
+    double a = 0, b = 0;
+    const int lines = 64;
+    for (int line = 0; line < lines; ++line) {
+      ed->writeWhite(l.planes(), l.outPlanes(), w);
+      a += coverage(l.outPlanes()[4], w);
+      b += coverage(l.outPlanes()[5], w);
+    }
+    EXPECT_NEAR(a / lines, c.first, 0.02) << c.sample;
+    EXPECT_NEAR(b / lines, c.second, 0.02) << c.sample;
+  }
+}
+
+// Each state keeps its own random sequence: interleaving two jobs changes neither.
+TEST(ErrorDiffusion, StatesDoNotShareSeeds) {
+  for (const auto f : kFamilies) {
+    const int w = 100;
+    auto alone = openEd(f, w, {test::colourLayer()}, 4);
+    auto a = openEd(f, w, {test::colourLayer()}, 4);
+    auto b = openEd(f, w, {test::colourLayer()}, 4);
+    HtLines la(w, 4, 4, 13), lb(w, 4, 4, 13), lalone(w, 4, 4, 13);
+    for (int p = 0; p < 4; ++p) {
+      la.fill(p, 0x3000);
+      lalone.fill(p, 0x3000);
+      lb.fill(p, 0x9000);
+    }
+    for (int line = 0; line < 20; ++line) {
+      alone->writeColour(lalone.planes(), lalone.outPlanes(), w);
+      a->writeColour(la.planes(), la.outPlanes(), w);
+      b->writeColour(lb.planes(), lb.outPlanes(), w);
+      for (int p = 0; p < 4; ++p) ASSERT_EQ(la.bytes(p), lalone.bytes(p)) << line;
+    }
+    EXPECT_EQ(a->seeds(), alone->seeds());
+    // The seed sequence of a fresh state: x = x * 214013 + 2531011 from 1, once per colour plane.
+    std::uint32_t x = 1;
+    for (int i = 0; i < 20 * 4; ++i) x = x * 214013u + 2531011u;
+    EXPECT_EQ(alone->seeds()[1], x);
+  }
+}
+
+TEST(ErrorDiffusion, LayoutIsValidated) {
+  struct Case {
+    std::vector<_LAYER_INFO> layers;
+    bool ok;
+    int planes, total;
+  };
+  const Case cases[] = {
+      {{test::colourLayer()}, true, 0, 0},
+      {{test::whiteLayer(4)}, true, 1, 1},
+      {{{0, 4, -1, 2, 1, 1}}, true, 1, 2},           // double white counts twice
+      {{{0, 4, 5, 2, 1, 1}, test::whiteLayer()}, true, 2, 3},
+      {{test::whiteLayer(3)}, false, 0, 0},          // a colour plane as white
+      {{test::whiteLayer(10)}, false, 0, 0},         // past the last white plane
+      {{test::whiteLayer(4), test::whiteLayer(6)}, false, 0, 0},  // gap at 5
+      {{{0, 4, 11, 2, 1, 1}}, false, 0, 0},
+      {{{0, -2, -1, 0, 1, 1}}, false, 0, 0},
+  };
+  for (const auto& c : cases) {
+    const auto w = countWhiteUses(c.layers);
+    ASSERT_EQ(w.has_value(), c.ok);
+    if (w) {
+      EXPECT_EQ(w->planes, c.planes);
+      EXPECT_EQ(w->total, c.total);
+    }
+  }
+  // White needs the white error planes of a job with white on.
+  EXPECT_EQ(openEd(EdFamily::kTiravoln, 8, {test::whiteLayer()}, 4), nullptr);
+  EXPECT_NE(openEd(EdFamily::kTiravoln, 8, {test::whiteLayer()}, 10), nullptr);
+  EXPECT_EQ(openEd(EdFamily::kVariable, -1, {}, 4), nullptr);
+  EXPECT_EQ(openEd(EdFamily::kVariable, 8, {}, 11), nullptr);
+}
+
+TEST(ErrorDiffusion, RefusedLinesWriteNothing) {
+  for (const auto f : kFamilies) {
+    auto ed = openEd(f, 16, {test::colourLayer()});  // white on, but no white in the layout
+    HtLines l(32, 10, 10, 4);
+    for (int p = 0; p < 5; ++p) l.fill(p, 0xFF00);
+    l.fillOut(0, 0x55);
+    l.fillOut(4, 0x55);
+    EXPECT_LT(ed->writeColour(l.planes(), l.outPlanes(), 17), 0);  // wider than at open
+    EXPECT_LT(ed->writeWhite(l.planes(), l.outPlanes(), 16), 0);   // no white uses to divide by
+    EXPECT_EQ(l.bytes(0), std::vector<std::uint8_t>(4, 0x55));
+    EXPECT_EQ(l.bytes(4), std::vector<std::uint8_t>(4, 0x55));
+  }
+}
+
+}  // namespace
+}  // namespace vrn7::img
