@@ -1,0 +1,130 @@
+// Cache folder, files of our naming in it, and the band file writer.
+#include "cache_folder.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "paths.h"
+
+namespace vrn7::printapi {
+namespace {
+
+constexpr int kMaxIdBumps = 1000;
+constexpr mode_t kParentFolderMode = 0755;
+
+bool isFolder(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// "<digits><extension>", the names that the band road and the viewer road give their files.
+bool isOurName(std::string_view name, std::string_view extension) {
+  if (extension.empty() || name.size() <= extension.size() || !name.ends_with(extension)) return false;
+  name.remove_suffix(extension.size());
+  for (char ch : name)
+    if (ch < '0' || ch > '9') return false;
+  return true;
+}
+
+bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes = bytes.subspan(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void putHost32(std::span<std::uint8_t> out, std::size_t offset, std::int32_t value) {
+  // Host byte order by definition of the band file (little-endian on the supported machines).
+  std::memcpy(out.data() + offset, &value, sizeof value);
+}
+
+}  // namespace
+
+bool MakeCacheFolder() {
+  std::string folder = img::cacheFolder();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  if (isFolder(folder)) return true;
+  // The folders above it exist on an installed system; under a relocated root they may not.
+  for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+    std::string parent = folder.substr(0, slash);
+    if (!isFolder(parent) && ::mkdir(parent.c_str(), kParentFolderMode) != 0 && errno != EEXIST) return false;
+  }
+  if (::mkdir(folder.c_str(), kCacheFolderMode) == 0) {
+    // Made here: 0777 whatever the file-creation mask.
+    ::chmod(folder.c_str(), kCacheFolderMode);
+    return true;
+  }
+  return errno == EEXIST && isFolder(folder);
+}
+
+void DeleteOldFile(const char* folder, const char* extension, long cutoff) {
+  if (!folder || !extension) return;
+  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder), ::closedir);
+  if (!dir) return;
+  int dfd = ::dirfd(dir.get());
+  while (dirent* e = ::readdir(dir.get())) {
+    if (!isOurName(e->d_name, extension)) continue;
+    struct stat st{};
+    if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (st.st_mtime <= cutoff) ::unlinkat(dfd, e->d_name, 0);
+  }
+}
+
+bool CreateCacheFile(std::string_view extension, int firstId, CacheFile* out) {
+  std::string folder = img::cacheFolder();
+  for (int bump = 0; bump < kMaxIdBumps; ++bump) {
+    int id = firstId + bump;
+    std::string path = folder + std::to_string(id) + std::string(extension);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+    if (fd >= 0) {
+      *out = CacheFile{fd, id, path};
+      return true;
+    }
+    if (errno != EEXIST) return false;
+  }
+  errno = EEXIST;
+  return false;
+}
+
+BandFileWriter::~BandFileWriter() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool BandFileWriter::writeRecord(std::span<const std::uint8_t> header, std::span<const std::uint8_t> body) {
+  if (fd_ < 0 || ::fchmod(fd_, kBandWritingMode) != 0) return false;
+  // write() has put the bytes where every reader sees them: no flush needed before the mode.
+  if (!writeAll(fd_, header) || !writeAll(fd_, body)) return false;
+  return ::fchmod(fd_, kBandReadableMode) == 0;
+}
+
+bool BandFileWriter::writeBand(int width, int rows, int firstRow, std::span<const std::uint8_t> pixels) {
+  if (width <= 0 || rows <= 0 || firstRow < 0) return false;
+  std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * kBandBytesPerPixel;
+  if (pixels.size() < size) return false;
+  std::array<std::uint8_t, kBandHeaderSize> header{};
+  putHost32(header, 0, width);
+  putHost32(header, 4, rows);
+  putHost32(header, 8, kBandBytesPerPixel);
+  putHost32(header, 12, firstRow);
+  return writeRecord(header, pixels.first(size));
+}
+
+bool BandFileWriter::finish() {
+  std::array<std::uint8_t, kBandEndSize> end{};
+  bool ok = writeRecord(end, {});
+  if (fd_ >= 0 && ::close(fd_) != 0) ok = false;
+  fd_ = -1;
+  return ok;
+}
+
+}  // namespace vrn7::printapi

@@ -1,0 +1,77 @@
+// The cache folder shared with the filter and the viewer: its creation, the files of our naming in
+// it ("<job id>.tmp" band files, "<job id>.svq7" job files), their clean-up and the band file.
+// The folder is world-writable, so our files are created exclusively, never through a link, and
+// their modes are set on our own descriptors.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vrn7::printapi {
+
+inline constexpr std::string_view kBandExtension = ".tmp";
+inline constexpr std::string_view kJobFileExtension = ".svq7";
+
+inline constexpr mode_t kCacheFolderMode = 0777;
+// The band file's modes are the lock between writer and reader: no read permission while a record
+// is written, read permission for everyone once it is whole.
+inline constexpr mode_t kBandWritingMode = 0222;
+inline constexpr mode_t kBandReadableMode = 0444;
+// The viewer opens only job files whose permission bits are exactly this.
+inline constexpr mode_t kJobFileCompleteMode = 0777;
+inline constexpr mode_t kNewFileMode = 0644;
+
+inline constexpr long kBandFileMaxAge = 86400;  // seconds
+
+// Band file records; all integers 32-bit in host byte order.
+inline constexpr std::size_t kBandHeaderSize = 16;
+inline constexpr std::size_t kBandEndSize = 32;
+inline constexpr int kBandBytesPerPixel = 4;
+
+// Makes the cache folder (and the folders above it, 0755) when missing; a folder made here gets
+// mode 0777 whatever the file-creation mask; an existing one keeps its mode. False when it is
+// not a folder or cannot be made.
+bool MakeCacheFolder();
+
+// Deletes the regular files "<digits><extension>" of `folder` whose modification time is at or
+// before `cutoff` (seconds since 1970). Links, folders and other names are left alone; a folder
+// that cannot be opened deletes nothing.
+void DeleteOldFile(const char* folder, const char* extension, long cutoff);
+
+// A file of ours in the cache folder, made with O_CREAT|O_EXCL|O_NOFOLLOW.
+struct CacheFile {
+  int fd = -1;
+  int id = 0;
+  std::string path;
+};
+
+// Creates "<id><extension>" in the cache folder, starting at id `firstId` and taking the next id
+// while the name is in use (a job opened in the same second, or anything else of that name).
+// False with errno set when no file could be made.
+bool CreateCacheFile(std::string_view extension, int firstId, CacheFile* out);
+
+// Writer of the band file. Owns the descriptor.
+class BandFileWriter {
+ public:
+  explicit BandFileWriter(int fd) : fd_(fd) {}
+  ~BandFileWriter();
+  BandFileWriter(const BandFileWriter&) = delete;
+  BandFileWriter& operator=(const BandFileWriter&) = delete;
+
+  // Appends one image band record {width, rows, 4, firstRow} and its pixels (width x rows x 4
+  // bytes) under the permission protocol. False when it was not written whole; the mode then
+  // stays 0222 so the reader never takes the broken record.
+  bool writeBand(int width, int rows, int firstRow, std::span<const std::uint8_t> pixels);
+  // Appends the end record the same way and closes the file. False when it was not written whole.
+  bool finish();
+
+ private:
+  bool writeRecord(std::span<const std::uint8_t> header, std::span<const std::uint8_t> body);
+  int fd_;
+};
+
+}  // namespace vrn7::printapi

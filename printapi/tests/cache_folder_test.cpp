@@ -1,0 +1,199 @@
+// Cache folder: creation, old band files, exclusive names, the band file and its permission lock.
+#include "cache_folder.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <ctime>
+#include <thread>
+
+#include "print_job_fixture.h"
+
+namespace vrn7::printapi {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FileNames;
+using testing::ModeOf;
+using testing::ReadFileBytes;
+using testing::TempRoot;
+
+void touch(const fs::path& p, time_t mtime) {
+  std::ofstream(p) << "x";
+  timespec ts[2] = {{mtime, 0}, {mtime, 0}};
+  ::utimensat(AT_FDCWD, p.c_str(), ts, AT_SYMLINK_NOFOLLOW);
+}
+
+int32_t host32(const std::vector<unsigned char>& b, std::size_t off) {
+  int32_t v;
+  std::memcpy(&v, b.data() + off, 4);
+  return v;
+}
+
+TEST(CacheFolder, MadeWithMode0777WhateverTheMask) {
+  TempRoot root;
+  mode_t old = ::umask(022);
+  EXPECT_TRUE(MakeCacheFolder());
+  ::umask(old);
+  EXPECT_EQ(ModeOf(root.cacheFolder()), 0777u);
+  EXPECT_EQ(ModeOf(root.dir() / "library"), 0755u);  // traversable by the filter's account
+}
+
+TEST(CacheFolder, ExistingFolderKeepsItsMode) {
+  TempRoot root;
+  fs::create_directories(root.cacheFolder());
+  ::chmod(root.cacheFolder().c_str(), 0750);
+  EXPECT_TRUE(MakeCacheFolder());
+  EXPECT_EQ(ModeOf(root.cacheFolder()), 0750u);
+}
+
+TEST(CacheFolder, AFileInItsPlaceIsRefused) {
+  TempRoot root;
+  fs::path folder = root.cacheFolder();
+  fs::create_directories(folder.parent_path().parent_path());
+  std::ofstream(folder.parent_path()) << "x";  // "com.quarnel.vrn7" is a file
+  EXPECT_FALSE(MakeCacheFolder());
+}
+
+TEST(CacheFolder, DeleteOldFileTakesOnlyOldRegularFilesOfOurNaming) {
+  TempRoot root;
+  ASSERT_TRUE(MakeCacheFolder());
+  fs::path dir = root.cacheFolder();
+  time_t now = ::time(nullptr);
+  touch(dir / "100.tmp", now - 86401);
+  touch(dir / "101.tmp", now - 86399);
+  touch(dir / "102.tmp.bak", now - 90000);
+  touch(dir / "103", now - 90000);
+  touch(dir / "abc.tmp", now - 90000);
+  touch(dir / "104.svq7", now - 90000);
+  fs::path target = root.dir() / "precious";
+  touch(target, now - 90000);
+  fs::create_symlink(target, dir / "105.tmp");
+  timespec old[2] = {{now - 90000, 0}, {now - 90000, 0}};
+  ::utimensat(AT_FDCWD, (dir / "105.tmp").c_str(), old, AT_SYMLINK_NOFOLLOW);
+  fs::create_directory(dir / "106.tmp");
+  ::utimensat(AT_FDCWD, (dir / "106.tmp").c_str(), old, 0);
+
+  DeleteOldFile(dir.c_str(), ".tmp", now - 86400);
+
+  EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"101.tmp", "102.tmp.bak", "103", "104.svq7", "105.tmp",
+                                                      "106.tmp", "abc.tmp"}));
+  EXPECT_TRUE(fs::exists(target));
+  DeleteOldFile((root.dir() / "missing").c_str(), ".tmp", now);  // nothing to open, nothing happens
+}
+
+TEST(CacheFolder, CreateTakesTheNextIdAndNeverFollowsALink) {
+  TempRoot root;
+  ASSERT_TRUE(MakeCacheFolder());
+  fs::path dir = root.cacheFolder();
+  fs::path target = root.dir() / "victim";
+  std::ofstream(target) << "keep";
+  fs::create_symlink(target, dir / "500.svq7");
+  std::ofstream(dir / "501.svq7") << "other job";
+
+  CacheFile file;
+  ASSERT_TRUE(CreateCacheFile(kJobFileExtension, 500, &file));
+  ::close(file.fd);
+  EXPECT_EQ(file.id, 502);
+  EXPECT_EQ(file.path, (dir / "502.svq7").string());
+  EXPECT_EQ(ReadFileBytes(target).size(), 4u);
+  EXPECT_TRUE(fs::is_symlink(dir / "500.svq7"));
+}
+
+TEST(BandFile, OneBandIsHeaderPixelsAndEndRecord) {
+  TempRoot root;
+  ASSERT_TRUE(MakeCacheFolder());
+  CacheFile file;
+  ASSERT_TRUE(CreateCacheFile(kBandExtension, 42, &file));
+  constexpr int kWidth = 9600, kRows = 600;
+  std::vector<std::uint8_t> pixels(std::size_t{kWidth} * kRows * 4);
+  for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
+  BandFileWriter writer(file.fd);
+  ASSERT_TRUE(writer.writeBand(kWidth, kRows, 0, pixels));
+  EXPECT_EQ(ModeOf(file.path), 0444u);
+  ASSERT_TRUE(writer.finish());
+  EXPECT_EQ(ModeOf(file.path), 0444u);
+
+  auto bytes = ReadFileBytes(file.path);
+  ASSERT_EQ(bytes.size(), 16 + pixels.size() + 32);
+  EXPECT_EQ(host32(bytes, 0), kWidth);
+  EXPECT_EQ(host32(bytes, 4), kRows);
+  EXPECT_EQ(host32(bytes, 8), 4);
+  EXPECT_EQ(host32(bytes, 12), 0);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), bytes.begin() + 16));
+  EXPECT_TRUE(std::all_of(bytes.end() - 32, bytes.end(), [](unsigned char b) { return b == 0; }));
+}
+
+TEST(BandFile, AFailedWriteLeavesTheFileUnreadable) {
+  TempRoot root;
+  ASSERT_TRUE(MakeCacheFolder());
+  CacheFile file;
+  ASSERT_TRUE(CreateCacheFile(kBandExtension, 7, &file));
+  ::close(file.fd);
+  BandFileWriter writer(::open(file.path.c_str(), O_RDONLY));  // every write fails
+  std::vector<std::uint8_t> pixels(4 * 4);
+  EXPECT_FALSE(writer.writeBand(2, 2, 0, pixels));
+  EXPECT_EQ(ModeOf(file.path), 0222u);
+  EXPECT_FALSE(writer.writeBand(2, 3, 0, pixels));  // fewer pixels than width x rows
+}
+
+// The reader of the filter: a record is read only when the file is readable by others and long
+// enough; every record it takes must be whole.
+TEST(BandFile, AReaderFollowingTheWaitRuleNeverSeesAPartialBand) {
+  TempRoot root;
+  ASSERT_TRUE(MakeCacheFolder());
+  CacheFile file;
+  ASSERT_TRUE(CreateCacheFile(kBandExtension, 9, &file));
+  constexpr int kBands = 300, kWidth = 257, kRows = 13;
+  std::atomic<int> bad{0}, seen{0};
+  std::atomic<bool> ended{false};
+  std::thread reader([&] {
+    int fd = ::open(file.path.c_str(), O_RDONLY);
+    off_t offset = 0;
+    std::vector<unsigned char> rec;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      struct stat st{};
+      ::fstat(fd, &st);
+      if (!(st.st_mode & S_IROTH) || st.st_size < offset + 16) continue;
+      unsigned char h[16];
+      ::pread(fd, h, 16, offset);
+      int32_t w, r, first;
+      std::memcpy(&w, h, 4);
+      std::memcpy(&r, h + 4, 4);
+      std::memcpy(&first, h + 12, 4);
+      if (w == 0 && r == 0) {
+        ended = true;
+        break;
+      }
+      off_t need = 16 + off_t{w} * r * 4;
+      if (st.st_size < offset + need) continue;  // wait for the rest
+      rec.resize(static_cast<std::size_t>(need - 16));
+      ::pread(fd, rec.data(), rec.size(), offset + 16);
+      int band = seen++;
+      if (w != kWidth || r != kRows || first != band * kRows ||
+          !std::all_of(rec.begin(), rec.end(), [&](unsigned char b) { return b == static_cast<unsigned char>(band + 1); }))
+        ++bad;
+      offset += need;
+    }
+    ::close(fd);
+  });
+  BandFileWriter writer(file.fd);
+  std::vector<std::uint8_t> pixels(std::size_t{kWidth} * kRows * 4);
+  for (int b = 0; b < kBands; ++b) {
+    std::fill(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(b + 1));
+    ASSERT_TRUE(writer.writeBand(kWidth, kRows, b * kRows, pixels));
+  }
+  ASSERT_TRUE(writer.finish());
+  reader.join();
+  EXPECT_TRUE(ended);
+  EXPECT_EQ(seen, kBands);
+  EXPECT_EQ(bad, 0);
+}
+
+}  // namespace
+}  // namespace vrn7::printapi
