@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 using testing::FileNames;
 using testing::ModeOf;
 using testing::ReadFileBytes;
-using testing::TempRoot;
+using TempRoot = testing::OpenRoot;
 
 void touch(const fs::path& p, time_t mtime) {
   std::ofstream(p) << "x";
@@ -36,16 +36,16 @@ int32_t host32(const std::vector<unsigned char>& b, std::size_t off) {
 
 TEST(CacheFolder, MadeWithMode0777WhateverTheMask) {
   TempRoot root;
+  fs::remove_all(root.root() / "library");
   mode_t old = ::umask(022);
   EXPECT_TRUE(MakeCacheFolder());
   ::umask(old);
   EXPECT_EQ(ModeOf(root.cacheFolder()), 0777u);
-  EXPECT_EQ(ModeOf(root.dir() / "library"), 0755u);  // traversable by the filter's account
+  EXPECT_EQ(ModeOf(root.root() / "library"), 0755u);  // traversable by the filter's account
 }
 
 TEST(CacheFolder, ExistingFolderKeepsItsMode) {
   TempRoot root;
-  fs::create_directories(root.cacheFolder());
   ::chmod(root.cacheFolder().c_str(), 0750);
   EXPECT_TRUE(MakeCacheFolder());
   EXPECT_EQ(ModeOf(root.cacheFolder()), 0750u);
@@ -53,9 +53,9 @@ TEST(CacheFolder, ExistingFolderKeepsItsMode) {
 
 TEST(CacheFolder, AFileInItsPlaceIsRefused) {
   TempRoot root;
-  fs::path folder = root.cacheFolder();
-  fs::create_directories(folder.parent_path().parent_path());
-  std::ofstream(folder.parent_path()) << "x";  // "com.quarnel.vrn7" is a file
+  fs::path folder = root.cacheFolder().parent_path();  // without the closing slash
+  fs::remove_all(folder);
+  std::ofstream(folder) << "x";  // "com.quarnel.vrn7" is a file
   EXPECT_FALSE(MakeCacheFolder());
 }
 
@@ -70,7 +70,7 @@ TEST(CacheFolder, DeleteOldFileTakesOnlyOldRegularFilesOfOurNaming) {
   touch(dir / "103", now - 90000);
   touch(dir / "abc.tmp", now - 90000);
   touch(dir / "104.svq7", now - 90000);
-  fs::path target = root.dir() / "precious";
+  fs::path target = root.root() / "precious";
   touch(target, now - 90000);
   fs::create_symlink(target, dir / "105.tmp");
   timespec old[2] = {{now - 90000, 0}, {now - 90000, 0}};
@@ -83,14 +83,14 @@ TEST(CacheFolder, DeleteOldFileTakesOnlyOldRegularFilesOfOurNaming) {
   EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"101.tmp", "102.tmp.bak", "103", "104.svq7", "105.tmp",
                                                       "106.tmp", "abc.tmp"}));
   EXPECT_TRUE(fs::exists(target));
-  DeleteOldFile((root.dir() / "missing").c_str(), ".tmp", now);  // nothing to open, nothing happens
+  DeleteOldFile((root.root() / "missing").c_str(), ".tmp", now);  // nothing to open, nothing happens
 }
 
 TEST(CacheFolder, CreateTakesTheNextIdAndNeverFollowsALink) {
   TempRoot root;
   ASSERT_TRUE(MakeCacheFolder());
   fs::path dir = root.cacheFolder();
-  fs::path target = root.dir() / "victim";
+  fs::path target = root.root() / "victim";
   std::ofstream(target) << "keep";
   fs::create_symlink(target, dir / "500.svq7");
   std::ofstream(dir / "501.svq7") << "other job";

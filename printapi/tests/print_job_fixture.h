@@ -1,5 +1,5 @@
-// Shared by the print-job tests: a relocated root (VRN7_ROOT) in a temporary folder that the
-// print server's filter account can traverse, and small file helpers.
+// Shared by the print-job tests: a relocated root that the print server's filter account can
+// traverse, and small file helpers.
 #pragma once
 
 #include <sys/stat.h>
@@ -14,34 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "option.h"
 #include "paths.h"
+#include "temp_root.h"
 
 namespace vrn7::printapi::testing {
 
-class TempRoot {
+// A fresh root whose folders the print server's filter account can traverse.
+class OpenRoot : public vrn7::test::TempRoot {
  public:
-  TempRoot() {
-    char tmpl[] = "/tmp/vrn7-root.XXXXXX";
-    dir_ = ::mkdtemp(tmpl) ? tmpl : "";
-    ::chmod(dir_.c_str(), 0755);
-    if (const char* prev = std::getenv("VRN7_ROOT")) previous_ = prev;
-    ::setenv("VRN7_ROOT", dir_.c_str(), 1);
-  }
-  ~TempRoot() {
-    if (previous_) ::setenv("VRN7_ROOT", previous_->c_str(), 1);
-    else ::unsetenv("VRN7_ROOT");
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  TempRoot(const TempRoot&) = delete;
-  TempRoot& operator=(const TempRoot&) = delete;
-
-  const std::filesystem::path& dir() const { return dir_; }
-  std::filesystem::path cacheFolder() const { return img::cacheFolder(); }
-
- private:
-  std::filesystem::path dir_;
-  std::optional<std::string> previous_;
+  OpenRoot() { ::chmod(root().c_str(), 0755); }
 };
 
 inline std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& path) {
@@ -61,6 +43,21 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
   for (const auto& e : std::filesystem::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// A record that passes the option check: white and colour at 1200 dpi on the 16x21 platen.
+inline _VRN7_OPTION WhiteColorJob() {
+  _VRN7_OPTION o{};
+  o.copies = 1;
+  o.inkSet = kInkWhiteColor;
+  o.resolution = kResolution1200;
+  o.highlight = 5;
+  o.mask = 3;
+  o.inkVolume = 10;
+  o.minWhite = 3;
+  o.choke = 5;
+  o.tolerance = 10;
+  return o;
 }
 
 }  // namespace vrn7::printapi::testing

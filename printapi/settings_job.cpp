@@ -1,0 +1,197 @@
+// Settings-only print job over libcups: job options sent as IPP texts so that every value reaches
+// the filter exactly as written ("False" would otherwise become a boolean and arrive as "noKey").
+#include "settings_job.h"
+
+#include <cups/cups.h>
+#include <cups/raster.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "option_convert.h"
+#include "page_size.h"
+#include "sv_types.h"
+
+namespace vrn7::printapi {
+namespace {
+
+constexpr const char* kRasterFormat = "application/vnd.cups-raster";
+constexpr int kConnectTimeoutMs = 30000;
+// The placeholder page: a few white RGB pixels.
+constexpr unsigned kPlaceholderPixels = 8;
+
+constexpr std::array<const char*, 5> kPageSizeChoices = {"16x21", "16x18", "14x16", "10x12", "7x8"};
+constexpr std::array<const char*, 4> kInkChoices = {"ColorOnly", "WhiteOnly", "WhiteColor", "BlackOnly"};
+
+std::string onOff(std::uint8_t v) { return v ? "True" : "False"; }
+std::string num(long v) { return std::to_string(v); }
+template <std::size_t N>
+std::string choice(const std::array<const char*, N>& table, std::size_t index) {
+  return index < N ? table[index] : "";
+}
+
+struct HttpCloser {
+  void operator()(http_t* h) const { httpClose(h); }
+};
+struct IppDeleter {
+  void operator()(ipp_t* i) const { ippDelete(i); }
+};
+struct DestDeleter {
+  void operator()(cups_dest_t* d) const { cupsFreeDests(1, d); }
+};
+
+// CUPS names hold no '/', '#', blanks or control characters; anything else is not a queue.
+bool plausibleQueueName(std::string_view name) {
+  if (name.empty() || name.size() > 127) return false;
+  for (unsigned char ch : name)
+    if (ch <= ' ' || ch == 0x7F || ch == '/' || ch == '#' || ch == '\\' || ch == '?' || ch == '\'' || ch == '"')
+      return false;
+  return true;
+}
+
+std::vector<unsigned char> placeholderPage(const _VRN7_OPTION& option) {
+  std::vector<unsigned char> doc;
+  auto sink = [](void* ctx, unsigned char* buf, size_t len) -> ssize_t {
+    auto* out = static_cast<std::vector<unsigned char>*>(ctx);
+    out->insert(out->end(), buf, buf + len);
+    return static_cast<ssize_t>(len);
+  };
+  cups_raster_t* ras = cupsRasterOpenIO(sink, &doc, CUPS_RASTER_WRITE);
+  if (!ras) return doc;
+  cups_page_header2_t h{};
+  unsigned dpi = option.resolution == kResolution1200 ? 1200 : 600;
+  auto row = PageSizeAt(option.pageSize);
+  h.HWResolution[0] = h.HWResolution[1] = dpi;
+  if (row) {
+    // Hundredths of an inch to points.
+    h.PageSize[0] = static_cast<unsigned>(row->width * 72 / 100);
+    h.PageSize[1] = static_cast<unsigned>(row->height * 72 / 100);
+  }
+  h.NumCopies = 1;
+  h.cupsWidth = h.cupsHeight = kPlaceholderPixels;
+  h.cupsBitsPerColor = 8;
+  h.cupsBitsPerPixel = 24;
+  h.cupsBytesPerLine = kPlaceholderPixels * 3;
+  h.cupsColorOrder = CUPS_ORDER_CHUNKED;
+  h.cupsColorSpace = CUPS_CSPACE_RGB;
+  h.cupsNumColors = 3;
+  std::vector<unsigned char> line(h.cupsBytesPerLine, 0xFF);
+  if (cupsRasterWriteHeader2(ras, &h))
+    for (unsigned y = 0; y < h.cupsHeight; ++y) cupsRasterWritePixels(ras, line.data(), h.cupsBytesPerLine);
+  cupsRasterClose(ras);
+  return doc;
+}
+
+}  // namespace
+
+std::vector<JobOption> SettingsJobOptions(const _VRN7_OPTION& o, int jobId) {
+  const int keepWhite = (o.flags & kOptionKeepWhiteInk) ? 1 : 0;
+  std::vector<JobOption> v;
+  v.emplace_back(kCopiesKey, num(o.copies));
+  v.emplace_back("SvMachineMode", o.machineMode == 1 ? "VRN746" : "");
+  v.emplace_back("PageSize", choice(kPageSizeChoices, o.pageSize));
+  v.emplace_back("SvResolution", o.resolution == kResolution1200 ? "1200api" : "600api");
+  v.emplace_back("SvEcoMode", onOff(o.ecoMode));
+  v.emplace_back("SvInk", choice(kInkChoices, o.inkSet));
+  v.emplace_back("SvVolumeInk", num(o.inkVolume));
+  v.emplace_back("SvDoublePrint", num(o.doublePrint));
+  v.emplace_back("SvHighlight", num(o.highlight));
+  v.emplace_back("SvMask", num(o.mask));
+  v.emplace_back("SvPrintTime", num(GetPrintTime(o.machineMode, o.resolution, o.inkSet, o.highlight,
+                                                 o.multiplePass ? 1 : 0, o.divide ? 1 : 0, o.pause ? 1 : 0, 0)));
+  // The whiteness read-out follows the same table choice as the job's white settings.
+  v.emplace_back("SvWhiteness", num(GetWhiteness(o.highlight, keepWhite)));
+  v.emplace_back("SvDivide", onOff(o.divide));
+  v.emplace_back("SvDivideSpan", num(o.divideSpan));
+  v.emplace_back("SvPause", onOff(o.pause));
+  v.emplace_back("SvPauseSpan", num(o.pauseSpan));
+  v.emplace_back("SvMaterialBlack", onOff(o.materialBlack));
+  v.emplace_back("SvMultiplePass", onOff(o.multiplePass));
+  v.emplace_back("SvBakMultiplePass", onOff(o.multiplePass));
+  v.emplace_back("SvTransparent", o.transColorOn ? num(o.transColor) : "False");
+  v.emplace_back("SvTolerance", num(o.tolerance));
+  v.emplace_back("SvMinWhite", num(o.minWhite));
+  v.emplace_back("SvChoke", num(o.choke));
+  v.emplace_back("SvSaturation", num(o.saturation));
+  v.emplace_back("SvBrightness", num(o.brightness));
+  v.emplace_back("SvContrast", num(o.contrast));
+  v.emplace_back("SvCyanBalance", num(o.cyanBalance));
+  v.emplace_back("SvMagentaBalance", num(o.magentaBalance));
+  v.emplace_back("SvYellowBalance", num(o.yellowBalance));
+  v.emplace_back("SvBlackBalance", num(o.blackBalance));
+  v.emplace_back("SvUniDirection", onOff(o.unidirectional));
+  v.emplace_back("SvJobID", num(jobId));
+  v.emplace_back(kTotalSidesKey, "0");
+  return v;
+}
+
+bool QueueExists(std::string_view queue) {
+  if (!plausibleQueueName(queue)) return false;
+  std::string name(queue);
+  std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr));
+  return dest != nullptr;
+}
+
+int PrintDummySub(const std::string& queue, int jobId, const _VRN7_OPTION& option) {
+  if (!plausibleQueueName(queue)) return kSettingsQueueGone;
+  // A connection of this thread's own: libcups' default connection belongs to the caller's thread.
+  std::unique_ptr<http_t, HttpCloser> http(
+      httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, kConnectTimeoutMs, nullptr));
+  if (!http) return kSettingsNoServer;
+  {
+    std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(http.get(), queue.c_str(), nullptr));
+    if (!dest) return kSettingsQueueGone;
+  }
+
+  ipp_t* request = ippNewRequest(IPP_OP_CREATE_JOB);
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                   queue.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
+  std::string title(img::fieldText(option.jobName));
+  if (!title.empty()) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
+  for (const auto& [key, value] : SettingsJobOptions(option, jobId)) {
+    if (key == kCopiesKey)
+      ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, key.c_str(), static_cast<int>(option.copies));
+    else
+      ippAddString(request, IPP_TAG_JOB, IPP_TAG_TEXT, key.c_str(), nullptr, value.c_str());
+  }
+  std::string resource = "/printers/" + queue;
+  std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(http.get(), request, resource.c_str()));
+  ipp_attribute_t* idAttr =
+      response ? ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+  if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING || !idAttr) return kSettingsJobRefused;
+  int cupsJob = ippGetInteger(idAttr, 0);
+
+  std::vector<unsigned char> page = placeholderPage(option);
+  if (cupsStartDocument(http.get(), queue.c_str(), cupsJob, "settings", kRasterFormat, 1) != HTTP_STATUS_CONTINUE)
+    return kSettingsDocumentLost;
+  bool sent = cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(page.data()), page.size()) ==
+              HTTP_STATUS_CONTINUE;
+  if (cupsFinishDocument(http.get(), queue.c_str()) != IPP_STATUS_OK || !sent) return kSettingsDocumentLost;
+  return 0;
+}
+
+std::unique_ptr<SettingsJob> SettingsJob::start(std::string queue, int jobId, const _VRN7_OPTION& option) {
+  std::unique_ptr<SettingsJob> job(new SettingsJob);
+  try {
+    job->thread_ = std::thread([j = job.get(), queue = std::move(queue), jobId, option] {
+      j->result_ = PrintDummySub(queue, jobId, option);
+    });
+  } catch (...) {
+    return nullptr;
+  }
+  return job;
+}
+
+SettingsJob::~SettingsJob() { wait(); }
+
+int SettingsJob::wait() {
+  if (thread_.joinable()) thread_.join();
+  return result_;
+}
+
+}  // namespace vrn7::printapi
