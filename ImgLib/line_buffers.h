@@ -8,14 +8,8 @@
 #include <memory>
 #include <span>
 
+#include "sv_types.h"
 #include "vrn7_export.h"
-
-inline constexpr int kPlaneK = 0;
-inline constexpr int kPlaneY = 1;
-inline constexpr int kPlaneC = 2;
-inline constexpr int kPlaneM = 3;
-inline constexpr int kPlaneW = 4;
-inline constexpr int kPlaneW2 = 5;
 
 struct _LINE_ORDERING_DATA {
   int colorNum;                  // planes

@@ -16,6 +16,14 @@ inline constexpr int kSvPlatenNameSize = 32;
 inline constexpr int kSvJobNameSize = 128;
 inline constexpr int kSvCpuIdSize = 48;
 
+// Plane order of every line buffer, per-plane table, counter and raster command.
+inline constexpr int kPlaneK = 0;
+inline constexpr int kPlaneY = 1;
+inline constexpr int kPlaneC = 2;
+inline constexpr int kPlaneM = 3;
+inline constexpr int kPlaneW = 4;
+inline constexpr int kPlaneW2 = 5;
+
 // Halftoning method of a job; 3, 4 and 5 give 2-bit colour planes (with 5 the white planes stay 1-bit).
 enum BINARIZATION_TYPE : int {
   BINARIZATION_ORDERED_DITHER = 0,

@@ -1,0 +1,342 @@
+// Byte layouts of the job-data stream.
+#include "job_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "byte_order.h"
+
+namespace vrn7::img {
+namespace {
+
+std::uint8_t low(int v) { return static_cast<std::uint8_t>(v & 0xFF); }
+std::uint8_t flag(signed char v) { return v ? 1 : 0; }
+
+// White-step codes of the start-graphic command (byte 2 and, doubled, byte 14).
+constexpr std::uint8_t kWhiteStepCode[5] = {0x00, 0x0B, 0x08, 0x0C, 0x09};
+constexpr std::uint8_t kWhiteStepPass[5] = {0, 5, 2, 3, 4};
+constexpr std::uint8_t kPauseByLevel[4] = {0, 25, 45, 70};
+constexpr int kWhiteLevelStepped = 4;
+
+// 0 none, 1 one plane, 2 one plane doubled, 3 two distinct planes.
+std::uint8_t whiteKind(const _LAYER_INFO& layer, const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
+  if (print.forceWhiteBlock) return 1;
+  if (layer.whitePlane < 0 || !out.whiteData.whiteOn) return 0;
+  if (layer.whiteDouble == 0) return 1;
+  return layer.secondWhitePlane < 0 ? 2 : 3;
+}
+
+}  // namespace
+
+int dpiOf(int resolution) {
+  switch (resolution) {
+    case RESOLUTION_300:
+      return 300;
+    case RESOLUTION_1200:
+      return 1200;
+    default:
+      return 600;
+  }
+}
+
+std::size_t trailerSize(std::uint64_t before) {
+  const std::uint64_t rest = before % kTrailerBlock;
+  return (rest ? kTrailerBlock - rest : 0) + kTrailerBlock;
+}
+
+std::uint32_t mkchksum(std::span<const std::uint8_t> data, std::size_t start) {
+  std::uint32_t sum = 0;
+  for (std::size_t i = 0; i < data.size(); ++i) sum += std::uint32_t(data[i]) << (24 - 8 * ((start + i) % 4));
+  return sum;
+}
+
+std::array<std::uint8_t, kCommandHeaderSize> commandHeader(std::uint16_t code, std::uint32_t length) {
+  std::array<std::uint8_t, kCommandHeaderSize> h{kCommandMark, kCommandMark};
+  putBe16(h, 2, code);
+  putBe32(h, 4, length);
+  return h;
+}
+
+std::array<std::uint8_t, kStartRecordSize> startRecord(std::uint32_t jobTime, const _PRINT_INFO& print,
+                                                       const _OUTPUT_INFO& out, int blockCount, int passTotal) {
+  std::array<std::uint8_t, kStartRecordSize> r{};
+  std::copy(kStartMagic.begin(), kStartMagic.end(), r.begin());
+  r[5] = kStartType;
+  r[6] = kCategoryPrint;
+  putNative32(r, kStartOffJobId, jobTime);
+  std::uint8_t mode;
+  if (print.forceWhiteBlock)
+    mode = 0x04;
+  else if (out.whiteData.whiteInType == WHITE_IN_GREY)
+    mode = out.whiteData.whiteOn ? 0x04 : 0x10;
+  else
+    mode = out.whiteData.whiteOn ? 0x14 : 0x10;
+  r[kStartOffModeFlags] = mode;
+  r[kStartOffBlockCount] = low(blockCount);
+  r[kStartOffPassTotal] = low(passTotal);
+  r[kStartOffPreviewPosition] = low(out.previewPosition);
+  return r;
+}
+
+std::array<std::uint8_t, kEndRecordSize> endRecord(std::uint32_t jobTime, int blockCount, std::uint32_t previewCommandSize) {
+  std::array<std::uint8_t, kEndRecordSize> r{};
+  std::copy(kEndMagic.begin(), kEndMagic.end(), r.begin());
+  putNative32(r, kEndOffJobId, jobTime);
+  const std::uint32_t footer =
+      32u * static_cast<std::uint32_t>(blockCount) + static_cast<std::uint32_t>(kFooterFixedSize) + previewCommandSize;
+  putBe16(r, kEndOffFooterSize, static_cast<std::uint16_t>(footer));
+  return r;
+}
+
+std::array<std::uint8_t, 4> previewPositionPayload(const _OUTPUT_INFO& out) {
+  return {static_cast<std::uint8_t>(out.previewPosition == 1 ? 1 : 0), 0, 0, 0};
+}
+
+Payload16 appInfoPayload(const _ENVIRON_DATA& env) {
+  Payload16 p{};
+  p[0] = low(env.callerKind);
+  putBe32(p, 4, env.appVersion);
+  putBe32(p, 8, env.componentVersion);
+  putBe32(p, 12, static_cast<std::uint32_t>(env.reserved0));
+  return p;
+}
+
+std::array<std::uint8_t, 64> hostInfoPayload(const _ENVIRON_DATA& env) {
+  std::array<std::uint8_t, 64> p{};
+  p[0] = 1;
+  p[1] = env.osMajor;
+  p[2] = env.osMinor;
+  p[3] = env.osPatch;
+  std::memcpy(p.data() + 4, env.cpuBrand, kSvCpuIdSize);
+  putBe16(p, 52, env.physicalMemoryMiB);
+  putBe16(p, 54, env.freeMemoryMiB);
+  putBe16(p, 56, env.pagedMemoryMiB);
+  p[58] = 1;
+  return p;
+}
+
+Payload32 specialPrintPayload(const _PRINT_INFO& print, bool optionFlag) {
+  Payload32 p{};
+  p[0] = flag(print.specialPrint);
+  p[1] = optionFlag ? 1 : 0;
+  p[2] = 1;
+  return p;
+}
+
+Payload32 driverSettingPayload(std::uint32_t jobTime, const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
+  const _WHITEDATA_TYPE& w = out.whiteData;
+  Payload32 p{};
+  p[0] = 0x00;
+  p[1] = 0x07;
+  putNative32(p, 2, jobTime);
+  p[6] = low(out.chromaLevel);
+  p[7] = low(out.improveLevel);
+  p[8] = static_cast<std::uint8_t>(10 - low(out.highlightLevel));
+  p[9] = low(out.outputOption);
+  p[10] = static_cast<std::uint8_t>(print.specialPrint);
+  p[11] = print.printFlagA == 0 ? 1 : 0;
+  p[12] = static_cast<std::uint8_t>((print.inkSet == 3 ? 2 : 0) + (out.blackGridOn ? 1 : 0));
+  p[13] = low(w.whiteDataWordA);
+  p[14] = low(w.whiteDataWordB);
+  p[15] = low(w.whiteVolumeLevel);
+  p[16] = static_cast<std::uint8_t>(out.transColorOn);
+  p[17] = low(out.transColor);
+  p[18] = low(out.transColor >> 8);
+  p[19] = low(out.transColor >> 16);
+  p[20] = static_cast<std::uint8_t>(low(out.transTolerance) - 1);
+  p[21] = out.resolution == RESOLUTION_1200 ? static_cast<std::uint8_t>(low(w.chokeRadiusX) >> 1) : low(w.chokeRadiusX);
+  p[22] = static_cast<std::uint8_t>(low(print.whiteInk) + 1);
+  putBe16(p, 23, static_cast<std::uint16_t>(w.whiteVolume));
+  p[25] = low(out.cyanBalance);
+  p[26] = low(out.magentaBalance);
+  p[27] = low(out.yellowBalance);
+  p[28] = low(out.brightnessLevel);
+  p[29] = low(w.whiteMinIndex);
+  p[30] = static_cast<std::uint8_t>((w.ecoMode ? 2 : 1) | (w.whiteReduce ? 1 : 0));
+  p[31] = low(out.blackBalance);
+  return p;
+}
+
+Payload32 printModePayload(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
+  Payload32 p;
+  p.fill(0xFE);
+  p[0] = static_cast<std::uint8_t>(out.pauseWhiteOn);
+  p[1] = low(out.pauseWhiteSpan);
+  p[2] = static_cast<std::uint8_t>(out.pauseColorOn);
+  p[3] = low(out.pauseColorSpan);
+  p[4] = static_cast<std::uint8_t>(print.printFlagB);
+  p[9] = low(print.pauseLevel);
+  putBe16(p, 10, static_cast<std::uint16_t>(dpiOf(out.resolution)));
+  putBe16(p, 12, static_cast<std::uint16_t>(dpiOf(out.resolutionY)));
+  p[14] = 0;
+  return p;
+}
+
+Payload32 platenSizePayload(const _PRINT_INFO& print) {
+  Payload32 p{};
+  p[0] = 0x01;
+  const int values[4] = {print.platenWidth, print.platenHeight, print.platenOffsetX, print.platenOffsetY};
+  for (int i = 0; i < 4; ++i) putBe16(p, 2 + 2 * i, static_cast<std::uint16_t>(6 * values[i]));
+  return p;
+}
+
+std::array<std::uint8_t, 8> printNumPayload(int copyCount) {
+  std::array<std::uint8_t, 8> p{};
+  putBe16(p, 0, static_cast<std::uint16_t>(std::min(copyCount, kCopyCountMax)));
+  return p;
+}
+
+std::vector<std::uint8_t> jobNamePayload(std::string_view name) {
+  if (name.empty()) return {};
+  if (name.size() <= kJobNameShortMax) {
+    std::vector<std::uint8_t> p(name.begin(), name.end());
+    p.push_back(0);
+    return p;
+  }
+  // Cut at 127 bytes; when that splits a UTF-8 character, cut before the character instead
+  // (at most 3 continuation bytes: beyond that the text is not UTF-8 and is cut as bytes).
+  std::size_t cut = std::min<std::size_t>(name.size(), kJobNameLongSize - 1);
+  if (cut < name.size()) {
+    std::size_t k = cut;
+    int steps = 0;
+    while (k > 0 && steps < 3 && (static_cast<std::uint8_t>(name[k]) & 0xC0) == 0x80) --k, ++steps;
+    if ((static_cast<std::uint8_t>(name[k]) & 0xC0) != 0x80) cut = k;
+  }
+  std::vector<std::uint8_t> p(kJobNameLongSize, 0);
+  std::memcpy(p.data(), name.data(), cut);
+  return p;
+}
+
+std::array<std::uint8_t, 8> headFastMovePayload(bool on) { return {static_cast<std::uint8_t>(on ? 1 : 0)}; }
+
+Payload16 startGraphicPayload(const _LAYER_INFO& layer, const _PRINT_INFO& print, const _OUTPUT_INFO& out,
+                              bool firstBlock) {
+  const _WHITEDATA_TYPE& w = out.whiteData;
+  const std::uint8_t kind = whiteKind(layer, print, out);
+  const bool stepped = w.whiteLevelIndex == kWhiteLevelStepped && kind != 0;
+  const int step = (layer.whiteStep >= 0 && layer.whiteStep <= 4) ? layer.whiteStep : 0;
+  Payload16 p{};
+  p[0] = print.forceWhiteBlock ? 0 : flag(layer.hasColor);
+  p[1] = kind;
+  p[2] = stepped ? kWhiteStepCode[step] : 0;
+  p[3] = low(layer.passCount);
+  p[4] = print.compressionType == COMPRESSION_TIFF ? 1 : 0;
+  putBe16(p, 6, static_cast<std::uint16_t>(dpiOf(out.resolution)));
+  putBe16(p, 8, static_cast<std::uint16_t>(dpiOf(out.resolutionY)));
+  p[10] = (print.printFlagB && layer.hasColor) ? 2 : low(layer.whiteDouble);
+  if (out.pauseColorOn && layer.hasColor) {
+    p[11] = 1;
+    p[12] = low(out.pauseColorSpan);
+  } else if (out.pauseWhiteOn && kind != 0 && !firstBlock) {
+    p[11] = 1;
+    p[12] = low(out.pauseWhiteSpan);
+  }
+  const int bin = out.binarizationType;
+  p[13] = (bin == BINARIZATION_QM13V4 || bin == BINARIZATION_QM13V4_LEVEL) ? 5
+          : bin == BINARIZATION_QM13V4_COLOR_QM13V2_WHITE                  ? 1
+                                                                           : 0;
+  if ((print.inkSet == 0 || print.inkSet == 3) && print.pauseLevel >= 1 && print.pauseLevel <= 3) {
+    p[14] = 1;
+    p[11] = 1;
+    p[12] = kPauseByLevel[print.pauseLevel];
+  }
+  if (stepped) p[14] = static_cast<std::uint8_t>(2 * kWhiteStepPass[step]);
+  return p;
+}
+
+std::array<std::uint8_t, 8> compressionPayload(int type) { return {low(type)}; }
+
+std::array<std::uint8_t, 8> lineNoPayload(int line) {
+  std::array<std::uint8_t, 8> p{};
+  putBe16(p, 0, static_cast<std::uint16_t>(line));
+  return p;
+}
+
+Payload16 endGraphicPayload(int firstDataLine) {
+  Payload16 p{};
+  putBe16(p, 2, static_cast<std::uint16_t>(firstDataLine));
+  return p;
+}
+
+Payload32 layoutBody(const Payload16& blockRecord, std::uint32_t blockSize, int firstDataLine, std::uint32_t lineCount) {
+  Payload32 p{};
+  std::copy(blockRecord.begin(), blockRecord.end(), p.begin());
+  putBe32(p, 16, blockSize);
+  putBe16(p, 22, static_cast<std::uint16_t>(firstDataLine));
+  putBe32(p, 24, lineCount);
+  return p;
+}
+
+std::array<std::uint8_t, kDotNumPayloadSize> dotNumPayload(std::span<const unsigned int, kDotCounterCount> dots,
+                                                          std::span<const float, kInkEstimateCount> est,
+                                                          bool colourOnly) {
+  std::array<std::uint8_t, kDotNumPayloadSize> p{};
+  auto entry = [&](int e, std::uint32_t large, std::uint32_t medium, std::uint32_t small) {
+    p[16 * e] = static_cast<std::uint8_t>(e);
+    putBe32(p, 16 * e + 4, large);
+    putBe32(p, 16 * e + 8, medium);
+    putBe32(p, 16 * e + 12, small);
+  };
+  auto group = [&](int plane, int size) { return dots[3 * plane + size]; };
+  // Entries carry black, magenta, cyan, yellow: planes 0, 3, 2, 1.
+  constexpr int kColourOrder[4] = {0, 3, 2, 1};
+  for (int e = 0; e < 8; ++e) entry(e, 0, 0, 0);
+  if (colourOnly) {
+    for (int e = 0; e < 4; ++e) {
+      const int pl = kColourOrder[e];
+      entry(e, group(pl, 0), group(pl, 1), group(pl, 2));
+    }
+  } else {
+    for (int e = 0; e < 4; ++e) entry(e, group(4, 0) + group(5, 0), group(4, 1) + group(5, 1), group(4, 2) + group(5, 2));
+    for (int e = 0; e < 4; ++e) {
+      const int pl = kColourOrder[e];
+      entry(4 + e, group(pl, 0), group(pl, 1), group(pl, 2));
+    }
+  }
+  const float whiteSum = est[4] + est[5];
+  const float colourSum = est[0] + est[1] + est[2] + est[3];
+  const auto white = whiteSum == 0.0f ? 0u : static_cast<std::uint32_t>((4.0f * whiteSum + 200.0f + 5.0f) / 10.0f);
+  const auto colour = colourSum == 0.0f ? 0u : static_cast<std::uint32_t>((colourSum + 60.0f + 5.0f) / 10.0f);
+  putBe32(p, 128, white);
+  putBe32(p, 132, colour);
+  return p;
+}
+
+std::array<std::uint8_t, kChecksumCommandSize> checksumCommand(std::uint32_t sequence, std::uint32_t checksum) {
+  std::array<std::uint8_t, kChecksumCommandSize> c{kCommandMark, kCommandMark};
+  putBe16(c, 2, SVCMD_CHKSUM);
+  putBe16(c, 4, 8);
+  putBe32(c, 6, sequence);
+  putBe32(c, 10, checksum);
+  return c;
+}
+
+std::array<std::uint8_t, kChecksumCommandSize> jobChecksumCommand(std::uint32_t checksum) {
+  std::array<std::uint8_t, kChecksumCommandSize> c{kCommandMark, kCommandMark};
+  putBe16(c, 2, SVCMD_JOBCHKSUM);
+  putBe16(c, 4, 8);
+  putBe32(c, 6, checksum);
+  return c;
+}
+
+std::uint16_t rasterCode(int plane, bool whiteChannel) {
+  constexpr std::uint16_t kPlaneCodes[6] = {SVCMD_K, SVCMD_Y, SVCMD_C, SVCMD_M, SVCMD_W4CH_A, SVCMD_W4CH_B};
+  constexpr std::uint16_t kWhiteCodes[4] = {SVCMD_W1, SVCMD_W2, SVCMD_W3, SVCMD_W4};
+  if (plane < 0 || plane > 5) return 0;
+  if (whiteChannel) return plane < 4 ? kWhiteCodes[plane] : 0;
+  return kPlaneCodes[plane];
+}
+
+int dotsPerByte(int binarizationType, int plane) {
+  switch (binarizationType) {
+    case BINARIZATION_QM13V4:
+    case BINARIZATION_QM13V4_LEVEL:
+      return 4;
+    case BINARIZATION_QM13V4_COLOR_QM13V2_WHITE:
+      return plane <= 3 ? 4 : 8;
+    default:
+      return 8;
+  }
+}
+
+}  // namespace vrn7::img
