@@ -3,8 +3,12 @@
 #ifndef VRN7_IMGLIB_H
 #define VRN7_IMGLIB_H
 
+#include "auto_setting.h"
+#include "file_out_data.h"
+#include "job_encoder.h"
 #include "line_buffers.h"
 #include "paths.h"
+#include "settings_plist.h"
 #include "sv_result.h"
 #include "sv_types.h"
 
