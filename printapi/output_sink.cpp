@@ -15,7 +15,7 @@ constexpr std::array<unsigned char, 4> kZeros{};
 
 bool validChannel(int type) { return type >= 1 && type <= 3; }
 
-// Counts `length` into the shared pad count and says how many zero bytes padding needs now.
+// Counts `length` into the output's pad count and says how many zero bytes padding needs now.
 std::size_t padAfter(SendDataParam* sink, int length, signed char pad) {
   sink->padCount = static_cast<int>((static_cast<unsigned>(sink->padCount) + static_cast<unsigned>(length)) % 4u);
   if (!pad || sink->padCount == 0) return 0;
@@ -28,8 +28,8 @@ std::size_t padAfter(SendDataParam* sink, int length, signed char pad) {
 
 SendDataParam* OpenSendDataParam(std::FILE* output) {
   auto sink = std::make_unique<SendDataParam>();
-  sink->output = output;
-  for (auto& part : sink->part) {
+  sink->files.output = output;
+  for (auto& part : sink->files.temp) {
     part = std::tmpfile();
     if (!part) {
       CloseSVSendDataParam(sink.get());
@@ -43,7 +43,7 @@ SendDataParam* OpenSendDataParam(std::FILE* output) {
 int CloseSVSendDataParam(void* handle) {
   if (img::isBadHandle(handle)) return kSinkBadHandle;
   std::unique_ptr<SendDataParam> sink(static_cast<SendDataParam*>(handle));
-  for (auto& part : sink->part) {
+  for (auto& part : sink->files.temp) {
     if (part) std::fclose(part);
     part = nullptr;
   }
@@ -61,34 +61,23 @@ int WriteSendData(const unsigned char* data, int length, std::FILE* output) {
 
 int SendToSpooler(SendDataParam* sink, const unsigned char* data, int length, signed char pad) {
   if (length < 0 || (length > 0 && !data)) return kSinkShortWrite;
-  if (WriteSendData(data, length, sink->output) != length) return kSinkShortWrite;
+  if (WriteSendData(data, length, sink->files.output) != length) return kSinkShortWrite;
   std::size_t zeros = padAfter(sink, length, pad);
-  if (zeros && WriteSendData(kZeros.data(), static_cast<int>(zeros), sink->output) != static_cast<int>(zeros))
+  if (zeros && WriteSendData(kZeros.data(), static_cast<int>(zeros), sink->files.output) != static_cast<int>(zeros))
     return kSinkShortWrite;
   return 0;
 }
 
-int WritePartData(SendDataParam* sink, const unsigned char* data, int length, signed char pad, int type) {
-  if (!validChannel(type) || !sink->part[type - 1]) return kSinkPartBadChannel;
-  std::FILE* part = sink->part[type - 1];
-  if (length < 0 || (length > 0 && !data)) return kSinkPartShortWrite;
-  if (std::fwrite(data, 1, static_cast<std::size_t>(length), part) != static_cast<std::size_t>(length))
-    return kSinkPartShortWrite;
-  std::size_t zeros = padAfter(sink, length, pad);
-  if (zeros && std::fwrite(kZeros.data(), 1, zeros, part) != zeros) return kSinkPartShortWrite;
-  return 0;
-}
-
 int SendTmpData(SendDataParam* sink, int type) {
-  if (!validChannel(type) || !sink->part[type - 1]) return kSinkFlushBadChannel;
-  std::FILE* part = sink->part[type - 1];
+  if (!validChannel(type) || !sink->files.temp[type - 1]) return kSinkFlushBadChannel;
+  std::FILE* part = sink->files.temp[type - 1];
   std::fflush(part);
   std::rewind(part);
   std::array<unsigned char, kSinkCopyChunk> chunk;
   int rc = 0;
   for (;;) {
     int n = static_cast<int>(std::fread(chunk.data(), 1, chunk.size(), part));
-    if (n > 0 && WriteSendData(chunk.data(), n, sink->output) != n) {
+    if (n > 0 && WriteSendData(chunk.data(), n, sink->files.output) != n) {
       rc = kSinkPartCopyShort;
       break;
     }
@@ -96,7 +85,7 @@ int SendTmpData(SendDataParam* sink, int type) {
   }
   // Closed here so that the sink's close does not close it again.
   std::fclose(part);
-  sink->part[type - 1] = nullptr;
+  sink->files.temp[type - 1] = nullptr;
   return rc;
 }
 
@@ -104,7 +93,7 @@ int SVSendData(const unsigned char* data, int length, void* handle, signed char 
   if (img::isBadHandle(handle)) return kSinkBadHandle;
   auto* sink = static_cast<SendDataParam*>(handle);
   if (flush) return SendTmpData(sink, type);
-  if (type >= 1 && type <= 3) return WritePartData(sink, data, length, pad, type);
+  if (validChannel(type)) return FileOutData(&sink->files, data, length, pad, type);
   return SendToSpooler(sink, data, length, pad);
 }
 

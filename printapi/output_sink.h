@@ -5,20 +5,22 @@
 
 #include <cstdio>
 
+#include "file_out_data.h"
+
 namespace vrn7::printapi {
 
-// Sink state; the sink owns the three temporary files, never the output.
+// Sink state; the sink owns the three temporary files, never the output. Each stream pads on its
+// own count, so that the bytes of one never shift the padding of another.
 struct SendDataParam {
-  int padCount = 0;           // bytes written since the last padding, modulo 4 (all streams share it)
-  std::FILE* output = nullptr;  // null: the print request open on libcups' default connection
-  std::FILE* part[3] = {};    // temporary files of channels 1, 2, 3
+  // files.output: null means the print request open on libcups' default connection;
+  // files.temp[0..2]: channels 1..3, with their own pad counts (kept by FileOutData).
+  _SENDDATA_PARAM files{};
+  int padCount = 0;  // the output's bytes since its last padding, modulo 4
 };
 
 constexpr int kSinkBadHandle = -2;
 constexpr int kSinkShortWrite = -401;
-constexpr int kSinkPartShortWrite = -491;
 constexpr int kSinkPartCopyShort = -493;
-constexpr int kSinkPartBadChannel = -494;
 constexpr int kSinkFlushBadChannel = -495;
 
 constexpr int kSinkCopyChunk = 2048;
@@ -30,15 +32,14 @@ SendDataParam* OpenSendDataParam(std::FILE* output);
 int CloseSVSendDataParam(void* sink);
 
 // The encoder's send callback: flush copies channel `type`'s part into the output; channels 1..3
-// write into their part; channel 0 writes to the output. 0 or a negative code.
+// write into their part (FileOutData: 0, -491, -494); channel 0 writes to the output. 0 or a
+// negative code.
 int SVSendData(const unsigned char* data, int length, void* sink, signed char pad, int type, signed char flush);
 
 // Writes to the output (with padding to 4 bytes when asked): 0 or -401.
 int SendToSpooler(SendDataParam* sink, const unsigned char* data, int length, signed char pad);
 // Writes bytes to `output`, or without one to the open print request; the count written.
 int WriteSendData(const unsigned char* data, int length, std::FILE* output);
-// Writes bytes into a part's temporary file (with padding when asked): 0, -491 or -494.
-int WritePartData(SendDataParam* sink, const unsigned char* data, int length, signed char pad, int type);
 // Copies a part's temporary file into the output and closes it: 0, -493 or -495.
 int SendTmpData(SendDataParam* sink, int type);
 

@@ -1,6 +1,8 @@
 // Job output sink: padding, side parts copied in chunks, codes for bad channels and short writes.
 #include "output_sink.h"
 
+#include "sv_result.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,6 +11,8 @@
 
 namespace vrn7::printapi {
 namespace {
+
+using img::kErrFileOutChannel;
 
 struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
@@ -29,7 +33,7 @@ std::vector<unsigned char> bytes(std::size_t n, unsigned char first = 1) {
   return v;
 }
 
-TEST(OutputSink, PaddingFollowsTheSharedCount) {
+TEST(OutputSink, EachStreamPadsOnItsOwnCount) {
   struct Send {
     int length;
     signed char pad;
@@ -45,7 +49,7 @@ TEST(OutputSink, PaddingFollowsTheSharedCount) {
       {"5 unpadded then 3 padded: the count is 0 again", {{5, 0, 0}, {3, 1, 0}}, 8},
       {"4 bytes padded need nothing", {{4, 1, 0}}, 4},
       {"unpadded bytes stay as they are", {{5, 0, 0}, {2, 0, 0}}, 7},
-      {"a part's bytes count for the main stream", {{3, 0, 1}, {1, 1, 0}}, 4},
+      {"a part's bytes do not shift the output's padding", {{3, 0, 1}, {1, 1, 0}}, 7},
       {"a part padded on its own", {{6, 1, 2}}, 8},
   };
   for (const auto& c : cases) {
@@ -81,7 +85,7 @@ TEST(OutputSink, PartsLandWhereTheEncoderFlushesThem) {
   ASSERT_EQ(SVSendData(nullptr, 0, sink, 0, 2, 1), 0);  // 4096 bytes: two full chunks, then an empty read
   ASSERT_EQ(SVSendData(tail.data(), 4, sink, 0, 0, 0), 0);
   EXPECT_EQ(SVSendData(nullptr, 0, sink, 0, 2, 1), kSinkFlushBadChannel);  // each part flushes once
-  EXPECT_EQ(SVSendData(part.data(), 4, sink, 0, 2, 0), kSinkPartBadChannel);
+  EXPECT_EQ(SVSendData(part.data(), 4, sink, 0, 2, 0), kErrFileOutChannel);
   EXPECT_EQ(CloseSVSendDataParam(sink), 0);
 
   std::vector<unsigned char> expected = head;
@@ -96,7 +100,7 @@ TEST(OutputSink, BadChannelsAndHandles) {
   unsigned char b = 0;
   EXPECT_EQ(SendTmpData(sink, 0), kSinkFlushBadChannel);
   EXPECT_EQ(SendTmpData(sink, 4), kSinkFlushBadChannel);
-  EXPECT_EQ(WritePartData(sink, &b, 1, 0, 4), kSinkPartBadChannel);
+  EXPECT_EQ(SVSendData(&b, 1, sink, 0, 1, 0), 0);
   EXPECT_EQ(CloseSVSendDataParam(sink), 0);
   EXPECT_EQ(CloseSVSendDataParam(nullptr), kSinkBadHandle);
   EXPECT_EQ(CloseSVSendDataParam(reinterpret_cast<void*>(~std::uintptr_t{0})), kSinkBadHandle);
