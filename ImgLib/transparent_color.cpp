@@ -1,0 +1,156 @@
+// Transparent-colour keying, white generation and the pure-white clean-up.
+#include "transparent_color.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "sv_result.h"
+
+extern "C" const int iTRANS_TABLE[256] = {
+    0,   3,   6,   9,   12,  15,  17,  20,  23,  26,  29,  32,  35,  37,  40,  43,  46,  48,  51,  54,  57,  59,
+    62,  64,  67,  70,  72,  75,  77,  80,  82,  84,  87,  89,  92,  94,  96,  98,  101, 103, 105, 107, 109, 112,
+    114, 116, 118, 120, 122, 124, 126, 128, 130, 131, 133, 135, 137, 139, 140, 142, 144, 146, 147, 149, 151, 152,
+    154, 156, 157, 159, 160, 162, 163, 165, 166, 168, 169, 170, 172, 173, 175, 176, 177, 179, 180, 181, 183, 184,
+    185, 186, 188, 189, 190, 191, 192, 194, 195, 196, 197, 198, 199, 200, 201, 202, 204, 205, 206, 207, 208, 209,
+    210, 211, 212, 213, 213, 214, 215, 216, 217, 218, 219, 220, 221, 221, 222, 223, 224, 225, 225, 226, 227, 228,
+    228, 229, 230, 230, 231, 232, 232, 233, 234, 234, 235, 235, 236, 236, 237, 238, 238, 239, 239, 240, 240, 240,
+    241, 241, 242, 242, 243, 243, 243, 244, 244, 244, 245, 245, 245, 246, 246, 246, 247, 247, 247, 247, 248, 248,
+    248, 248, 249, 249, 249, 249, 250, 250, 250, 250, 250, 250, 251, 251, 251, 251, 251, 251, 251, 252, 252, 252,
+    252, 252, 252, 252, 252, 253, 253, 253, 253, 253, 253, 253, 253, 253, 253, 253, 253, 253, 253, 253, 254, 254,
+    254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254,
+    254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254, 254,
+};
+
+namespace vrn7::img::transcolor {
+namespace {
+
+bool isPureWhite(const uint8_t* px) { return px[0] == 255 && px[1] == 255 && px[2] == 255; }
+bool whiteFromLut(int whiteInType) { return whiteInType == 1 || whiteInType == 2; }
+
+}  // namespace
+
+TransColor::TransColor(bool enabled, uint32_t keyColor, int tolerance, int index, int width, bool copyRgb,
+                       int whiteInType)
+    : enabled_(enabled),
+      keyR_(int(keyColor & 0xFF)),
+      keyG_(int(keyColor >> 8 & 0xFF)),
+      keyB_(int(keyColor >> 16 & 0xFF)),
+      inner2_(int64_t{tolerance} * tolerance),
+      index_(index),
+      width_(width),
+      copyRgb_(copyRgb),
+      whiteInType_(whiteInType) {
+  const int64_t outer = static_cast<int64_t>(static_cast<float>(tolerance) * 3.0f + 0.5f);
+  outer2_ = outer * outer;
+  if (copyRgb_) own_.resize(size_t(width) * 3);
+}
+
+void TransColor::setRgb(const uint8_t* rgb) {
+  if (copyRgb_ && rgb) {
+    std::memcpy(own_.data(), rgb, own_.size());
+    rgb_ = own_.data();
+  } else {
+    rgb_ = copyRgb_ ? nullptr : rgb;
+  }
+}
+
+int64_t TransColor::distance(const uint8_t* px) const {
+  const int dr = px[0] - keyR_, dg = px[1] - keyG_, db = px[2] - keyB_;
+  return int64_t{dr * dr + dg * dg + db * db};
+}
+
+int TransColor::keyAndWhite(uint16_t* const* planes) const {
+  if (!rgb_) return 0;
+  if (enabled_ && !noTrans_) return kErrNoTable;
+  const bool lutWhite = whiteFromLut(whiteInType_);
+  uint16_t* w = planes[4] + index_;
+  for (int i = 0; i < width_; ++i) {
+    const uint8_t* px = rgb_ + size_t(i) * 3;
+    const bool pure = isPureWhite(px);
+    if (!lutWhite) w[i] = pure ? 0 : kWhiteFull;
+    if (!enabled_) {
+      if (pure) w[i] = 0;
+      continue;
+    }
+    const int64_t d = distance(px);
+    if (d < inner2_) {
+      const int64_t f = iTRANS_TABLE[d * 255 / inner2_];
+      for (int p = 0; p < 4; ++p) planes[p][index_ + i] = static_cast<uint16_t>(planes[p][index_ + i] * f / 255);
+    }
+    if (lutWhite && pure) w[i] = 0;
+    else w[i] = noTrans_[std::min<uint16_t>(w[i], 4080)];
+  }
+  return 0;
+}
+
+void TransColor::clearPureWhite(uint16_t* const* planes) const {
+  if (!rgb_) return;
+  for (int i = 0; i < width_; ++i)
+    if (isPureWhite(rgb_ + size_t(i) * 3)) planes[4][index_ + i] = 0;
+}
+
+void TransColor::fadeWhite(uint16_t* const* planes) const {
+  if (!rgb_ || !enabled_) return;
+  uint16_t* w = planes[4] + index_;
+  for (int i = 0; i < width_; ++i) {
+    const int64_t d = distance(rgb_ + size_t(i) * 3);
+    if (d < outer2_) w[i] = static_cast<uint16_t>(static_cast<int>(iTRANS_TABLE[d * 255 / outer2_] * (w[i] / 255.0) + 0.5));
+  }
+}
+
+}  // namespace vrn7::img::transcolor
+
+using namespace vrn7::img::transcolor;
+using vrn7::img::isBadHandle;
+
+namespace {
+TransColor* asTc(void* h) { return static_cast<TransColor*>(h); }
+}
+
+extern "C" {
+
+void* OpenSVTransColorParam(signed char enabled, unsigned int keyColor, int tolerance, int index, int width,
+                            signed char copyRgb, int whiteInType, int* err) {
+  if (err) *err = 0;
+  // Negative sizes would walk outside the planes: nothing to walk.
+  return new TransColor(enabled != 0, keyColor, tolerance, std::max(index, 0), std::max(width, 0), copyRgb != 0,
+                        whiteInType);
+}
+
+int CloseSVTransColorParam(void* h) {
+  if (isBadHandle(h)) return kErrClose;
+  delete asTc(h);
+  return 0;
+}
+
+int SetWhiteCalibrationTable(void* h, unsigned short* forTrans, unsigned short* noTrans) {
+  if (isBadHandle(h)) return kErrSetTable;
+  asTc(h)->setTables(forTrans, noTrans);
+  return 0;
+}
+
+int SVSetRGBData_TransColor(void* h, unsigned char* rgb) {
+  if (isBadHandle(h)) return kErrSetRgb;
+  asTc(h)->setRgb(rgb);
+  return 0;
+}
+
+int SVTransColor(void* h, unsigned short** planes) {
+  if (isBadHandle(h) || !planes) return kErrHandle;
+  return asTc(h)->keyAndWhite(planes);
+}
+
+int SVTransColor_Only255Whtie(void* h, unsigned short** planes) {
+  if (isBadHandle(h) || !planes) return kErrOnly255;
+  asTc(h)->clearPureWhite(planes);
+  return 0;
+}
+
+int SVTransColor_White(void* h, unsigned short** planes) {
+  if (isBadHandle(h) || !planes) return kErrHandle;
+  asTc(h)->fadeWhite(planes);
+  return 0;
+}
+
+}  // extern "C"
