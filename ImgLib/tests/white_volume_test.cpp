@@ -1,0 +1,155 @@
+#include "white_volume.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "color_data.h"
+#include "datagen.h"
+#include "temp_root.h"
+
+using namespace vrn7::img::whitevolume;
+namespace dg = vrn7::datagen;
+
+namespace {
+
+using Row = std::array<int, 14>;
+
+Row row(int light, int neutral, int hue0, int hueRest) {
+  Row r{};
+  r[0] = light, r[1] = neutral, r[2] = hue0;
+  for (int i = 3; i < 14; ++i) r[size_t(i)] = hueRest;
+  return r;
+}
+
+Table tableOf(const std::vector<Row>& rows) {
+  Table t;
+  EXPECT_EQ(parse(dg::whiteVolumeText(rows), t), 0);
+  return t;
+}
+
+TEST(WhiteVolumeFiles, NameByLevelResolutionAndEco) {
+  struct Case {
+    int level, resolution;
+    bool eco;
+    const char* name;
+  };
+  const Case cases[] = {
+      {3, 0, false, "VRN7.svw5"},       {7, 3, true, "VRN7_HR_ECO.svw7"}, {3, 3, true, "VRN7_HR_ECO.svw3"},
+      {1, 3, false, "VRN7_HR.svw5"},    {12, 3, false, "VRN7_HR.svw9"},    {7, 0, true, "VRN7.svw7"},
+      {13, 0, false, "VRN7.svw9"},      {0, 0, false, ""},                 {14, 3, true, ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(fileName(c.level, c.resolution, c.eco), c.name) << c.level;
+}
+
+TEST(WhiteVolumeFactor, LightnessAndHue) {
+  // Neutral 50 at L 0, 100 at L 100, 150 at L 200; hue column 0 (45 degrees) 200, the others 100.
+  const Table t = tableOf({row(0, 50, 200, 100), row(100, 100, 200, 100), row(200, 150, 200, 100)});
+  struct Case {
+    const char* what;
+    int r, g, b;
+    int expect;
+  };
+  const Case cases[] = {
+      {"grey on a breakpoint", 100, 100, 100, 100},
+      {"grey between breakpoints", 150, 150, 150, 125},
+      {"grey below the first breakpoint", 0, 0, 0, 50},
+      {"grey above the last: extrapolated", 250, 250, 250, 175},
+      // red: L 127, C 255 -> hue 45: column 0 only
+      {"pure red", 255, 0, 0, 200},
+      // hue 405 (255, 0, 1) is 45 again
+      {"hue 405", 255, 0, 1, 200},
+      // orange hue 45 + 60 * 128 / 255 = 75: column 1 exactly
+      {"hue 75", 255, 128, 0, ((255 - 255) * 0 + 255 * 100) / 255},
+      // half chroma: L (200 + 100) / 2 = 150, C 100, hue 45
+      {"half chroma mixes neutral and hue", 200, 100, 100, ((255 - 100) * 125 + 100 * 200) / 255},
+  };
+  for (const auto& c : cases) EXPECT_EQ(factor(t, c.r, c.g, c.b), c.expect) << c.what;
+}
+
+TEST(WhiteVolumeFactor, ExtrapolationIsClampedNotMasked) {
+  const Table t = tableOf({row(0, 100, 100, 100), row(100, 200, 100, 100)});
+  EXPECT_EQ(factor(t, 255, 255, 255), 255);  // (100 x -155 + 200 x 255) / 100 = 355
+  const Table down = tableOf({row(0, 200, 100, 100), row(100, 10, 100, 100)});
+  EXPECT_EQ(factor(down, 255, 255, 255), 0);  // below zero
+}
+
+TEST(WhiteVolumeFiles, ContentErrorsAndClampedFields) {
+  const std::string head = "heading\n";
+  struct Case {
+    const char* what;
+    std::string text;
+    int err;
+    int rows;
+  };
+  const Case cases[] = {
+      {"heading only", head, 0, 0},
+      {"one line", head + "0,1,2,3,4,5,6,7,8,9,10,11,12,13\n", 0, 1},
+      {"no final newline", head + "0,1,2,3,4,5,6,7,8,9,10,11,12,13", 0, 1},
+      {"breakpoints not ascending", head + "10,1,2,3,4,5,6,7,8,9,10,11,12,13\n10,1,2,3,4,5,6,7,8,9,10,11,12,13\n",
+       kErrContents, 0},
+      {"blank line", head + "0,1,2,3,4,5,6,7,8,9,10,11,12,13\n\n", kErrContents, 0},
+      {"thirteen fields", head + "0,1,2,3,4,5,6,7,8,9,10,11,12\n", kErrContents, 0},
+  };
+  for (const auto& c : cases) {
+    Table t;
+    EXPECT_EQ(parse(c.text, t), c.err) << c.what;
+    if (c.err == 0) {
+      EXPECT_EQ(t.rows, c.rows) << c.what;
+    }
+  }
+  Table t;
+  ASSERT_EQ(parse(head + "0,300,-5,3,4,5,6,7,8,9,10,11,12,13\r\n", t), 0);
+  EXPECT_EQ(t.neutral[0], 255);
+  EXPECT_EQ(t.hue[0][0], 0);
+  EXPECT_EQ(t.hue[12][0], 0);  // the thirteenth column repeats the first
+}
+
+TEST(WhiteVolumeLine, ScalesBySaturatesAndSkipsTheMarker) {
+  vrn7::test::TempRoot root;
+  std::string e;
+  // Neutral 100 up to L 100, then 200 at 255; red hue column 0.
+  ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw7",
+                            dg::whiteVolumeText(std::vector<Row>{row(0, 100, 0, 100), row(100, 100, 0, 100), row(255, 200, 0, 100)}), e));
+  int err = 1;
+  void* h = OpenSVW400Param(5, 1, 7, 0, 0, &err);
+  ASSERT_NE(h, reinterpret_cast<void*>(-1)) << err;
+  std::vector<uint8_t> rgb = {50, 50, 50, 255, 255, 255, 255, 0, 0, 254, 254, 254, 50, 50, 50};
+  std::vector<uint16_t> w = {9, 30000, 40000, 50000, 0xFF00, 30000};
+  ASSERT_EQ(SVW400(h, rgb.data(), w.data()), 0);
+  EXPECT_EQ(w, (std::vector<uint16_t>{9, 30000, 0xFF00, 0, 0xFF00, 30000}));
+  ASSERT_EQ(SVW400(h, rgb.data(), w.data()), 0);  // the cached factors give the same
+  EXPECT_EQ(w, (std::vector<uint16_t>{9, 30000, 0xFF00, 0, 0xFF00, 30000}));
+  EXPECT_EQ(SVW400(nullptr, rgb.data(), w.data()), kErrHandle);
+  EXPECT_EQ(CloseSVW400Param(h), 0);
+  EXPECT_EQ(CloseSVW400Param(reinterpret_cast<void*>(-1)), kErrClose);
+
+  EXPECT_EQ(OpenSVW400Param(5, 0, 8, 0, 0, &err), reinterpret_cast<void*>(-1));
+  EXPECT_EQ(err, kErrOpen);
+  EXPECT_EQ(OpenSVW400Param(5, 0, 0, 0, 0, &err), reinterpret_cast<void*>(-1));
+  EXPECT_EQ(err, kErrLevel);
+  ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw8", std::string("h\n5,1\n"), e));
+  EXPECT_EQ(OpenSVW400Param(5, 0, 8, 0, 0, &err), reinterpret_cast<void*>(-1));
+  EXPECT_EQ(err, kErrContents);
+}
+
+TEST(WhiteVolumeLine, FixedTableForm) {
+  vrn7::test::TempRoot root;
+  std::string e;
+  ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw", dg::whiteVolumeText(std::vector<Row>{row(0, 150, 150, 150), row(255, 150, 150, 150)}), e));
+  int err;
+  EXPECT_EQ(OpenSVW800Param(2, 0, 720, 0, 0, &err), reinterpret_cast<void*>(-1));
+  EXPECT_EQ(err, kErrDivisor);
+  void* h = OpenSVW800Param(2, 0, 720, 2, 0, &err);
+  ASSERT_NE(h, reinterpret_cast<void*>(-1)) << err;
+  std::vector<uint8_t> rgb = {10, 10, 10, 254, 254, 254};
+  std::vector<uint16_t> w = {1000, 1000};
+  ASSERT_EQ(SVW800(h, rgb.data(), w.data()), 0);
+  // k = (720 - 360) / 360 = 1: factor 150 gives d 50, x 500 -> 750; the marker d 100 -> 1000.
+  EXPECT_EQ(w, (std::vector<uint16_t>{750, 1000}));
+  EXPECT_EQ(CloseSVW800Param(h), 0);
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// White-volume tables: parsing, the factor of a colour, the cached per-line scaling and the
+// fixed-table form with its level formula.
+#include "white_volume.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "paths.h"
+#include "sv_result.h"
+
+namespace vrn7::img::whitevolume {
+namespace {
+
+constexpr size_t kLineChars = 99;
+constexpr int kFields = 14;
+constexpr int kHighResolution = 3;
+constexpr uint64_t kSaturateAbove = 6528000;  // 0xFF00 x 100
+constexpr uint16_t kFull16 = 0xFF00;
+constexpr uint16_t kCached = 0x100;
+
+bool isMarker(const uint8_t* px) { return px[0] == 254 && px[1] == 254 && px[2] == 254; }
+
+// Hue in integer degrees, 45..404; the comparisons decide ties as the table's columns expect.
+int hueOf(int r, int g, int b, int c) {
+  int h;
+  if (r < g) {
+    if (b >= g) h = 285 - 60 * (g - r) / c;
+    else if (r < b) h = 165 + 60 * (b - r) / c;
+    else h = 165 - 60 * (r - b) / c;
+  } else {
+    if (b >= r) h = 285 + 60 * (r - g) / c;
+    else if (g < b) h = 405 - 60 * (b - g) / c;
+    else h = 45 + 60 * (g - b) / c;
+  }
+  if (h >= 406) h -= 360;
+  if (h < 45) h += 360;
+  // 405 is 45 again; its column pair would lie past the table.
+  if (h == 405) h = 45;
+  return h;
+}
+
+std::string readFile(const std::string& path, bool* ok) {
+  std::ifstream in(path, std::ios::binary);
+  *ok = bool(in);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace
+
+int parse(std::string_view text, Table& t) {
+  t = Table{};
+  size_t pos = text.find('\n');  // the heading
+  if (pos == std::string_view::npos) return 0;
+  ++pos;
+  while (pos < text.size() && t.rows < kMaxRows) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string_view::npos) end = text.size();
+    std::string line(text.substr(pos, end - pos));
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > kLineChars) line.resize(kLineChars);
+    if (line.empty()) return kErrContents;
+    int fields[kFields];
+    size_t start = 0;
+    for (int f = 0; f < kFields; ++f) {
+      fields[f] = std::clamp(std::atoi(line.c_str() + start), 0, 255);
+      if (f == kFields - 1) break;
+      const size_t comma = line.find(',', start == 0 ? 1 : start);  // a leading comma is no separator
+      if (comma == std::string::npos) return kErrContents;
+      start = comma + 1;
+    }
+    const int n = t.rows;
+    if (n > 0 && fields[0] <= t.lightness[n - 1]) return kErrContents;
+    t.lightness[n] = uint8_t(fields[0]);
+    t.neutral[n] = uint8_t(fields[1]);
+    for (int q = 0; q < 12; ++q) t.hue[q][n] = uint8_t(fields[2 + q]);
+    t.hue[12][n] = t.hue[0][n];
+    ++t.rows;
+  }
+  return 0;
+}
+
+int factor(const Table& t, int r, int g, int b) {
+  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  const int light = (mx + mn) >> 1, c = mx - mn;
+  int j = 0, frac = 0, span = 32;
+  if (t.rows >= 2 && light > t.lightness[0]) {
+    j = t.rows - 2;
+    for (int k = 0; k + 1 < t.rows; ++k)
+      if (t.lightness[k + 1] >= light) {
+        j = k;
+        break;
+      }
+    frac = light - t.lightness[j];
+    span = t.lightness[j + 1] - t.lightness[j];
+  }
+  // Above the last breakpoint the lines extrapolate: keep the result a percentage byte.
+  auto along = [&](int a, int bb) { return std::clamp((a * (span - frac) + bb * frac) / span, 0, 255); };
+  const int base = along(t.neutral[j], t.neutral[j + 1]);
+  int hueV = 0;
+  if (c > 0) {
+    const int h = hueOf(r, g, b, c) - 45;
+    const int q = h / 30, o = h % 30;
+    auto hueF = [&](int n) { return (t.hue[q][n] * (30 - o) + t.hue[q + 1][n] * o) / 30; };
+    hueV = along(hueF(j), hueF(j + 1));
+  }
+  return ((255 - c) * base + c * hueV) / 255;
+}
+
+std::string fileName(int level, int resolution, bool eco) {
+  if (level < 1 || level > 13) return {};
+  const bool hr = resolution == kHighResolution;
+  int digit = level >= 9 ? 9 : level;
+  if (digit < 5 && !(hr && eco)) digit = 5;
+  return std::string(hr ? (eco ? "VRN7_HR_ECO.svw" : "VRN7_HR.svw") : "VRN7.svw") + std::to_string(digit);
+}
+
+WhiteVolume::WhiteVolume(int width, int index, const Table& t)
+    : width_(width), index_(index), table_(t), cache_(std::make_unique<uint16_t[]>(size_t{1} << 24)) {}
+
+void WhiteVolume::apply(const uint8_t* rgb, uint16_t* w) {
+  for (int i = 0; i < width_; ++i) {
+    const uint8_t* px = rgb + size_t(i) * 3;
+    if (isMarker(px)) continue;
+    uint16_t& slot = cache_[size_t(px[0]) << 16 | size_t(px[1]) << 8 | px[2]];
+    if (!slot) slot = static_cast<uint16_t>(kCached | factor(table_, px[0], px[1], px[2]));
+    const uint64_t scaled = uint64_t{w[index_ + i]} * (slot & 0xFF);
+    w[index_ + i] = scaled > kSaturateAbove ? kFull16 : static_cast<uint16_t>(scaled / 100);
+  }
+}
+
+namespace {
+int loadTable(const std::string& name, Table& t) {
+  bool ok;
+  const std::string text = readFile(driverFile(name), &ok);
+  if (!ok) return kErrOpen;
+  return parse(text, t);
+}
+}  // namespace
+
+std::unique_ptr<WhiteVolume> open(int width, int index, int level, int resolution, bool eco, int* err) {
+  const std::string name = fileName(level, resolution, eco);
+  if (name.empty()) {
+    *err = kErrLevel;
+    return nullptr;
+  }
+  Table t;
+  *err = loadTable(name, t);
+  if (*err < 0) return nullptr;
+  return std::make_unique<WhiteVolume>(std::max(width, 0), std::max(index, 0), t);
+}
+
+// The fixed-table form: no cache, the level enters through a linear formula.
+struct FixedVolume {
+  int width, index, level, divisor, resolution;
+  Table table;
+};
+
+}  // namespace vrn7::img::whitevolume
+
+using namespace vrn7::img::whitevolume;
+using vrn7::img::isBadHandle;
+
+extern "C" {
+
+void* OpenSVW400Param(int width, int index, int level, int resolution, signed char eco, int* err) {
+  int e;
+  auto v = open(width, index, level, resolution, eco != 0, &e);
+  if (err) *err = e;
+  return v ? static_cast<void*>(v.release()) : vrn7::img::failedHandle();
+}
+
+int CloseSVW400Param(void* h) {
+  if (isBadHandle(h)) return kErrClose;
+  delete static_cast<WhiteVolume*>(h);
+  return 0;
+}
+
+int SVW400(void* h, unsigned char* rgb, unsigned short* w) {
+  if (isBadHandle(h) || !rgb || !w) return kErrHandle;
+  static_cast<WhiteVolume*>(h)->apply(rgb, w);
+  return 0;
+}
+
+void* OpenSVW800Param(int width, int index, int level, int divisor, int resolution, int* err) {
+  int dummy;
+  if (!err) err = &dummy;
+  if (divisor <= 0) {
+    *err = kErrDivisor;
+    return vrn7::img::failedHandle();
+  }
+  auto v = std::make_unique<FixedVolume>(FixedVolume{std::max(width, 0), std::max(index, 0), level, divisor, resolution, {}});
+  *err = loadTable(resolution == 3 ? "VRN7_HR.svw" : "VRN7.svw", v->table);
+  return *err < 0 ? vrn7::img::failedHandle() : v.release();
+}
+
+int CloseSVW800Param(void* h) {
+  if (isBadHandle(h)) return kErrClose;
+  delete static_cast<FixedVolume*>(h);
+  return 0;
+}
+
+int SVW800(void* h, unsigned char* rgb, unsigned short* w) {
+  if (isBadHandle(h) || !rgb || !w) return kErrHandle;
+  const FixedVolume& v = *static_cast<FixedVolume*>(h);
+  const double k = v.resolution != 0 ? (v.level - 400) / 400.0 : (v.level - 360) / 360.0;
+  for (int i = 0; i < v.width; ++i) {
+    const uint8_t* px = rgb + size_t(i) * 3;
+    const int d = isMarker(px) ? 100 : uint8_t(factor(v.table, px[0], px[1], px[2]) - 100);
+    const double x = double(w[v.index + i]) / v.divisor;
+    const double out = d / 100.0 * x * k + x;
+    w[v.index + i] = static_cast<uint16_t>(std::clamp(out, 0.0, 65535.0));
+  }
+  return 0;
+}
+
+}  // extern "C"
