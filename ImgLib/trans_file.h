@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "job_encoder.h"
 #include "vrn7_export.h"
 
 // Image information of a strip, as handed to SVImgProcess: a first int that is not read, the width
@@ -45,8 +46,7 @@ inline constexpr size_t kDataHeaderSize = 12;
 inline constexpr int kMaxWidth = 0xFFFF;  // the header holds the width in 16 bits
 
 // The encoder's send callback: (data, length, user, pad, channel, flush) -> negative on failure.
-using SendCallback = int (*)(const unsigned char* data, int length, void* user, signed char pad, int channel,
-                             signed char flush);
+using SendCallback = SV_SEND_CALLBACK;
 
 // TIFF PackBits as the band output sends it; returns the compressed length, or 0 when the output
 // would reach `limit` bytes (or the input is shorter than 3 bytes).
