@@ -12,6 +12,8 @@
 #include <iterator>
 #include <limits>
 
+#include "auto_setting.h"
+
 #ifndef VRN7_APP_VERSION
 #define VRN7_APP_VERSION ""
 #endif
@@ -52,9 +54,6 @@ std::string ReadFile(const char* path) {
   std::ifstream in(path);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
-
-// Processor brand text; empty until the processor query is wired in.
-void ReadCpuBrand(std::array<char, kSvCpuIdSize>& brand) { brand.fill(0); }
 
 }  // namespace
 
@@ -98,7 +97,7 @@ EnvironFacts SystemEnviron() {
   f.appBuildVersion = VRN7_APP_BUILD;
   struct utsname u {};
   if (::uname(&u) == 0) f.os = ParseOsRelease(u.release);
-  ReadCpuBrand(f.cpuBrand);
+  GetCpuID(f.cpuBrand.data());
   struct sysinfo si {};
   if (::sysinfo(&si) == 0) {
     f.physicalBytes = uint64_t{si.totalram} * si.mem_unit;

@@ -66,9 +66,6 @@ int CheckTransFile(const _VRN7_OPTION& o) {
 
 }  // namespace
 
-// No settings file is read yet: the restrictive setup mode of a missing file.
-int ReadSetupMode() { return 0; }
-
 int CheckOption(const _VRN7_OPTION& o, int setupMode) {
   const std::string_view out = img::fieldText(o.outputPath);
   if (!out.empty() && IsExistingDirectory(std::string(out))) return kOptOutputIsDirectory;
@@ -80,7 +77,7 @@ int CheckOption(const _VRN7_OPTION& o, int setupMode) {
   const bool white = IsWhiteInkSet(o.inkSet);
   if (!white) {
     if (o.resolution > kResolution1200 ||
-        (o.resolution == kResolution600 && (setupMode & kSetupAllow600) == 0))
+        (o.resolution == kResolution600 && (setupMode & kSetupMode600ForSingleInk) == 0))
       return kOptResolution;
     if (o.inkVolume < 1 || o.inkVolume > kMaxInkVolume) return kOptInkVolume;
     if (o.doublePrint > kMaxDoublePrint) return kOptDoublePrint;
@@ -96,7 +93,7 @@ int CheckOption(const _VRN7_OPTION& o, int setupMode) {
   if (o.inkSet != kInkColorOnly && o.transColorOn && o.tolerance > kMaxTolerance) return kOptTolerance;
 
   if (o.inkSet == kInkWhiteColor) {
-    if (o.minWhite > kMaxMinWhite || (o.minWhite == 0 && (setupMode & kSetupAllowMinWhite0) == 0))
+    if (o.minWhite > kMaxMinWhite || (o.minWhite == 0 && (setupMode & kSetupModeZeroMinWhite) == 0))
       return kOptMinWhite;
     const bool wide = (o.flags & kOptionWideChoke) != 0;
     const uint8_t low = wide ? kWideChokeLow : kChokeLow;
@@ -135,7 +132,7 @@ void ModifyOption(_VRN7_OPTION& o) {
 }  // namespace vrn7::printapi
 
 int ZDCheckOption(signed char unrestricted, _VRN7_OPTION option) {
-  const int setupMode = unrestricted ? ~0 : vrn7::printapi::ReadSetupMode();
+  const int setupMode = unrestricted ? ~0 : GetCustomMode();
   return vrn7::printapi::CheckOption(option, setupMode);
 }
 

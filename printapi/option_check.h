@@ -2,6 +2,7 @@
 #pragma once
 
 #include "option.h"
+#include "settings_plist.h"
 #include "vrn7_export.h"
 
 // 0 when the record is acceptable, else the code of the first failing check. A non-zero
@@ -40,13 +41,6 @@ constexpr int kOptTransPageSize = -1132;
 constexpr int kOptBlackBalance = -1133;
 constexpr int kOptPauseSpan = -1135;
 constexpr int kOptDivideSpan = -1137;
-
-// Setup-mode bits of the driver settings file.
-constexpr int kSetupAllow600 = 0x1;       // 600 dpi for colour-only and black-only jobs
-constexpr int kSetupAllowMinWhite0 = 0x2;  // minimum white 0
-
-// The setup mode of the driver settings file (0 when it or its key is missing).
-int ReadSetupMode();
 
 // The check with a given setup mode; reads nothing but the trans file in mode 2.
 int CheckOption(const _VRN7_OPTION& option, int setupMode);

@@ -1,6 +1,8 @@
 // Option check: one valid base record per ink set, mutated one limit at a time.
 #include "option_check.h"
 
+#include "auto_setting_files.h"
+#include "temp_root.h"
 #include "trans_file.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +108,8 @@ TEST(OptionCheck, MutationsInCheckOrder) {
       {"min white 7", WC, [](auto& o) { o.minWhite = 7; }, kOptMinWhite},
       {"min white 6", WC, [](auto& o) { o.minWhite = 6; }, 0},
       {"min white 0", WC, [](auto& o) { o.minWhite = 0; }, kOptMinWhite},
-      {"min white 0 allowed", WC, [](auto& o) { o.minWhite = 0; }, 0, kSetupAllowMinWhite0},
-      {"min white 7 even when 0 allowed", WC, [](auto& o) { o.minWhite = 7; }, kOptMinWhite, kSetupAllowMinWhite0},
+      {"min white 0 allowed", WC, [](auto& o) { o.minWhite = 0; }, 0, kSetupModeZeroMinWhite},
+      {"min white 7 even when 0 allowed", WC, [](auto& o) { o.minWhite = 7; }, kOptMinWhite, kSetupModeZeroMinWhite},
       {"choke 10", WC, [](auto& o) { o.choke = 10; }, 0},
       {"choke 11", WC, [](auto& o) { o.choke = 11; }, kOptChoke},
       {"choke 0", WC, [](auto& o) { o.choke = 0; }, 0},
@@ -179,11 +181,11 @@ TEST(OptionCheck, ResolutionBySetupModeAndUnrestrictedFlag) {
     int expected;
   };
   const std::vector<Res> cases = {
-      {C, 0, 0, kOptResolution}, {C, 0, kSetupAllow600, 0}, {C, 1, 0, 0}, {C, 2, kSetupAllow600, kOptResolution},
-      {K, 0, 0, kOptResolution}, {K, 0, kSetupAllow600, 0}, {K, 1, 0, 0}, {K, 255, ~0, kOptResolution},
+      {C, 0, 0, kOptResolution}, {C, 0, kSetupMode600ForSingleInk, 0}, {C, 1, 0, 0}, {C, 2, kSetupMode600ForSingleInk, kOptResolution},
+      {K, 0, 0, kOptResolution}, {K, 0, kSetupMode600ForSingleInk, 0}, {K, 1, 0, 0}, {K, 255, ~0, kOptResolution},
       {W, 0, 0, kOptResolution}, {W, 0, ~0, kOptResolution}, {W, 1, 0, 0}, {W, 2, ~0, kOptResolution},
-      {WC, 0, kSetupAllow600, kOptResolution}, {WC, 1, 0, 0},
-      {C, 0, kSetupAllowMinWhite0, kOptResolution},
+      {WC, 0, kSetupMode600ForSingleInk, kOptResolution}, {WC, 1, 0, 0},
+      {C, 0, kSetupModeZeroMinWhite, kOptResolution},
   };
   for (const Res& c : cases) {
     _VRN7_OPTION o = Base(c.inkSet);
@@ -199,6 +201,32 @@ TEST(OptionCheck, ResolutionBySetupModeAndUnrestrictedFlag) {
   _VRN7_OPTION w = Base(WC);
   w.minWhite = 0;
   EXPECT_EQ(ZDCheckOption(1, w), 0);
+}
+
+// The exported check reads the setup mode from the driver settings file unless told not to.
+TEST(OptionCheck, SetupModeFromTheSettingsFile) {
+  test::TempRoot root;
+  _VRN7_OPTION color = Base(C);
+  color.resolution = kResolution600;
+  _VRN7_OPTION white = Base(WC);
+  white.minWhite = 0;
+  struct FileCase {
+    int setupMode;  // -1: no settings file
+    int color, white;
+  };
+  const FileCase cases[] = {
+      {-1, kOptResolution, kOptMinWhite}, {0, kOptResolution, kOptMinWhite}, {1, 0, kOptMinWhite},
+      {2, kOptResolution, 0},             {3, 0, 0},
+  };
+  for (const FileCase& c : cases) {
+    const fs::path plist = root.driverFolder() / "VRN7.plist";
+    fs::remove(plist);
+    if (c.setupMode >= 0) std::ofstream(plist) << datagen::settingsPlist(c.setupMode);
+    EXPECT_EQ(ZDCheckOption(0, color), c.color) << c.setupMode;
+    EXPECT_EQ(VRN7CheckOption(0, white), c.white) << c.setupMode;
+    EXPECT_EQ(ZDCheckOption(1, color), 0) << c.setupMode;
+    EXPECT_EQ(VRN7CheckOption(1, white), 0) << c.setupMode;
+  }
 }
 
 class TempDir : public ::testing::Test {
