@@ -99,7 +99,9 @@ TEST(HeadCommands, CodesFlagsAndPayloads) {
   for (const Case& c : AllCommands()) {
     const Vrn7RequestJob job = c.build();
     ASSERT_EQ(job.commands.size(), c.maintenance ? 2u : 1u) << c.name;
-    if (c.maintenance) EXPECT_EQ(job.commands[0].command.code, 0x16) << c.name;
+    if (c.maintenance) {
+      EXPECT_EQ(job.commands[0].command.code, 0x16) << c.name;
+    }
     const Command& cmd = job.commands.back().command;
     EXPECT_EQ(cmd.code, c.request) << c.name;
     EXPECT_EQ(HexOf(cmd.payload), c.payload) << c.name;
