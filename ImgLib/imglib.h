@@ -4,7 +4,9 @@
 #define VRN7_IMGLIB_H
 
 #include "auto_setting.h"
+#include "band_output.h"
 #include "file_out_data.h"
+#include "halftone.h"
 #include "job_encoder.h"
 #include "line_buffers.h"
 #include "paths.h"

@@ -10,8 +10,8 @@
 namespace vrn7::img {
 namespace {
 
-using test::HtLines;
-using test::pixel1;
+using ht::HtLines;
+using ht::pixel1;
 
 constexpr EdFamily kFamilies[] = {EdFamily::kTiravoln, EdFamily::kVariable};
 
@@ -27,7 +27,7 @@ double coverage(const std::uint8_t* plane, int width) {
 
 TEST(ErrorDiffusion, FullInkAlwaysPrintsAndZeroNever) {
   for (const auto f : kFamilies) {
-    auto ed = openEd(f, 64, {test::colourLayer(), test::whiteLayer()});
+    auto ed = openEd(f, 64, {ht::colourLayer(), ht::whiteLayer()});
     HtLines l(64, 10, 10, 8);
     std::mt19937 rng(7);
     for (int line = 0; line < 50; ++line) {
@@ -54,7 +54,7 @@ TEST(ErrorDiffusion, FullInkAlwaysPrintsAndZeroNever) {
 // 13 pixels: pixels 8..12 in bits 7..3 of the second byte, forward and reverse alike.
 TEST(ErrorDiffusion, PartialByteIsTheSameInBothDirections) {
   for (const auto f : kFamilies) {
-    auto ed = openEd(f, 13, {test::colourLayer(), test::whiteLayer()});
+    auto ed = openEd(f, 13, {ht::colourLayer(), ht::whiteLayer()});
     HtLines l(13, 10, 10, 2);
     for (int p = 0; p < 5; ++p) l.fill(p, 0xFF00);
     for (int line = 0; line < 2; ++line) {
@@ -69,7 +69,7 @@ TEST(ErrorDiffusion, PartialByteIsTheSameInBothDirections) {
 // seeds used show the direction: colour left to right first, white right to left first.
 TEST(ErrorDiffusion, TiravolnBlankLineReseedsInProcessingOrder) {
   const int w = 300;  // more than 256: the seeds wrap
-  auto ed = openEd(EdFamily::kTiravoln, w, {test::colourLayer(), test::whiteLayer()});
+  auto ed = openEd(EdFamily::kTiravoln, w, {ht::colourLayer(), ht::whiteLayer()});
   HtLines l(w, 10, 10, 38);
   ed->writeColour(l.planes(), l.outPlanes(), w);
   ed->writeWhite(l.planes(), l.outPlanes(), w);
@@ -87,7 +87,7 @@ TEST(ErrorDiffusion, TiravolnBlankLineReseedsInProcessingOrder) {
 // Variable in a blank run: the weighted error gains 4.0 while below -3.0, else loses 149.0.
 TEST(ErrorDiffusion, VariableBlankRunDecays) {
   const int w = 40;
-  auto ed = openEd(EdFamily::kVariable, w, {test::colourLayer()}, 4);
+  auto ed = openEd(EdFamily::kVariable, w, {ht::colourLayer()}, 4);
   HtLines l(w, 4, 4, 5);
   ed->writeColour(l.planes(), l.outPlanes(), w);
   // Before the first line the buffer holds the seeds: left margin element 2, previous row 5 + 2x.
@@ -119,7 +119,7 @@ TEST(ErrorDiffusion, TwoWhitePlanesSplitAtHalf) {
   const Case cases[] = {{0x2000, 0x2000 / 32640.0, 0}, {0x7F80, 1.0, 0}, {0xA000, 1.0, (0xA000 - 0x7F80) / 32640.0},
                         {0xE000, 1.0, (0xE000 - 0x7F80) / 32640.0}};
   for (const auto& c : cases) {
-    auto ed = openEd(EdFamily::kTiravoln, w, {test::whiteLayer(4), test::whiteLayer(5)});
+    auto ed = openEd(EdFamily::kTiravoln, w, {ht::whiteLayer(4), ht::whiteLayer(5)});
     ASSERT_EQ(ed->white().planes, 2);
     HtLines l(w, 10, 10, 64);
     l.fill(4, c.sample);
@@ -139,9 +139,9 @@ TEST(ErrorDiffusion, TwoWhitePlanesSplitAtHalf) {
 TEST(ErrorDiffusion, StatesDoNotShareSeeds) {
   for (const auto f : kFamilies) {
     const int w = 100;
-    auto alone = openEd(f, w, {test::colourLayer()}, 4);
-    auto a = openEd(f, w, {test::colourLayer()}, 4);
-    auto b = openEd(f, w, {test::colourLayer()}, 4);
+    auto alone = openEd(f, w, {ht::colourLayer()}, 4);
+    auto a = openEd(f, w, {ht::colourLayer()}, 4);
+    auto b = openEd(f, w, {ht::colourLayer()}, 4);
     HtLines la(w, 4, 4, 13), lb(w, 4, 4, 13), lalone(w, 4, 4, 13);
     for (int p = 0; p < 4; ++p) {
       la.fill(p, 0x3000);
@@ -169,13 +169,13 @@ TEST(ErrorDiffusion, LayoutIsValidated) {
     int planes, total;
   };
   const Case cases[] = {
-      {{test::colourLayer()}, true, 0, 0},
-      {{test::whiteLayer(4)}, true, 1, 1},
+      {{ht::colourLayer()}, true, 0, 0},
+      {{ht::whiteLayer(4)}, true, 1, 1},
       {{{0, 4, -1, 2, 1, 1}}, true, 1, 2},           // double white counts twice
-      {{{0, 4, 5, 2, 1, 1}, test::whiteLayer()}, true, 2, 3},
-      {{test::whiteLayer(3)}, false, 0, 0},          // a colour plane as white
-      {{test::whiteLayer(10)}, false, 0, 0},         // past the last white plane
-      {{test::whiteLayer(4), test::whiteLayer(6)}, false, 0, 0},  // gap at 5
+      {{{0, 4, 5, 2, 1, 1}, ht::whiteLayer()}, true, 2, 3},
+      {{ht::whiteLayer(3)}, false, 0, 0},          // a colour plane as white
+      {{ht::whiteLayer(10)}, false, 0, 0},         // past the last white plane
+      {{ht::whiteLayer(4), ht::whiteLayer(6)}, false, 0, 0},  // gap at 5
       {{{0, 4, 11, 2, 1, 1}}, false, 0, 0},
       {{{0, -2, -1, 0, 1, 1}}, false, 0, 0},
   };
@@ -188,15 +188,15 @@ TEST(ErrorDiffusion, LayoutIsValidated) {
     }
   }
   // White needs the white error planes of a job with white on.
-  EXPECT_EQ(openEd(EdFamily::kTiravoln, 8, {test::whiteLayer()}, 4), nullptr);
-  EXPECT_NE(openEd(EdFamily::kTiravoln, 8, {test::whiteLayer()}, 10), nullptr);
+  EXPECT_EQ(openEd(EdFamily::kTiravoln, 8, {ht::whiteLayer()}, 4), nullptr);
+  EXPECT_NE(openEd(EdFamily::kTiravoln, 8, {ht::whiteLayer()}, 10), nullptr);
   EXPECT_EQ(openEd(EdFamily::kVariable, -1, {}, 4), nullptr);
   EXPECT_EQ(openEd(EdFamily::kVariable, 8, {}, 11), nullptr);
 }
 
 TEST(ErrorDiffusion, RefusedLinesWriteNothing) {
   for (const auto f : kFamilies) {
-    auto ed = openEd(f, 16, {test::colourLayer()});  // white on, but no white in the layout
+    auto ed = openEd(f, 16, {ht::colourLayer()});  // white on, but no white in the layout
     HtLines l(32, 10, 10, 4);
     for (int p = 0; p < 5; ++p) l.fill(p, 0xFF00);
     l.fillOut(0, 0x55);

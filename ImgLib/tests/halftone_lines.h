@@ -6,7 +6,7 @@
 
 #include "line_buffers.h"
 
-namespace vrn7::img::test {
+namespace vrn7::img::ht {
 
 struct HtLines {
   LineBuffers in;
@@ -34,4 +34,4 @@ inline int pixel2(const std::uint8_t* plane, int x) { return (plane[x >> 2] >> (
 inline _LAYER_INFO colourLayer() { return {1, -1, -1, 0, 1, 0}; }
 inline _LAYER_INFO whiteLayer(int plane = 4) { return {0, plane, -1, 0, 1, 1}; }
 
-}  // namespace vrn7::img::test
+}  // namespace vrn7::img::ht

@@ -11,11 +11,11 @@
 namespace vrn7::img {
 namespace {
 
-using test::colourLayer;
-using test::HtLines;
-using test::pixel1;
-using test::pixel2;
-using test::whiteLayer;
+using ht::colourLayer;
+using ht::HtLines;
+using ht::pixel1;
+using ht::pixel2;
+using ht::whiteLayer;
 
 class HalftoneStage : public ::testing::Test {
  protected:
@@ -61,7 +61,9 @@ TEST_F(HalftoneStage, OpenRefusals) {
   }
   for (int type = 0; type <= 6; ++type) {
     EXPECT_NE(open(type, {colourLayer()}, false, 64), nullptr) << type;
-    if (type != 0) EXPECT_NE(open(type, {colourLayer(), whiteLayer()}, true, 64), nullptr) << type;
+    if (type != 0) {
+      EXPECT_NE(open(type, {colourLayer(), whiteLayer()}, true, 64), nullptr) << type;
+    }
   }
 }
 

@@ -8,8 +8,8 @@
 namespace vrn7::img {
 namespace {
 
-using test::HtLines;
-using test::pixel1;
+using ht::HtLines;
+using ht::pixel1;
 
 TEST(OrderedDither, ResolutionPicksTheMatrixSet) {
   struct Case {
@@ -20,7 +20,9 @@ TEST(OrderedDither, ResolutionPicksTheMatrixSet) {
   for (const Case c : {Case{0, true, 12}, Case{1, true, 6}, Case{2, true, 6}, Case{3, false, 0}}) {
     auto d = OrderedDither::open(c.resolution);
     ASSERT_EQ(d != nullptr, c.opens) << c.resolution;
-    if (d) EXPECT_EQ(d->screen(0).rows, c.kRows);
+    if (d) {
+      EXPECT_EQ(d->screen(0).rows, c.kRows);
+    }
   }
 }
 

@@ -12,9 +12,9 @@
 namespace vrn7::img {
 namespace {
 
-using test::HtLines;
-using test::pixel1;
-using test::pixel2;
+using ht::HtLines;
+using ht::pixel1;
+using ht::pixel2;
 
 constexpr std::array<std::int16_t, 8> kFullRow = {0, 0, 0, 1023, 1023, 1023, 0, 388};
 constexpr int kColour[] = {kQmK, kQmC, kQmM, kQmY};
