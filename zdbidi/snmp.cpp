@@ -88,7 +88,13 @@ void InitialiseOnce() {
     netsnmp_ds_set_boolean(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_NO_TOKEN_WARNINGS, 1);
     netsnmp_ds_set_string(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIBDIRS, "");
     netsnmp_ds_set_int(NETSNMP_DS_LIBRARY_ID, NETSNMP_DS_LIB_MIB_WARNINGS, 0);
-    init_snmp("zdbidi");
+    // Without a handler of its own the SNMP library writes its notices to stderr.
+    netsnmp_register_loghandler(NETSNMP_LOGHANDLER_NONE, LOG_DEBUG);
+    // The full init_snmp() would read configuration, load MIBs and make folders under the
+    // persistent directory even with the switches above; the session API needs none of it,
+    // and snmp_sess_init() sets up the transports.
+    netsnmp_session probe;
+    snmp_sess_init(&probe);
   });
 }
 
