@@ -1,6 +1,7 @@
 // Job-data encoder states and their exported functions.
 #include "job_encoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <ctime>
@@ -122,15 +123,16 @@ int Encoder::command(std::initializer_list<Chunk> chunks, int channel, std::size
   for (const Chunk& c : chunks)
     if (emit(c.bytes, c.pad, channel) < 0) return c.failCode;
 
-  std::uint32_t sum = 0;
+  ByteLanes header, payload;
   std::size_t pos = 0;
-  std::uint32_t payloadSum = 0;
   for (const Chunk& c : chunks) {
-    sum += mkchksum(c.bytes, pos);
-    for (std::size_t i = 0; i < c.bytes.size(); ++i)
-      if (pos + i >= headerSize) payloadSum += c.bytes[i];
+    const std::size_t inHeader = pos < headerSize ? std::min(headerSize - pos, c.bytes.size()) : 0;
+    header.add(c.bytes.first(inHeader), pos);
+    payload.add(c.bytes.subspan(inHeader), pos + inHeader);
     pos += c.bytes.size();
   }
+  std::uint32_t sum = header.wordSum() + payload.wordSum();
+  const std::uint32_t payloadSum = payload.byteSum();
   int result = kOk;
   if (checksumMode_ == 1) {
     const auto chk = checksumCommand(static_cast<std::uint32_t>(sequence_ + 1), sum);

@@ -2,6 +2,7 @@
 #include "job_stream.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "byte_order.h"
@@ -44,10 +45,36 @@ std::size_t trailerSize(std::uint64_t before) {
   return (rest ? kTrailerBlock - rest : 0) + kTrailerBlock;
 }
 
+void ByteLanes::add(std::span<const std::uint8_t> data, std::size_t start) {
+  const std::uint8_t* p = data.data();
+  std::size_t n = data.size();
+  std::size_t pos = start;
+  for (; n > 0 && pos % 4 != 0; --n, ++pos) lane[pos % 4] += *p++;
+  // Eight bytes at a time: the even and the odd bytes gather in 16-bit fields, which hold 256
+  // additions of 255 without a carry into the next field.
+  constexpr std::uint64_t kLow = 0x00FF00FF00FF00FFull;
+  while (n >= 8) {
+    std::uint64_t even = 0, odd = 0;
+    for (int round = 0; round < 256 && n >= 8; ++round, n -= 8, p += 8, pos += 8) {
+      std::uint64_t x;
+      std::memcpy(&x, p, 8);
+      if constexpr (std::endian::native == std::endian::big) x = __builtin_bswap64(x);
+      even += x & kLow;
+      odd += (x >> 8) & kLow;
+    }
+    // Little-endian fields: byte 0 and 4 are lane 0, 2 and 6 lane 2; 1 and 5 lane 1, 3 and 7 lane 3.
+    lane[0] += static_cast<std::uint32_t>((even & 0xFFFF) + ((even >> 32) & 0xFFFF));
+    lane[2] += static_cast<std::uint32_t>(((even >> 16) & 0xFFFF) + ((even >> 48) & 0xFFFF));
+    lane[1] += static_cast<std::uint32_t>((odd & 0xFFFF) + ((odd >> 32) & 0xFFFF));
+    lane[3] += static_cast<std::uint32_t>(((odd >> 16) & 0xFFFF) + ((odd >> 48) & 0xFFFF));
+  }
+  for (; n > 0; --n, ++pos) lane[pos % 4] += *p++;
+}
+
 std::uint32_t mkchksum(std::span<const std::uint8_t> data, std::size_t start) {
-  std::uint32_t sum = 0;
-  for (std::size_t i = 0; i < data.size(); ++i) sum += std::uint32_t(data[i]) << (24 - 8 * ((start + i) % 4));
-  return sum;
+  ByteLanes lanes;
+  lanes.add(data, start);
+  return lanes.wordSum();
 }
 
 std::array<std::uint8_t, kCommandHeaderSize> commandHeader(std::uint16_t code, std::uint32_t length) {

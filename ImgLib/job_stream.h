@@ -94,6 +94,15 @@ std::size_t trailerSize(std::uint64_t before);
 // position of data[0] within the command when a command is summed in pieces.
 std::uint32_t mkchksum(std::span<const std::uint8_t> data, std::size_t start = 0);
 
+// Byte sums by position modulo 4 (wrapping): both the word sum of mkchksum and the plain byte sum
+// come out of them, in one pass over a raster line.
+struct ByteLanes {
+  std::uint32_t lane[4] = {};
+  void add(std::span<const std::uint8_t> data, std::size_t start);
+  std::uint32_t wordSum() const { return (lane[0] << 24) + (lane[1] << 16) + (lane[2] << 8) + lane[3]; }
+  std::uint32_t byteSum() const { return lane[0] + lane[1] + lane[2] + lane[3]; }
+};
+
 // Command header: "##", code, 32-bit length.
 std::array<std::uint8_t, kCommandHeaderSize> commandHeader(std::uint16_t code, std::uint32_t length);
 

@@ -269,6 +269,28 @@ TEST(JobStream, DotCountEntryOrder) {
   EXPECT_EQ(be32(empty, 132), 0u);
 }
 
+TEST(JobStream, WordSumsMatchTheBytewiseDefinition) {
+  // Long all-0xFF runs cross the carry limit of the eight-byte path; odd starts and lengths its edges.
+  std::vector<std::uint8_t> data(9000);
+  std::uint32_t x = 12345;
+  for (auto& b : data) b = static_cast<std::uint8_t>((x = x * 1103515245u + 12345u) >> 24);
+  std::vector<std::uint8_t> ones(5000, 0xFF);
+  for (const auto* buf : {&data, &ones})
+    for (std::size_t start : {0u, 1u, 2u, 3u, 6u})
+      for (std::size_t len : {0u, 1u, 7u, 8u, 9u, 2047u, 2048u, 2049u, 4100u, 4999u}) {
+        const std::span<const std::uint8_t> d(buf->data(), std::min(len, buf->size()));
+        std::uint32_t want = 0, bytes = 0;
+        for (std::size_t i = 0; i < d.size(); ++i) {
+          want += std::uint32_t(d[i]) << (24 - 8 * ((start + i) % 4));
+          bytes += d[i];
+        }
+        EXPECT_EQ(mkchksum(d, start), want) << start << " " << len;
+        ByteLanes lanes;
+        lanes.add(d, start);
+        EXPECT_EQ(lanes.byteSum(), bytes) << start << " " << len;
+      }
+}
+
 TEST(JobStream, ChecksumAndTrailerArithmetic) {
   const std::uint8_t cmd[] = {0x23, 0x23, 0x00, 0x56, 0, 0, 0, 8, 0x01, 0x02, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(mkchksum(cmd), 0x23230056u + 8u + 0x01020000u);
