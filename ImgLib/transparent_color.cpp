@@ -60,12 +60,12 @@ int64_t TransColor::distance(const uint8_t* px) const {
   return int64_t{dr * dr + dg * dg + db * db};
 }
 
-int TransColor::keyAndWhite(uint16_t* const* planes) const {
+int TransColor::keyAndWhite(uint16_t* const* planes, int pixels) const {
   if (!rgb_) return 0;
   if (enabled_ && !noTrans_) return kErrNoTable;
   const bool lutWhite = whiteFromLut(whiteInType_);
   uint16_t* w = planes[4] + index_;
-  for (int i = 0; i < width_; ++i) {
+  for (int i = 0, n = walk(pixels); i < n; ++i) {
     const uint8_t* px = rgb_ + size_t(i) * 3;
     const bool pure = isPureWhite(px);
     if (!lutWhite) w[i] = pure ? 0 : kWhiteFull;
@@ -84,16 +84,16 @@ int TransColor::keyAndWhite(uint16_t* const* planes) const {
   return 0;
 }
 
-void TransColor::clearPureWhite(uint16_t* const* planes) const {
+void TransColor::clearPureWhite(uint16_t* const* planes, int pixels) const {
   if (!rgb_) return;
-  for (int i = 0; i < width_; ++i)
+  for (int i = 0, n = walk(pixels); i < n; ++i)
     if (isPureWhite(rgb_ + size_t(i) * 3)) planes[4][index_ + i] = 0;
 }
 
-void TransColor::fadeWhite(uint16_t* const* planes) const {
+void TransColor::fadeWhite(uint16_t* const* planes, int pixels) const {
   if (!rgb_ || !enabled_) return;
   uint16_t* w = planes[4] + index_;
-  for (int i = 0; i < width_; ++i) {
+  for (int i = 0, n = walk(pixels); i < n; ++i) {
     const int64_t d = distance(rgb_ + size_t(i) * 3);
     if (d < outer2_) w[i] = static_cast<uint16_t>(static_cast<int>(iTRANS_TABLE[d * 255 / outer2_] * (w[i] / 255.0) + 0.5));
   }

@@ -28,12 +28,14 @@ class TransColor {
   int width() const { return width_; }
   bool enabled() const { return enabled_; }
 
-  int keyAndWhite(uint16_t* const* planes) const;  // before calibration
-  void clearPureWhite(uint16_t* const* planes) const;  // after calibration, white type 2
-  void fadeWhite(uint16_t* const* planes) const;  // after the white scaling
+  // Each walks the first `pixels` pixels of the line (all `width` when negative).
+  int keyAndWhite(uint16_t* const* planes, int pixels = -1) const;  // before calibration
+  void clearPureWhite(uint16_t* const* planes, int pixels = -1) const;  // after calibration, white type 2
+  void fadeWhite(uint16_t* const* planes, int pixels = -1) const;  // after the white scaling
 
  private:
   int64_t distance(const uint8_t* px) const;
+  int walk(int pixels) const { return pixels < 0 || pixels > width_ ? width_ : pixels; }
   bool enabled_;
   int keyR_, keyG_, keyB_;
   int64_t inner2_, outer2_;

@@ -122,8 +122,9 @@ std::string fileName(int level, int resolution, bool eco) {
 WhiteVolume::WhiteVolume(int width, int index, const Table& t)
     : width_(width), index_(index), table_(t), cache_(std::make_unique<uint16_t[]>(size_t{1} << 24)) {}
 
-void WhiteVolume::apply(const uint8_t* rgb, uint16_t* w) {
-  for (int i = 0; i < width_; ++i) {
+void WhiteVolume::apply(const uint8_t* rgb, uint16_t* w, int pixels) {
+  const int n = pixels < 0 || pixels > width_ ? width_ : pixels;
+  for (int i = 0; i < n; ++i) {
     const uint8_t* px = rgb + size_t(i) * 3;
     if (isMarker(px)) continue;
     uint16_t& slot = cache_[size_t(px[0]) << 16 | size_t(px[1]) << 8 | px[2]];

@@ -39,8 +39,8 @@ std::string fileName(int level, int resolution, bool eco);
 class WhiteVolume {
  public:
   WhiteVolume(int width, int index, const Table& t);
-  // Scales w[index + i] for the `width` pixels of the line.
-  void apply(const uint8_t* rgb, uint16_t* w);
+  // Scales w[index + i] for the first `pixels` pixels of the line (all `width` when negative).
+  void apply(const uint8_t* rgb, uint16_t* w, int pixels = -1);
   int width() const { return width_; }
 
  private:

@@ -198,8 +198,9 @@ bool writeColorFiles(const std::filesystem::path& dir, std::string& error) {
     const double top = kFull16 * (c.hr ? 0.95 : 1.0);
     std::vector<Curve256> curves = {powerCurve(top, 1.1), powerCurve(top, 1.1), powerCurve(top, 1.05),
                                     powerCurve(top, 1.0)};
+    // White curves reach full white at 255 on every level; higher levels lay more white in the mid tones.
     if (c.white)
-      for (int level = 0; level <= 40; level += 10) curves.push_back(powerCurve(kFull16 * (0.6 + 0.01 * level), 0.9));
+      for (int level = 0; level <= 40; level += 10) curves.push_back(powerCurve(kFull16, 1.3 - 0.01 * level));
     if (!writeFile(dir, c.name, calibrationBytes(c.white ? 10 : 6, curves), error)) return false;
   }
 

@@ -1,0 +1,345 @@
+// Colour conversion stage: the two objects' opens, the line conversion and the two chains.
+#include "color_conversion.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "lut_adjust.h"
+#include "sv_result.h"
+#include "trans_file.h"
+
+namespace vrn7::img::colorconv {
+namespace {
+
+constexpr int kPlanesColour = 4;
+constexpr int kPlanesWhite = 5;
+constexpr uint16_t kInkFull = lut::kInkFull;
+constexpr int kBlackOnlyInkSet = 3;
+constexpr int kGreyWhiteType = 3;
+constexpr float kReduce = 0.95f;
+constexpr double kReduceScale = 0.949999988079071;  // the single-precision 0.95
+
+std::string pathOf(const char (&field)[kSvPathSize]) { return std::string(fieldText(field)); }
+
+int reduced(int v) { return static_cast<int>(static_cast<float>(v) * kReduce) & 0xFFFF; }
+
+// The line buffer holds the planes the chain writes, `count` pixels from `index` and, when the
+// transparent-colour or white-volume stage walks the whole width, those pixels too.
+bool lineFits(const _LINE_ORDERING_DATA& line, int planes, int index, int count, int walkEnd) {
+  if (!line.b16bit || !line.data16bit || line.colorNum < planes || index < 0 || count < 0) return false;
+  for (int p = 0; p < planes; ++p)
+    if (!line.data16bit[p]) return false;
+  return int64_t{index} + count <= line.dataSize && walkEnd <= line.dataSize;
+}
+
+int walkEnd(const ColorMatch& cm) {
+  return cm.transColor || cm.whiteByColor ? cm.index + cm.width : 0;
+}
+
+void clearPlanes(_LINE_ORDERING_DATA& line) {
+  for (int p = 0; p < line.colorNum; ++p)
+    if (line.data16bit[p]) std::memset(line.data16bit[p], 0, size_t(line.dataSize) * sizeof(uint16_t));
+}
+
+// Without colour matching: plain inversion, each ink on or off at half.
+void directInversion(const uint8_t* rgb, uint16_t* const* planes, int count, int index, bool white) {
+  for (int i = 0; i < count; ++i) {
+    const int c0 = 255 - rgb[3 * i], m0 = 255 - rgb[3 * i + 1], y0 = 255 - rgb[3 * i + 2];
+    const int k = std::min({c0, m0, y0});
+    const size_t at = size_t(index) + size_t(i);
+    auto on = [](int v) { return static_cast<uint16_t>(v >= 128 ? kInkFull : 0); };
+    planes[0][at] = on(k);
+    planes[1][at] = on(y0 - k);
+    planes[2][at] = on(c0 - k);
+    planes[3][at] = on(m0 - k);
+    if (white) planes[4][at] = static_cast<uint16_t>(k < 128 ? kInkFull : 0);
+  }
+}
+
+void scaleWhite(const ColorMatch& cm, uint16_t* w, int count) {
+  for (int i = 0; i < count; ++i) {
+    // Truncated like the system's integer cast, but never wrapped past 16 bits.
+    int v = std::min(static_cast<int>(w[i] * cm.whiteScale), 0xFFFF);
+    if (v > cm.whiteMax) v = cm.whiteMax;
+    else if (cm.whiteInType != 1 && v != 0 && v < cm.whiteMin) v = cm.whiteMin;
+    w[i] = static_cast<uint16_t>(v);
+  }
+}
+
+int limitInk(const ColorMatch& cm, _LINE_ORDERING_DATA& line) {
+  inklimit::limit16(*cm.inkLimit, line.data16bit, line.dataSize);
+  return 0;
+}
+
+}  // namespace
+
+std::unique_ptr<Conversion> openConversion(const _OUTPUT_INFO& out, const _PRINT_INFO& print, int* err) {
+  *err = 0;
+  auto conv = std::make_unique<Conversion>();
+  conv->blackGrid = out.blackGridOn != 0 || out.whiteData.whiteInType == kGreyWhiteType;
+  conv->whiteOn = out.whiteData.whiteOn != 0;
+  conv->blackOnly = print.inkSet == kBlackOnlyInkSet;
+  conv->lut = lut::openInk(pathOf(out.lutPath), conv->whiteOn, conv->blackGrid, err);
+  if (!conv->lut) return nullptr;
+  lut::Lut& l = *conv->lut;
+  if (out.improveLevel != 0) {
+    auto curve = lutadjust::openImprove(pathOf(out.improvePath), out.improveLevel, err);
+    if (!curve) return nullptr;
+    lutadjust::adjustImprove(l, *curve, !conv->whiteOn);
+  }
+  if (out.chromaLevel != 0 && (*err = lutadjust::adjustChroma(l, out.chromaLevel)) < 0) return nullptr;
+  if (out.brightnessLevel != 0 && (*err = lutadjust::adjustBrightness(l, out.brightnessLevel)) < 0) return nullptr;
+  return conv;
+}
+
+std::unique_ptr<ColorMatch> openColorMatch(const _OUTPUT_INFO& out, int width, bool keepRgbCopy, int index, int* err) {
+  *err = 0;
+  const _WHITEDATA_TYPE& wd = out.whiteData;
+  if (width <= 0 || index < 0) {
+    *err = kErrMatchSize;
+    return nullptr;
+  }
+  auto cm = std::make_unique<ColorMatch>();
+  cm->width = width;
+  cm->index = index;
+  cm->whiteOn = wd.whiteOn != 0;
+  if (cm->whiteOn) {
+    // The white scale divides by the base: a job without one cannot print white.
+    if (wd.whiteVolumeBase <= 0) {
+      *err = kErrWhiteBase;
+      return nullptr;
+    }
+    cm->whiteInType = wd.whiteInType;
+    cm->whiteReduce = wd.whiteReduce != 0;
+    cm->whiteMin = cm->whiteReduce ? reduced(wd.whiteMin) : wd.whiteMin;
+    cm->whiteMax = cm->whiteReduce ? reduced(wd.whiteMax) : wd.whiteMax;
+    cm->transOn = out.transColorOn != 0;
+  }
+  cm->cmykInputCalibrated = out.cmykInputCalibrated != 0;
+
+  calibration::Settings cs;
+  cs.cyan = out.cyanBalance, cs.magenta = out.magentaBalance, cs.yellow = out.yellowBalance, cs.black = out.blackBalance;
+  cs.withWhite = cm->whiteOn;
+  cs.whiteLevel = wd.whiteCalLevel;
+  cs.whiteMin = static_cast<uint16_t>(wd.whiteMin);
+  cs.whiteInType1 = wd.whiteInType == 1;
+  cs.whiteNoFloor = out.whiteNoFloor != 0;
+  cs.normalise = true;
+  cm->calibration = calibration::open(pathOf(out.calibrationPath), cs, err);
+  if (!cm->calibration) return nullptr;
+
+  cm->inkLimit = inklimit::open(out.inkLimitPercent, true, out.inkLimitBlackFactor);
+  if (!cm->inkLimit) {
+    *err = inklimit::kErrOpen;
+    return nullptr;
+  }
+  if (cm->whiteOn) {
+    cm->transColor = std::make_unique<transcolor::TransColor>(out.transColorOn != 0, uint32_t(out.transColor),
+                                                              out.transTolerance, index, width, keepRgbCopy,
+                                                              wd.whiteInType);
+    if (cm->transOn)
+      cm->transColor->setTables(cm->calibration->tables[calibration::kForTrans].data(),
+                                cm->calibration->tables[calibration::kNoTrans].data());
+    if (wd.whiteByColorOn >= 1) {
+      cm->whiteByColor =
+          whitevolume::open(width, index, wd.whiteVolumeLevel, out.resolution, wd.ecoMode != 0, err);
+      if (!cm->whiteByColor) return nullptr;
+    }
+    cm->whiteScale = double(wd.whiteVolume) / double(wd.whiteVolumeBase);
+    if (cm->whiteReduce) cm->whiteScale *= kReduceScale;
+  }
+  return cm;
+}
+
+int whiteChain(ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int count, _LINE_ORDERING_DATA& line,
+               int index, bool noColourMatch) {
+  if (!cm.transColor) return transcolor::kErrHandle;
+  if (count > cm.width || !lineFits(line, kPlanesWhite, index, count, walkEnd(cm))) return kErrLine;
+  uint16_t* const* planes = line.data16bit;
+  if (int r = cm.transColor->keyAndWhite(planes); r < 0) return r;
+  if (cm.transOn) {
+    calibration::apply(*cm.calibration, planes, 0, 3, count, index);
+  } else {
+    calibration::apply(*cm.calibration, planes, 0, 4, count, index);
+    // The floored white table turned W = 0 into the minimum: pure white gets none again.
+    if (cm.whiteInType == 2) cm.transColor->clearPureWhite(planes);
+  }
+  if (cm.whiteByColor) {
+    if (!rgb) return kErrLine;
+    cm.whiteByColor->apply(rgb, planes[4]);
+  }
+  scaleWhite(cm, planes[4] + index, count);
+  cm.transColor->fadeWhite(planes);
+  if (mask) SVApplyTransFileCMYKW(line.data16bit, const_cast<uint8_t*>(mask), count, index);
+  if (noColourMatch) return 0;
+  return limitInk(cm, line);
+}
+
+int colourChain(ColorMatch& cm, const uint8_t* mask, int count, _LINE_ORDERING_DATA& line, int index,
+                bool noColourMatch) {
+  if (count > cm.width || !lineFits(line, kPlanesColour, index, count, 0)) return kErrLine;
+  calibration::apply(*cm.calibration, line.data16bit, 0, 3, count, index);
+  if (mask) SVApplyTransFileCMYK(line.data16bit, const_cast<uint8_t*>(mask), count, index);
+  if (noColourMatch) return 0;
+  return limitInk(cm, line);
+}
+
+int convertLine(Conversion& conv, ColorMatch* cm, const uint8_t* rgb, const uint8_t* mask, int count,
+                _LINE_ORDERING_DATA& line, int index, bool noColourMatch) {
+  const int planes = conv.whiteOn ? kPlanesWhite : kPlanesColour;
+  if ((count > 0 && !rgb) || !lineFits(line, planes, index, count, 0)) return kErrConvLine;
+  if (isBadHandle(cm)) return kErrChain;
+  if ((conv.whiteOn && !conv.lut->isCmykw) || (!conv.whiteOn && !conv.lut->isCmyk)) return kErrConvert;
+  clearPlanes(line);
+  uint16_t* const* p = line.data16bit;
+  if (noColourMatch) {
+    directInversion(rgb, p, count, index, conv.whiteOn);
+  } else if (conv.whiteOn) {
+    lut::lineToCmykw(*conv.lut, rgb, p, count, index);
+    if (conv.blackOnly) lut::lineToK(*conv.lut, rgb, p, count, index);
+  } else if (conv.blackOnly) {
+    lut::lineToK(*conv.lut, rgb, p, count, index);
+  } else {
+    lut::lineToCmyk(*conv.lut, rgb, p, count, index);
+  }
+  return conv.whiteOn ? whiteChain(*cm, rgb, mask, count, line, index, noColourMatch)
+                      : colourChain(*cm, mask, count, line, index, noColourMatch);
+}
+
+}  // namespace vrn7::img::colorconv
+
+using namespace vrn7::img::colorconv;
+using vrn7::img::failedHandle;
+using vrn7::img::isBadHandle;
+
+namespace {
+Conversion* asConv(void* h) { return static_cast<Conversion*>(h); }
+ColorMatch* asCm(void* h) { return static_cast<ColorMatch*>(h); }
+
+// A line buffer over one pixel of caller planes, for the white-volume patches.
+struct OnePixel {
+  unsigned short* planes[5];
+  _LINE_ORDERING_DATA line{};
+  explicit OnePixel(unsigned short** p) {
+    std::copy(p, p + 5, planes);
+    line.colorNum = 5;
+    line.dataSize = 1;
+    line.b16bit = 1;
+    line.data16bit = planes;
+  }
+};
+
+// The one-pixel chain: no white scaling, no fade, no mask.
+int patchChain(ColorMatch& cm, const uint8_t* rgb, _LINE_ORDERING_DATA& line) {
+  if (!cm.transColor || cm.index != 0) return kErrChain;
+  uint16_t* const* p = line.data16bit;
+  cm.transColor->setRgb(rgb);
+  if (int r = cm.transColor->keyAndWhite(p, 1); r < 0) return r;
+  vrn7::img::calibration::apply(*cm.calibration, p, 0, 4, 1, 0);
+  if (cm.whiteInType == 2) cm.transColor->clearPureWhite(p, 1);
+  if (cm.whiteByColor) cm.whiteByColor->apply(rgb, p[4], 1);
+  vrn7::img::inklimit::limit16(*cm.inkLimit, p, 1);
+  return 0;
+}
+}  // namespace
+
+extern "C" {
+
+void* OpenSV_RGB8toCMYK16Param(_OUTPUT_INFO out, _PRINT_INFO print, int* err) {
+  int e;
+  auto conv = openConversion(out, print, &e);
+  if (err) *err = e;
+  return conv ? static_cast<void*>(conv.release()) : failedHandle();
+}
+
+int CloseSV_RGB8toCMYK16Param(void* h) {
+  if (isBadHandle(h)) return kErrConvClose;
+  delete asConv(h);
+  return 0;
+}
+
+int SV_RGB8toCMYK16(void* h, unsigned char* rgb, unsigned char* maskLine, int count, _LINE_ORDERING_DATA* line,
+                    int index, int /*spare*/, signed char noColourMatch, void* colourMatch) {
+  if (isBadHandle(h)) return kErrConvert;
+  if (!line) return kErrConvLine;
+  return convertLine(*asConv(h), asCm(colourMatch), rgb, maskLine, count, *line, index, noColourMatch != 0);
+}
+
+int SV_RGB8toCMYK16_MakeWhiteVolPatch(void* h, unsigned char* rgb, unsigned short** planes, void* colourMatch) {
+  if (isBadHandle(h)) return kErrConvert;
+  if (!rgb || !planes || std::any_of(planes, planes + 5, [](auto* p) { return !p; })) return kErrConvLine;
+  if (!asConv(h)->lut->isCmykw) return kErrConvert;
+  if (isBadHandle(colourMatch)) return kErrChain;
+  for (int p = 0; p < 5; ++p) planes[p][0] = 0;
+  vrn7::img::lut::lineToCmykw(*asConv(h)->lut, rgb, planes, 1, 0);
+  OnePixel px(planes);
+  const int r = patchChain(*asCm(colourMatch), rgb, px.line);
+  if (rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255)
+    for (int p = 0; p < 5; ++p) planes[p][0] = 0;
+  return r;
+}
+
+void* OpenSVColorMatchParam(_OUTPUT_INFO out, int width, signed char keepRgbCopy, int* err, int index,
+                            signed char* /*spareOut*/) {
+  int e;
+  auto cm = openColorMatch(out, width, keepRgbCopy != 0, index, &e);
+  if (err) *err = e;
+  return cm ? static_cast<void*>(cm.release()) : failedHandle();
+}
+
+int CloseSVColorMatchParam(void* h) {
+  if (isBadHandle(h)) return kErrMatchClose;
+  delete asCm(h);
+  return 0;
+}
+
+int SVSetRGBData_ForTransColor(void* h, unsigned char* rgb) {
+  if (isBadHandle(h)) return kErrSetRgb;
+  if (asCm(h)->transColor) asCm(h)->transColor->setRgb(rgb);
+  return 0;
+}
+
+int SVColorMatch_OnlyTR_Cal_InKLimit(void* h, unsigned char* rgb, unsigned char* maskLine, int count,
+                                    _LINE_ORDERING_DATA* line, int index, int /*spare*/, signed char noColourMatch) {
+  if (isBadHandle(h)) return kErrChain;
+  if (!line) return kErrLine;
+  return whiteChain(*asCm(h), rgb, maskLine, count, *line, index, noColourMatch != 0);
+}
+
+int SVColorMatch_Only_Cal_InKLimit(void* h, unsigned char* /*rgb*/, unsigned char* maskLine, int count,
+                                  _LINE_ORDERING_DATA* line, int index, int /*spare*/, signed char noColourMatch) {
+  if (isBadHandle(h)) return kErrChain;
+  if (!line) return kErrLine;
+  return colourChain(*asCm(h), maskLine, count, *line, index, noColourMatch != 0);
+}
+
+int SVColorMatch_OnlyTR_Cal_InKLimit_MakeWhiteVolPatch(void* h, unsigned char* rgb, unsigned short** planes) {
+  if (isBadHandle(h)) return kErrChain;
+  if (!rgb || !planes || std::any_of(planes, planes + 5, [](auto* p) { return !p; })) return kErrLine;
+  OnePixel px(planes);
+  return patchChain(*asCm(h), rgb, px.line);
+}
+
+int SVColorMatch_CMYKInput(void* h, unsigned char* cmyk, int count, _LINE_ORDERING_DATA* line, int index) {
+  if (isBadHandle(h)) return kErrCmykInput;
+  if (!line) return kErrLine;
+  if (!cmyk) {
+    line->bNULL = 1;
+    return 0;
+  }
+  ColorMatch& cm = *asCm(h);
+  if (count > cm.width || !lineFits(*line, kPlanesColour, index, count, 0)) return kErrLine;
+  line->bNULL = 0;
+  clearPlanes(*line);
+  static constexpr int kPlaneOf[4] = {2, 3, 1, 0};  // C, M, Y, K bytes
+  const int shift = cm.cmykInputCalibrated ? 4 : 8;
+  for (int i = 0; i < count; ++i)
+    for (int c = 0; c < 4; ++c)
+      line->data16bit[kPlaneOf[c]][index + i] = static_cast<uint16_t>((255 - cmyk[4 * i + c]) << shift);
+  if (cm.cmykInputCalibrated)
+    vrn7::img::calibration::apply(*cm.calibration, line->data16bit, 0, 3, line->dataSize, 0);
+  return 0;
+}
+
+}  // extern "C"
