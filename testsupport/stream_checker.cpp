@@ -370,7 +370,12 @@ std::vector<const StreamCommand*> StreamInfo::find(std::uint16_t code) const {
   return found;
 }
 
-StreamInfo checkStream(std::span<const std::uint8_t> stream) { return Checker(stream).run(); }
+StreamInfo checkStream(std::span<const std::uint8_t> stream) {
+  auto copy = std::make_shared<const std::vector<std::uint8_t>>(stream.begin(), stream.end());
+  StreamInfo info = Checker(*copy).run();
+  info.bytes = std::move(copy);
+  return info;
+}
 
 ::testing::AssertionResult isValidStream(std::span<const std::uint8_t> stream) {
   const StreamInfo info = checkStream(stream);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -68,13 +69,16 @@ struct StreamInfo {
   std::size_t endRecordOffset = 0;
   std::size_t trailerSize = 0;
 
+  // Commands with this code; the pointers live as long as this StreamInfo.
   std::vector<const StreamCommand*> find(std::uint16_t code) const;
+
+  std::shared_ptr<const std::vector<std::uint8_t>> bytes;  // what the spans point into
 };
 
 // Walks the whole stream: lead-in, start record, job header in its order, optional preview,
 // blocks (start-graphic .. end-graphic, raster framing, first data line), footer (layout bodies
 // against the blocks, dot count, preview), end record (job id, footer size) and trailer.
-// Spans in the result point into `stream`.
+// The result keeps its own copy of the stream: its spans stay valid when `stream` is a temporary.
 StreamInfo checkStream(std::span<const std::uint8_t> stream);
 
 // For EXPECT_TRUE: lists every rule the stream breaks.

@@ -86,7 +86,8 @@ TEST(JobEncoder, HeaderValueFailures) {
     Enc e;
     job.print.headFastMove = 2;
     EXPECT_EQ(SVSendFirstCmd(e.h, kColour, job.print, job.out, 1, 1), kErrHeadFastMoveValue);
-    for (const auto* c : vrn7::test::checkStream(e.sink.out).find(SVCMD_HEADFASTMOVE)) ADD_FAILURE() << c->offset;
+    const auto info = vrn7::test::checkStream(e.sink.out);
+    EXPECT_TRUE(info.find(SVCMD_HEADFASTMOVE).empty());
   }
   {
     Enc e;

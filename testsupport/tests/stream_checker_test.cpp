@@ -13,8 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 namespace {
 
 std::size_t offsetOf(const Bytes& s, std::uint16_t code, int nth = 0) {
-  auto found = checkStream(s).find(code);
-  return found.at(static_cast<std::size_t>(nth))->offset;
+  const StreamInfo info = checkStream(s);
+  return info.find(code).at(static_cast<std::size_t>(nth))->offset;
 }
 
 bool mentions(const StreamInfo& info, const std::string& what) {
