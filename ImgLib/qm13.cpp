@@ -58,6 +58,28 @@ Qm13::Qm13(int width, const HalftoneParams& params) : width_(width), params_(par
     }
     orient(BN_p256, r.matP, kOrient[k]);
     orient(BN_pm256, r.matPM, kOrient[k]);
+    makeThresholds(r);
+  }
+}
+
+void Qm13::makeThresholds(Record& r) const {
+  const int g0 = params_.thrAdd, g1 = params_.thrSplit, g2 = params_.shiftHigh, g3 = params_.shiftLow;
+  r.thr.resize(kMatrixCells);
+  r.rare.resize(kMatrixCells);
+  for (int row = 0; row < kMatrixSide; ++row) {
+    for (int col = 0; col < kMatrixSide; ++col) {
+      const int at = row * kMatrixSide + col;
+      const int mm = r.matPM[row * kMatrixSide + kMatrixSide - 1 - col];
+      int t;
+      if (r.matPM[at] < g1) {
+        t = static_cast<std::int16_t>((mm >> g3) + 2);
+      } else {
+        t = static_cast<std::int16_t>((mm >> g2) + g0 + 2);
+        if (t <= 1) t = 2;
+      }
+      r.thr[at] = static_cast<std::int16_t>(std::min(t, 255) * 4);  // may be negative in the lower branch
+      r.rare[at] = r.matP[at] <= 1 ? 1 : 0;
+    }
   }
 }
 
@@ -90,9 +112,8 @@ void Qm13::diffuse(Record& r, const std::array<std::int16_t, 8>& p, const std::u
   constexpr int kBits = kTwoBit ? 2 : 1;
   const std::int16_t* value = valueTable();
   std::int16_t* e = r.err.data();
-  const std::int16_t* mp = r.matP.data() + row_ * kMatrixSide;
-  const std::int16_t* mpm = r.matPM.data() + row_ * kMatrixSide;
-  const int g0 = params_.thrAdd, g1 = params_.thrSplit, g2 = params_.shiftHigh, g3 = params_.shiftLow;
+  const std::int16_t* thrRow = r.thr.data() + row_ * kMatrixSide;
+  const std::uint8_t* rareRow = r.rare.data() + row_ * kMatrixSide;
   const int p0 = p[0], p1 = p[1], p2 = p[2], p3 = p[3], p4 = p[4], p5 = p[5], p6 = p[6], p7 = p[7];
   int col = col_;
   int pos = kForward ? base : base + 3 * (width - 1);
@@ -104,15 +125,7 @@ void Qm13::diffuse(Record& r, const std::array<std::int16_t, 8>& p, const std::u
     const int sum = ep[offPrev - 3] + ep[offPrev2] + ep[offPrev + 3] + ep[-2 * kStep] + 2 * ep[-kStep] + 2 * ep[offPrev];
     const std::int16_t filtered = static_cast<std::int16_t>(static_cast<std::int16_t>(sum) >> 3);
     std::int16_t o = static_cast<std::int16_t>(filtered + v);
-    const int mm = mpm[kMatrixSide - 1 - col];
-    int t;
-    if (mpm[col] < g1) {
-      t = static_cast<std::int16_t>((mm >> g3) + 2);
-    } else {
-      t = static_cast<std::int16_t>((mm >> g2) + g0 + 2);
-      if (t <= 1) t = 2;
-    }
-    const int thr = static_cast<std::int16_t>(std::min(t, 255) * 4);
+    const int thr = thrRow[col];
     unsigned code = 0;
     if (v == 0) {
       o = static_cast<std::int16_t>(o + 1);
@@ -127,7 +140,7 @@ void Qm13::diffuse(Record& r, const std::array<std::int16_t, 8>& p, const std::u
       } else if (kTwoBit && o >= p2 + thr) {
         code = 1;
         o = static_cast<std::int16_t>(o - p5);
-      } else if (mp[col] <= 1) {
+      } else if (rareRow[col]) {
         // The rare positions of the rank matrix place a weak or strong extra dot in deep deficits.
         if (o < -(p7 / 4)) {
           code = 1;

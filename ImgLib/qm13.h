@@ -53,7 +53,12 @@ class Qm13 {
     std::vector<std::int16_t> err;  // three rows interleaved, stride 3
     std::vector<std::int16_t> matP;
     std::vector<std::int16_t> matPM;
+    // Per matrix position, from the two matrices and the shared values: the threshold, and
+    // whether the rank matrix marks an extra-dot position. Made once at open.
+    std::vector<std::int16_t> thr;
+    std::vector<std::uint8_t> rare;
   };
+  void makeThresholds(Record& r) const;
   template <bool kForward, bool kTwoBit>
   void diffuse(Record& r, const std::array<std::int16_t, 8>& p, const std::uint16_t* in, std::uint8_t* out,
                int width, int base, int offPrev, int offPrev2) const;

@@ -1,0 +1,71 @@
+// Halftoning speed per method: one 9600-pixel line of K, Y, C, M and W through the stage.
+// Items are pixel positions (all five planes of a pixel count once).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "halftone.h"
+#include "temp_root.h"
+
+namespace {
+
+using namespace vrn7::img;
+
+constexpr int kWidth = 9600;
+constexpr int kLines = 16;
+
+// Smooth tones with edges and grain, different per plane and line, like a photograph.
+void photoLine(_LINE_ORDERING_DATA& l, int y, int planes, std::mt19937& rng) {
+  for (int p = 0; p < planes; ++p) {
+    for (int x = 0; x < kWidth; ++x) {
+      const double t = 0.5 + 0.45 * std::sin(x / (310.0 + 40 * p) + y * 0.05 + p) * std::cos(x / 1700.0 - p);
+      double v = t * 0xFF00 + static_cast<int>(rng() % 2049) - 1024;
+      if ((x / 1200 + p) % 5 == 0) v = 0;  // blank areas
+      l.data16bit[p][x] = static_cast<std::uint16_t>(std::clamp(v, 0.0, 65280.0));
+    }
+  }
+}
+
+void flatLine(_LINE_ORDERING_DATA& l, int planes) {
+  for (int p = 0; p < planes; ++p) {
+    for (int x = 0; x < kWidth; ++x) l.data16bit[p][x] = 0x6000;
+  }
+}
+
+void runMethod(benchmark::State& state, bool photo) {
+  static vrn7::test::TempRoot root;  // the QM13v4 types read the default ".svqm" files
+  static bool written = (root.writeDefaultData(), true);
+  (void)written;
+  const int type = static_cast<int>(state.range(0));
+  const bool white = type != 0;
+  std::vector<_LAYER_INFO> layers = {{1, -1, -1, 0, 1, 0}};
+  if (white) layers.push_back({0, 4, -1, 0, 1, 1});
+  int err = 0;
+  auto b = Binarization::open(type, 0, kWidth, white, false, layers, err);
+  if (!b) {
+    state.SkipWithError("open failed");
+    return;
+  }
+  const int planes = white ? 10 : 4;
+  LineBuffers in(kLines, kWidth, planes, true);
+  LineBuffers out(1, halftonePlaneBytes(type, kWidth), planes, false);
+  std::mt19937 rng(11);
+  for (int y = 0; y < kLines; ++y) photo ? photoLine(in[y], y, white ? 5 : 4, rng) : flatLine(in[y], white ? 5 : 4);
+  int y = 0;
+  for (auto _ : state) {
+    b->line(in[y % kLines], out[0], y);
+    benchmark::DoNotOptimize(out[0].byteData[0][0]);
+    ++y;
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth);
+}
+
+void BM_HalftonePhoto(benchmark::State& state) { runMethod(state, true); }
+void BM_HalftoneFlat(benchmark::State& state) { runMethod(state, false); }
+
+BENCHMARK(BM_HalftonePhoto)->DenseRange(0, 6);
+BENCHMARK(BM_HalftoneFlat)->DenseRange(0, 6);
+
+}  // namespace
