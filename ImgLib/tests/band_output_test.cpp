@@ -352,7 +352,8 @@ TEST(BandOutput, MasksChangeTheSharedLine) {
     EXPECT_EQ(l[0].byteData[0][0], 0xE4);
     for (int p = 1; p < 4; ++p) EXPECT_EQ(l[0].byteData[p][0], 0) << p;
     EXPECT_EQ(l[0].byteData[4][0], 0xE4);
-    const auto info = vrn7::test::checkStream(page.finish(l[0]));
+    const auto stream = page.finish(l[0]);  // the result's spans point into it
+    const auto info = vrn7::test::checkStream(stream);
     ASSERT_TRUE(info.ok());
     EXPECT_EQ(info.find(SVCMD_K).size(), 1u);
     EXPECT_EQ(info.find(SVCMD_Y).size() + info.find(SVCMD_C).size() + info.find(SVCMD_M).size(), 0u);
@@ -393,7 +394,8 @@ TEST(BandOutput, EmptyLineOfASilentLayer) {
     ASSERT_EQ(SVSet_N_LineData(page.band(), l.get(), 0), 0);  // no data: nothing sent
     l[0].bNULL = 0;
     ASSERT_EQ(SVSet_N_LineData(page.band(), l.get(), 0), 0);  // all zero: nothing sent
-    const auto info = vrn7::test::checkStream(page.finish(l[0]));
+    const auto stream = page.finish(l[0]);  // the result's spans point into it
+    const auto info = vrn7::test::checkStream(stream);
     ASSERT_TRUE(info.ok()) << info.errors.front();
     const auto lines = info.find(SVCMD_LINENO);
     std::vector<int> modes;
@@ -420,7 +422,8 @@ TEST(BandOutput, LineNumbersCountEveryLine) {
   SVSet_N_LineData(page.band(), l.get(), 0);  // line 1: all zero
   l[0].byteData[2][1] = 0x10;
   SVSet_N_LineData(page.band(), l.get(), 0);  // line 2
-  const auto info = vrn7::test::checkStream(page.finish(l[0]));
+  const auto stream = page.finish(l[0]);  // the result's spans point into it
+    const auto info = vrn7::test::checkStream(stream);
   ASSERT_TRUE(info.ok());
   const auto lines = info.find(SVCMD_LINENO);
   ASSERT_EQ(lines.size(), 1u);  // the layer has sent: no empty line
