@@ -7,6 +7,7 @@
 
 #include "cupsd.h"
 #include "device_uri.h"
+#include "code_of.h"
 #include "error.h"
 #include "job_client.h"
 #include "network_connector.h"
@@ -20,14 +21,7 @@ using pal::ConnectorTarget;
 using pal::NetworkTarget;
 using pal::PrintQueue;
 
-int32_t CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.Code();
-  }
-  return 0;
-}
+using ZdBidi::testing::CodeOf;
 
 std::string Describe(const ConnectorTarget& t) {
   if (const auto* n = std::get_if<NetworkTarget>(&t)) return "net " + n->host;

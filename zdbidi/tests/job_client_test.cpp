@@ -8,10 +8,16 @@
 #include <stdexcept>
 #include <thread>
 
+#include "code_of.h"
 #include "error.h"
 #include "fake_transport.h"
 #include "network_connector.h"
 #include "simulator.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer an allocation sized by an announced length fails the run.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=256"; }
+#endif
 
 namespace ZdBidi {
 namespace {
@@ -45,14 +51,7 @@ std::vector<std::vector<uint16_t>> Codes(const std::vector<Vrn7Job>& jobs) {
   return out;
 }
 
-int32_t CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.Code();
-  }
-  return 0;
-}
+using ZdBidi::testing::CodeOf;
 
 // --- transports scripted in-process ------------------------------------------
 

@@ -1,10 +1,16 @@
+// Scenario records are written with designated initializers and leave the other fields at their defaults.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 #include "job_container.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
+#include "code_of.h"
 #include "error.h"
+#include "sample_stream.h"
+#include "stream_checker.h"
 
 namespace ZdBidi {
 namespace {
@@ -30,14 +36,7 @@ Bytes Filled(size_t n) {
   return b;
 }
 
-int32_t CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Error& e) {
-    return e.Code();
-  }
-  return 0;
-}
+using ZdBidi::testing::CodeOf;
 
 TEST(JobContainerTest, RequestSerializationSizes) {
   struct Case {
@@ -245,6 +244,36 @@ TEST(JobContainerTest, NetworkFrameReaders) {
   }
   EXPECT_EQ(ParseVrn7NetworkBidi(Bytes{9, '@', '@', 0, 0} + Be32(3) + Bytes{1, 2, 3, 4}), (Bytes{1, 2, 3}));
   EXPECT_EQ(CodeOf([&] { ParseVrn7NetworkBidi(Bytes{'@', '@', 0, 0} + Be32(3) + Bytes{1, 2}); }), 1006);
+}
+
+}  // namespace
+}  // namespace ZdBidi
+
+namespace ZdBidi {
+namespace {
+
+// A page as the imaging encoder writes it reads as one job with the same commands.
+TEST(JobContainerTest, EncodedPageParsesAsAJob) {
+  for (int preview : {0, 1, 2}) {
+    const Bytes stream = vrn7::test::encodeSamplePage({.previewPosition = preview});
+    const vrn7::test::StreamInfo info = vrn7::test::checkStream(stream);
+    ASSERT_TRUE(info.ok()) << preview;
+    std::istringstream in(std::string(stream.begin(), stream.end()));
+    const Vrn7Job job = ParseVrn7Job(in);
+    EXPECT_EQ(job.start.category, 0x50);
+    // The job time is the one native-order field; read as big-endian it is byte-swapped.
+    EXPECT_EQ(job.start.job_id, 0x34125A5Au);
+    ASSERT_EQ(job.commands.size(), info.commands.size()) << preview;
+    for (size_t i = 0; i < job.commands.size(); ++i) {
+      EXPECT_EQ(job.commands[i].code, info.commands[i].code) << i;
+      EXPECT_TRUE(std::equal(job.commands[i].payload.begin(), job.commands[i].payload.end(),
+                             info.commands[i].payload.begin(), info.commands[i].payload.end()))
+          << i;
+    }
+    // The trailer stays unread; only another job could follow it.
+    EXPECT_EQ(CodeOf([&] { ParseVrn7Job(in); }), 1006);
+    EXPECT_EQ(CodeOf([&] { ParseVrn7Job(stream); }), 1006) << "trailer zeros after the last job";
+  }
 }
 
 }  // namespace
