@@ -397,6 +397,17 @@ bool Cupsd::addQueue(const std::string& name, const std::string& ppd, const std:
   return true;
 }
 
+bool Cupsd::setAccepting(const std::string& queue, bool accepting, std::string* why) const {
+  std::string program = findProgram(accepting ? "cupsaccept" : "cupsreject");
+  fs::path log = dir_ / "log/lpadmin.out";
+  int rc = program.empty() ? 127 : run({program, "-h", server_, queue}, log);
+  if (rc != 0) {
+    *why = program + " failed (" + std::to_string(rc) + "): " + readText(log);
+    return false;
+  }
+  return true;
+}
+
 std::vector<CupsdRecording> Cupsd::recordings() const {
   std::vector<CupsdRecording> out;
   std::error_code ec;

@@ -89,6 +89,8 @@ class Cupsd {
   bool addQueue(const std::string& name, const std::string& ppd, const std::string& deviceUri,
                 std::string* why) const;
   std::filesystem::path outputFile(const std::string& queue) const;
+  // Makes a queue refuse (false) or take (true) new jobs, as cupsreject/cupsaccept do.
+  bool setAccepting(const std::string& queue, bool accepting, std::string* why) const;
 
   // Recordings finished so far, by job id.
   std::vector<CupsdRecording> recordings() const;
