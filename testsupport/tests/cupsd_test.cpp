@@ -109,6 +109,21 @@ TEST_F(CupsdTest, BandFileWithoutEndRecordTimesOut) {
   EXPECT_EQ(recs[0].band.size(), 20u);  // the one whole record
 }
 
+TEST_F(CupsdTest, QueuesKeepTheirDeviceUris) {
+  start();
+  std::string why;
+  const std::pair<const char*, const char*> queues[] = {
+      {"Net", "socket://127.0.0.1:9100"}, {"Usb", "usb://Quarnel/VRN-746?serial=A12345"}};
+  for (const auto& [name, uri] : queues) {
+    ASSERT_TRUE(cupsd_->addQueue(name, cupsd_->writePpd(name, cupsd_->recordingFilter()), uri, &why)) << why;
+    cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name, nullptr);
+    ASSERT_NE(dest, nullptr) << name;
+    const char* got = cupsGetOption("device-uri", dest->num_options, dest->options);
+    EXPECT_STREQ(got, uri);
+    cupsFreeDests(1, dest);
+  }
+}
+
 TEST_F(CupsdTest, ServersRunSideBySide) {
   start();
   std::string why;
