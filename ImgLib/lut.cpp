@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lut_data_file.h"
 #include "sv_result.h"
 
@@ -51,6 +55,27 @@ inline const TetraEntry& entryFor(const uint8_t rgb[3], int* base) {
                                      fractionOf(rgb[0]))];
 }
 
+#if defined(__SSE2__)
+// Ink values stay within 4080 and the weights sum to 16, so every weighted sum fits a 16-bit lane:
+// all channels of a corner in one load and one multiply, bit for bit the scalar result.
+template <int C>
+inline void interpolateLanes(const uint16_t* grid, const uint8_t rgb[3], uint16_t* out) {
+  static_assert(C == 4 || C == 5);
+  int base;
+  const TetraEntry& e = entryFor(rgb, &base);
+  __m128i acc = _mm_setzero_si128();
+  for (int i = 0; i < 4; ++i) {
+    const uint16_t* p = grid + size_t(base + e.offset[i]) * C;
+    const __m128i v = C == 4 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
+                             : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    acc = _mm_add_epi16(acc, _mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(e.weight[i]))));
+  }
+  alignas(16) uint16_t lanes[8];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_srli_epi16(acc, 4));
+  for (int ch = 0; ch < C; ++ch) out[ch] = lanes[ch];
+}
+#endif
+
 template <int C>
 inline void interpolateInk(const uint16_t* grid, const uint8_t rgb[3], uint16_t* out) {
   int base;
@@ -82,7 +107,13 @@ void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, in
       prev = nullptr;
       continue;
     }
-    if (!prev || px[0] != prev[0] || px[1] != prev[1] || px[2] != prev[2]) interpolateInk<C>(grid, px, v);
+    if (!prev || px[0] != prev[0] || px[1] != prev[1] || px[2] != prev[2]) {
+#if defined(__SSE2__)
+      interpolateLanes<C>(grid, px, v);
+#else
+      interpolateInk<C>(grid, px, v);
+#endif
+    }
     prev = px;
     for (int ch = 0; ch < C; ++ch) planes[ch][at] = v[ch];
   }
@@ -119,7 +150,7 @@ std::unique_ptr<Lut> openFile(const std::string& path, GridType want, int* err, 
     if (want != GridType::Rgb) cap = kInkFull;
     else if (lut->bits == 10) cap = 1020;
     else if (lut->bits == 12) cap = kInkFull;
-    lut->grid16.resize(values);
+    lut->grid16.resize(values + kGridSlack);
     for (size_t i = 0; i < values; ++i) lut->grid16[i] = std::min(datafile::le16(g + 2 * i), cap);
   }
   *err = 0;
@@ -173,7 +204,7 @@ std::unique_ptr<Lut> fromPlanes(std::span<const uint16_t* const> planes, bool wi
   lut->isCmyk = !withWhite;
   lut->inMemory = true;
   const int c = lut->channels();
-  lut->grid16.resize(size_t(kNodeCount) * size_t(c));
+  lut->grid16.resize(size_t(kNodeCount) * size_t(c) + kGridSlack);
   for (int n = 0; n < kNodeCount; ++n)
     for (int ch = 0; ch < c; ++ch)
       lut->grid16[size_t(n * c + ch)] = std::min(planes[size_t(ch)][n], kInkFull);

@@ -38,7 +38,10 @@ enum class GridType : int32_t { Rgb = 1, Cmyk = 2, Cmykw = 3 };
 using Curve = std::array<uint16_t, 256>;
 inline bool curvePresent(const Curve& c) { return c[255] != 0; }
 
-// One opened LUT. grid16 holds channels() values per node, node r*289 + g*17 + b.
+// Zero values after the last node, so that a whole 8-lane load at any node stays inside the grid.
+inline constexpr size_t kGridSlack = 8;
+
+// One opened LUT. grid16 holds channels() values per node, node r*289 + g*17 + b, then kGridSlack zeros.
 struct Lut {
   std::vector<uint16_t> grid16;
   std::vector<uint8_t> grid8;  // type-1 grids of 8 bits only

@@ -216,6 +216,29 @@ TEST_F(LutFile, LineConversionsAndRepeatCache) {
   EXPECT_EQ(CloseSVLutParam(nullptr), kErrCloseHandle);
 }
 
+TEST_F(LutFile, LineConversionEqualsThePixelInterpolation) {
+  std::mt19937 rng(21);
+  const int n = 30000;
+  std::vector<uint8_t> rgb(size_t(n) * 3);
+  for (auto& v : rgb) v = uint8_t(rng());
+  for (int channels : {4, 5}) {
+    int err;
+    auto lut = openInk(channels == 5 ? cmykw : cmyk, channels == 5, false, &err);
+    ASSERT_TRUE(lut);
+    std::vector<std::vector<uint16_t>> planes(5, std::vector<uint16_t>(size_t(n)));
+    uint16_t* p[5];
+    for (int i = 0; i < 5; ++i) p[i] = planes[size_t(i)].data();
+    if (channels == 5) lineToCmykw(*lut, rgb.data(), p, n, 0);
+    else lineToCmyk(*lut, rgb.data(), p, n, 0);
+    for (int i = 0; i < n; ++i) {
+      if (rgb[size_t(3 * i)] == 254 && rgb[size_t(3 * i + 1)] == 254 && rgb[size_t(3 * i + 2)] == 254) continue;
+      uint16_t want[5];
+      interpolate(lut->grid16.data(), channels, &rgb[size_t(3 * i)], want);
+      for (int ch = 0; ch < channels; ++ch) ASSERT_EQ(planes[size_t(ch)][size_t(i)], want[ch]) << i << " " << ch;
+    }
+  }
+}
+
 TEST(LutBlackOnly, KFromGreyWithCurves) {
   std::vector<uint16_t> zeros(size_t(kNodeCount), 0);
   const uint16_t* planes[4] = {zeros.data(), zeros.data(), zeros.data(), zeros.data()};

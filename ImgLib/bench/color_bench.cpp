@@ -1,0 +1,84 @@
+// Mpixel/s of the LUT interpolation alone and of the whole colour conversion stage on a
+// photo-like 9600-pixel line (smooth gradients with sensor noise, few repeated pixels).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "auto_setting.h"
+#include "color_conversion.h"
+#include "line_buffers.h"
+#include "lut.h"
+#include "temp_root.h"
+
+namespace {
+
+constexpr int kWidth = 9600;
+
+std::vector<uint8_t> photoLine() {
+  std::mt19937 rng(42);
+  std::uniform_int_distribution<int> noise(-3, 3);
+  std::vector<uint8_t> rgb(size_t(kWidth) * 3);
+  for (int i = 0; i < kWidth; ++i) {
+    const double t = i / double(kWidth);
+    const double v[3] = {128 + 110 * std::sin(9 * t), 128 + 100 * std::sin(5 * t + 1), 128 + 120 * std::cos(13 * t)};
+    for (int c = 0; c < 3; ++c) rgb[size_t(3 * i + c)] = uint8_t(std::clamp(int(v[c]) + noise(rng), 0, 255));
+  }
+  return rgb;
+}
+
+struct Job {
+  vrn7::test::TempRoot root;
+  _OUTPUT_INFO out{};
+  _PRINT_INFO print{};
+  explicit Job(bool white) {
+    root.writeDefaultData();
+    out.autoSettingOn = 1;
+    print.inkSet = white ? 2 : 0;
+    if (white) {
+      auto& w = out.whiteData;
+      w.whiteOn = 1, w.whiteInType = 2, w.whiteVolume = w.whiteVolumeBase = 100;
+      w.whiteMax = 0xFF00, w.whiteMin = 0x2000, w.whiteVolumeLevel = 7, w.whiteByColorOn = 1;
+      out.transColorOn = 1, out.transColor = 0x202020, out.transTolerance = 8;
+    }
+    SVAutoSetting(&out);
+  }
+};
+
+void BM_LutLine(benchmark::State& state) {
+  const bool white = state.range(0) != 0;
+  Job job(white);
+  int err;
+  auto lut = vrn7::img::lut::openInk(job.out.lutPath, white, false, &err);
+  const auto rgb = photoLine();
+  vrn7::img::LineBuffers line(1, kWidth, 5, true);
+  for (auto _ : state) {
+    if (white) vrn7::img::lut::lineToCmykw(*lut, rgb.data(), line[0].data16bit, kWidth, 0);
+    else vrn7::img::lut::lineToCmyk(*lut, rgb.data(), line[0].data16bit, kWidth, 0);
+    benchmark::DoNotOptimize(line[0].data16bit[0][kWidth / 2]);
+  }
+  state.counters["Mpixel/s"] = benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
+}
+
+void BM_ConversionStage(benchmark::State& state) {
+  const bool white = state.range(0) != 0;
+  Job job(white);
+  int err;
+  void* cm = OpenSVColorMatchParam(job.out, kWidth, 0, &err, 0, nullptr);
+  void* conv = OpenSV_RGB8toCMYK16Param(job.out, job.print, &err);
+  auto rgb = photoLine();
+  vrn7::img::LineBuffers line(1, kWidth, white ? 10 : 4, true);
+  for (auto _ : state) {
+    SVSetRGBData_ForTransColor(cm, rgb.data());
+    benchmark::DoNotOptimize(SV_RGB8toCMYK16(conv, rgb.data(), nullptr, kWidth, line.get(), 0, 0, 0, cm));
+  }
+  state.counters["Mpixel/s"] = benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
+  CloseSV_RGB8toCMYK16Param(conv);
+  CloseSVColorMatchParam(cm);
+}
+
+}  // namespace
+
+BENCHMARK(BM_LutLine)->Arg(0)->Arg(1)->ArgName("white");
+BENCHMARK(BM_ConversionStage)->Arg(0)->Arg(1)->ArgName("white");
