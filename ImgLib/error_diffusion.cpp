@@ -186,6 +186,85 @@ int ErrorDiffusion::writeWhite(const std::uint16_t* const* planes, std::uint8_t*
   return kOk;
 }
 
+int ErrorDiffusion::writeAll(const std::uint16_t* const* planes, std::uint8_t* const* out, int width) {
+  if (width < 0 || width > width_) return kErrEdLine;
+  for (int i = 0; i < planeCount(); ++i) {
+    stepSeed(0);
+    Plane& p = planes_[i];
+    const bool fwd = p.forward;
+    p.forward = !fwd;
+    if (family_ == EdFamily::kTiravoln) {
+      fwd ? core<EdFamily::kTiravoln, true>(p, planes[i], out[i], width, 0)
+          : core<EdFamily::kTiravoln, false>(p, planes[i], out[i], width, 0);
+    } else {
+      fwd ? core<EdFamily::kVariable, true>(p, planes[i], out[i], width, 0)
+          : core<EdFamily::kVariable, false>(p, planes[i], out[i], width, 0);
+    }
+  }
+  return kOk;
+}
+
+int ErrorDiffusion::writeFourLevel(const std::uint16_t* const* planes, std::uint8_t* const* out, int width) {
+  constexpr int kLevels = 4;
+  if (width < 0 || width > width_ || planeCount() <= kEdFirstWhite) return kErrEdLine;
+  // Planes (offsets from W1) that print for three, two and one level, by rotation counter.
+  static constexpr int kThree[4][3] = {{0, 1, 2}, {1, 2, 3}, {0, 2, 3}, {0, 1, 3}};
+  static constexpr int kTwo[4][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}};
+  static constexpr std::int32_t kTaken[kLevels + 1] = {0, 0x3FC000, 0x7F8000, 0xBF4000, kFull};  // 63.75 each
+  const std::uint8_t* walks[kLevels] = {THREOK1, THREOK2, THREOK3, THREOK4};
+  stepSeed(0);
+  const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
+  for (int k = 0; k < kLevels; ++k) std::memset(out[kEdFirstWhite + k], 0, bytes);
+  Plane& p = planes_[kEdFirstWhite];
+  const bool fwd = p.forward;
+  p.forward = !fwd;
+  const int dir = fwd ? 0 : 1;
+  std::int32_t* e = p.err.data();
+  const int cur = p.cur, prev = p.prev;
+  int idx = 0;
+  int b = p.seedIdx;
+  const std::uint16_t* in = planes[kEdFirstWhite];
+  for (int i = 0; i < width; ++i) {
+    const int x = fwd ? i : width - 1 - i;
+    const std::int32_t n = e[cur + 2 * x + (fwd ? -2 : 2)];
+    const std::int32_t u = e[prev + 2 * x];
+    const int s = clampSample(in[x]);
+    std::int32_t v = ((n + u) >> 1) + s * 256;
+    int level = 0;
+    if (s == 0) {
+      v = static_cast<std::int32_t>(INITERR[b]) * 65536;
+      b = (b + 1) & kSeedMask;
+    } else {
+      level = s == kFullSample ? kLevels : 0;
+      for (int k = kLevels; k >= 1 && level == 0; --k) {
+        if (v >= static_cast<std::int32_t>(walks[k - 1][idx]) * 65536) level = k;
+      }
+      v -= kTaken[level];
+    }
+    if (s != kFullSample) idx = (idx + 1) & kWalkMask;
+    e[cur + 2 * x] = v;
+    const auto bit = static_cast<std::uint8_t>(0x80u >> (x & 7));
+    auto dot = [&](int k) { out[kEdFirstWhite + k][x >> 3] |= bit; };
+    if (level == kLevels) {
+      for (int k = 0; k < kLevels; ++k) dot(k);
+    } else if (level > 0) {
+      int& r = rotation_[level - 1][dir];
+      if (level == 3) {
+        for (int k : kThree[r]) dot(k);
+      } else if (level == 2) {
+        for (int k : kTwo[r]) dot(k);
+      } else {
+        dot(r);
+      }
+      r = (r + 1) & 3;
+    }
+  }
+  p.cur = prev;
+  p.prev = cur;
+  p.seedIdx = b;
+  return kOk;
+}
+
 void ErrorDiffusion::tiravolnWhite(const std::uint16_t* in, std::uint8_t* const* out, int width) {
   int idx = static_cast<int>(walkStart(stepSeed(2)));
   const int n = white_.planes;
@@ -292,6 +371,17 @@ int WriteErrdiff_From2_Tiravoln_InFF00_WHITE(void* s, unsigned short** in, unsig
   return whiteEd(s, EdFamily::kTiravoln, in, out, width);
 }
 
+int WriteErrdiff_From2_Tiravoln_InFF00(void* s, unsigned short** in, char** out, int width) {
+  auto* ed = edState(s, EdFamily::kTiravoln);
+  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
+  return ed->writeAll(in, reinterpret_cast<unsigned char**>(out), width);
+}
+int WriteErrdiff_From2_Tiravoln_TatiW4_InFF00(void* s, unsigned short** in, unsigned char** out, int width) {
+  auto* ed = edState(s, EdFamily::kTiravoln);
+  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
+  return ed->writeFourLevel(in, out, width);
+}
+
 void* OpenErrdiff_Variable(int width, int planes, int layerCount, _LAYER_INFO* layers) {
   return openEd(EdFamily::kVariable, width, planes, layerCount, layers);
 }
@@ -306,4 +396,14 @@ int WriteErrdiff_From2_Variable_InFF00_CMYK(void* s, unsigned short** in, unsign
 }
 int WriteErrdiff_From2_Variable_InFF00_WHITE(void* s, unsigned short** in, unsigned char** out, int width, int) {
   return whiteEd(s, EdFamily::kVariable, in, out, width);
+}
+int WriteErrdiff_From2_Variable_InFF00(void* s, unsigned short** in, char** out, int width) {
+  auto* ed = edState(s, EdFamily::kVariable);
+  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
+  return ed->writeAll(in, reinterpret_cast<unsigned char**>(out), width);
+}
+int WriteErrdiff_From2_Variable_TatiW4_InFF00(void* s, unsigned short** in, unsigned char** out, int width) {
+  auto* ed = edState(s, EdFamily::kVariable);
+  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
+  return ed->writeFourLevel(in, out, width);
 }

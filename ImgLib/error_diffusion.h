@@ -45,6 +45,10 @@ class ErrorDiffusion {
   int writeColour(const std::uint16_t* const* planes, std::uint8_t* const* out, int width);
   // Plane 4 into the white output planes (Tiravoln: 4 .. 4 + white planes - 1; Variable: 4).
   int writeWhite(const std::uint16_t* const* planes, std::uint8_t* const* out, int width);
+  // Every plane in use into the output plane of the same number, walks starting at 0.
+  int writeAll(const std::uint16_t* const* planes, std::uint8_t* const* out, int width);
+  // Plane 4 as four white levels into output planes 4..7 (W1..W4), the printing planes rotating.
+  int writeFourLevel(const std::uint16_t* const* planes, std::uint8_t* const* out, int width);
 
   EdFamily family() const { return family_; }
   int width() const { return width_; }
@@ -75,6 +79,8 @@ class ErrorDiffusion {
   WhiteUses white_;
   // Per state, not per process, so that two jobs never disturb each other's sequences.
   std::array<std::uint32_t, 3> seeds_{1, 1, 1};
+  // Which planes print next in the four-level writer: per level (3, 2, 1 planes) and direction.
+  std::array<std::array<int, 2>, 3> rotation_{};
 };
 
 }  // namespace vrn7::img
@@ -87,6 +93,9 @@ VRN7_API int WriteErrdiff_From2_Tiravoln_InFF00_CMYK(void* state, unsigned short
                                                       int width, int outWidth);
 VRN7_API int WriteErrdiff_From2_Tiravoln_InFF00_WHITE(void* state, unsigned short** planes, unsigned char** outPlanes,
                                                        int width, int outWidth);
+VRN7_API int WriteErrdiff_From2_Tiravoln_InFF00(void* state, unsigned short** planes, char** outPlanes, int width);
+VRN7_API int WriteErrdiff_From2_Tiravoln_TatiW4_InFF00(void* state, unsigned short** planes, unsigned char** outPlanes,
+                                                        int width);
 VRN7_API void* OpenErrdiff_Variable(int width, int planes, int layerCount, _LAYER_INFO* layers);
 VRN7_API void ResetErrdiff_Variable(void* state);
 VRN7_API void CloseErrdiff_Variable(void* state);
@@ -94,4 +103,7 @@ VRN7_API int WriteErrdiff_From2_Variable_InFF00_CMYK(void* state, unsigned short
                                                       int width, int outWidth);
 VRN7_API int WriteErrdiff_From2_Variable_InFF00_WHITE(void* state, unsigned short** planes, unsigned char** outPlanes,
                                                        int width, int outWidth);
+VRN7_API int WriteErrdiff_From2_Variable_InFF00(void* state, unsigned short** planes, char** outPlanes, int width);
+VRN7_API int WriteErrdiff_From2_Variable_TatiW4_InFF00(void* state, unsigned short** planes, unsigned char** outPlanes,
+                                                        int width);
 }

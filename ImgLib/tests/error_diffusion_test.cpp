@@ -208,5 +208,54 @@ TEST(ErrorDiffusion, RefusedLinesWriteNothing) {
   }
 }
 
+// The four-level white writer: a quarter dot per level, the printing planes taking turns.
+TEST(ErrorDiffusion, FourLevelWhiteSharesTheLevelsOverFourPlanes) {
+  const int w = 512, lines = 64;
+  for (const auto f : kFamilies) {
+    for (const std::uint16_t level : {0, 0x1800, 0x6000, 0xA800, 0xFF00}) {
+      auto ed = openEd(f, w, {ht::whiteLayer()});
+      HtLines l(w, 10, 10, 64);
+      l.fill(4, level);
+      std::array<double, 4> cov{};
+      for (int y = 0; y < lines; ++y) {
+        const int rc = f == EdFamily::kTiravoln
+                           ? WriteErrdiff_From2_Tiravoln_TatiW4_InFF00(ed.get(), l.planes(), l.outPlanes(), w)
+                           : WriteErrdiff_From2_Variable_TatiW4_InFF00(ed.get(), l.planes(), l.outPlanes(), w);
+        ASSERT_EQ(rc, 0);
+        for (int k = 0; k < 4; ++k) cov[k] += coverage(l.outPlanes()[4 + k], w) / lines;
+      }
+      const double ink = (cov[0] + cov[1] + cov[2] + cov[3]) / 4;
+      EXPECT_NEAR(ink, level / 65280.0, 0.02) << level;
+      for (int k = 0; k < 4; ++k) EXPECT_NEAR(cov[k], ink, 0.03) << level << " plane " << k;
+      if (level == 0xFF00) {
+        EXPECT_DOUBLE_EQ(ink, 1.0);
+      }
+    }
+  }
+}
+
+TEST(ErrorDiffusion, AllPlanesWriterKeepsTheDensityOfEveryPlane) {
+  const int w = 400, lines = 48;
+  for (const auto f : kFamilies) {
+    auto ed = openEd(f, w, {ht::colourLayer()}, 10);
+    HtLines l(w, 10, 10, 50);
+    for (int p = 0; p < 10; ++p) l.fill(p, static_cast<std::uint16_t>(p == 9 ? 0xFF00 : 0x1000 * (p + 1)));
+    std::array<double, 10> cov{};
+    std::vector<char*> out(10);
+    for (int p = 0; p < 10; ++p) out[p] = reinterpret_cast<char*>(l.outPlanes()[p]);
+    for (int y = 0; y < lines; ++y) {
+      const int rc = f == EdFamily::kTiravoln ? WriteErrdiff_From2_Tiravoln_InFF00(ed.get(), l.planes(), out.data(), w)
+                                               : WriteErrdiff_From2_Variable_InFF00(ed.get(), l.planes(), out.data(), w);
+      ASSERT_EQ(rc, 0);
+      for (int p = 0; p < 10; ++p) cov[p] += coverage(l.outPlanes()[p], w) / lines;
+    }
+    for (int p = 0; p < 10; ++p) EXPECT_NEAR(cov[p], l.planes()[p][0] / 65280.0, 0.02) << p;
+    EXPECT_DOUBLE_EQ(cov[9], 1.0);
+    EXPECT_LT(WriteErrdiff_From2_Variable_InFF00(f == EdFamily::kTiravoln ? ed.get() : nullptr, l.planes(),
+                                                 out.data(), w),
+              0);  // a state of the other family, or none, is refused
+  }
+}
+
 }  // namespace
 }  // namespace vrn7::img
