@@ -82,9 +82,23 @@ std::vector<uint8_t> ReplyBytes(const SimJob& request, std::vector<WireCommand> 
   return out;
 }
 
+// Takes some of the request and then resets, while the client is still sending.
+void ResetMidRequest(Connection& c, int64_t bytes) {
+  std::vector<uint8_t> sink(static_cast<size_t>(bytes));
+  c.ReadExact(sink.data(), sink.size());
+  c.Reset();
+}
+
 void ServeJobs(Connection& c) {
   Simulator& sim = c.Sim();
   for (;;) {
+    if (const int64_t reset = sim.GetFaults().reset_after_bytes; reset >= 0) {
+      LoggedRequest entry;
+      entry.service = "job";
+      entry.error = "reset by fault";
+      sim.Log(std::move(entry));
+      return ResetMidRequest(c, reset);
+    }
     LoggedRequest entry;
     entry.service = "job";
     std::vector<uint8_t> body;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <random>
 
 #include "snmp_agent.h"
@@ -46,6 +47,7 @@ void to_json(nlohmann::json& j, const Faults& f) {
   j = {{"delay_ms", f.delay_ms},
        {"silent", f.silent},
        {"close_after_request", f.close_after_request},
+       {"reset_after_bytes", f.reset_after_bytes},
        {"close_after_bytes", f.close_after_bytes},
        {"segment_bytes", f.segment_bytes},
        {"segment_gap_ms", f.segment_gap_ms},
@@ -69,6 +71,7 @@ void from_json(const nlohmann::json& j, Faults& f) {
   Field(j, "delay_ms", f.delay_ms);
   Field(j, "silent", f.silent);
   Field(j, "close_after_request", f.close_after_request);
+  Field(j, "reset_after_bytes", f.reset_after_bytes);
   Field(j, "close_after_bytes", f.close_after_bytes);
   Field(j, "segment_bytes", f.segment_bytes);
   Field(j, "segment_gap_ms", f.segment_gap_ms);
@@ -99,6 +102,13 @@ Connection::~Connection() { Close(); }
 void Connection::Close() {
   if (fd_ >= 0) close(fd_);
   fd_ = -1;
+}
+
+void Connection::Reset() {
+  if (fd_ < 0) return;
+  const linger hard{1, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  Close();
 }
 
 bool Connection::ReadExact(uint8_t* out, size_t n) {
@@ -340,8 +350,24 @@ std::optional<Handler> Simulator::FindHandler(uint16_t request_code) const {
   return std::nullopt;
 }
 
+void to_json(nlohmann::json& j, const LoggedRequest& r) {
+  nlohmann::json commands = nlohmann::json::array();
+  for (const auto& c : r.commands) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string hex;
+    for (uint8_t b : c.payload) hex += {kHex[b >> 4], kHex[b & 15]};
+    commands.push_back({{"code", c.code}, {"payload", hex}});
+  }
+  j = {{"service", r.service}, {"job_id", r.job_id},    {"commands", commands},
+       {"community", r.community}, {"oid", r.oid}, {"error", r.error}};
+}
+
 void Simulator::Log(LoggedRequest request) {
   std::lock_guard lock(mutex_);
+  if (!config_.log_path.empty()) {
+    std::ofstream out(config_.log_path, std::ios::app);
+    out << nlohmann::json(request).dump() << '\n';
+  }
   log_.push_back(std::move(request));
 }
 

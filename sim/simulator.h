@@ -30,6 +30,7 @@ struct Faults {
   int delay_ms = 0;                   // wait before each reply
   bool silent = false;                // read requests, never answer
   bool close_after_request = false;   // close the connection instead of answering
+  int64_t reset_after_bytes = -1;     // read this many request bytes, then reset the connection
   int64_t close_after_bytes = -1;     // send this many reply bytes, then close
   size_t segment_bytes = 0;           // write replies in pieces of this size ...
   int segment_gap_ms = 0;             // ... with this pause between them
@@ -60,6 +61,8 @@ struct LoggedRequest {
   std::string oid;        // SNMP
   std::string error;      // why the request could not be read, if it could not
 };
+// Payloads as lower-case hex.
+void to_json(nlohmann::json& j, const LoggedRequest& r);
 
 struct Config {
   std::string address = "127.0.0.1";
@@ -69,6 +72,8 @@ struct Config {
   // Merged over the defaults of the handler groups.
   nlohmann::json state = nlohmann::json::object();
   Faults faults;
+  // Every logged request is also appended here as one JSON line; empty: nowhere.
+  std::string log_path;
 };
 
 class Simulator;
@@ -88,6 +93,8 @@ class Connection {
   bool Send(const std::vector<uint8_t>& bytes, const Faults& faults);
   bool SendPlain(const std::vector<uint8_t>& bytes);
   void Close();
+  // Closes with a reset instead of an orderly end, so that the peer's sends fail.
+  void Reset();
   bool Closed() const { return fd_ < 0; }
   Simulator& Sim() { return sim_; }
 

@@ -17,7 +17,7 @@ void OnSignal(int) { g_stop = 1; }
 int Usage(const char* why) {
   std::fprintf(stderr,
                "vrn7sim: %s\nusage: vrn7sim [--address 127.0.0.N] [--job-port N] [--control-port N] "
-               "[--snmp-port N] [--no-snmp] [--state FILE.json] [--max-seconds N]\n",
+               "[--snmp-port N] [--no-snmp] [--state FILE.json] [--log FILE.jsonl] [--max-seconds N]\n",
                why);
   return 2;
 }
@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
       config.state = nlohmann::json::parse(in, nullptr, false);
       if (config.state.is_discarded() || !config.state.is_object())
         return Usage((std::string("not a JSON object: ") + next).c_str());
+      ++i;
+    } else if (a == "--log" && next) {
+      config.log_path = next;
       ++i;
     } else if (a == "--max-seconds" && next) {
       char* end = nullptr;

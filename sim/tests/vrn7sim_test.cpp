@@ -78,9 +78,10 @@ TEST(Vrn7SimProgramTest, ServesTheStateFileAndStopsOnItsLimit) {
   {
     std::ofstream(state) << R"({"device_id": "MFG:Quarnel;MDL:VRN-746;", "community": "vorbet"})";
   }
+  const auto log = std::filesystem::path(state).replace_extension(".jsonl");
   const std::string address = vrn7sim::RandomLoopbackAddress();
   const auto started = std::chrono::steady_clock::now();
-  Program p = Launch({"--address", address, "--state", state.string(), "--max-seconds", "2"});
+  Program p = Launch({"--address", address, "--state", state.string(), "--log", log.string(), "--max-seconds", "2"});
   ASSERT_GT(p.pid, 0);
   EXPECT_EQ(p.first_line.rfind("vrn7sim: listening on " + address + " job 48000 ", 0), 0u) << p.first_line;
   EXPECT_NE(p.first_line.find(" snmp 161 for 2 s\n"), std::string::npos) << p.first_line;
@@ -98,7 +99,17 @@ TEST(Vrn7SimProgramTest, ServesTheStateFileAndStopsOnItsLimit) {
   EXPECT_STREQ(last, "vrn7sim: stopped after 2 requests\n");
   EXPECT_EQ(WaitExit(p, 5000ms), 0);
   EXPECT_GE(std::chrono::steady_clock::now() - started, 1900ms);
+  std::ifstream lines(log);
+  std::vector<nlohmann::json> entries;
+  for (std::string line; std::getline(lines, line);) entries.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0]["service"], "snmp");
+  EXPECT_EQ(entries[0]["oid"], vrn7sim::kDeviceIdOid);
+  EXPECT_EQ(entries[1]["service"], "job");
+  EXPECT_EQ(entries[1]["job_id"], 9);
+  EXPECT_EQ(entries[1]["commands"], nlohmann::json::parse(R"([{"code": 126, "payload": "01"}])"));
   std::filesystem::remove(state);
+  std::filesystem::remove(log);
 }
 
 TEST(Vrn7SimProgramTest, PortOverridesAndBadArguments) {

@@ -253,6 +253,17 @@ TEST_F(JobClientSimTest, CallbackFormsWalkEveryJobOfAFrame) {
   EXPECT_EQ(pieces, (std::vector<size_t>{1024, 1024, 5, SIZE_MAX}));
 }
 
+TEST_F(JobClientSimTest, ConnectionResetWhileSendingIsACommunicationError) {
+  // Larger than any socket buffer, so the send is still running when the reset comes.
+  Vrn7RequestJob job = MakeRequest({{0x10, true}});
+  job.commands[0].command.payload.assign(24u << 20, 0x5A);
+  sim_->SetFaults({.reset_after_bytes = 65536});
+  VrnJobClient client(Connector());
+  EXPECT_EQ(CodeOf([&] { client.Request(job); }), 1011);
+  ASSERT_FALSE(sim_->Requests().empty());
+  EXPECT_EQ(sim_->Requests()[0].error, "reset by fault");
+}
+
 TEST_F(JobClientSimTest, NoPrinterAtTheAddressIsATimeout) {
   const std::string address = sim_->Address();
   sim_.reset();
