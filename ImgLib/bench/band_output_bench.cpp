@@ -5,6 +5,9 @@
 
 #include <cmath>
 #include <random>
+#include <vector>
+
+#include <zlib.h>
 
 #include "band_output.h"
 #include "halftone.h"
@@ -54,5 +57,32 @@ void BM_BandOutput(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BandOutput)->Arg(0)->Arg(1)->Arg(2);
+
+// Why one stream is reset per line: a fresh stream per plane costs its set-up every time.
+void BM_DeflatePlane(benchmark::State& state) {
+  const bool reuse = state.range(0) != 0;
+  const int kBytes = static_cast<int>(state.range(1));  // trimmed plane length
+  std::vector<std::uint8_t> plane(kBytes), out(kBytes);
+  std::mt19937 rng(9);
+  for (auto& b : plane) b = (rng() % 3 == 0) ? static_cast<std::uint8_t>(rng()) : 0;
+  z_stream zs{};
+  deflateInit(&zs, Z_DEFAULT_COMPRESSION);
+  for (auto _ : state) {
+    if (reuse) {
+      deflateReset(&zs);
+      zs.next_in = plane.data();
+      zs.avail_in = static_cast<uInt>(kBytes);
+      zs.next_out = out.data();
+      zs.avail_out = static_cast<uInt>(kBytes);
+      benchmark::DoNotOptimize(deflate(&zs, Z_FINISH));
+    } else {
+      uLongf n = static_cast<uLongf>(kBytes);
+      benchmark::DoNotOptimize(compress2(out.data(), &n, plane.data(), static_cast<uLong>(kBytes), Z_DEFAULT_COMPRESSION));
+    }
+  }
+  deflateEnd(&zs);
+  state.SetBytesProcessed(state.iterations() * kBytes);
+}
+BENCHMARK(BM_DeflatePlane)->ArgsProduct({{0, 1}, {64, 1200}});
 
 }  // namespace
