@@ -152,6 +152,17 @@ void ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, 
   p.seedIdx = b;
 }
 
+void ErrorDiffusion::runCore(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start,
+                             bool forward) const {
+  if (family_ == EdFamily::kTiravoln) {
+    forward ? core<EdFamily::kTiravoln, true>(p, in, out, width, start)
+            : core<EdFamily::kTiravoln, false>(p, in, out, width, start);
+  } else {
+    forward ? core<EdFamily::kVariable, true>(p, in, out, width, start)
+            : core<EdFamily::kVariable, false>(p, in, out, width, start);
+  }
+}
+
 int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t* const* out, int width) {
   if (width < 0 || width > width_) return kErrEdLine;
   for (int i = 0; i < 4; ++i) {
@@ -159,13 +170,7 @@ int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t
     Plane& p = planes_[i];
     const bool fwd = p.forward;
     p.forward = !fwd;
-    if (family_ == EdFamily::kTiravoln) {
-      fwd ? core<EdFamily::kTiravoln, true>(p, planes[i], out[i], width, start)
-          : core<EdFamily::kTiravoln, false>(p, planes[i], out[i], width, start);
-    } else {
-      fwd ? core<EdFamily::kVariable, true>(p, planes[i], out[i], width, start)
-          : core<EdFamily::kVariable, false>(p, planes[i], out[i], width, start);
-    }
+    runCore(p, planes[i], out[i], width, start, fwd);
   }
   return kOk;
 }
@@ -181,8 +186,7 @@ int ErrorDiffusion::writeWhite(const std::uint16_t* const* planes, std::uint8_t*
   // White runs opposite to colour: the first white line of a page goes right to left.
   const bool rtl = p.forward;
   p.forward = !rtl;
-  rtl ? core<EdFamily::kVariable, false>(p, planes[kEdFirstWhite], out[kEdFirstWhite], width, start)
-      : core<EdFamily::kVariable, true>(p, planes[kEdFirstWhite], out[kEdFirstWhite], width, start);
+  runCore(p, planes[kEdFirstWhite], out[kEdFirstWhite], width, start, !rtl);
   return kOk;
 }
 
@@ -193,13 +197,7 @@ int ErrorDiffusion::writeAll(const std::uint16_t* const* planes, std::uint8_t* c
     Plane& p = planes_[i];
     const bool fwd = p.forward;
     p.forward = !fwd;
-    if (family_ == EdFamily::kTiravoln) {
-      fwd ? core<EdFamily::kTiravoln, true>(p, planes[i], out[i], width, 0)
-          : core<EdFamily::kTiravoln, false>(p, planes[i], out[i], width, 0);
-    } else {
-      fwd ? core<EdFamily::kVariable, true>(p, planes[i], out[i], width, 0)
-          : core<EdFamily::kVariable, false>(p, planes[i], out[i], width, 0);
-    }
+    runCore(p, planes[i], out[i], width, 0, fwd);
   }
   return kOk;
 }
@@ -341,16 +339,12 @@ ErrorDiffusion* edState(void* state, EdFamily f) {
   return ed->family() == f ? ed : nullptr;
 }
 
-int colourEd(void* state, EdFamily f, unsigned short** in, unsigned char** out, int width) {
-  auto* ed = edState(state, f);
-  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
-  return ed->writeColour(in, out, width);
-}
+using Writer = int (ErrorDiffusion::*)(const std::uint16_t* const*, std::uint8_t* const*, int);
 
-int whiteEd(void* state, EdFamily f, unsigned short** in, unsigned char** out, int width) {
+int writeEd(void* state, EdFamily f, Writer w, unsigned short** in, void* out, int width) {
   auto* ed = edState(state, f);
   if (!ed || !in || !out) return vrn7::img::kErrEdLine;
-  return ed->writeWhite(in, out, width);
+  return (ed->*w)(in, static_cast<unsigned char**>(out), width);
 }
 
 }  // namespace
@@ -365,21 +359,17 @@ void CloseErrdiff_Tiravoln(void* state) {
   std::unique_ptr<ErrorDiffusion> owned(edState(state, EdFamily::kTiravoln));
 }
 int WriteErrdiff_From2_Tiravoln_InFF00_CMYK(void* s, unsigned short** in, unsigned char** out, int width, int) {
-  return colourEd(s, EdFamily::kTiravoln, in, out, width);
+  return writeEd(s, EdFamily::kTiravoln, &ErrorDiffusion::writeColour, in, out, width);
 }
 int WriteErrdiff_From2_Tiravoln_InFF00_WHITE(void* s, unsigned short** in, unsigned char** out, int width, int) {
-  return whiteEd(s, EdFamily::kTiravoln, in, out, width);
+  return writeEd(s, EdFamily::kTiravoln, &ErrorDiffusion::writeWhite, in, out, width);
 }
 
 int WriteErrdiff_From2_Tiravoln_InFF00(void* s, unsigned short** in, char** out, int width) {
-  auto* ed = edState(s, EdFamily::kTiravoln);
-  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
-  return ed->writeAll(in, reinterpret_cast<unsigned char**>(out), width);
+  return writeEd(s, EdFamily::kTiravoln, &ErrorDiffusion::writeAll, in, out, width);
 }
 int WriteErrdiff_From2_Tiravoln_TatiW4_InFF00(void* s, unsigned short** in, unsigned char** out, int width) {
-  auto* ed = edState(s, EdFamily::kTiravoln);
-  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
-  return ed->writeFourLevel(in, out, width);
+  return writeEd(s, EdFamily::kTiravoln, &ErrorDiffusion::writeFourLevel, in, out, width);
 }
 
 void* OpenErrdiff_Variable(int width, int planes, int layerCount, _LAYER_INFO* layers) {
@@ -392,18 +382,14 @@ void CloseErrdiff_Variable(void* state) {
   std::unique_ptr<ErrorDiffusion> owned(edState(state, EdFamily::kVariable));
 }
 int WriteErrdiff_From2_Variable_InFF00_CMYK(void* s, unsigned short** in, unsigned char** out, int width, int) {
-  return colourEd(s, EdFamily::kVariable, in, out, width);
+  return writeEd(s, EdFamily::kVariable, &ErrorDiffusion::writeColour, in, out, width);
 }
 int WriteErrdiff_From2_Variable_InFF00_WHITE(void* s, unsigned short** in, unsigned char** out, int width, int) {
-  return whiteEd(s, EdFamily::kVariable, in, out, width);
+  return writeEd(s, EdFamily::kVariable, &ErrorDiffusion::writeWhite, in, out, width);
 }
 int WriteErrdiff_From2_Variable_InFF00(void* s, unsigned short** in, char** out, int width) {
-  auto* ed = edState(s, EdFamily::kVariable);
-  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
-  return ed->writeAll(in, reinterpret_cast<unsigned char**>(out), width);
+  return writeEd(s, EdFamily::kVariable, &ErrorDiffusion::writeAll, in, out, width);
 }
 int WriteErrdiff_From2_Variable_TatiW4_InFF00(void* s, unsigned short** in, unsigned char** out, int width) {
-  auto* ed = edState(s, EdFamily::kVariable);
-  if (!ed || !in || !out) return vrn7::img::kErrEdLine;
-  return ed->writeFourLevel(in, out, width);
+  return writeEd(s, EdFamily::kVariable, &ErrorDiffusion::writeFourLevel, in, out, width);
 }

@@ -71,6 +71,7 @@ class ErrorDiffusion {
   std::uint32_t stepSeed(int which);
   template <EdFamily kFamily, bool kForward>
   void core(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start) const;
+  void runCore(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start, bool forward) const;
   void tiravolnWhite(const std::uint16_t* in, std::uint8_t* const* out, int width);
 
   EdFamily family_;
