@@ -197,6 +197,31 @@ TEST(Qm13, ColourAndWhitePassesOnOneStateRunOpposite) {
   }
 }
 
+// The records share only the matrix position, which the pixel index fixes: diffusing each record
+// on a state of its own gives the bytes of all five together, so the planes may run in any order
+// or side by side.
+TEST(Qm13, RecordsAreIndependent) {
+  const int w = 333;
+  auto all = v4State(w);
+  std::vector<Qm13> alone;
+  for (int k = 0; k < kQmPlanes; ++k) alone.push_back(v4State(w));
+  HtLines l(w, 5, 5, 84), one(w, 5, 5, 84);
+  std::mt19937 rng(21);
+  for (int line = 0; line < 12; ++line) {
+    for (int p = 0; p < 5; ++p) {
+      for (int x = 0; x < w; ++x) {
+        l.planes()[p][x] = one.planes()[p][x] = static_cast<std::uint16_t>(rng() % 3 ? rng() % 0xFF01 : 0);
+      }
+    }
+    all.write(kAll, QmQuantiser::kTwoBit, false, l.planes(), l.outPlanes(), w);
+    for (int k = 0; k < kQmPlanes; ++k) {
+      const int rec[] = {k};
+      alone[k].write(rec, QmQuantiser::kTwoBit, false, one.planes(), one.outPlanes(), w);
+      ASSERT_EQ(one.bytes(kQmLinePlane[k]), l.bytes(kQmLinePlane[k])) << "line " << line << " record " << k;
+    }
+  }
+}
+
 TEST(Qm13, MixedWriterQuantisesColourTwoBitAndWhiteOneBit) {
   auto q = v4State(12);
   HtLines l(12, 5, 5, 4);
