@@ -1,0 +1,171 @@
+#include "band_maker.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "auto_setting.h"
+#include "halftone.h"
+#include "pipeline_job.h"
+#include "pipeline_layout.h"
+#include "sv_result.h"
+#include "temp_root.h"
+
+namespace vrn7::img {
+namespace {
+
+constexpr int kWidth = 64;
+
+class BandMakerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { root_.writeDefaultData(); }
+
+  // Opens a band maker for a white-and-colour job with the given choke radii.
+  void* Open(int rx, int ry, bool whiteOn, int* err, int whiteInType = 2) {
+    testjob::JobSpec spec;
+    spec.inkSet = whiteOn ? 2 : 0;
+    spec.whiteInType = whiteInType;
+    testjob::MakeJob(spec, print_, out_);
+    out_.whiteData.chokeRadiusX = rx;
+    out_.whiteData.chokeRadiusY = ry;
+    EXPECT_EQ(SVAutoSetting(&out_), 0);
+    EXPECT_TRUE(MakePageLayout(print_, out_, layout_));
+    return OpenSVMakeNLineParam(out_, print_, kWidth, kWidth, 0,
+                                halftonePlaneBytes(out_.binarizationType, kWidth), layout_.blocks,
+                                layout_.layers.data(), err);
+  }
+
+  test::TempRoot root_;
+  _PRINT_INFO print_{};
+  _OUTPUT_INFO out_{};
+  PageLayout layout_;
+};
+
+// A line of saturated colour, or null for a line without data.
+std::vector<unsigned char> ColourLine() {
+  std::vector<unsigned char> l(kWidth * 3);
+  for (int x = 0; x < kWidth; ++x) {
+    l[3 * x] = static_cast<unsigned char>(x * 4);
+    l[3 * x + 1] = 40;
+    l[3 * x + 2] = 200;
+  }
+  return l;
+}
+
+TEST_F(BandMakerTest, RingDelaysByTheChokeRadiusAndDrainsHeldLines) {
+  struct Case {
+    int rx, ry;
+    bool whiteOn;
+    int lines;
+    int ring;         // ring length
+    int firstReady;   // input index that gives the first output line
+    int drained;      // lines given at page end
+  };
+  const Case cases[] = {
+      {3, 1, true, 10, 7, 3, 3},  {0, 0, true, 10, 1, 0, 0}, {3, 3, false, 10, 1, 0, 0},
+      {0, 2, true, 10, 5, 2, 2},  {1, 4, true, 10, 9, 4, 4},
+      // Pages shorter than the delay give exactly their own lines.
+      {3, 3, true, 2, 7, -1, 2},  {5, 0, true, 1, 11, -1, 1}, {2, 2, true, 0, 5, -1, 0},
+  };
+  // No-data lines at known places: the output's no-data flags must follow the input's order.
+  auto isBlank = [](int y) { return y % 3 == 1; };
+  const auto colour = ColourLine();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rx " << c.rx << " ry " << c.ry << " lines " << c.lines);
+    int err = 0;
+    void* h = Open(c.rx, c.ry, c.whiteOn, &err);
+    ASSERT_FALSE(isBadHandle(h)) << err;
+    auto* maker = static_cast<BandMaker*>(h);
+    EXPECT_EQ(maker->ringSize(), c.ring);
+    std::vector<int> outBlank;
+    int firstReady = -1;
+    for (int y = 0; y < c.lines; ++y) {
+      signed char ready = 0;
+      std::vector<unsigned char> line = colour;
+      ASSERT_EQ(SVMake_N_LineData(h, isBlank(y) ? nullptr : line.data(), nullptr, &ready, y, 0), 0);
+      if (ready) {
+        if (firstReady < 0) firstReady = y;
+        outBlank.push_back(SVGetNLineData(h)->bNULL);
+      }
+    }
+    EXPECT_EQ(firstReady, c.firstReady);
+    signed char done = 0;
+    ASSERT_EQ(SetMakeRestDataFlag(h, &done), 0);
+    int drained = 0;
+    while (!done) {
+      ASSERT_EQ(MakeRestLine(h, &done), 0);
+      outBlank.push_back(SVGetNLineData(h)->bNULL);
+      ++drained;
+    }
+    EXPECT_EQ(drained, c.drained);
+    EXPECT_EQ(MakeRestLine(h, &done), kErrMakeNoRest);
+    ASSERT_EQ(static_cast<int>(outBlank.size()), c.lines);
+    for (int y = 0; y < c.lines; ++y) EXPECT_EQ(outBlank[y] != 0, isBlank(y)) << "line " << y;
+    EXPECT_EQ(CloseSVMakeNLineParam(h), 0);
+  }
+}
+
+TEST_F(BandMakerTest, GreyModeLeavesTheCallersLineAndMatchesAGreyImage) {
+  auto run = [&](int whiteInType, bool preGrey, std::vector<unsigned char>& line) {
+    int err = 0;
+    void* h = Open(0, 0, true, &err, whiteInType);
+    EXPECT_FALSE(isBadHandle(h)) << err;
+    std::vector<unsigned char> in = line;
+    if (preGrey) {
+      for (std::size_t i = 0; i < in.size(); i += 3) {
+        const int g = (3 * in[i] + 6 * in[i + 1] + in[i + 2]) / 10;
+        in[i] = in[i + 1] = in[i + 2] = static_cast<unsigned char>(g);
+      }
+    }
+    signed char ready = 0;
+    EXPECT_EQ(SVMake_N_LineData(h, in.data(), nullptr, &ready, 0, 0), 0);
+    EXPECT_EQ(ready, 1);
+    const _LINE_ORDERING_DATA* o = SVGetNLineData(h);
+    std::vector<unsigned char> planes;
+    for (int p = 0; p < o->colorNum; ++p)
+      planes.insert(planes.end(), o->byteData[p], o->byteData[p] + o->dataSize);
+    line = in;
+    EXPECT_EQ(CloseSVMakeNLineParam(h), 0);
+    return planes;
+  };
+  const auto original = ColourLine();
+  std::vector<unsigned char> greyModeLine = original;
+  const auto greyMode = run(3, false, greyModeLine);
+  EXPECT_EQ(greyModeLine, original);  // the caller's pixels are not overwritten
+  std::vector<unsigned char> greyImage = original;
+  const auto direct = run(3, true, greyImage);
+  EXPECT_EQ(greyMode, direct);
+}
+
+TEST_F(BandMakerTest, RefusesBadRadiiAndBadHandles) {
+  for (auto [rx, ry] : {std::pair{-1, 0}, {0, -2}, {1001, 1}, {2, 5000}}) {
+    int err = 0;
+    EXPECT_TRUE(isBadHandle(Open(rx, ry, true, &err))) << rx << "," << ry;
+    EXPECT_EQ(err, kErrMakeChokeRadius);
+  }
+  // Without white the radii are not used.
+  int err = 0;
+  void* h = Open(-1, 9999, false, &err);
+  ASSERT_FALSE(isBadHandle(h)) << err;
+  EXPECT_EQ(CloseSVMakeNLineParam(h), 0);
+
+  void* bad[] = {nullptr, failedHandle()};
+  for (void* b : bad) {
+    signed char flag = 0;
+    EXPECT_EQ(CloseSVMakeNLineParam(b), kErrMakeCloseHandle);
+    EXPECT_EQ(SVMake_N_LineData(b, nullptr, nullptr, &flag, 0, 0), kErrMakeLineHandle);
+    EXPECT_EQ(SetMakeRestDataFlag(b, &flag), kErrMakeRestHandle);
+    EXPECT_EQ(MakeRestLine(b, &flag), kErrMakeRestLineHandle);
+    EXPECT_EQ(SVMake_N_LineData_CMYKInput(b, nullptr, 0, 0, &flag), kErrMakeCmykHandle);
+    EXPECT_EQ(SVGetNLineData(b), nullptr);
+    EXPECT_EQ(SVResetMakeNLineParam(b), 0);
+  }
+  // Drain before page end was started.
+  h = Open(3, 3, true, &err);
+  signed char done = 0;
+  EXPECT_EQ(MakeRestLine(h, &done), kErrMakeNoRest);
+  EXPECT_EQ(CloseSVMakeNLineParam(h), 0);
+}
+
+}  // namespace
+}  // namespace vrn7::img

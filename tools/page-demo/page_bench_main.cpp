@@ -1,0 +1,111 @@
+// vrn7-page-bench: a synthetic whole page (16 x 21 inches, white and colour with the default
+// halftoning and choke) through the pipeline. Prints seconds per page, Mpixel/s, peak memory and
+// the SHA-256 of the stream; the stream itself is hashed, never kept.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "datagen.h"
+#include "page_job.h"
+#include "paths.h"
+
+namespace {
+
+// Deterministic page: a transparent background, an opaque ellipse of colour gradients with a
+// black frame and holes of no ink, so white, choke and all inks work on every line band.
+void MakeLine(int y, int w, int h, std::vector<std::uint8_t>& line) {
+  const double cx = w / 2.0, cy = h / 2.0, rx = w * 0.45, ry = h * 0.45;
+  for (int x = 0; x < w; ++x) {
+    std::uint8_t* p = &line[static_cast<std::size_t>(x) * 4];
+    const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+    const double d = dx * dx + dy * dy;
+    if (d > 1.0) {
+      p[0] = p[1] = p[2] = 255;
+      p[3] = 0;
+      continue;
+    }
+    const bool frame = d > 0.92;
+    const bool hole = ((x / 300) + (y / 300)) % 7 == 0;
+    p[0] = frame ? 0 : static_cast<std::uint8_t>(x * 255 / w);
+    p[1] = frame ? 0 : static_cast<std::uint8_t>(y * 255 / h);
+    p[2] = frame ? 0 : static_cast<std::uint8_t>((x + y) & 0xFF);
+    p[3] = hole ? 0 : 255;
+  }
+}
+
+long PeakRssKiB() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vrn7::pagejob;
+  JobSettings js;
+  js.pageSize = 0;  // 16 x 21 inches
+  int lines = -1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string k = argv[i];
+    if (k == "--res") js.resolution = std::strcmp(argv[i + 1], "1200") == 0 ? 1 : 0;
+    if (k == "--ink") js.inkSet = std::strcmp(argv[i + 1], "colour") == 0 ? 0 : 2;
+    if (k == "--lines") lines = std::atoi(argv[i + 1]);
+  }
+  // Default data files in a private root unless the caller gave one.
+  std::filesystem::path root;
+  if (vrn7::img::rootPrefix().empty()) {
+    root = std::filesystem::temp_directory_path() / ("vrn7-bench-" + std::to_string(getpid()));
+    setenv(vrn7::img::kRootVariable, root.c_str(), 1);
+  }
+  std::string error;
+  if (!vrn7::datagen::writeAll(vrn7::img::driverFolder(), error)) {
+    std::fprintf(stderr, "vrn7-page-bench: %s\n", error.c_str());
+    return 1;
+  }
+  _PRINT_INFO print{};
+  _OUTPUT_INFO out{};
+  if (!MakeRecords(js, print, out, error, false)) {
+    std::fprintf(stderr, "vrn7-page-bench: %s\n", error.c_str());
+    return 1;
+  }
+  const int w = PageWidth(print, out);
+  const int h = lines > 0 ? lines : PageHeight(print, out);
+  std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * 4);
+  int made = -1;
+  const LineSource source = [&](int y) -> const std::uint8_t* {
+    if (y != made) {
+      MakeLine(y, w, h, line);
+      made = y;
+    }
+    return line.data();
+  };
+  // Time to make the synthetic lines alone, subtracted from the page time.
+  const auto g0 = std::chrono::steady_clock::now();
+  for (int y = 0; y < h; ++y) source(y);
+  const double genSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count();
+  made = -1;
+
+  JobSink sink(nullptr);
+  const auto t0 = std::chrono::steady_clock::now();
+  const PageRun run = RunPage(w, h, print, out, sink, source, 64);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - genSeconds;
+  if (!root.empty()) std::filesystem::remove_all(root);
+  if (run.result < 0) {
+    std::fprintf(stderr, "vrn7-page-bench: pipeline failed with %d\n", run.result);
+    return 1;
+  }
+  const double mpix = static_cast<double>(w) * h / 1e6;
+  std::printf("page %d x %d (%s, %d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes\n",
+              w, h, js.inkSet == 2 ? "white and colour" : "colour only", js.resolution ? 1200 : 600,
+              seconds, mpix / seconds, PeakRssKiB(), static_cast<unsigned long long>(sink.bytes()));
+  std::printf("sha256 %s\n", sink.HashHex().c_str());
+  return 0;
+}
