@@ -235,6 +235,107 @@ void lineToK(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int co
   }
 }
 
+
+namespace {
+
+// Position of one input value on a type-1 grid axis: the cell below it, the distance into the
+// cell and the cell's width. The full value lands at the far end of the last cell.
+struct Axis {
+  int cell, frac, width;
+};
+Axis axis8(int v) {
+  if (v >= 240) return {15, v - 240, 15};
+  return {v >> 4, v & 15, 16};
+}
+Axis axis16(int v) {
+  if (v >= 15 * 4112) return {15, v - 15 * 4112, 3855};
+  return {v / 4112, v % 4112, 4112};
+}
+
+// One RGB-to-RGB lookup on a grid read through `node(n, ch)`; `full` is the output maximum.
+template <typename Node>
+void rgbLookup(const Axis a[3], bool grey, bool someMax, bool allMax, Node node, int64_t full, int64_t out[3]) {
+  const bool exact = (a[0].frac == 0 || a[0].frac == a[0].width) && (a[1].frac == 0 || a[1].frac == a[1].width) &&
+                     (a[2].frac == 0 || a[2].frac == a[2].width);
+  auto at = [](const Axis& x, int far) { return x.cell + far; };
+  if (exact) {
+    const int n = at(a[0], a[0].frac ? 1 : 0) * kStrideR + at(a[1], a[1].frac ? 1 : 0) * kStrideG + at(a[2], a[2].frac ? 1 : 0);
+    for (int ch = 0; ch < 3; ++ch) out[ch] = node(n, ch);
+  } else if (grey) {
+    const int n0 = a[0].cell * (kStrideR + kStrideG + 1), n1 = n0 + kStrideR + kStrideG + 1;
+    out[0] = out[1] = out[2] = (node(n0, 0) * (a[0].width - a[0].frac) + node(n1, 0) * a[0].frac) / a[0].width;
+  } else {
+    int64_t sum[3] = {};
+    const int64_t div = int64_t{a[0].width} * a[1].width * a[2].width;
+    for (int corner = 0; corner < 8; ++corner) {
+      int64_t w = 1;
+      int n = 0;
+      for (int ax = 0; ax < 3; ++ax) {
+        const int far = corner >> (2 - ax) & 1;
+        w *= far ? a[ax].frac : a[ax].width - a[ax].frac;
+        n += at(a[ax], far) * (ax == 0 ? kStrideR : ax == 1 ? kStrideG : 1);
+      }
+      if (w)
+        for (int ch = 0; ch < 3; ++ch) sum[ch] += w * node(n, ch);
+    }
+    for (int ch = 0; ch < 3; ++ch) out[ch] = sum[ch] / div;
+  }
+  if (someMax && !allMax) {
+    int best = 0;
+    for (int ch = 1; ch < 3; ++ch)
+      if (out[ch] >= out[best]) best = ch;
+    out[best] = full;
+  }
+}
+
+}  // namespace
+
+int lookupRgb(const Lut& lut, const void* in, void* out, int count) {
+  if (lut.inMemory) return kErrInMemory;
+  if (lut.isCmyk || lut.isCmykw) return kErrLutHandle;
+  const int bits = lut.bits;
+  if (bits != 8 && bits != 10 && bits != 12 && bits != 16) return 0;
+  const auto* in8 = static_cast<const uint8_t*>(in);
+  const auto* in16 = static_cast<const uint16_t*>(in);
+  int64_t prevIn[3] = {-1, -1, -1}, res[3] = {};
+  for (int i = 0; i < count; ++i) {
+    int64_t v[3];
+    for (int c = 0; c < 3; ++c) v[c] = bits == 16 ? in16[3 * i + c] : in8[3 * i + c];
+    if (v[0] != prevIn[0] || v[1] != prevIn[1] || v[2] != prevIn[2]) {
+      const int64_t maxIn = bits == 16 ? 65535 : 255;
+      const bool someMax = v[0] == maxIn || v[1] == maxIn || v[2] == maxIn;
+      const bool allMax = v[0] == maxIn && v[1] == maxIn && v[2] == maxIn;
+      const bool grey = v[0] == v[1] && v[1] == v[2];
+      if (bits == 10) {
+        const uint8_t px[3] = {uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2])};
+        uint16_t o[3];
+        interpolate(lut.grid16.data(), 3, px, o);
+        for (int c = 0; c < 3; ++c) res[c] = o[c];
+        if (someMax && !allMax) {
+          int best = 0;
+          for (int c = 1; c < 3; ++c)
+            if (res[c] >= res[best]) best = c;
+          res[best] = 1020;
+        }
+      } else {
+        Axis a[3];
+        for (int c = 0; c < 3; ++c) a[c] = bits == 16 ? axis16(int(v[c])) : axis8(int(v[c]));
+        if (bits == 8)
+          rgbLookup(a, grey, someMax, allMax, [&](int n, int ch) { return int64_t{lut.grid8[size_t(n * 3 + ch)]}; }, 255, res);
+        else
+          rgbLookup(a, grey, someMax, allMax, [&](int n, int ch) { return int64_t{lut.grid16[size_t(n * 3 + ch)]}; },
+                    bits == 12 ? 4080 : 65535, res);
+      }
+      std::copy(v, v + 3, prevIn);
+    }
+    for (int c = 0; c < 3; ++c) {
+      if (bits == 8) static_cast<uint8_t*>(out)[3 * i + c] = static_cast<uint8_t>(res[c]);
+      else static_cast<uint16_t*>(out)[3 * i + c] = static_cast<uint16_t>(res[c]);
+    }
+  }
+  return 0;
+}
+
 }  // namespace vrn7::img::lut
 
 using namespace vrn7::img::lut;
@@ -311,6 +412,12 @@ int SVLutRGB8toCMYKW16(void* h, unsigned char* rgb, unsigned short** planes, int
   if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
   lineToCmykw(*asLut(h), rgb, planes, count, index);
   return 0;
+}
+
+int SVLut(void* h, void* in, void* out, int count) {
+  if (vrn7::img::isBadHandle(h)) return kErrLutHandle;
+  if (count < 0 || (count > 0 && (!in || !out))) return kErrRange;
+  return lookupRgb(*asLut(h), in, out, count);
 }
 
 int SVLutRGB8toK16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {

@@ -73,6 +73,10 @@ void lineToK(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int co
 
 std::vector<std::array<int32_t, 8>> makeTrilinearWeights();
 
+// RGB-to-RGB lookup of a type-1 grid, by its bit depth (8: bytes in and out; 10 and 12: bytes in,
+// uint16 out; 16: uint16 in and out). 0, kErrInMemory or kErrLutHandle (an ink grid).
+int lookupRgb(const Lut& lut, const void* in, void* out, int count);
+
 // The four corners of the tetrahedron of one fraction triple; weights in sixteenths (sum 16),
 // so the interpolated value is the weighted sum shifted right by 4, the floor of the exact value.
 struct TetraEntry {
@@ -96,6 +100,7 @@ VRN7_API void RGB8ToCMYKW16_Sankaku(unsigned char rgb[3], unsigned short* c, uns
 VRN7_API void RGB8ToRGB16_Sankaku(unsigned char rgb[3], unsigned short out[3], unsigned short* grid);
 VRN7_API int SVLutRGB8toCMYK16(void* lut, unsigned char* rgb, unsigned short** planes, int count, int index);
 VRN7_API int SVLutRGB8toCMYKW16(void* lut, unsigned char* rgb, unsigned short** planes, int count, int index);
+VRN7_API int SVLut(void* lut, void* in, void* out, int count);
 VRN7_API int SVLutRGB8toK16(void* lut, unsigned char* rgb, unsigned short** planes, int count, int index);
 }
 

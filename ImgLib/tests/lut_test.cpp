@@ -239,6 +239,55 @@ TEST_F(LutFile, LineConversionEqualsThePixelInterpolation) {
   }
 }
 
+TEST_F(LutFile, RgbGridsOfEveryDepthReproduceALinearGrid) {
+  struct Case {
+    int bits;
+    int (*node)(int n);  // value of node n on every channel
+    int (*expect)(int v);
+  };
+  const Case cases[] = {
+      {8, [](int n) { return n == 16 ? 255 : n * 16; }, [](int v) { return v; }},
+      {12, [](int n) { return n == 16 ? 4080 : n * 256; }, [](int v) { return v * 16; }},
+      {16, [](int n) { return n == 16 ? 65535 : n * 4112; }, [](int v) { return v; }},
+  };
+  std::mt19937 rng(4);
+  for (const auto& c : cases) {
+    std::vector<uint16_t> grid(size_t(kNodeCount) * 3);
+    for (int r = 0; r < 17; ++r)
+      for (int g = 0; g < 17; ++g)
+        for (int b = 0; b < 17; ++b) {
+          const size_t n = size_t(r * 289 + g * 17 + b) * 3;
+          grid[n] = uint16_t(c.node(r)), grid[n + 1] = uint16_t(c.node(g)), grid[n + 2] = uint16_t(c.node(b));
+        }
+    dir.write("rgb.svl", vrn7::datagen::lutBytes(1, c.bits, grid));
+    int err;
+    void* h = OpenSVLutParam(const_cast<char*>(dir.file("rgb.svl").c_str()), 1, &err);
+    ASSERT_NE(h, reinterpret_cast<void*>(-1)) << c.bits << " " << err;
+    const int maxIn = c.bits == 16 ? 65535 : 255;
+    std::vector<int> in = {0, 0, 0, maxIn, maxIn, maxIn, maxIn, 0, 7, maxIn - 1, maxIn - 1, maxIn - 1, 3, 3, 3};
+    for (int i = 0; i < 3000; ++i) in.push_back(int(rng() % unsigned(maxIn + 1)));
+    const int n = int(in.size() / 3);
+    std::vector<uint8_t> in8(in.begin(), in.end());
+    std::vector<uint16_t> in16(in.begin(), in.end()), out16(in.size());
+    std::vector<uint8_t> out8(in.size());
+    ASSERT_EQ(SVLut(h, c.bits == 16 ? static_cast<void*>(in16.data()) : in8.data(),
+                    c.bits == 8 ? static_cast<void*>(out8.data()) : out16.data(), n),
+              0);
+    for (size_t i = 0; i < in.size(); ++i) {
+      const int got = c.bits == 8 ? out8[i] : out16[i];
+      ASSERT_EQ(got, c.expect(in[i])) << c.bits << " value " << i;
+    }
+    CloseSVLutParam(h);
+  }
+  int err;
+  void* ink = OpenSVLutParam_OutCMYKW(const_cast<char*>(cmyk.c_str()), 0, 0, &err);
+  uint8_t px[3] = {};
+  uint16_t o[3];
+  EXPECT_EQ(SVLut(ink, px, o, 1), kErrLutHandle);
+  EXPECT_EQ(SVLut(nullptr, px, o, 1), kErrLutHandle);
+  CloseSVLutParam(ink);
+}
+
 TEST(LutBlackOnly, KFromGreyWithCurves) {
   std::vector<uint16_t> zeros(size_t(kNodeCount), 0);
   const uint16_t* planes[4] = {zeros.data(), zeros.data(), zeros.data(), zeros.data()};
