@@ -214,16 +214,7 @@ void rgbToFastLch(int R, int G, int B, double* L, double* C, double* h) {
     return;
   }
   const double c = std::max({R, G, B}) - std::min({R, G, B});
-  double hue;
-  if (R < G) {
-    if (B >= G) hue = 285 - 60 * (G - R) / c;
-    else if (R < B) hue = 165 + 60 * (B - R) / c;
-    else hue = 165 - 60 * (R - B) / c;
-  } else {
-    if (B >= R) hue = 285 + 60 * (R - G) / c;
-    else if (G < B) hue = 405 - 60 * (B - G) / c;
-    else hue = 45 + 60 * (G - B) / c;
-  }
+  double hue = sectorHue<double>(R, G, B, c);
   if (hue > 360) hue -= 360;
   *C = c, *h = hue;
 }

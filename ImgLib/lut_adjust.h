@@ -43,6 +43,21 @@ int adjustBrightness(lut::Lut& lut, int level);
 // Chroma curve of a level 0..40 from the chroma file (driver folder).
 int chromaCurve(int level, Curve& out);
 
+// Hue in degrees from the largest and smallest channel, in 45..405 before any wrapping; c is the
+// chroma (max - min, not 0). T int gives the truncating integer form, double the exact one. Ties
+// are decided by the comparisons R < G, then B >= G or B >= R, then R < B or G < B.
+template <typename T>
+T sectorHue(int r, int g, int b, T c) {
+  if (r < g) {
+    if (b >= g) return 285 - 60 * (g - r) / c;
+    if (r < b) return 165 + 60 * (b - r) / c;
+    return 165 - 60 * (r - b) / c;
+  }
+  if (b >= r) return 285 + 60 * (r - g) / c;
+  if (g < b) return 405 - 60 * (b - g) / c;
+  return 45 + 60 * (g - b) / c;
+}
+
 // Colour spaces of the chroma step.
 void srgbToLch(int r, int g, int b, double* L, double* C, double* h);
 void lchToSrgb10(double L, double C, double h, int* r, int* g, int* b);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "lut_adjust.h"
 #include "paths.h"
 #include "sv_result.h"
 
@@ -22,18 +23,9 @@ constexpr uint16_t kCached = 0x100;
 
 bool isMarker(const uint8_t* px) { return px[0] == 254 && px[1] == 254 && px[2] == 254; }
 
-// Hue in integer degrees, 45..404; the comparisons decide ties as the table's columns expect.
+// Hue in integer degrees, 45..404.
 int hueOf(int r, int g, int b, int c) {
-  int h;
-  if (r < g) {
-    if (b >= g) h = 285 - 60 * (g - r) / c;
-    else if (r < b) h = 165 + 60 * (b - r) / c;
-    else h = 165 - 60 * (r - b) / c;
-  } else {
-    if (b >= r) h = 285 + 60 * (r - g) / c;
-    else if (g < b) h = 405 - 60 * (b - g) / c;
-    else h = 45 + 60 * (g - b) / c;
-  }
+  int h = lutadjust::sectorHue<int>(r, g, b, c);
   if (h >= 406) h -= 360;
   if (h < 45) h += 360;
   // 405 is 45 again; its column pair would lie past the table.
