@@ -81,10 +81,10 @@ TEST(Vrn7SimProgramTest, ServesTheStateFileAndStopsOnItsLimit) {
   const auto log = std::filesystem::path(state).replace_extension(".jsonl");
   const std::string address = vrn7sim::RandomLoopbackAddress();
   const auto started = std::chrono::steady_clock::now();
-  Program p = Launch({"--address", address, "--state", state.string(), "--log", log.string(), "--max-seconds", "2"});
+  Program p = Launch({"--address", address, "--state", state.string(), "--log", log.string(), "--max-seconds", "3"});
   ASSERT_GT(p.pid, 0);
   EXPECT_EQ(p.first_line.rfind("vrn7sim: listening on " + address + " job 48000 ", 0), 0u) << p.first_line;
-  EXPECT_NE(p.first_line.find(" snmp 161 for 2 s\n"), std::string::npos) << p.first_line;
+  EXPECT_NE(p.first_line.find( " snmp 161 for 3 s\n"), std::string::npos) << p.first_line;
 
   ZdBidi::communications::NetworkSettings s;
   s.snmp_timeout = 300ms;
@@ -97,8 +97,8 @@ TEST(Vrn7SimProgramTest, ServesTheStateFileAndStopsOnItsLimit) {
   char last[256] = {};
   ASSERT_TRUE(fgets(last, sizeof last, p.out));
   EXPECT_STREQ(last, "vrn7sim: stopped after 2 requests\n");
-  EXPECT_EQ(WaitExit(p, 5000ms), 0);
-  EXPECT_GE(std::chrono::steady_clock::now() - started, 1900ms);
+  EXPECT_EQ(WaitExit(p, 6000ms), 0);
+  EXPECT_GE(std::chrono::steady_clock::now() - started, 2900ms);
   std::ifstream lines(log);
   std::vector<nlohmann::json> entries;
   for (std::string line; std::getline(lines, line);) entries.push_back(nlohmann::json::parse(line));

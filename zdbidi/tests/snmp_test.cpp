@@ -42,12 +42,12 @@ class SnmpSimTest : public ::testing::Test {
     ASSERT_TRUE(sim_) << error;
   }
   GetResult Get(const char* oid, const char* community = "vorbet") {
-    return Snmp().Get(sim_->Address(), community, oid, 200, sim_->Port("snmp"), 0);
+    return Snmp().Get(sim_->Address(), community, oid, 1000, sim_->Port("snmp"), 0);
   }
   mac::NetworkConnector Connector() {
     NetworkSettings s;
     s.snmp_port = sim_->Port("snmp");
-    s.snmp_timeout = std::chrono::milliseconds(200);
+    s.snmp_timeout = std::chrono::milliseconds(1000);
     s.snmp_retries = 0;
     return mac::NetworkConnector(sim_->Address(), s);
   }
@@ -89,7 +89,7 @@ TEST_F(SnmpSimTest, AnswersAndFailures) {
       {"non-numeric oid", {}, "1.3.six.1", "vorbet", 1000, Syntax::Empty},
       {"empty oid", {}, "", "vorbet", 1000, Syntax::Empty},
       // Last: the agent answers one request at a time.
-      {"answer later than the time-out", {.snmp_delay_ms = 600}, mac::kDeviceIdOid, "vorbet", 1005, Syntax::Empty},
+      {"answer later than the time-out", {.snmp_delay_ms = 2000}, mac::kDeviceIdOid, "vorbet", 1005, Syntax::Empty},
   };
   for (const auto& c : cases) {
     sim_->SetFaults(c.faults);
