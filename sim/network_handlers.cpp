@@ -1,0 +1,207 @@
+// Network, clock and schedule requests. Host name and addresses live in state "status", where
+// the status payloads pick them up; the clock is the host clock moved by state "clock.offset".
+#include <functional>
+#include <vector>
+
+#include "printer_state.h"
+
+namespace vrn7sim {
+namespace {
+
+using Handle = std::function<std::vector<uint8_t>(const std::vector<uint8_t>& request, nlohmann::json& state)>;
+
+struct Row {
+  uint16_t request;
+  uint16_t reply;
+  size_t payload;  // bytes the request must carry
+  Handle handle;   // returns the reply payload
+};
+
+std::vector<uint8_t> Ok(size_t size) { return ResultPayload(0, size); }
+
+nlohmann::json Address(const std::vector<uint8_t>& p, size_t off) {
+  return nlohmann::json::array({p[off], p[off + 1], p[off + 2], p[off + 3]});
+}
+
+std::vector<uint8_t> FetchCirculation(const std::vector<uint8_t>&, nlohmann::json& s) {
+  const nlohmann::json& entries = s["circulation_schedule"];
+  if (entries.empty()) return {0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0xFF, 0xFF};  // the empty mark
+  auto out = Ok(8 + 4 * entries.size());
+  out[4] = static_cast<uint8_t>(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    out[8 + 4 * i] = entries[i]["mode"].get<uint8_t>();
+    out[8 + 4 * i + 2] = entries[i]["hour"].get<uint8_t>();
+    out[8 + 4 * i + 3] = entries[i]["minute"].get<uint8_t>();
+  }
+  return out;
+}
+
+std::vector<uint8_t> UpdateCirculation(const std::vector<uint8_t>& p, nlohmann::json& s) {
+  const size_t count = p[0];
+  if (count > 8 || p.size() < 4 + 4 * count) return ResultPayload(kResultBadRequest, 8);
+  nlohmann::json entries = nlohmann::json::array();
+  for (size_t i = 0; i < count; ++i) {
+    const size_t off = 4 + 4 * i;
+    if (p[off + 2] == 0xFF && p[off + 3] == 0xFF) break;  // the empty mark
+    entries.push_back({{"mode", p[off]}, {"hour", p[off + 2]}, {"minute", p[off + 3]}});
+  }
+  s["circulation_schedule"] = entries;
+  return Ok(8);
+}
+
+// The printer keeps one entry per weekday; a reply always carries seven, weekday 255 first
+// when the schedule is empty. Weekdays the host did not set come back with unset times.
+std::vector<uint8_t> FetchHumidify(const std::vector<uint8_t>&, nlohmann::json& s) {
+  auto out = Ok(64);
+  const nlohmann::json& entries = s["humidify_schedule"];
+  if (entries.empty()) {
+    out[9] = 0xFF;
+    return out;
+  }
+  std::vector<nlohmann::json> days;
+  for (const auto& e : entries) days.push_back(e);
+  for (uint8_t d = 0; days.size() < 7 && d < 7; ++d) {
+    bool used = false;
+    for (const auto& e : entries) used = used || e["weekday"].get<int>() == d;
+    if (!used) days.push_back({{"weekday", d}, {"start_hour", 255}, {"start_minute", 255}, {"end_hour", 255}, {"end_minute", 255}});
+  }
+  for (size_t i = 0; i < 7 && i < days.size(); ++i) {
+    const size_t off = 8 + 8 * i;
+    out[off] = 1;
+    out[off + 1] = days[i]["weekday"].get<uint8_t>();
+    out[off + 2] = days[i]["start_hour"].get<uint8_t>();
+    out[off + 3] = days[i]["start_minute"].get<uint8_t>();
+    out[off + 4] = days[i]["end_hour"].get<uint8_t>();
+    out[off + 5] = days[i]["end_minute"].get<uint8_t>();
+  }
+  return out;
+}
+
+std::vector<uint8_t> UpdateHumidify(const std::vector<uint8_t>& p, nlohmann::json& s) {
+  const size_t count = p[0];
+  if (count > 8 || p.size() < 8 + 8 * count) return ResultPayload(kResultBadRequest, 8);
+  nlohmann::json entries = nlohmann::json::array();
+  for (size_t i = 0; i < count; ++i) {
+    const size_t off = 8 + 8 * i;
+    if (p[off + 1] == 0xFF) continue;  // no weekday: the empty schedule
+    entries.push_back({{"weekday", p[off + 1]},
+                       {"start_hour", p[off + 2]},
+                       {"start_minute", p[off + 3]},
+                       {"end_hour", p[off + 4]},
+                       {"end_minute", p[off + 5]}});
+  }
+  s["humidify_schedule"] = entries;
+  return Ok(8);
+}
+
+std::vector<uint8_t> FetchLocalTime(const std::vector<uint8_t>&, nlohmann::json& s) {
+  auto out = Ok(12);
+  PutBE32(out, 4, PrinterNow(s));
+  const int32_t offset = s["clock"].value("utc_offset", 0);
+  const int32_t magnitude = offset < 0 ? -offset : offset;
+  out[8] = static_cast<uint8_t>(offset < 0 ? 1 : 0);
+  out[9] = static_cast<uint8_t>(magnitude / 3600);
+  out[10] = static_cast<uint8_t>(magnitude / 60 % 60);
+  out[11] = static_cast<uint8_t>(magnitude % 60);
+  return out;
+}
+
+// The host sends its wall clock; the printer's clock runs in UTC beside its own offset.
+std::vector<uint8_t> UpdateLocalTime(const std::vector<uint8_t>& p, nlohmann::json& s) {
+  const int64_t wanted = int64_t{GetBE32(p, 0)} - s["clock"].value("utc_offset", 0);
+  s["clock"]["offset"] = s["clock"].value("offset", int64_t{0}) + (wanted - int64_t{PrinterNow(s)});
+  return Ok(16);
+}
+
+const std::vector<Row>& Table() {
+  static const std::vector<Row> rows = {
+      {0x4a, 0x3f, 32,
+       [](const std::vector<uint8_t>& p, nlohmann::json& s) {
+         s["status"]["hostname"] = GetText(p, 0, 32);
+         return Ok(8);
+       }},
+      {0x4b, 0x40, 8,
+       [](const std::vector<uint8_t>&, nlohmann::json& s) {
+         auto out = Ok(36);
+         PutText(out, 4, 32, s["status"].value("hostname", ""));
+         return out;
+       }},
+      {0x41, 0x2d, 12,
+       [](const std::vector<uint8_t>& p, nlohmann::json& s) {
+         s["status"]["ip_address"] = Address(p, 0);
+         s["status"]["subnet_mask"] = Address(p, 4);
+         s["status"]["default_gateway"] = Address(p, 8);
+         return Ok(8);
+       }},
+      {0x4c, 0x41, 8,
+       [](const std::vector<uint8_t>& p, nlohmann::json& s) {
+         const uint32_t c = GetBE32(p, 0);
+         if (c > 1) return ResultPayload(kResultBadRequest, 8);
+         s["status"]["dhcp_enabled"] = c == 1;
+         return Ok(8);
+       }},
+      {0x4d, 0x42, 8,
+       [](const std::vector<uint8_t>&, nlohmann::json& s) {
+         auto out = Ok(8);
+         PutBE32(out, 4, s["status"].value("dhcp_enabled", false) ? 1 : 0);
+         return out;
+       }},
+      {0x80, 0x50, 8, UpdateLocalTime},
+      {0x81, 0x51, 8, FetchLocalTime},
+      {0x82, 0x52, 8, UpdateCirculation},
+      {0x83, 0x53, 8, FetchCirculation},
+      {0x99, 0x63, 16, UpdateHumidify},
+      {0x9a, 0x64, 8, FetchHumidify},
+      {0x9b, 0x65, 8,
+       [](const std::vector<uint8_t>& p, nlohmann::json& s) {
+         if (p[0] < 1 || p[0] > 3) return ResultPayload(kResultBadRequest, 8);
+         s["humidify_extension"] = p[0];
+         return Ok(8);
+       }},
+      {0x9c, 0x66, 8,
+       [](const std::vector<uint8_t>&, nlohmann::json& s) {
+         auto out = Ok(8);
+         out[4] = s.value("humidify_extension", uint8_t{1});
+         return out;
+       }},
+      {0x91, 0x5f, 8,
+       [](const std::vector<uint8_t>& p, nlohmann::json& s) {
+         s["polyester"]["expiration_time"] = GetBE32(p, 0);
+         s["polyester"]["printer_time"] = GetBE32(p, 4);
+         return Ok(16);
+       }},
+      {0x92, 0x60, 8,
+       [](const std::vector<uint8_t>&, nlohmann::json& s) {
+         auto out = Ok(16);
+         const uint32_t expiration = s["polyester"].value("expiration_time", 0u);
+         PutBE32(out, 4, expiration);
+         PutBE32(out, 8, s["polyester"].value("printer_time", 0u));
+         out[12] = static_cast<uint8_t>(expiration < PrinterNow(s) ? 1 : 0);
+         return out;
+       }},
+  };
+  return rows;
+}
+
+}  // namespace
+
+VRN7SIM_HANDLER_GROUP(network_time_schedules) {
+  table.AddDefaults([](nlohmann::json& s) {
+    s["clock"] = {{"offset", 0}, {"utc_offset", 0}};
+    s["circulation_schedule"] = nlohmann::json::array({{{"mode", 1}, {"hour", 6}, {"minute", 30}}});
+    s["humidify_schedule"] = nlohmann::json::array();
+    s["humidify_extension"] = 1;
+    s["polyester"] = {{"expiration_time", 0}, {"printer_time", 0}};
+  });
+  // Every request of this group is taken only in maintenance mode.
+  for (const Row& row : Table()) {
+    table.Add(row.request, [&row](const WireCommand& req, HandlerContext& ctx) {
+      // Refusals are long enough for every reply reader to reach the result code.
+      if (!InMaintenance(req, ctx)) return Replies(row.reply, ResultPayload(kResultNotInMaintenance, 64));
+      if (req.payload.size() < row.payload) return Replies(row.reply, ResultPayload(kResultBadRequest, 64));
+      return Replies(row.reply, row.handle(req.payload, ctx.state));
+    });
+  }
+}
+
+}  // namespace vrn7sim
