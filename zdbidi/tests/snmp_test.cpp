@@ -23,6 +23,21 @@ using Syntax = Value::Syntax;
 
 constexpr const char* kDeviceId = "MFG:Quarnel;CMD:VRN7;MDL:VRN-746;CLS:PRINTER;";
 
+// First in this program, so that it sees the SNMP library's one-time set-up.
+TEST(SnmpFilesTest, NoStateOrConfigurationFolderIsTouched) {
+  const auto dir = std::filesystem::temp_directory_path() / ("vrn7-snmp-state-" + std::to_string(getpid()));
+  setenv("SNMP_PERSISTENT_DIR", dir.c_str(), 1);
+  setenv("SNMPCONFPATH", dir.c_str(), 1);
+  vrn7sim::Config config;
+  auto sim = vrn7sim::StartOnLoopback(config);
+  ASSERT_TRUE(sim);
+  const GetResult r = Snmp().Get(sim->Address(), "vorbet", mac::kDeviceIdOid, 1000, sim->Port("snmp"), 0);
+  EXPECT_TRUE(std::holds_alternative<GetResponse>(r));
+  EXPECT_FALSE(std::filesystem::exists(dir)) << "the SNMP library made its state folder";
+  unsetenv("SNMP_PERSISTENT_DIR");
+  unsetenv("SNMPCONFPATH");
+}
+
 class SnmpSimTest : public ::testing::Test {
  protected:
   void SetUp() override {
