@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "option_check.h"
+#include "pipeline.h"
+#include "pipeline_layout.h"
+#include "stream_checker.h"
+#include "sv_result.h"
+#include "temp_root.h"
 
 namespace vrn7::printapi {
 namespace {
@@ -412,6 +418,112 @@ TEST(OptionConvert, UnterminatedTextFields) {
   SetFieldText(o.jobName, "short");
   const _PRINT_INFO q = OptionToPrintInfo(o);
   EXPECT_EQ(std::string(q.jobName, sizeof q.jobName), std::string("short") + std::string(123, '\0'));
+}
+
+// The converted records opened in the real pipeline: the job's header and block commands carry
+// the record's values where the job-data tables put them.
+TEST(OptionConvert, RecordsOpenedInThePipeline) {
+  test::TempRoot root;
+  root.writeDefaultData();
+  _VRN7_OPTION o = FullRecord();
+  o.transMode = kTransModeNone;
+  const _PRINT_INFO print = OptionToPrintInfo(o);
+  const _OUTPUT_INFO out = OptionToOutputInfo(o, 1, Facts());
+
+  constexpr int kWidth = 96, kLines = 8;
+  test::StreamSink sink;
+  int err = 0;
+  void* h = OpenSVImgProcessParam(kWidth, &sink, &test::StreamSink::callback, &err, print, out);
+  ASSERT_FALSE(img::isBadHandle(h)) << err;
+  std::vector<unsigned char> rgba(kWidth * 4 * kLines);
+  for (std::size_t i = 0; i < rgba.size(); i += 4) rgba[i] = rgba[i + 1] = rgba[i + 2] = rgba[i + 3] = 200;
+  EXPECT_GE(SVImgProcess_RGBA(h, rgba.data(), _SV_IMAGE_INFO{0, kWidth, kLines}, 0, 0, 0), 0);
+  EXPECT_EQ(SVEndPage(h, 0), 0);
+  EXPECT_EQ(CloseSVImgProcessParam(h), 0);
+  const test::StreamInfo info = test::checkStream(sink.out);
+  ASSERT_TRUE(info.ok()) << info.errors.front();
+  EXPECT_EQ(info.previewPosition, 1);
+
+  auto payload = [&](uint16_t code) {
+    const auto found = info.find(code);
+    return found.empty() ? std::vector<uint8_t>{}
+                         : std::vector<uint8_t>(found[0]->payload.begin(), found[0]->payload.end());
+  };
+  using Bytes = std::vector<uint8_t>;
+
+  Bytes drv = payload(0x002D);
+  ASSERT_EQ(drv.size(), 32u);
+  std::fill(drv.begin() + 2, drv.begin() + 6, 0);  // job time
+  const Bytes drvWant = {0x00, 0x07, 0, 0, 0, 0,
+                         11,    // saturation
+                         13,    // contrast
+                         8,     // ink volume
+                         0,     // fixed-level mode
+                         1,     // unidirectional
+                         0,     // material black on
+                         0,     // ink set 2, no black grid
+                         4,     // mask level
+                         8,     // print-time factor
+                         7,     // highlight
+                         1, 0x11, 0x22, 0x33,  // keying on, R G B
+                         9,     // tolerance
+                         5,     // choke (10 at 1200 dpi, halved)
+                         2,     // machine mode 1, plus 1
+                         0x00, 200,  // whiteness
+                         0xFF, 0x02, 0xFD,  // cyan, magenta, yellow balance
+                         12,    // brightness
+                         3,     // minimum white
+                         3,     // eco on (2) | white scale (1)
+                         4};    // black balance
+  EXPECT_EQ(drv, drvWant);
+
+  EXPECT_EQ(payload(0x0004), (Bytes{1, 0, 0x17, 0x70, 0x1C, 0x20, 0x04, 0xB0, 0x04, 0xB0, 0, 0, 0, 0, 0, 0,
+                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(payload(0x0034), (Bytes{'1', '0', 'x', '1', '2'}));
+  EXPECT_EQ(payload(0x0005), (Bytes{0, 12, 0, 0, 0, 0, 0, 0}));
+  const Bytes name = payload(0x0022);
+  EXPECT_EQ(std::string(name.begin(), name.end()), std::string("Shirt front", 12));
+  EXPECT_EQ(payload(0x0008), (Bytes{1, 0, 0, 0, 0, 0, 0, 0}));
+  const Bytes special = payload(0x0033);
+  ASSERT_EQ(special.size(), 32u);
+  EXPECT_EQ(Bytes(special.begin(), special.begin() + 3), (Bytes{1, 0, 1}));
+  const Bytes mode = payload(0x002C);
+  ASSERT_EQ(mode.size(), 32u);
+  EXPECT_EQ(Bytes(mode.begin(), mode.begin() + 5), (Bytes{0, 7, 1, 30, 0}));  // divide, pause, multiple pass
+  EXPECT_EQ(Bytes(mode.begin() + 9, mode.begin() + 14), (Bytes{2, 0x04, 0xB0, 0x04, 0xB0}));
+
+  const Bytes app = payload(0x0070);
+  EXPECT_EQ(app, (Bytes{3, 0, 0, 0, 0x03, 0x01, 0x04, 0x01, 0x00, 0x09, 0x00, 0x00, 0, 0, 0, 0}));
+  const Bytes host = payload(0x0071);
+  ASSERT_EQ(host.size(), 64u);
+  EXPECT_EQ(Bytes(host.begin(), host.begin() + 4), (Bytes{1, 6, 1, 0}));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(host.data() + 4)), "Fixture CPU");
+  EXPECT_EQ(Bytes(host.begin() + 52, host.begin() + 58), (Bytes{0x10, 0x00, 0x02, 0x00, 0x0F, 0xA0}));
+
+  // Start graphic of every block, from the block's layer and the converted records.
+  _OUTPUT_INFO laidOut = out;
+  img::PageLayout layout;
+  ASSERT_TRUE(img::MakePageLayout(print, laidOut, layout));
+  ASSERT_EQ(info.blocks.size(), static_cast<std::size_t>(layout.blocks));
+  constexpr std::array<uint8_t, 5> kStepCode{0x00, 0x0B, 0x08, 0x0C, 0x09};
+  constexpr std::array<uint8_t, 5> kStepMode{0, 5, 2, 3, 4};
+  for (int b = 0; b < layout.blocks; ++b) {
+    const _LAYER_INFO& l = layout.layers[static_cast<std::size_t>(b)];
+    const int kind = l.whitePlane < 0 ? 0 : l.whiteDouble == 0 ? 1 : l.secondWhitePlane < 0 ? 2 : 3;
+    const bool stepped = out.whiteData.whiteLevelIndex == 4 && kind != 0;
+    const std::size_t step = static_cast<std::size_t>(l.whiteStep);
+    std::array<uint8_t, 16> want{};
+    want[0] = static_cast<uint8_t>(l.hasColor);
+    want[1] = static_cast<uint8_t>(kind);
+    want[2] = stepped ? kStepCode[step] : 0;
+    want[3] = static_cast<uint8_t>(l.passCount);
+    want[4] = 1;  // PackBits
+    want[6] = 0x04, want[7] = 0xB0, want[8] = 0x04, want[9] = 0xB0;
+    want[10] = static_cast<uint8_t>(l.whiteDouble);  // no multiple pass
+    if (l.hasColor) want[11] = 1, want[12] = 30;     // pause before the colour
+    want[14] = stepped ? static_cast<uint8_t>(2 * kStepMode[step]) : 0;
+    EXPECT_EQ(info.blocks[static_cast<std::size_t>(b)].startGraphic, want) << "block " << b;
+  }
 }
 
 }  // namespace
