@@ -86,6 +86,21 @@ std::vector<unsigned char> placeholderPage(const _VRN7_OPTION& option) {
 
 }  // namespace
 
+std::string utf8Title(std::string_view name) {
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    unsigned char c = static_cast<unsigned char>(name[i]);
+    std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+    bool ok = n > 0 && i + n <= name.size() && (n == 1 || (c >= 0xC2 && c <= 0xF4));
+    for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
+    if (ok && c >= 0x20 && c != 0x7F) out.append(name.substr(i, n));
+    else if (ok) out += ' ';
+    else out += '?';
+    i += ok ? n : 1;
+  }
+  return out;
+}
+
 std::vector<JobOption> SettingsJobOptions(const _VRN7_OPTION& o, int jobId) {
   const int keepWhite = (o.flags & kOptionKeepWhiteInk) ? 1 : 0;
   std::vector<JobOption> v;
@@ -151,7 +166,7 @@ int PrintDummySub(const std::string& queue, int jobId, const _VRN7_OPTION& optio
                    queue.c_str());
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
-  std::string title(img::fieldText(option.jobName));
+  std::string title = utf8Title(img::fieldText(option.jobName));
   if (!title.empty()) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
   for (const auto& [key, value] : SettingsJobOptions(option, jobId)) {
     if (key == kCopiesKey)

@@ -30,6 +30,10 @@ using JobOption = std::pair<std::string, std::string>;
 // option (normalised, machine mode raised).
 std::vector<JobOption> SettingsJobOptions(const _VRN7_OPTION& option, int jobId);
 
+// The job name as the server keeps it: UTF-8 (it calls a job with any other name "Untitled"),
+// control characters as blanks, bytes that are not UTF-8 as '?'.
+std::string utf8Title(std::string_view name);
+
 // True when the print server knows a queue of this name.
 bool QueueExists(std::string_view queue);
 

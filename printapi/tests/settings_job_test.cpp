@@ -64,6 +64,18 @@ TEST(SettingsJobOptions, ValuesFollowTheOption) {
   }
 }
 
+TEST(SettingsJobTitle, NamesBecomeUtf8) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  const Case cases[] = {
+      {"shirt.png", "shirt.png"}, {"caf\xC3\xA9.png", "caf\xC3\xA9.png"}, {"caf\xE9.png", "caf?.png"},
+      {"tab\there", "tab here"},  {"cut\xC3", "cut?"},                   {"\xF8\xC0\x80x", "???x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8Title(c.in), c.out) << c.in;
+}
+
 class SettingsJobServer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -83,7 +95,7 @@ TEST_F(SettingsJobServer, EveryKeyReachesTheFilterWithItsExactValue) {
   o.machineMode = 1;
   o.copies = 2;
   o.multiplePass = 1;
-  SetFieldText(o.jobName, "shirt.png");
+  SetFieldText(o.jobName, "shirt\xE9.png");  // Latin-1: the server keeps UTF-8 names only
   EXPECT_TRUE(QueueExists("VRN7"));
   auto job = SettingsJob::start("VRN7", 1798700123, o);
   ASSERT_TRUE(job);
@@ -92,7 +104,7 @@ TEST_F(SettingsJobServer, EveryKeyReachesTheFilterWithItsExactValue) {
   ASSERT_EQ(recs.size(), 1u) << cupsd_->errorLog();
   const auto& r = recs[0];
   ASSERT_GE(r.args.size(), 5u);
-  EXPECT_EQ(r.args[2], "shirt.png");
+  EXPECT_EQ(r.args[2], "shirt?.png");
   EXPECT_EQ(r.args[3], "2");
   for (const auto& [key, value] : SettingsJobOptions(o, 1798700123)) {
     if (key == kCopiesKey) continue;  // argv[4]
