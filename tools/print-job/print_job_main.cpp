@@ -1,0 +1,136 @@
+// vrn7-print-job: places a PNG image on a platen and prints it through the library's exported
+// print interface (check, open, RGBA strips, close) into a job file or onto a queue.
+#include <png.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "option_check.h"
+#include "print_job.h"
+
+namespace {
+
+constexpr int kStripRows = 600;  // the band height the filter uses too
+constexpr int kPlatenHundredths[5][2] = {{1600, 2100}, {1600, 1800}, {1400, 1600}, {1000, 1200}, {700, 800}};
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<unsigned char> rgba;
+};
+
+bool readPng(const char* path, Image& img, std::string& error) {
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&png, path)) {
+    error = png.message;
+    return false;
+  }
+  png.format = PNG_FORMAT_RGBA;
+  img.width = static_cast<int>(png.width);
+  img.height = static_cast<int>(png.height);
+  img.rgba.resize(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, img.rgba.data(), 0, nullptr)) {
+    error = png.message;
+    return false;
+  }
+  return true;
+}
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: vrn7-print-job [--ink 0-3] [--resolution 0|1] [--page 0-4] [--copies N] [--x PX] [--y PX]\n"
+               "                      [--queue NAME] IMAGE.png [OUTPUT.svq7]\n"
+               "  without OUTPUT the job goes to --queue (a name with FileOutput: the viewer's cache folder)\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  _VRN7_OPTION o{};
+  o.copies = 1;
+  o.inkSet = 2;  // white and colour
+  o.resolution = 1;
+  o.pageSize = 4;
+  o.highlight = 5;
+  o.mask = 3;
+  o.inkVolume = 10;
+  o.minWhite = 3;
+  o.choke = 3;
+  int x = 0, y = 0;
+  std::string queue;
+  std::vector<const char*> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--ink" || a == "--resolution" || a == "--page" || a == "--copies" || a == "--x" || a == "--y" ||
+        a == "--queue") {
+      const char* v = value();
+      if (!v) return usage();
+      if (a == "--queue") queue = v;
+      int n = std::atoi(v);
+      if (a == "--ink") o.inkSet = static_cast<uint8_t>(n);
+      if (a == "--resolution") o.resolution = static_cast<uint8_t>(n);
+      if (a == "--page") o.pageSize = static_cast<uint8_t>(n);
+      if (a == "--copies") o.copies = static_cast<uint32_t>(n);
+      if (a == "--x") x = n;
+      if (a == "--y") y = n;
+    } else if (a.starts_with("--")) {
+      return usage();
+    } else {
+      files.push_back(argv[i]);
+    }
+  }
+  if (files.empty() || files.size() > 2 || (files.size() == 1 && queue.empty())) return usage();
+  if (o.pageSize > 4) return usage();
+
+  Image img;
+  std::string error;
+  if (!readPng(files[0], img, error)) {
+    std::fprintf(stderr, "vrn7-print-job: %s: %s\n", files[0], error.c_str());
+    return 1;
+  }
+  const char* base = std::strrchr(files[0], '/');
+  vrn7::printapi::SetFieldText(o.jobName, base ? base + 1 : files[0]);
+  if (files.size() == 2) vrn7::printapi::SetFieldText(o.outputPath, files[1]);
+
+  if (int rc = ZDCheckOption(0, o); rc < 0) {
+    std::fprintf(stderr, "vrn7-print-job: option check failed: %d\n", rc);
+    return 1;
+  }
+  void* job = nullptr;
+  if (int rc = ZDOpenPrinter(&job, queue.c_str(), o); rc < 0) {
+    std::fprintf(stderr, "vrn7-print-job: open failed: %d\n", rc);
+    return 1;
+  }
+  const int scale = o.resolution ? 12 : 6;
+  const int pageWidth = kPlatenHundredths[o.pageSize][0] * scale;
+  const int pageHeight = kPlatenHundredths[o.pageSize][1] * scale;
+  // Only the image's rows are sent: the library feeds the rows above it as empty lines.
+  std::vector<unsigned char> strip;
+  int rc = 0;
+  for (int top = 0; top < img.height && rc == 0; top += kStripRows) {
+    int rows = std::min(kStripRows, img.height - top);
+    strip.assign(static_cast<std::size_t>(pageWidth) * rows * 4, 0);
+    for (int r = 0; r < rows; ++r) {
+      int from = std::max(0, -x), to = std::min(img.width, pageWidth - x);
+      if (to > from)
+        std::memcpy(&strip[(static_cast<std::size_t>(r) * pageWidth + x + from) * 4],
+                    &img.rgba[(static_cast<std::size_t>(top + r) * img.width + from) * 4],
+                    static_cast<std::size_t>(to - from) * 4);
+    }
+    rc = ZDProcessImage_RGBA(job, {pageWidth, rows}, strip.data(), y + top, 1);
+  }
+  int closeRc = ZDClosePrinter(job);
+  if (rc < 0 || closeRc < 0) {
+    std::fprintf(stderr, "vrn7-print-job: %s failed: %d\n", rc < 0 ? "process" : "close", rc < 0 ? rc : closeRc);
+    return 1;
+  }
+  std::printf("%s: %dx%d image at %d,%d on a %dx%d page -> %s\n", files[0], img.width, img.height, x, y, pageWidth,
+              pageHeight, files.size() == 2 ? files[1] : queue.c_str());
+  return 0;
+}
