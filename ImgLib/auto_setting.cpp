@@ -116,7 +116,7 @@ void GetCpuID(char* out) {
   // Cleared first: with few extended leaves only 12 bytes are written, and this text goes into jobs.
   std::memset(out, 0, kSvCpuIdSize);
   unsigned int regs[4];
-  if (__get_cpuid_max(0x80000000u, nullptr) >= 0x80000004u) {
+  if (static_cast<unsigned int>(__get_cpuid_max(0x80000000u, nullptr)) >= 0x80000004u) {
     for (unsigned int leaf = 0; leaf < 3; ++leaf) {
       __cpuid(0x80000002u + leaf, regs[0], regs[1], regs[2], regs[3]);
       std::memcpy(out + 16 * leaf, regs, 16);  // A, B, C, D

@@ -42,12 +42,17 @@ VRN7_API int SVCopyLineOrderingData(_LINE_ORDERING_DATA* dst, const _LINE_ORDERI
 
 namespace vrn7::img {
 
+struct LineBuffersFree {
+  int count = 0;
+  void operator()(_LINE_ORDERING_DATA* p) const { SVFree_N_LineOrderingData(p, count); }
+};
+
 // Owner of an array made by SVAlloc_N_LineOrderingData.
 class LineBuffers {
  public:
   LineBuffers() = default;
   LineBuffers(int count, int size, int colorNum, bool sixteenBit)
-      : lines_(SVAlloc_N_LineOrderingData(count, size, colorNum, sixteenBit ? 1 : 0), Free{count}),
+      : lines_(SVAlloc_N_LineOrderingData(count, size, colorNum, sixteenBit ? 1 : 0), LineBuffersFree{count}),
         count_(lines_ ? count : 0) {}
   explicit operator bool() const { return lines_ != nullptr; }
   int count() const { return count_; }
@@ -55,11 +60,7 @@ class LineBuffers {
   _LINE_ORDERING_DATA& operator[](int i) const { return lines_.get()[i]; }
 
  private:
-  struct Free {
-    int count = 0;
-    void operator()(_LINE_ORDERING_DATA* p) const { SVFree_N_LineOrderingData(p, count); }
-  };
-  std::unique_ptr<_LINE_ORDERING_DATA, Free> lines_;
+  std::unique_ptr<_LINE_ORDERING_DATA, LineBuffersFree> lines_;
   int count_ = 0;
 };
 

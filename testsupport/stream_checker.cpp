@@ -188,7 +188,10 @@ void Checker::checkBlock(int index) {
       break;
     }
     if (c->code == 0x56) {
-      if (c->length != 8 || !allZero(c->payload.subspan(2))) fail("line number payload", c->offset);
+      if (c->length != 8 || !allZero(c->payload.subspan(2))) {
+        fail("line number payload", c->offset);
+        continue;
+      }
       lastLine = be16(c->payload, 0);
       if (!sawRaster) b.firstDataLine = lastLine;
       ++b.lineCount;
