@@ -80,6 +80,42 @@ TEST(JobEncoder, FirstCommandOnEachKindOfChannel) {
   }
 }
 
+TEST(JobEncoder, EachHeaderStepHasItsCodeAndTheOthersStillRun) {
+  auto job = vrn7::test::sampleJob();
+  // Calls of a header with platen and job name, then the block start.
+  const int codes[] = {kErrLeadInWrite,      kErrStartRecord,      kErrPreviewPosition, kErrAppInfo,
+                       kErrHostInfo,         kErrSpecialPrint,     kErrDriverSetting,   kErrDriverSetting,
+                       kErrPlatenSize,       kErrPlatenNameHeader, kErrPlatenNameBody,  kErrPrintNum,
+                       kErrJobNameHeader,    kErrJobNameBody,      kErrHeadFastMoveWrite, kErrStartGraphic,
+                       kErrCompressionOnWrite};
+  for (int call = 1; call <= 17; ++call) {
+    Enc e;
+    e.sink.failAtCall = call;
+    EXPECT_EQ(SVSendFirstCmd(e.h, kColour, job.print, job.out, 1, 1), codes[call - 1]) << call;
+    // A failed command header is not followed by its body.
+    EXPECT_EQ(e.sink.calls.size(), call == 10 || call == 13 ? 16u : 17u) << call;
+  }
+  // With two failures the later step's code wins.
+  Enc e;
+  e.sink.failAtCall = 2;
+  e.sink.failFromCall = 12;
+  EXPECT_EQ(SVSendFirstCmd(e.h, kColour, job.print, job.out, 1, 1), kErrCompressionOnWrite);
+}
+
+TEST(JobEncoder, UnterminatedJobNameIsReadWithinItsField) {
+  auto job = vrn7::test::sampleJob();
+  std::memset(job.print.jobName, 'J', sizeof job.print.jobName);
+  job.print.jobNameEnd = 'X';
+  job.print.headFastMove = 1;
+  Enc e;
+  ASSERT_EQ(SVSendFirstCmd(e.h, kColour, job.print, job.out, 1, 1), kOk);
+  const auto info = vrn7::test::checkStream(e.sink.out);
+  const auto names = info.find(SVCMD_JOBNAME);
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_EQ(names[0]->length, 128u);
+  EXPECT_EQ(std::string(names[0]->payload.begin(), names[0]->payload.end()), std::string(127, 'J') + '\0');
+}
+
 TEST(JobEncoder, HeaderValueFailures) {
   auto job = vrn7::test::sampleJob();
   {

@@ -2,7 +2,8 @@
 # Default driver data under VRN7_ROOT, then what the automatic setting picks for a few jobs.
 set -euo pipefail
 build=$1
-"$build/bin/vrn7-mkdata" --default
+files=$("$build/bin/vrn7-mkdata" --default | wc -l)
+echo "driver data: $files files in the driver folder under $VRN7_ROOT"
 while read -r label args; do
   echo "-- $label"
   # shellcheck disable=SC2086
