@@ -18,8 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fclose(f);
   }
   const auto fromFile = readHalftoneFile(path);
-  // The file form stops at a zero byte and at six lines; both agree on files without either.
-  if (!parsed || !fromFile) return 0;
+  // Making a state copies ten matrices: diffuse with a sixteenth of the inputs only, so that the
+  // reader itself gets most of the runs.
+  if (!parsed || !fromFile || size % 16 != 0) return 0;
   Qm13 q(37, *fromFile);
   std::uint16_t in[5][37];
   std::uint8_t out[5][10] = {};
