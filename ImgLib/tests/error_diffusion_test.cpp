@@ -84,30 +84,36 @@ TEST(ErrorDiffusion, TiravolnBlankLineReseedsInProcessingOrder) {
   EXPECT_EQ(ed->lastError(0, 0), INITERR[0] * 65536);  // forward and from seed 0 again
 }
 
-// Variable in a blank run: the weighted error gains 4.0 while below -3.0, else loses 149.0.
+// Variable in a blank run: the weighted error gains 4.0 while below -3.0, else loses 149.0. The
+// chain of errors runs from the side the line starts on: colour from the left, white from the right.
 TEST(ErrorDiffusion, VariableBlankRunDecays) {
   const int w = 40;
-  auto ed = openEd(EdFamily::kVariable, w, {ht::colourLayer()}, 4);
-  HtLines l(w, 4, 4, 5);
+  auto ed = openEd(EdFamily::kVariable, w, {ht::colourLayer(), ht::whiteLayer()});
+  HtLines l(w, 10, 10, 5);
   ed->writeColour(l.planes(), l.outPlanes(), w);
-  // Before the first line the buffer holds the seeds: left margin element 2, previous row 5 + 2x.
-  std::int32_t left = INITERR[2] * 65536;
-  int plus = 0, minus = 0;
-  for (int x = 0; x < w; ++x) {
-    const std::int32_t up = INITERR[(5 + 2 * x) % 256] * 65536;
-    const std::int32_t weighted = (7 * left + up) >> 3;
-    const std::int32_t e = ed->lastError(0, x);
-    if (weighted < -3 * 65536) {
-      EXPECT_EQ(e, weighted + 4 * 65536) << x;
-      ++plus;
-    } else {
-      EXPECT_EQ(e, weighted - 149 * 65536) << x;
-      ++minus;
+  ed->writeWhite(l.planes(), l.outPlanes(), w);
+  for (const int plane : {0, 4}) {
+    const bool fromLeft = plane == 0;
+    // Before the first line the buffer holds the seeds: current row 4 + 2x, previous row 5 + 2x.
+    std::int32_t near = INITERR[fromLeft ? 2 : (4 + 2 * w) % 256] * 65536;
+    int plus = 0, minus = 0;
+    for (int i = 0; i < w; ++i) {
+      const int x = fromLeft ? i : w - 1 - i;
+      const std::int32_t up = INITERR[(5 + 2 * x) % 256] * 65536;
+      const std::int32_t weighted = (7 * near + up) >> 3;
+      const std::int32_t e = ed->lastError(plane, x);
+      if (weighted < -3 * 65536) {
+        EXPECT_EQ(e, weighted + 4 * 65536) << plane << " " << x;
+        ++plus;
+      } else {
+        EXPECT_EQ(e, weighted - 149 * 65536) << plane << " " << x;
+        ++minus;
+      }
+      near = e;
     }
-    left = e;
+    EXPECT_GT(plus, 0);
+    EXPECT_GT(minus, 0);
   }
-  EXPECT_GT(plus, 0);
-  EXPECT_GT(minus, 0);
 }
 
 TEST(ErrorDiffusion, TwoWhitePlanesSplitAtHalf) {
