@@ -14,11 +14,6 @@
 namespace vrn7::img {
 namespace {
 
-constexpr std::size_t kOffVersion = 32;
-constexpr std::size_t kOffBaseInkLimit = 108;
-constexpr std::size_t kOffFixedInkLimit = 112;
-constexpr std::size_t kOffFixedBlackFactor = 116;
-constexpr std::size_t kOffBlackFactors = 120;
 constexpr int kHighlightLevels = 10;
 
 struct FileCloser {
@@ -64,13 +59,13 @@ AutoSettingFiles chooseAutoSettingFiles(const _OUTPUT_INFO& out) {
 std::optional<AutoSettingValues> parseAutoSetting(std::span<const std::uint8_t> file) {
   if (file.size() < kAutoSettingSize) return std::nullopt;
   if (std::memcmp(file.data(), kAutoSettingMagic.data(), kAutoSettingMagic.size()) != 0) return std::nullopt;
-  if (getLe32(file, kOffVersion) != kAutoSettingVersion) return std::nullopt;
+  if (getLe32(file, kAutoSettingOffVersion) != kAutoSettingVersion) return std::nullopt;
   AutoSettingValues v{};
-  v.baseInkLimit = static_cast<std::int32_t>(getLe32(file, kOffBaseInkLimit));
-  v.fixedInkLimit = static_cast<std::int32_t>(getLe32(file, kOffFixedInkLimit));
-  v.fixedBlackFactor = getFloatLe(file, kOffFixedBlackFactor);
+  v.baseInkLimit = static_cast<std::int32_t>(getLe32(file, kAutoSettingOffBaseInkLimit));
+  v.fixedInkLimit = static_cast<std::int32_t>(getLe32(file, kAutoSettingOffFixedInkLimit));
+  v.fixedBlackFactor = getFloatLe(file, kAutoSettingOffFixedBlackFactor);
   for (int i = 0; i < kHighlightLevels; ++i)
-    v.blackFactorByHighlight[i] = getFloatLe(file, kOffBlackFactors + 4 * static_cast<std::size_t>(i));
+    v.blackFactorByHighlight[i] = getFloatLe(file, kAutoSettingOffBlackFactors + 4 * static_cast<std::size_t>(i));
   return v;
 }
 

@@ -27,6 +27,12 @@ namespace vrn7::img {
 inline constexpr std::size_t kAutoSettingSize = 160;
 inline constexpr std::string_view kAutoSettingMagic{"Sulvan AutoSetting File\0", 24};
 inline constexpr std::uint32_t kAutoSettingVersion = 5;
+// Auto-setting file fields (little-endian).
+inline constexpr std::size_t kAutoSettingOffVersion = 32;
+inline constexpr std::size_t kAutoSettingOffBaseInkLimit = 108;
+inline constexpr std::size_t kAutoSettingOffFixedInkLimit = 112;
+inline constexpr std::size_t kAutoSettingOffFixedBlackFactor = 116;
+inline constexpr std::size_t kAutoSettingOffBlackFactors = 120;  // ten, by highlight level
 
 // Data-file names the automatic setting chooses (file names only, without the folder).
 struct AutoSettingFiles {

@@ -3,16 +3,13 @@
 
 #include <cstring>
 
+#include "auto_setting.h"
 #include "datagen.h"
 
 namespace vrn7::datagen {
 namespace {
 
-constexpr std::size_t kOffVersion = 32;
-constexpr std::size_t kOffBaseInkLimit = 108;
-constexpr std::size_t kOffFixedInkLimit = 112;
-constexpr std::size_t kOffFixedBlackFactor = 116;
-constexpr std::size_t kOffBlackFactors = 120;
+using namespace vrn7::img;
 
 // Lighter highlight levels divide black less: factors rise from 1 at level 0.
 std::array<float, 10> rampFactors(float step) {
@@ -31,14 +28,14 @@ bool writeAutoSettingFiles(const std::filesystem::path& dir, std::string& error)
 }  // namespace
 
 std::vector<std::uint8_t> autoSettingBytes(const AutoSettingValues& v) {
-  std::vector<std::uint8_t> out(kAutoSettingFileSize, 0);
-  std::memcpy(out.data(), kAutoSettingMagic.data(), kAutoSettingMagic.size());
-  putLe32(out, kOffVersion, v.version);
-  putLe32(out, kOffBaseInkLimit, static_cast<std::uint32_t>(v.baseInkLimit));
-  putLe32(out, kOffFixedInkLimit, static_cast<std::uint32_t>(v.fixedInkLimit));
-  putFloatLe(out, kOffFixedBlackFactor, v.fixedBlackFactor);
+  std::vector<std::uint8_t> out(vrn7::img::kAutoSettingSize, 0);
+  std::memcpy(out.data(), vrn7::img::kAutoSettingMagic.data(), vrn7::img::kAutoSettingMagic.size());
+  putLe32(out, kAutoSettingOffVersion, v.version);
+  putLe32(out, kAutoSettingOffBaseInkLimit, static_cast<std::uint32_t>(v.baseInkLimit));
+  putLe32(out, kAutoSettingOffFixedInkLimit, static_cast<std::uint32_t>(v.fixedInkLimit));
+  putFloatLe(out, kAutoSettingOffFixedBlackFactor, v.fixedBlackFactor);
   for (std::size_t i = 0; i < v.blackFactorByHighlight.size(); ++i)
-    putFloatLe(out, kOffBlackFactors + 4 * i, v.blackFactorByHighlight[i]);
+    putFloatLe(out, kAutoSettingOffBlackFactors + 4 * i, v.blackFactorByHighlight[i]);
   return out;
 }
 

@@ -8,18 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "auto_setting.h"
+
 namespace vrn7::datagen {
 
-inline constexpr std::size_t kAutoSettingFileSize = 160;
-inline constexpr std::string_view kAutoSettingMagic = "Sulvan AutoSetting File";  // stored with its zero
-inline constexpr std::uint32_t kAutoSettingVersion = 5;
 
 struct AutoSettingValues {
   std::int32_t baseInkLimit;   // percent
   std::int32_t fixedInkLimit;  // percent, for outputOption 1
   float fixedBlackFactor;
   std::array<float, 10> blackFactorByHighlight;
-  std::uint32_t version = kAutoSettingVersion;
+  std::uint32_t version = img::kAutoSettingVersion;
 };
 
 // The 160 bytes of an auto-setting file.
