@@ -21,6 +21,7 @@ namespace vrn7::img {
 namespace {
 
 constexpr int kMaxRasterData = 0xFFFF - 4;  // the raster length field keeps 16 bits
+constexpr int kNoCallback = -1;             // what a missing callback "returns": every write fails
 constexpr std::array<std::uint8_t, kLeadInSize> kZeros{};
 
 std::uint32_t systemClock() { return static_cast<std::uint32_t>(std::time(nullptr)); }
@@ -54,7 +55,7 @@ class Encoder {
   int sendDotNum(std::span<const unsigned int, kDotCounterCount> dots, std::span<const float, kInkEstimateCount> est,
                  bool colourOnly);
   int sendPreview(std::span<const std::uint8_t> png, unsigned int* size);
-  int flushTemp() { return callback_(nullptr, 0, user_, 0, channel_, 1); }
+  int flushTemp() { return callback_ ? callback_(nullptr, 0, user_, 0, channel_, 1) : kNoCallback; }
   int sendEndJob(int blocks, unsigned int previewSize) {
     return plain(endRecord(jobTime_, blocks, previewSize), kErrEndJobWrite);
   }
@@ -79,6 +80,7 @@ class Encoder {
   }
 
   int emit(std::span<const std::uint8_t> bytes, bool pad, int channel) {
+    if (!callback_) return kNoCallback;
     return callback_(bytes.data(), static_cast<int>(bytes.size()), user_, pad ? 1 : 0, channel, 0);
   }
 

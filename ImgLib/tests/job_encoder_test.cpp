@@ -27,8 +27,6 @@ struct Enc {
     setJobClock(h, clockA);
   }
   ~Enc() { EXPECT_EQ(CloseSVSendCmd(h), kOk); }
-  std::vector<std::uint8_t>& out() { return channel0() ? sink.out : sink.temp[1]; }
-  bool channel0() const { return true; }
 };
 
 const _LAYER_INFO kColour{1, -1, -1, 0, 1, 0};
@@ -302,6 +300,18 @@ TEST(JobEncoder, CallbackFailureAtTheNthChunkLeavesTheCountersWithoutIt) {
     EXPECT_EQ(after.jobChecksum, before.jobChecksum) << c.what;
     EXPECT_EQ(after.lineCount, before.lineCount) << c.what;
   }
+}
+
+TEST(JobEncoder, WithoutACallbackEveryWriteFailsWithItsCode) {
+  int err = 1;
+  void* h = OpenSVSendCmd(nullptr, nullptr, 0, 0, 0, &err);
+  EXPECT_EQ(err, kOk);
+  auto job = vrn7::test::sampleJob();
+  EXPECT_EQ(SVSendFirstCmd(h, kColour, job.print, job.out, 1, 1), kErrCompressionOnWrite);
+  EXPECT_EQ(SVSendLineNoCmd(h, 1), kErrLineNoWrite);
+  EXPECT_LT(SVSendTempFileData(h), 0);
+  EXPECT_EQ(GetSVSendSize(h), 0);
+  EXPECT_EQ(CloseSVSendCmd(h), kOk);
 }
 
 TEST(JobEncoder, HandlesAreChecked) {
