@@ -34,7 +34,7 @@ constexpr InkConstants kInkHighWhite{2e-5f, 1e-5f, 4e-6f};
 
 std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK callback,
                                          const _PRINT_INFO& print, const _OUTPUT_INFO& outIn,
-                                         int* err) {
+                                         int* err, JobClock clock) {
   int dummy = 0;
   if (err == nullptr) err = &dummy;
   *err = kOk;
@@ -71,6 +71,7 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
   for (int i = 0; i < encoderCount; ++i) {
     void* e = OpenSVSendCmd(user, callback, print.checksumMode, print.encoderOption, i, &stageErr);
     if (isBadHandle(e)) break;
+    if (clock != nullptr) setJobClock(e, clock);
     p->encoders_.push_back(e);
   }
   for (int b = 0; b < layout.blocks && b + p->lead_ < static_cast<int>(p->encoders_.size()); ++b) {

@@ -33,9 +33,11 @@ inline constexpr int kMaxPageWidth = 0xFFF8;
 
 class Pipeline {
  public:
+  // clock: source of the job time of every encoder (null: the system clock); a fixed one makes
+  // the stream of a page reproducible to the byte.
   static std::unique_ptr<Pipeline> Open(int width, void* user, SV_SEND_CALLBACK callback,
                                         const _PRINT_INFO& print, const _OUTPUT_INFO& out,
-                                        int* err);
+                                        int* err, JobClock clock = nullptr);
   ~Pipeline();
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;

@@ -167,5 +167,24 @@ TEST_F(BandMakerTest, RefusesBadRadiiAndBadHandles) {
   EXPECT_EQ(CloseSVMakeNLineParam(h), 0);
 }
 
+TEST_F(BandMakerTest, CmykLinesAreHalftonedAtOnce) {
+  int err = 0;
+  void* h = Open(3, 3, false, &err);
+  ASSERT_FALSE(isBadHandle(h)) << err;
+  std::vector<unsigned char> cmyk(kWidth * 4, 0);  // no ink taken away: full C, M, Y, K
+  signed char ready = 0;
+  EXPECT_EQ(SVMake_N_LineData_CMYKInput(h, cmyk.data(), 0, kWidth, &ready), 0);
+  EXPECT_EQ(ready, 1);
+  const _LINE_ORDERING_DATA* o = SVGetNLineData(h);
+  EXPECT_EQ(o->bNULL, 0);
+  int dots = 0;
+  for (int p = 0; p < 4; ++p)
+    for (int i = 0; i < o->dataSize; ++i) dots += o->byteData[p][i] != 0;
+  EXPECT_GT(dots, 0);
+  EXPECT_EQ(SVMake_N_LineData_CMYKInput(h, cmyk.data(), 1, kWidth + 1, &ready), kErrMakeWidth);
+  EXPECT_EQ(SVResetMakeNLineParam(h), 0);
+  EXPECT_EQ(CloseSVMakeNLineParam(h), 0);
+}
+
 }  // namespace
 }  // namespace vrn7::img

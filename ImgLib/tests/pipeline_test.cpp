@@ -62,17 +62,23 @@ class PipelineTest : public ::testing::Test {
  protected:
   void SetUp() override { root_.writeDefaultData(); }
 
-  PageRun RunPage(const JobSpec& spec, int lines = kPageLines, int failAtCall = 0) {
+  PageRun RunPage(const JobSpec& spec, int lines = kPageLines, int failAtCall = 0,
+                  JobClock clock = nullptr, int stripLines = 16) {
     _PRINT_INFO print{};
     _OUTPUT_INFO out{};
     testjob::MakeJob(spec, print, out);
     StreamSink sink;
     sink.failAtCall = failAtCall;
     PageRun r;
-    void* h = OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, &r.openErr, print, out);
-    if (isBadHandle(h)) return r;
-    for (int y = 0; y < lines && r.stripRc == 0; y += 16) {
-      const int n = std::min(16, lines - y);
+    void* h = clock == nullptr
+                  ? OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, &r.openErr, print,
+                                          out)
+                  : Pipeline::Open(kWidth, &sink, &StreamSink::callback, print, out, &r.openErr,
+                                   clock)
+                        .release();
+    if (h == nullptr || isBadHandle(h)) return r;
+    for (int y = 0; y < lines && r.stripRc == 0; y += stripLines) {
+      const int n = std::min(stripLines, lines - y);
       auto strip = RgbaStrip(y, n);
       r.stripRc = SVImgProcess_RGBA(h, strip.data(), _SV_IMAGE_INFO{0, kWidth, n}, y, 0, 0);
     }
@@ -267,6 +273,21 @@ TEST_F(PipelineTest, DotCountAndInkAmountsFollowTheRasterData) {
     EXPECT_EQ(Be32(p, 132), colourInk);
     EXPECT_GT(whiteSum + large[0] + large[1] + large[2] + large[3], 0u);
   }
+}
+
+std::uint32_t FixedClock() { return 0x2F000000u; }
+
+TEST_F(PipelineTest, SamePageSameBytesWhateverTheStrips) {
+  JobSpec spec;
+  spec.whiteVolume = 1080;
+  spec.whiteLevel = 0;
+  const PageRun a = RunPage(spec, kPageLines, 0, FixedClock, 16);
+  const PageRun b = RunPage(spec, kPageLines, 0, FixedClock, 7);
+  const PageRun c = RunPage(spec, kPageLines, 0, FixedClock, 1);
+  ASSERT_EQ(a.closeRc, 0);
+  EXPECT_TRUE(test::isValidStream(a.stream));
+  EXPECT_EQ(a.stream, b.stream);
+  EXPECT_EQ(a.stream, c.stream);
 }
 
 TEST_F(PipelineTest, FailedPageIsNeverReportedComplete) {

@@ -1,7 +1,10 @@
-// vrn7-page-bench: a synthetic whole page (16 x 21 inches, white and colour with the default
-// halftoning and choke) through the pipeline. Prints seconds per page, Mpixel/s, peak memory and
-// the SHA-256 of the stream; the stream itself is hashed, never kept.
+// pipeline_page_bench: a synthetic whole page (16 x 21 inches, white and colour with the default
+// halftoning and choke) through the pipeline, at 600 dpi and at 1200 dpi, each in a process of
+// its own. Prints seconds per page, Mpixel/s, peak memory and the SHA-256 of the stream; the
+// stream itself is hashed, never kept.
+//   pipeline_page_bench [--res 600|1200] [--ink colour|white-colour] [--lines N]
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "datagen.h"
+#include "environ.h"
 #include "page_job.h"
 #include "paths.h"
 
@@ -39,6 +43,15 @@ void MakeLine(int y, int w, int h, std::vector<std::uint8_t>& line) {
   }
 }
 
+// A fixed job time and host description: the stream, and so its hash, is the same on every run.
+std::uint32_t FixedClock() { return 0x2F000000u; }
+vrn7::printapi::EnvironFacts FixedEnviron() {
+  vrn7::printapi::EnvironFacts f;
+  f.appShortVersion = "1.0.0";
+  f.appBuildVersion = "1";
+  return f;
+}
+
 long PeakRssKiB() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -47,17 +60,9 @@ long PeakRssKiB() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// One page; its own process so that the peak memory is that page's.
+int RunOne(vrn7::pagejob::JobSettings js, int lines) {
   using namespace vrn7::pagejob;
-  JobSettings js;
-  js.pageSize = 0;  // 16 x 21 inches
-  int lines = -1;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string k = argv[i];
-    if (k == "--res") js.resolution = std::strcmp(argv[i + 1], "1200") == 0 ? 1 : 0;
-    if (k == "--ink") js.inkSet = std::strcmp(argv[i + 1], "colour") == 0 ? 0 : 2;
-    if (k == "--lines") lines = std::atoi(argv[i + 1]);
-  }
   // Default data files in a private root unless the caller gave one.
   std::filesystem::path root;
   if (vrn7::img::rootPrefix().empty()) {
@@ -66,13 +71,14 @@ int main(int argc, char** argv) {
   }
   std::string error;
   if (!vrn7::datagen::writeAll(vrn7::img::driverFolder(), error)) {
-    std::fprintf(stderr, "vrn7-page-bench: %s\n", error.c_str());
+    std::fprintf(stderr, "pipeline_page_bench: %s\n", error.c_str());
     return 1;
   }
   _PRINT_INFO print{};
   _OUTPUT_INFO out{};
+  vrn7::printapi::SetEnvironProvider(FixedEnviron);
   if (!MakeRecords(js, print, out, error, false)) {
-    std::fprintf(stderr, "vrn7-page-bench: %s\n", error.c_str());
+    std::fprintf(stderr, "pipeline_page_bench: %s\n", error.c_str());
     return 1;
   }
   const int w = PageWidth(print, out);
@@ -94,12 +100,12 @@ int main(int argc, char** argv) {
 
   JobSink sink(nullptr);
   const auto t0 = std::chrono::steady_clock::now();
-  const PageRun run = RunPage(w, h, print, out, sink, source, 64);
+  const PageRun run = RunPage(w, h, print, out, sink, source, 64, FixedClock);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - genSeconds;
   if (!root.empty()) std::filesystem::remove_all(root);
   if (run.result < 0) {
-    std::fprintf(stderr, "vrn7-page-bench: pipeline failed with %d\n", run.result);
+    std::fprintf(stderr, "pipeline_page_bench: pipeline failed with %d\n", run.result);
     return 1;
   }
   const double mpix = static_cast<double>(w) * h / 1e6;
@@ -108,4 +114,33 @@ int main(int argc, char** argv) {
               seconds, mpix / seconds, PeakRssKiB(), static_cast<unsigned long long>(sink.bytes()));
   std::printf("sha256 %s\n", sink.HashHex().c_str());
   return 0;
+}
+
+int main(int argc, char** argv) {
+  vrn7::pagejob::JobSettings js;
+  js.pageSize = 0;  // 16 x 21 inches
+  int lines = -1;
+  int res = -1;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string k = argv[i];
+    if (k == "--res") res = std::strcmp(argv[i + 1], "1200") == 0 ? 1 : 0;
+    if (k == "--ink") js.inkSet = std::strcmp(argv[i + 1], "colour") == 0 ? 0 : 2;
+    if (k == "--lines") lines = std::atoi(argv[i + 1]);
+  }
+  int failed = 0;
+  for (int r : {0, 1}) {
+    if (res >= 0 && r != res) continue;
+    js.resolution = r;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const int rc = RunOne(js, lines);
+      std::fflush(stdout);
+      _exit(rc);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+      failed = 1;
+  }
+  return failed;
 }

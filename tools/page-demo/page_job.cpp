@@ -180,15 +180,18 @@ int JobSink::Callback(const unsigned char* data, int length, void* user, signed 
 }
 
 PageRun RunPage(int pageWidth, int pageHeight, const _PRINT_INFO& print, const _OUTPUT_INFO& out,
-                JobSink& sink, const LineSource& lines, int stripLines) {
+                JobSink& sink, const LineSource& lines, int stripLines, std::uint32_t (*clock)()) {
   PageRun run;
   int err = 0;
-  void* h = OpenSVImgProcessParam(pageWidth, &sink, &JobSink::Callback, &err, print, out);
-  if (img::isBadHandle(h)) {
+  auto pipeline =
+      img::Pipeline::Open(pageWidth, &sink, &JobSink::Callback, print, out, &err, clock);
+  if (!pipeline) {
     run.openError = err;
     run.result = err;
     return run;
   }
+  // The same handle the exported open returns.
+  void* h = pipeline.release();
   const std::size_t stride = static_cast<std::size_t>(pageWidth) * 4;
   std::vector<unsigned char> strip(stride * static_cast<std::size_t>(stripLines));
   auto keep = [&run](int rc) {

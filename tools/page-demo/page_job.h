@@ -77,8 +77,10 @@ struct PageRun {
   int openError = 0;  // *err of the open when it failed
   int result = 0;     // first negative result of the calls, else 0
 };
+// clock: job time source of the encoders (null: the system clock).
 PageRun RunPage(int pageWidth, int pageHeight, const _PRINT_INFO& print, const _OUTPUT_INFO& out,
-                JobSink& sink, const LineSource& lines, int stripLines);
+                JobSink& sink, const LineSource& lines, int stripLines,
+                std::uint32_t (*clock)() = nullptr);
 
 struct BlockSummary {
   std::array<std::uint8_t, 16> startGraphic{};
