@@ -11,11 +11,9 @@
 
 #include "byte_order.h"
 #include "job_stream.h"
+#include "page_preview.h"
 #include "sv_result.h"
 
-// Made by the page preview stage. Referenced weakly: a program that never makes a preview need
-// not link that stage, and a preview handle can only come from it.
-extern "C" int SVGetPreviewPNG(void* preview, int* size, unsigned char** png) __attribute__((weak));
 
 namespace vrn7::img {
 namespace {
@@ -363,7 +361,7 @@ int SVSendPreviewCmd(void* h, void* preview, unsigned int* size) {
   int pngSize = 0;
   unsigned char* png = nullptr;
   // A preview that cannot be made is sent empty.
-  if (!SVGetPreviewPNG || SVGetPreviewPNG(preview, &pngSize, &png) != 0 || pngSize < 0 || (!png && pngSize > 0)) {
+  if (SVGetPreviewPNG(preview, &pngSize, &png) != 0 || pngSize < 0 || (!png && pngSize > 0)) {
     std::free(png);
     png = nullptr;
     pngSize = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "job_stream.h"
+#include "page_preview.h"
 #include "sample_stream.h"
 #include "stream_checker.h"
 #include "sv_result.h"
@@ -339,10 +340,28 @@ TEST(JobEncoder, HandlesAreChecked) {
   EXPECT_EQ(SVSendDotNumCmd(e.h, nullptr, nullptr, 0), kErrLayoutHandle);
 }
 
+TEST(JobEncoder, PreviewCommandCarriesThePreviewPng) {
+  auto job = vrn7::test::sampleJob();
+  const int width = 6 * job.print.platenWidth;
+  void* preview = OpenSVMakePreViewParam(job.print, job.out, width);
+  ASSERT_FALSE(isBadHandle(preview));
+  std::vector<unsigned char> rgb(3 * static_cast<std::size_t>(width), 200), mask(static_cast<std::size_t>(width), 255);
+  for (int line = 0; line < 64; ++line) SVMakePreview(preview, rgb.data(), mask.data(), nullptr, line);
+  Enc e;
+  unsigned int size = 0;
+  EXPECT_EQ(SVSendPreviewCmd(e.h, preview, &size), kOk);
+  EXPECT_EQ(CloseSVMakePreViewParam(preview), 0);
+  ASSERT_GT(e.sink.out.size(), 16u);
+  EXPECT_EQ(size, e.sink.out.size());
+  EXPECT_EQ(size % 4, 0u);
+  const std::vector<std::uint8_t> head(e.sink.out.begin(), e.sink.out.begin() + 12);
+  EXPECT_EQ(head, (std::vector<std::uint8_t>{0x23, 0x23, 0x00, 0x65, head[4], head[5], head[6], head[7], 0x89, 'P', 'N', 'G'}));
+}
+
 TEST(JobEncoder, PreviewCommandSizeAndFlush) {
   Enc e(0, 2);
   unsigned int size = 0;
-  // Without a preview stage (or when it fails) the command is sent empty.
+  // A preview that cannot be made (here: no preview at all) is sent empty.
   EXPECT_EQ(SVSendPreviewCmd(e.h, nullptr, &size), kOk);
   EXPECT_EQ(size, 8u);
   const std::uint8_t png[13] = {0x89, 'P', 'N', 'G'};
