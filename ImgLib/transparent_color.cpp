@@ -111,7 +111,7 @@ TransColor* asTc(void* h) { return static_cast<TransColor*>(h); }
 extern "C" {
 
 void* OpenSVTransColorParam(signed char enabled, unsigned int keyColor, int tolerance, int index, int width,
-                            signed char copyRgb, int whiteInType, int* err) {
+                            signed char copyRgb, WHITE_IN_TYPE whiteInType, int* err) {
   if (err) *err = 0;
   // Negative sizes would walk outside the planes: nothing to walk.
   return new TransColor(enabled != 0, keyColor, tolerance, std::max(index, 0), std::max(width, 0), copyRgb != 0,

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "sv_types.h"
 #include "vrn7_export.h"
 
 namespace vrn7::img::transcolor {
@@ -54,7 +55,7 @@ extern "C" {
 // Remaining strength out of 255 at a squared distance to the key scaled to 0..254.
 VRN7_API extern const int iTRANS_TABLE[256];
 VRN7_API void* OpenSVTransColorParam(signed char enabled, unsigned int keyColor, int tolerance, int index, int width,
-                                     signed char copyRgb, int whiteInType, int* err);
+                                     signed char copyRgb, WHITE_IN_TYPE whiteInType, int* err);
 VRN7_API int CloseSVTransColorParam(void* h);
 VRN7_API int SetWhiteCalibrationTable(void* h, unsigned short* forTrans, unsigned short* noTrans);
 VRN7_API int SVSetRGBData_TransColor(void* h, unsigned char* rgb);

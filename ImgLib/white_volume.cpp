@@ -160,7 +160,7 @@ using vrn7::img::isBadHandle;
 
 extern "C" {
 
-void* OpenSVW400Param(int width, int index, int level, int resolution, signed char eco, int* err) {
+void* OpenSVW400Param(int width, int index, int level, _RESOLUTION resolution, signed char eco, int* err) {
   int e;
   auto v = open(width, index, level, resolution, eco != 0, &e);
   if (err) *err = e;
@@ -179,7 +179,7 @@ int SVW400(void* h, unsigned char* rgb, unsigned short* w) {
   return 0;
 }
 
-void* OpenSVW800Param(int width, int index, int level, int divisor, int resolution, int* err) {
+void* OpenSVW800Param(int width, int index, int level, int divisor, _RESOLUTION resolution, int* err) {
   int dummy;
   if (!err) err = &dummy;
   if (divisor <= 0) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "sv_types.h"
 #include "vrn7_export.h"
 
 namespace vrn7::img::whitevolume {
@@ -54,10 +55,10 @@ std::unique_ptr<WhiteVolume> open(int width, int index, int level, int resolutio
 }  // namespace vrn7::img::whitevolume
 
 extern "C" {
-VRN7_API void* OpenSVW400Param(int width, int index, int level, int resolution, signed char eco, int* err);
+VRN7_API void* OpenSVW400Param(int width, int index, int level, _RESOLUTION resolution, signed char eco, int* err);
 VRN7_API int CloseSVW400Param(void* h);
 VRN7_API int SVW400(void* h, unsigned char* rgb, unsigned short* w);
-VRN7_API void* OpenSVW800Param(int width, int index, int level, int divisor, int resolution, int* err);
+VRN7_API void* OpenSVW800Param(int width, int index, int level, int divisor, _RESOLUTION resolution, int* err);
 VRN7_API int CloseSVW800Param(void* h);
 VRN7_API int SVW800(void* h, unsigned char* rgb, unsigned short* w);
 }

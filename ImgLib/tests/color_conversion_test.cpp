@@ -284,10 +284,10 @@ TEST_F(Chain, EveryDefaultDataFileLoads) {
   for (int eco : {0, 1})
     for (int level = 1; level <= 13; ++level) {
       int err = 0;
-      void* w = OpenSVW400Param(8, 0, level, 3, static_cast<signed char>(eco), &err);
+      void* w = OpenSVW400Param(8, 0, level, RESOLUTION_1200, static_cast<signed char>(eco), &err);
       EXPECT_NE(w, reinterpret_cast<void*>(-1)) << level << " " << err;
       CloseSVW400Param(w);
-      w = OpenSVW400Param(8, 0, level, 0, 0, &err);
+      w = OpenSVW400Param(8, 0, level, RESOLUTION_600, 0, &err);
       EXPECT_NE(w, reinterpret_cast<void*>(-1)) << level << " " << err;
       CloseSVW400Param(w);
     }

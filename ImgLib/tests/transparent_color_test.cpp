@@ -65,7 +65,7 @@ TEST(TransColor, WhiteGenerationAndKeying) {
       {"on, type 0: pure white takes entry 0", true, 1, 0, 3, 1000, table[0], table[0]},
   };
   for (const auto& c : cases) {
-    void* h = OpenSVTransColorParam(c.on, kKey, c.tolerance, 1, int(kPixels.size()), 0, c.whiteType, nullptr);
+    void* h = OpenSVTransColorParam(c.on, kKey, c.tolerance, 1, int(kPixels.size()), 0, WHITE_IN_TYPE(c.whiteType), nullptr);
     ASSERT_EQ(SetWhiteCalibrationTable(h, nullptr, const_cast<uint16_t*>(table.data())), 0);
     Line line(1000, lutW);
     ASSERT_EQ(SVSetRGBData_TransColor(h, line.rgb.data()), 0);
@@ -80,7 +80,7 @@ TEST(TransColor, WhiteGenerationAndKeying) {
 }
 
 TEST(TransColor, PureWhiteCleanUpAndMissingTable) {
-  void* h = OpenSVTransColorParam(1, kKey, 2, 1, int(kPixels.size()), 1, 2, nullptr);
+  void* h = OpenSVTransColorParam(1, kKey, 2, 1, int(kPixels.size()), 1, WHITE_IN_WCMYK, nullptr);
   Line line(1000, 0x2000);
   EXPECT_EQ(SVTransColor(h, line.p), 0);  // no line yet: nothing happens
   EXPECT_EQ(line.at(4, 3), 0x2000);

@@ -114,7 +114,7 @@ TEST(WhiteVolumeLine, ScalesBySaturatesAndSkipsTheMarker) {
   ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw7",
                             dg::whiteVolumeText(std::vector<Row>{row(0, 100, 0, 100), row(100, 100, 0, 100), row(255, 200, 0, 100)}), e));
   int err = 1;
-  void* h = OpenSVW400Param(5, 1, 7, 0, 0, &err);
+  void* h = OpenSVW400Param(5, 1, 7, RESOLUTION_600, 0, &err);
   ASSERT_NE(h, reinterpret_cast<void*>(-1)) << err;
   std::vector<uint8_t> rgb = {50, 50, 50, 255, 255, 255, 255, 0, 0, 254, 254, 254, 50, 50, 50};
   std::vector<uint16_t> w = {9, 30000, 40000, 50000, 0xFF00, 30000};
@@ -126,12 +126,12 @@ TEST(WhiteVolumeLine, ScalesBySaturatesAndSkipsTheMarker) {
   EXPECT_EQ(CloseSVW400Param(h), 0);
   EXPECT_EQ(CloseSVW400Param(reinterpret_cast<void*>(-1)), kErrClose);
 
-  EXPECT_EQ(OpenSVW400Param(5, 0, 8, 0, 0, &err), reinterpret_cast<void*>(-1));
+  EXPECT_EQ(OpenSVW400Param(5, 0, 8, RESOLUTION_600, 0, &err), reinterpret_cast<void*>(-1));
   EXPECT_EQ(err, kErrOpen);
-  EXPECT_EQ(OpenSVW400Param(5, 0, 0, 0, 0, &err), reinterpret_cast<void*>(-1));
+  EXPECT_EQ(OpenSVW400Param(5, 0, 0, RESOLUTION_600, 0, &err), reinterpret_cast<void*>(-1));
   EXPECT_EQ(err, kErrLevel);
   ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw8", std::string("h\n5,1\n"), e));
-  EXPECT_EQ(OpenSVW400Param(5, 0, 8, 0, 0, &err), reinterpret_cast<void*>(-1));
+  EXPECT_EQ(OpenSVW400Param(5, 0, 8, RESOLUTION_600, 0, &err), reinterpret_cast<void*>(-1));
   EXPECT_EQ(err, kErrContents);
 }
 
@@ -140,9 +140,9 @@ TEST(WhiteVolumeLine, FixedTableForm) {
   std::string e;
   ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw", dg::whiteVolumeText(std::vector<Row>{row(0, 150, 150, 150), row(255, 150, 150, 150)}), e));
   int err;
-  EXPECT_EQ(OpenSVW800Param(2, 0, 720, 0, 0, &err), reinterpret_cast<void*>(-1));
+  EXPECT_EQ(OpenSVW800Param(2, 0, 720, 0, RESOLUTION_600, &err), reinterpret_cast<void*>(-1));
   EXPECT_EQ(err, kErrDivisor);
-  void* h = OpenSVW800Param(2, 0, 720, 2, 0, &err);
+  void* h = OpenSVW800Param(2, 0, 720, 2, RESOLUTION_600, &err);
   ASSERT_NE(h, reinterpret_cast<void*>(-1)) << err;
   std::vector<uint8_t> rgb = {10, 10, 10, 254, 254, 254};
   std::vector<uint16_t> w = {1000, 1000};
