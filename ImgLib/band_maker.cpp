@@ -136,7 +136,7 @@ int BandMaker::MakeLine(const unsigned char* rgb, const unsigned char* mask, sig
     }
     if (rc >= 0) {
       rc = SV_RGB8toCMYK16(conversion_, in, const_cast<unsigned char*>(mask), width_, &line,
-                           startPixel_, 0, noColourMatch, colourMatch_);
+                           startPixel_, lineNo, noColourMatch, colourMatch_);
     }
     line.bNULL = 0;
     choke_->AddLine(&line);
@@ -145,7 +145,6 @@ int BandMaker::MakeLine(const unsigned char* rgb, const unsigned char* mask, sig
     choke_->AddLine(nullptr);
   }
   ++held_;
-  (void)lineNo;
   Advance(writeIndex_);
   if (outputIndex_ < 0) {
     ++outputIndex_;

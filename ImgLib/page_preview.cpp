@@ -50,6 +50,19 @@ int PagePixels(int hundredths, int resolution) {
 
 }  // namespace
 
+PreviewSettings PreviewSettingsFor(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
+  PreviewSettings s;
+  s.inkSet = print.inkSet;
+  s.platenWidth = print.platenWidth;
+  s.platenHeight = print.platenHeight;
+  s.resolution = out.resolution;
+  s.resolutionY = out.resolutionY;
+  s.transColorOn = out.transColorOn != 0;
+  s.transColor = static_cast<std::uint32_t>(out.transColor);
+  s.transTolerance = out.transTolerance;
+  return s;
+}
+
 PagePreview::PagePreview(const PreviewSettings& s, int width)
     : width_(std::max(width, 0)),
       pageWidth_(PagePixels(s.platenWidth, s.resolution)),
@@ -303,17 +316,10 @@ int ToMalloced(const std::vector<std::uint8_t>& bytes, int* size, unsigned char*
 }  // namespace
 
 void* OpenSVMakePreViewParam(_PRINT_INFO print, _OUTPUT_INFO out, int width) {
-  vrn7::img::PreviewSettings s;
-  s.inkSet = print.inkSet;
-  s.platenWidth = print.platenWidth;
-  s.platenHeight = print.platenHeight;
-  s.resolution = out.resolution;
-  s.resolutionY = out.resolutionY;
-  s.transColorOn = out.transColorOn != 0;
-  s.transColor = static_cast<std::uint32_t>(out.transColor);
-  s.transTolerance = out.transTolerance;
   try {
-    return std::make_unique<vrn7::img::PagePreview>(s, width).release();
+    return std::make_unique<vrn7::img::PagePreview>(vrn7::img::PreviewSettingsFor(print, out),
+                                                    width)
+        .release();
   } catch (...) {
     return nullptr;
   }

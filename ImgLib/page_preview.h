@@ -25,6 +25,8 @@ struct PreviewSettings {
   int transTolerance = 0;
 };
 
+PreviewSettings PreviewSettingsFor(const _PRINT_INFO& print, const _OUTPUT_INFO& out);
+
 // Result codes of the PNG encoding.
 inline constexpr int kPreviewErrWriter = -1;  // libpng writer cannot be created
 inline constexpr int kPreviewErrInfo = -2;    // libpng information record cannot be created

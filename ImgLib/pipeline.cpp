@@ -84,16 +84,7 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
     p->bandOutputs_.push_back(bo);
   }
   if (out.previewPosition != kPreviewNone) {
-    PreviewSettings s;
-    s.inkSet = print.inkSet;
-    s.platenWidth = print.platenWidth;
-    s.platenHeight = print.platenHeight;
-    s.resolution = out.resolution;
-    s.resolutionY = out.resolutionY;
-    s.transColorOn = out.transColorOn != 0;
-    s.transColor = static_cast<std::uint32_t>(out.transColor);
-    s.transTolerance = out.transTolerance;
-    p->preview_ = std::make_unique<PagePreview>(s, width);
+    p->preview_ = std::make_unique<PagePreview>(PreviewSettingsFor(print, out), width);
   }
   if (p->encoders_.size() < static_cast<std::size_t>(encoderCount) ||
       p->bandOutputs_.size() < static_cast<std::size_t>(layout.blocks)) {
