@@ -285,8 +285,8 @@ double gridCoordinate(double v, double s) {
   return std::clamp(c, 0.0, 16.0);
 }
 
-// Trilinear interpolation in doubles on a 3-channel 16-bit grid.
-void hokanRgb(const std::vector<uint16_t>& grid, const double xyz[3], int out[3]) {
+// Trilinear interpolation in doubles on a 3-channel 16-bit grid; `full` is the grid's top value.
+void hokanRgb(const std::vector<uint16_t>& grid, const double xyz[3], int full, int out[3]) {
   auto node = [&](int r, int g, int b, int ch) { return double(grid[size_t(((r * 17 + g) * 17 + b) * 3 + ch)]); };
   auto cell = [](double v) { return std::min(static_cast<int>(v), 15); };
   if (xyz[0] == xyz[1] && xyz[1] == xyz[2]) {
@@ -313,7 +313,7 @@ void hokanRgb(const std::vector<uint16_t>& grid, const double xyz[3], int out[3]
     int best = 0;
     for (int ch = 1; ch < 3; ++ch)
       if (out[ch] >= out[best]) best = ch;
-    out[best] = kCurveMax;
+    out[best] = full;
   }
 }
 
@@ -393,7 +393,7 @@ int SVAdjustLUT(void* h, unsigned short* curve, int bits) {
         const double xyz[3] = {gridCoordinate(curve[in(r)], s), gridCoordinate(curve[in(g)], s),
                                gridCoordinate(curve[in(b)], s)};
         int out[3];
-        hokanRgb(lut.grid16, xyz, out);
+        hokanRgb(lut.grid16, xyz, cap, out);
         for (int ch = 0; ch < 3; ++ch)
           next[size_t(((r * 17 + g) * 17 + b) * 3 + ch)] = static_cast<uint16_t>(std::clamp<int>(out[ch], 0, cap));
       }

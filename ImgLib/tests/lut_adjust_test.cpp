@@ -191,3 +191,33 @@ TEST(AdjustBrightnessTest, NodeInputsMoveAlongTheCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Adjust, RgbGridThroughACurve) {
+  // 12-bit linear grid: node value 16 x input on every channel.
+  std::vector<uint16_t> grid(size_t(lut::kNodeCount) * 3);
+  for (int r = 0; r < 17; ++r)
+    for (int g = 0; g < 17; ++g)
+      for (int b = 0; b < 17; ++b) {
+        const size_t n = size_t(r * 289 + g * 17 + b) * 3;
+        grid[n] = uint16_t(16 * nodeInput(r)), grid[n + 1] = uint16_t(16 * nodeInput(g)), grid[n + 2] = uint16_t(16 * nodeInput(b));
+      }
+  write("rgb.svl", dg::lutBytes(1, 12, grid));
+  int err;
+  void* h = OpenSVLutParam(const_cast<char*>(path("rgb.svl").c_str()), 1, &err);
+  ASSERT_NE(h, reinterpret_cast<void*>(-1));
+  auto& l = *static_cast<lut::Lut*>(h);
+  auto before = l.grid16;
+  std::vector<uint16_t> identity(256), half(256);
+  for (int i = 0; i < 256; ++i) identity[size_t(i)] = uint16_t(16 * i), half[size_t(i)] = uint16_t(8 * i);
+  ASSERT_EQ(SVAdjustLUT(h, identity.data(), 12), 0);
+  EXPECT_EQ(l.grid16, before) << "the identity curve lands every node on itself";
+  ASSERT_EQ(SVAdjustLUT(h, half.data(), 12), 0);
+  EXPECT_EQ(node(l, 8, 8, 8, 0), 16 * 64);  // input 128 now reads the grid at 64
+  EXPECT_EQ(SVAdjustLUT(h, half.data(), 10), kErrBits);
+  EXPECT_EQ(SVAdjustLUT(nullptr, half.data(), 12), kErrAdjustHandle);
+  CloseSVLutParam(h);
+}
+
+}  // namespace
