@@ -56,6 +56,14 @@ struct PrintJob {
   std::unique_ptr<SettingsJob> settingsJob;
 
   bool bandRoad() const { return !bandFilePath.empty(); }
+  PrintJob() = default;
+  PrintJob(const PrintJob&) = delete;
+  PrintJob& operator=(const PrintJob&) = delete;
+  // finish() releases everything; this only guards the files of a job that an exception cut short.
+  ~PrintJob() {
+    if (output) std::fclose(output);
+    if (markFd >= 0) ::close(markFd);
+  }
 };
 
 PrintJob* fromHandle(void* handle) {
@@ -125,6 +133,7 @@ int finish(std::unique_ptr<PrintJob> job) {
     if (rc != 0) ::unlink(job->jobFilePath.c_str());
   }
   if (job->markFd >= 0) ::close(job->markFd);
+  job->markFd = -1;
   job->magic = 0;
   return rc;
 }

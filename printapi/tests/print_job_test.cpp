@@ -421,6 +421,23 @@ TEST_F(PipelineRoad, RgbStripsAndACallersStreamThatStaysOpen) {
   EXPECT_TRUE(vrn7::test::isValidStream(bytes));
 }
 
+TEST_F(PipelineRoad, ColourOnlyRowsAreComposedOntoWhiteInTheCallersBuffer) {
+  _VRN7_OPTION o = SmallWhiteColorJob();
+  o.inkSet = kInkColorOnly;
+  fs::path out = root_.root() / "colour.svq7";
+  SetFieldText(o.outputPath, out.string());
+  void* h = nullptr;
+  ASSERT_EQ(ZDOpenPrinter(&h, "", o), 0);
+  auto px = rgbaRows(2, 0, 0, 0, 128);
+  px[4] = px[5] = px[6] = 255, px[7] = 255;  // second pixel: opaque white, which fix white leaves alone here
+  px[8] = px[9] = px[10] = 0, px[11] = 0;     // third pixel: transparent black
+  ASSERT_EQ(ZDProcessImage_RGBA(h, {kSmallWidth, 2}, px.data(), 0, 1), 0);
+  EXPECT_EQ(std::vector<unsigned char>(px.begin(), px.begin() + 12),
+            (std::vector<unsigned char>{127, 127, 127, 255, 255, 255, 255, 255, 255, 255, 255, 255}));
+  ASSERT_EQ(ZDClosePrinter(h), 0);
+  EXPECT_TRUE(vrn7::test::isValidStream(stream(out)));
+}
+
 TEST_F(PipelineRoad, TheViewerGetsA0777JobFileOnlyWhenItIsComplete) {
   FakeViewer viewer;
   fs::remove_all(root_.cacheFolder());
