@@ -2,6 +2,9 @@
 #include "white_choke.h"
 
 #include <algorithm>
+#include <new>
+
+#include "sv_result.h"
 
 namespace vrn7::img {
 
@@ -197,4 +200,113 @@ void CutWhiteOutline2Impl::CutWhiteAsABase(const std::uint16_t* c, const std::ui
   }
 }
 
+std::unique_ptr<FirstWhiteChoke> FirstWhiteChoke::Create(const _WHITEDATA_TYPE& data, int width,
+                                                         int* err) {
+  *err = kOk;
+  auto c = std::make_unique<FirstWhiteChoke>();
+  const int rx = data.chokeRadiusX, ry = data.chokeRadiusY;
+  if (data.whiteOn == 0 || (rx <= 0 && ry <= 0)) return c;  // every call does nothing
+  if (rx < 0 || ry < 0 || rx > kMaxChokeRadius || ry > kMaxChokeRadius || width <= 0) {
+    *err = kErrFirstChokeRadius;
+    return nullptr;
+  }
+  const int m = std::max(rx, ry);
+  const EllipseBitmap e(rx, ry);
+  for (int y = -m; y <= m; ++y)
+    for (int x = -m; x <= m; ++x)
+      if (e.Contains(x, y)) c->mask_.push_back({x, y});
+  if (c->mask_.empty()) {
+    *err = kErrFirstChokeNoPoints;
+    return nullptr;
+  }
+  c->active_ = true;
+  c->width_ = width;
+  c->rx_ = rx;
+  c->size_ = 2 * m + 1;
+  c->asBase_ = data.chokeAsBase != 0;
+  c->ring_.assign(static_cast<std::size_t>(c->size_),
+                  std::vector<std::uint16_t>(static_cast<std::size_t>(width), 0));
+  return c;
+}
+
+void FirstWhiteChoke::SetWhiteData(const _LINE_ORDERING_DATA* line) {
+  if (!active_) return;
+  auto& slot = ring_[static_cast<std::size_t>(next_)];
+  const std::uint16_t* const* planes = WhitePlanes(line);
+  if (planes != nullptr && line->bNULL == 0) {
+    const auto n = std::min<std::size_t>(slot.size(), static_cast<std::size_t>(line->dataSize));
+    std::copy(planes[kPlaneW], planes[kPlaneW] + n, slot.begin());
+    std::fill(slot.begin() + static_cast<std::ptrdiff_t>(n), slot.end(), std::uint16_t{0});
+    nullLines_ = 0;
+  } else {
+    std::fill(slot.begin(), slot.end(), std::uint16_t{0});
+    ++nullLines_;
+  }
+  next_ = (next_ + 1) % size_;
+}
+
+void FirstWhiteChoke::Cut(_LINE_ORDERING_DATA* line) const {
+  std::uint16_t* const* planes = WhitePlanes(line);
+  if (!active_ || planes == nullptr || nullLines_ >= size_) return;
+  const int m = size_ / 2;
+  const int width = std::min(width_, line->dataSize);
+  std::uint16_t* white = planes[kPlaneW];
+  // Ring row of offset dy from the line being cut (the middle of the ring).
+  auto row = [&](int dy) -> const std::vector<std::uint16_t>& {
+    return ring_[static_cast<std::size_t>((next_ + m + dy + size_) % size_)];
+  };
+  for (int p = 0; p < width; ++p) {
+    if (white[p] == 0) continue;
+    if (asBase_ && (planes[kPlaneC][p] | planes[kPlaneM][p] | planes[kPlaneY][p] |
+                    planes[kPlaneK][p]) == 0) {
+      continue;
+    }
+    bool cut = p < rx_ || p >= width_ - rx_;
+    for (std::size_t i = 0; i < mask_.size() && !cut; ++i) {
+      const int x = p + mask_[i].x;
+      if (x >= 0 && x < width_) cut = row(mask_[i].y)[static_cast<std::size_t>(x)] == 0;
+    }
+    if (cut) white[p] = 0;
+  }
+}
+
 }  // namespace vrn7::img
+
+namespace {
+vrn7::img::FirstWhiteChoke* FirstChoke(void* h) {
+  return vrn7::img::isBadHandle(h) ? nullptr : static_cast<vrn7::img::FirstWhiteChoke*>(h);
+}
+}  // namespace
+
+void* OpenSVCutWhiteOutlineParam(_WHITEDATA_TYPE data, int width, int* err) {
+  int dummy = 0;
+  if (err == nullptr) err = &dummy;
+  *err = vrn7::img::kOk;
+  try {
+    auto c = vrn7::img::FirstWhiteChoke::Create(data, width, err);
+    if (!c) return vrn7::img::failedHandle();
+    return c.release();
+  } catch (const std::bad_alloc&) {
+    *err = vrn7::img::kErrFirstChokeRadius;
+    return vrn7::img::failedHandle();
+  }
+}
+
+int CloseSVCutWhiteOutlineParam(void* h) {
+  std::unique_ptr<vrn7::img::FirstWhiteChoke> c(FirstChoke(h));
+  return c ? vrn7::img::kOk : vrn7::img::kErrFirstChokeClose;
+}
+
+int SetWhiteData(void* h, _LINE_ORDERING_DATA* line) {
+  auto* c = FirstChoke(h);
+  if (c == nullptr) return vrn7::img::kErrFirstChokeSetWhite;
+  c->SetWhiteData(line);
+  return vrn7::img::kOk;
+}
+
+int CutWhiteOutline(void* h, _LINE_ORDERING_DATA* line, void*) {
+  auto* c = FirstChoke(h);
+  if (c == nullptr) return vrn7::img::kErrFirstChokeCut;
+  c->Cut(line);
+  return vrn7::img::kOk;
+}

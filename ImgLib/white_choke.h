@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "line_buffers.h"
+#include "sv_types.h"
+#include "vrn7_export.h"
 
 namespace vrn7::img {
 
@@ -133,6 +135,44 @@ class CutWhiteOutline2Impl final : public CutWhiteOutline2 {
   bool asBase_;
 };
 
+// The first choke, kept for its exported interface (nothing in the system calls it): a ring of
+// the last 2 x max(rx, ry) + 1 white planes and a square mask of the ellipse. The line cut is the
+// one added max(rx, ry) lines before the last; lines above the page count as no white.
+class FirstWhiteChoke {
+ public:
+  // null with *err set when a radius lies outside 0..kMaxChokeRadius, the width is not positive
+  // or the mask holds no point.
+  static std::unique_ptr<FirstWhiteChoke> Create(const _WHITEDATA_TYPE& data, int width, int* err);
+
+  void SetWhiteData(const _LINE_ORDERING_DATA* line);
+  void Cut(_LINE_ORDERING_DATA* line) const;
+  bool active() const { return active_; }
+
+ private:
+  bool active_ = false;
+  int width_ = 0;
+  int rx_ = 0;
+  int size_ = 1;  // ring length and mask side
+  bool asBase_ = false;
+  std::vector<Point2> mask_;  // numbered points of the square mask, as offsets
+  std::vector<std::vector<std::uint16_t>> ring_;
+  int next_ = 0;        // ring slot of the next line
+  int nullLines_ = 0;   // null lines added in a row
+};
+
+inline constexpr int kErrFirstChokeClose = -302;
+inline constexpr int kErrFirstChokeSetWhite = -303;
+inline constexpr int kErrFirstChokeCut = -305;
+inline constexpr int kErrFirstChokeNoPoints = -306;
+inline constexpr int kErrFirstChokeRadius = -307;
+
 }  // namespace vrn7::img
+
+VRN7_EXTERN_C {
+VRN7_API void* OpenSVCutWhiteOutlineParam(_WHITEDATA_TYPE data, int width, int* err);
+VRN7_API int CloseSVCutWhiteOutlineParam(void* h);
+VRN7_API int SetWhiteData(void* h, _LINE_ORDERING_DATA* line);
+VRN7_API int CutWhiteOutline(void* h, _LINE_ORDERING_DATA* line, void* spare);
+}
 
 #endif

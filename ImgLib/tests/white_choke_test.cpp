@@ -1,5 +1,7 @@
 #include "white_choke.h"
 
+#include "sv_result.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -63,7 +65,9 @@ Page RunChoke(const Page& in, int rx, int ry, bool asBase) {
 // Reference: a white pixel is cut when any pixel of the full ellipse around it has no white,
 // when it lies within rx of either end of its line or within maxRadius lines of the page
 // top or bottom; as a base only where it carries colour.
-Page BruteForce(const Page& in, int rx, int ry, bool asBase) {
+// firstChoke: the rows above and below the page count as no white, instead of the first and
+// last maxRadius lines being cut whole.
+Page BruteForce(const Page& in, int rx, int ry, bool asBase, bool firstChoke = false) {
   Page out = in;
   const EllipseBitmap e(rx, ry);
   const int m = std::max(rx, ry);
@@ -71,13 +75,12 @@ Page BruteForce(const Page& in, int rx, int ry, bool asBase) {
     for (int x = 0; x < in.width; ++x) {
       if (in.W(x, y) == 0) continue;
       if (asBase && !in.Colour(x, y)) continue;
-      bool cut = x < rx || x >= in.width - rx || y < m || y >= in.height - m;
+      bool cut = x < rx || x >= in.width - rx || (!firstChoke && (y < m || y >= in.height - m));
       for (int dy = -ry; dy <= ry && !cut; ++dy) {
         for (int dx = -rx; dx <= rx && !cut; ++dx) {
           const int qx = x + dx, qy = y + dy;
-          if (!e.Contains(dx, dy) || qx < 0 || qx >= in.width || qy < 0 || qy >= in.height)
-            continue;
-          cut = in.W(qx, qy) == 0;
+          if (!e.Contains(dx, dy) || qx < 0 || qx >= in.width) continue;
+          cut = qy < 0 || qy >= in.height || in.W(qx, qy) == 0;
         }
       }
       if (cut) out.W(x, y) = 0;
@@ -113,6 +116,82 @@ TEST(WhiteChoke, MatchesFullEllipseStampOnRandomMasks) {
       for (int x = 0; x < page.width; ++x)
         ASSERT_EQ(got.W(x, y), want.W(x, y)) << "x=" << x << " y=" << y;
   }
+}
+
+// The first choke with the same timing: line i is cut once line i + maxRadius is in its ring.
+Page RunFirstChoke(const Page& in, int rx, int ry, bool asBase) {
+  Page out = in;
+  _WHITEDATA_TYPE data{};
+  data.whiteOn = 1;
+  data.chokeRadiusX = rx;
+  data.chokeRadiusY = ry;
+  data.chokeAsBase = asBase ? 1 : 0;
+  int err = 0;
+  void* h = OpenSVCutWhiteOutlineParam(data, in.width, &err);
+  EXPECT_EQ(err, 0);
+  const int delay = std::max(rx, ry);
+  std::vector<std::array<std::uint16_t*, 5>> planes(in.height);
+  std::vector<_LINE_ORDERING_DATA> bufs(in.height);
+  for (int y = 0; y < in.height; ++y) {
+    for (int i = 0; i < 5; ++i) planes[y][i] = out.lines[y][i].data();
+    bufs[y] = _LINE_ORDERING_DATA{5, nullptr, in.width, 0, 1, planes[y].data()};
+  }
+  // Copies of the input lines go into the ring, so cutting one line does not feed the next.
+  Page source = in;
+  std::vector<std::array<std::uint16_t*, 5>> srcPlanes(in.height);
+  std::vector<_LINE_ORDERING_DATA> srcBufs(in.height);
+  for (int y = 0; y < in.height; ++y) {
+    for (int i = 0; i < 5; ++i) srcPlanes[y][i] = source.lines[y][i].data();
+    srcBufs[y] = _LINE_ORDERING_DATA{5, nullptr, in.width, 0, 1, srcPlanes[y].data()};
+  }
+  for (int y = 0; y < in.height + delay; ++y) {
+    EXPECT_EQ(SetWhiteData(h, y < in.height ? &srcBufs[y] : nullptr), 0);
+    if (y >= delay) {
+      EXPECT_EQ(CutWhiteOutline(h, &bufs[y - delay], nullptr), 0);
+    }
+  }
+  EXPECT_EQ(CloseSVCutWhiteOutlineParam(h), 0);
+  return out;
+}
+
+TEST(WhiteChoke, FirstChokeMatchesTheFullEllipseWithThePageOutsideAsNoWhite) {
+  struct Case {
+    int rx, ry;
+    bool asBase;
+  };
+  const Case cases[] = {{3, 3, false}, {2, 0, false}, {1, 4, true}, {4, 2, true}};
+  std::mt19937 rng(11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rx=" << c.rx << " ry=" << c.ry);
+    Page page(31, 23);
+    for (int y = 0; y < page.height; ++y) {
+      for (int x = 0; x < page.width; ++x) {
+        page.W(x, y) = rng() % 100 < 4 ? 0 : 0xFF00;
+        page.lines[y][int(rng() % 4)][x] = (rng() % 3 == 0) ? 0x4000 : 0;
+      }
+    }
+    const Page got = RunFirstChoke(page, c.rx, c.ry, c.asBase);
+    const Page want = BruteForce(page, c.rx, c.ry, c.asBase, true);
+    for (int y = 0; y < page.height; ++y)
+      for (int x = 0; x < page.width; ++x)
+        ASSERT_EQ(got.W(x, y), want.W(x, y)) << "x=" << x << " y=" << y;
+  }
+  // White off or no radius: a record on which every call does nothing.
+  _WHITEDATA_TYPE off{};
+  off.chokeRadiusX = 3;
+  int err = 0;
+  void* h = OpenSVCutWhiteOutlineParam(off, 10, &err);
+  ASSERT_FALSE(isBadHandle(h));
+  EXPECT_EQ(CutWhiteOutline(h, nullptr, nullptr), 0);
+  EXPECT_EQ(CloseSVCutWhiteOutlineParam(h), 0);
+  _WHITEDATA_TYPE huge{};
+  huge.whiteOn = 1;
+  huge.chokeRadiusX = 1001;
+  EXPECT_TRUE(isBadHandle(OpenSVCutWhiteOutlineParam(huge, 10, &err)));
+  EXPECT_EQ(err, kErrFirstChokeRadius);
+  EXPECT_EQ(CloseSVCutWhiteOutlineParam(nullptr), kErrFirstChokeClose);
+  EXPECT_EQ(SetWhiteData(failedHandle(), nullptr), kErrFirstChokeSetWhite);
+  EXPECT_EQ(CutWhiteOutline(nullptr, nullptr, nullptr), kErrFirstChokeCut);
 }
 
 TEST(WhiteChoke, SingleZeroPixelReach) {
