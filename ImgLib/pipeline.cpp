@@ -162,9 +162,13 @@ int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel,
       const unsigned char* src = pixels + static_cast<std::size_t>(i) * stride;
       if (rgba) {
         // The alpha of each pixel is the mask line; a narrow strip leaves the rest unprinted.
+        unsigned char* rgbOut = line_.data();
+        unsigned char* maskOut = mask_.data();
         for (std::size_t x = 0; x < n; ++x) {
-          std::memcpy(&line_[3 * x], src + 4 * x, 3);
-          mask_[x] = src[4 * x + 3];
+          rgbOut[3 * x] = src[4 * x];
+          rgbOut[3 * x + 1] = src[4 * x + 1];
+          rgbOut[3 * x + 2] = src[4 * x + 2];
+          maskOut[x] = src[4 * x + 3];
         }
         std::fill(line_.begin() + static_cast<std::ptrdiff_t>(3 * n), line_.end(), 255);
         std::fill(mask_.begin() + static_cast<std::ptrdiff_t>(n), mask_.end(), 0);

@@ -186,9 +186,8 @@ void CutWhiteOutline2Impl::Cut(_LINE_ORDERING_DATA* line) {
 
 void CutWhiteOutline2Impl::CutWhite(std::uint16_t* white) const {
   const std::uint8_t* row = cutFlags_.data() + cutFlags_.RowStart(0) + rx_;
-  for (int p = 0; p < width_; ++p) {
-    if (white[p] != 0 && row[p] != 0) white[p] = 0;
-  }
+  // Branch-free so that the loop vectorises.
+  for (int p = 0; p < width_; ++p) white[p] = row[p] != 0 ? std::uint16_t{0} : white[p];
 }
 
 void CutWhiteOutline2Impl::CutWhiteAsABase(const std::uint16_t* c, const std::uint16_t* m,
@@ -196,7 +195,8 @@ void CutWhiteOutline2Impl::CutWhiteAsABase(const std::uint16_t* c, const std::ui
                                            std::uint16_t* white) const {
   const std::uint8_t* row = cutFlags_.data() + cutFlags_.RowStart(0) + rx_;
   for (int p = 0; p < width_; ++p) {
-    if (white[p] != 0 && row[p] != 0 && (c[p] | m[p] | y[p] | k[p]) != 0) white[p] = 0;
+    const bool cut = row[p] != 0 && (c[p] | m[p] | y[p] | k[p]) != 0;
+    white[p] = cut ? std::uint16_t{0} : white[p];
   }
 }
 
