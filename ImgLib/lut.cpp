@@ -18,40 +18,46 @@ constexpr std::string_view kMagic = "Sulvan LUT File";
 constexpr size_t kTypeOffset = 40;
 constexpr size_t kBitsOffset = 44;
 
-struct TetraTable {
-  std::vector<TetraEntry> entries;
-  TetraTable() : entries(size_t(kNodes) * kNodes * kNodes) {
-    for (int kb = 0; kb < kNodes; ++kb)
-      for (int kg = 0; kg < kNodes; ++kg)
-        for (int kr = 0; kr < kNodes; ++kr) entries[size_t((kb * kNodes + kg) * kNodes + kr)] = make(kr, kg, kb);
+// Tetrahedra of the cube split along its main diagonal: sort the fractions, walk from the
+// base corner along the axes of the largest, middle and smallest fraction.
+constexpr TetraEntry makeTetra(int kr, int kg, int kb) {
+  int frac[3] = {kr, kg, kb};
+  int stride[3] = {kStrideR, kStrideG, 1};
+  for (int i = 0; i < 2; ++i)  // stable sort of three, largest first
+    for (int j = 0; j < 2 - i; ++j)
+      if (frac[j] < frac[j + 1]) {
+        std::swap(frac[j], frac[j + 1]);
+        std::swap(stride[j], stride[j + 1]);
+      }
+  TetraEntry e{};
+  const int off[4] = {0, stride[0], stride[0] + stride[1], kStrideR + kStrideG + 1};
+  const int w[4] = {16 - frac[0], frac[0] - frac[1], frac[1] - frac[2], frac[2]};
+  for (int i = 0; i < 4; ++i) {
+    e.offset[i] = static_cast<uint16_t>(off[i]);
+    e.weight[i] = static_cast<uint16_t>(w[i]);
   }
-  // Tetrahedra of the cube split along its main diagonal: sort the fractions, walk from the
-  // base corner along the axes of the largest, middle and smallest fraction.
-  static TetraEntry make(int kr, int kg, int kb) {
-    std::pair<int, int> f[3] = {{kr, kStrideR}, {kg, kStrideG}, {kb, 1}};
-    std::stable_sort(std::begin(f), std::end(f), [](auto a, auto b) { return a.first > b.first; });
-    TetraEntry e{};
-    const int off[4] = {0, f[0].second, f[0].second + f[1].second, kStrideR + kStrideG + 1};
-    const int w[4] = {16 - f[0].first, f[0].first - f[1].first, f[1].first - f[2].first, f[2].first};
-    for (int i = 0; i < 4; ++i) {
-      e.offset[i] = static_cast<uint16_t>(off[i]);
-      e.weight[i] = static_cast<uint16_t>(w[i]);
-    }
-    return e;
-  }
-};
-
-const TetraTable& tetraTable() {
-  static const TetraTable table;
-  return table;
+  return e;
 }
+
+using TetraTable = std::array<TetraEntry, size_t(kNodes) * kNodes * kNodes>;
+
+constexpr TetraTable makeTetraTable() {
+  TetraTable t{};
+  for (int kb = 0; kb < kNodes; ++kb)
+    for (int kg = 0; kg < kNodes; ++kg)
+      for (int kr = 0; kr < kNodes; ++kr) t[size_t((kb * kNodes + kg) * kNodes + kr)] = makeTetra(kr, kg, kb);
+  return t;
+}
+
+// Made at compile time: the per-pixel path reads it without any initialisation guard.
+constexpr TetraTable kTetra = makeTetraTable();
 
 inline int nodeOf(uint8_t v) { return v >> 4; }
 inline int fractionOf(uint8_t v) { return (v & 15) + (v == 255 ? 1 : 0); }
 
 inline const TetraEntry& entryFor(const uint8_t rgb[3], int* base) {
   *base = nodeOf(rgb[0]) * kStrideR + nodeOf(rgb[1]) * kStrideG + nodeOf(rgb[2]);
-  return tetraTable().entries[size_t((fractionOf(rgb[2]) * kNodes + fractionOf(rgb[1])) * kNodes +
+  return kTetra[size_t((fractionOf(rgb[2]) * kNodes + fractionOf(rgb[1])) * kNodes +
                                      fractionOf(rgb[0]))];
 }
 
@@ -160,7 +166,7 @@ std::unique_ptr<Lut> openFile(const std::string& path, GridType want, int* err, 
 }  // namespace
 
 const TetraEntry& tetraEntry(int kr, int kg, int kb) {
-  return tetraTable().entries[size_t((kb * kNodes + kg) * kNodes + kr)];
+  return kTetra[size_t((kb * kNodes + kg) * kNodes + kr)];
 }
 
 std::vector<std::array<int32_t, 8>> makeTrilinearWeights() {
