@@ -5,6 +5,9 @@
 
 #include <array>
 #include <bit>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "auto_setting.h"
@@ -396,6 +399,61 @@ TEST_F(PipelineTest, TransModeOneOutputIsExactlyTheTransFile) {
   EXPECT_EQ(sink.out[32 + 12], 100);
   EXPECT_EQ(OpenSVMakeTransFileParam(nullptr, kWidth, 0, 1, &err), failedHandle());
   EXPECT_EQ(err, transfile::kErrEncoder);
+}
+
+TEST_F(PipelineTest, TransModeTwoTakesInkAwayWhereTheMaskSaysSo) {
+  // A trans file that removes everything on lines 0..59 and nothing below.
+  StreamSink fileSink;
+  {
+    JobSpec writeSpec;
+    writeSpec.transMode = 1;
+    _PRINT_INFO print{};
+    _OUTPUT_INFO out{};
+    testjob::MakeJob(writeSpec, print, out);
+    int err = 0;
+    void* h = OpenSVImgProcessParam(kWidth, &fileSink, &StreamSink::callback, &err, print, out);
+    ASSERT_FALSE(isBadHandle(h)) << err;
+    void* w = OpenSVMakeTransFileParam(h, kWidth, 0, 1, &err);
+    std::vector<unsigned char> black(static_cast<std::size_t>(kWidth) * 3 * 60, 0);
+    ASSERT_EQ(SVMakeTransFile(w, black.data(), _SV_IMAGE_INFO{0, kWidth, 60}, 0), 0);
+    EXPECT_EQ(CloseSVMakeTransFileParam(w), 0);
+    EXPECT_EQ(SVEndPage(h, 0), 0);
+    EXPECT_EQ(CloseSVImgProcessParam(h), 0);
+  }
+  const std::string path = (root_.root() / "mask.trans").string();
+  {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(fileSink.out.data(), 1, fileSink.out.size(), f);
+    std::fclose(f);
+  }
+  JobSpec spec;
+  spec.inkSet = 0;
+  spec.whiteLevel = 2;
+  spec.transMode = 2;
+  _PRINT_INFO print{};
+  _OUTPUT_INFO out{};
+  testjob::MakeJob(spec, print, out);
+  std::strcpy(out.transPath, path.c_str());
+  StreamSink sink;
+  int err = 0;
+  void* h = OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, &err, print, out);
+  ASSERT_FALSE(isBadHandle(h)) << err;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * 3 * kPageLines, 30);
+  EXPECT_EQ(SVImgProcess(h, rgb.data(), _SV_IMAGE_INFO{0, kWidth, kPageLines}, 0, 0, 0), 0);
+  EXPECT_EQ(SVEndPage(h, 0), 0);
+  EXPECT_EQ(CloseSVImgProcessParam(h), 0);
+  const test::StreamInfo info = test::checkStream(sink.out);
+  ASSERT_TRUE(info.ok()) << ::testing::PrintToString(info.errors);
+  ASSERT_EQ(info.blocks.size(), 1u);
+  EXPECT_EQ(info.blocks[0].firstDataLine, 60);  // nothing printed where the mask is 0
+  EXPECT_EQ(info.blocks[0].lineCount, static_cast<std::uint32_t>(kPageLines - 60));
+
+  // A trans file made for another width is refused at open.
+  int err2 = 0;
+  EXPECT_TRUE(isBadHandle(
+      OpenSVImgProcessParam(kWidth + 8, &sink, &StreamSink::callback, &err2, print, out)));
+  EXPECT_EQ(err2, transfile::kErrWidth);
 }
 
 TEST_F(PipelineTest, ShortAndBlankPagesStillMakeCompleteStreams) {
