@@ -158,18 +158,34 @@ void CutWhiteOutline2Impl::AddLineImpl(const std::uint16_t* white) {
   const std::vector<std::size_t> leftUpper = PointToIndex(leftUpperDiff_);
   std::uint8_t* flags = cutFlags_.data();
   const auto n = static_cast<std::size_t>(width_);
-  for (std::size_t p = 0; p < n; ++p) {
+  std::size_t p = 0;
+  while (p < n) {
     if (white[p] != 0) {
       zeroed_[p + 1] = 0;
+      ++p;
       continue;
     }
-    const bool above = zeroed_[p + 1] != 0;
-    const bool leftZero = zeroed_[p] != 0;
-    const std::vector<std::size_t>& list =
-        above ? (leftZero ? leftUpper : upper) : (leftZero ? left : all);
-    std::uint8_t* base = flags + p;
-    for (std::size_t off : list) base[off] = 1;
-    zeroed_[p + 1] = 1;
+    // A run of pixels without white. Every pixel after the first has a zero left neighbour,
+    // so the run splits only where the line above changes: each piece stamps one list, and
+    // each point of it covers the piece with one fill.
+    std::size_t end = p;
+    while (end < n && white[end] == 0) ++end;
+    std::size_t i = p;
+    while (i < end) {
+      const bool above = zeroed_[i + 1] != 0;
+      const bool leftZero = i > p || zeroed_[p] != 0;
+      std::size_t j = i + 1;
+      if (leftZero) {
+        while (j < end && (zeroed_[j + 1] != 0) == above) ++j;
+      }
+      const std::vector<std::size_t>& list =
+          above ? (leftZero ? leftUpper : upper) : (leftZero ? left : all);
+      for (std::size_t off : list) std::fill(flags + off + i, flags + off + j, std::uint8_t{1});
+      i = j;
+    }
+    std::fill(zeroed_.begin() + static_cast<std::ptrdiff_t>(p + 1),
+              zeroed_.begin() + static_cast<std::ptrdiff_t>(end + 1), std::uint8_t{1});
+    p = end;
   }
 }
 
