@@ -34,13 +34,6 @@ void RaiseResult(uint32_t result) {
   if (result != 0) throw Error::FromResponseCode(result);
 }
 
-template <typename T>
-std::string JsonOf(const T& v) {
-  nlohmann::json j;
-  to_json(j, v);
-  return CompactJson(j);
-}
-
 // One exchange: the connector is made before the job, so that a vanished queue (1001) is
 // reported before a bad argument (1000); the client (and with it the connection) is gone before
 // the reply is examined.
@@ -89,19 +82,19 @@ std::string Bidi::GetDeviceInfo() const {
       info.driver = ModelCode::VrnMax;
     }
   }
-  return JsonOf(info);
+  return CompactJsonOf(info);
 }
 
 std::string Bidi::FetchFirmwareVersion() const {
   const auto r = Run(commands::FetchFirmwareVersion{});
   RaiseResult(r.result_code);
-  return JsonOf(r);
+  return CompactJsonOf(r);
 }
 
 std::string Bidi::FetchFirmwareVersionForVrn9() const {
   const auto r = Run(commands::FetchFirmwareVersionForVrn9{});
   RaiseResult(r.result_code);
-  return JsonOf(r);
+  return CompactJsonOf(r);
 }
 
 void Bidi::UpdateFirmware(const zdbidi_firmware_tag* parts, size_t count) const {
@@ -116,7 +109,7 @@ void Bidi::UpdateFirmware(const zdbidi_firmware_tag* parts, size_t count) const 
 
 std::string Bidi::FetchStatus() const {
   const auto r = Exchange(printer_, commands::FetchStatus::CreateJob, commands::FetchStatus::ParseResponse);
-  return JsonOf(r);
+  return CompactJsonOf(r);
 }
 
 std::string Bidi::FetchSerialNumber() const {
@@ -128,14 +121,14 @@ std::string Bidi::FetchSerialNumber() const {
 std::string Bidi::FetchIdentifiers() const {
   const auto r = Run(commands::FetchIdentifiers{});
   RaiseResult(r.result_code);
-  return JsonOf(r);
+  return CompactJsonOf(r);
 }
 
 std::string Bidi::FetchInkCartridgeStatus() const {
   const auto r = Exchange(printer_, commands::FetchInkCartridgeStatus::CreateJob,
                           commands::FetchInkCartridgeStatus::ParseResponse);
   RaiseResult(r.first);
-  return JsonOf(r.second);
+  return CompactJsonOf(r.second);
 }
 
 void Bidi::EmulatePressingPushButton(zdbidi_push_button_t button) const { RunUpdate(commands::PushButton(button)); }
@@ -163,7 +156,7 @@ void Bidi::UpdateLocalTime(time_t now) const { RunUpdate(commands::UpdateLocalTi
 std::string Bidi::FetchLocalTime() const {
   const auto r = Run(commands::FetchLocalTime{});
   RaiseResult(r.result_code);
-  return JsonOf(r);
+  return CompactJsonOf(r);
 }
 
 void Bidi::UpdateCirculationSchedule(zdbidi_circulation_schedule_tag& schedule) const {
@@ -173,7 +166,7 @@ void Bidi::UpdateCirculationSchedule(zdbidi_circulation_schedule_tag& schedule) 
 std::string Bidi::FetchCirculationSchedule() const {
   const auto r = Run(commands::FetchCirculationSchedule{});
   RaiseResult(r.result_code);
-  return JsonOf(r);
+  return CompactJsonOf(r);
 }
 
 void Bidi::UpdateHumidifySchedule(zdbidi_humidify_schedule_tag& schedule) const {
@@ -183,7 +176,7 @@ void Bidi::UpdateHumidifySchedule(zdbidi_humidify_schedule_tag& schedule) const 
 std::string Bidi::FetchHumidifySchedule() const {
   const auto r = Run(commands::FetchHumidifySchedule{});
   RaiseResult(r.result_code);
-  return JsonOf(r);
+  return CompactJsonOf(r);
 }
 
 void Bidi::UpdateHumidifyExtension(zdbidi_humidify_extension_t& extension) const {
@@ -230,7 +223,7 @@ std::string Bidi::FetchPolyesterPrintingExpirationTime() const {
   const auto r = Exchange(printer_, commands::FetchPolyesterPrintingExpirationTime::CreateJob,
                           commands::FetchPolyesterPrintingExpirationTime::ParseResponse);
   RaiseResult(r.first);
-  return JsonOf(r.second);
+  return CompactJsonOf(r.second);
 }
 
 void Bidi::UpdatePrintHeadSeialNumber(zdbidi_print_head_t head, std::string_view serial) const {
@@ -366,7 +359,7 @@ std::string Bidi::FetchStatusRecord() const {
   bool ok = false;
   const Record record = Record::From(StatusBytes(payload), ok);
   VerifyResponse(ok);
-  return JsonOf(record);
+  return CompactJsonOf(record);
 }
 
 std::string Bidi::FetchRealtimeStatus() const {
@@ -422,7 +415,7 @@ std::string Bidi::FetchPartsLogGeneric(uint32_t reply_code, const TimePoint& sin
   client.reset();
   const commands::PartsLog log = parser.GetResponse();
   RaiseResult(log.result_code);
-  return JsonOf(log);
+  return CompactJsonOf(log);
 }
 
 std::vector<EepromBlockInfo> Bidi::ListEepromBlocks() const {

@@ -136,4 +136,12 @@ class Bidi {
 // not valid UTF-8 fails with the JSON library's own error.
 std::string CompactJson(const nlohmann::json& value);
 
+// The compact JSON of a record through its to_json.
+template <typename T>
+std::string CompactJsonOf(const T& value) {
+  nlohmann::json j;
+  to_json(j, value);
+  return CompactJson(j);
+}
+
 }  // namespace ZdBidi

@@ -1,0 +1,120 @@
+// The control port: "@@", code, length and payload each way. Each request is answered by the
+// job-protocol handler of the same data, so both ports report the same printer state.
+//
+// State "control.reply_codes" ({"<request code>": code}) answers a request under another code.
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "simulator.h"
+
+namespace vrn7sim {
+namespace {
+
+constexpr uint16_t kResponseOffset = 0x100;
+constexpr uint32_t kResultUnknownRequest = 0x0000000E;
+constexpr uint32_t kMaxControlPayload = 1u << 20;
+
+struct Route {
+  uint16_t control;
+  uint16_t job;
+};
+
+// Control request code -> the job-protocol request that carries the same data.
+constexpr Route kRoutes[] = {
+    {7, 0x87},   // realtime status
+    {9, 0x8e},   // ink cartridges
+    {10, 0x8f},  // extended realtime status
+    {11, 0x97},  // parts log
+    {12, 0x98},  // live status
+    {13, 0xa4},  // realtime status, Vrn9 layout
+    {14, 0xa5},  // live status, Vrn9 layout
+};
+
+bool ReadRequest(Connection& c, WireCommand& request, LoggedRequest& entry) {
+  int previous = -1;
+  for (;;) {
+    const int b = c.ReadByte();
+    if (b < 0) return false;
+    if (previous == '@' && b == '@') break;
+    previous = b;
+  }
+  uint8_t header[6];
+  if (!c.ReadExact(header, sizeof header)) return false;
+  request.code = static_cast<uint16_t>((header[0] << 8) | header[1]);
+  const uint32_t length =
+      (uint32_t{header[2]} << 24) | (uint32_t{header[3]} << 16) | (uint32_t{header[4]} << 8) | header[5];
+  if (length > kMaxControlPayload) {
+    entry.error = "request too long";
+    return false;
+  }
+  request.payload.resize(length);
+  return c.ReadExact(request.payload.data(), request.payload.size());
+}
+
+std::vector<uint8_t> Answer(Simulator& sim, const WireCommand& request) {
+  for (const Route& r : kRoutes) {
+    if (r.control != request.code) continue;
+    const auto handler = sim.FindHandler(r.job);
+    if (!handler) break;
+    const std::vector<WireCommand> job_request{WireCommand{r.job, request.payload}};
+    const auto replies = sim.WithState([&](nlohmann::json& state) {
+      HandlerContext ctx{state, 0, job_request};
+      return (*handler)(job_request.front(), ctx);
+    });
+    if (replies.empty()) break;
+    return replies.front().payload;
+  }
+  return ResultPayload(kResultUnknownRequest, 4);
+}
+
+uint16_t ReplyCode(Simulator& sim, uint16_t request_code) {
+  return sim.WithState([&](nlohmann::json& state) -> uint16_t {
+    const auto& codes = state.value("control", nlohmann::json::object()).value("reply_codes", nlohmann::json::object());
+    const std::string key = std::to_string(request_code);
+    if (codes.contains(key)) return codes[key].get<uint16_t>();
+    return static_cast<uint16_t>(request_code + kResponseOffset);
+  });
+}
+
+std::vector<uint8_t> Frame(uint16_t code, const std::vector<uint8_t>& payload, const Faults& f) {
+  std::vector<uint8_t> out = f.junk_before;
+  const size_t at = out.size();
+  out.resize(at + 8);
+  out[at] = '@';
+  out[at + 1] = '@';
+  PutBE16(out, at + 2, code);
+  PutBE32(out, at + 4, f.announced_length.value_or(static_cast<uint32_t>(payload.size())));
+  out.insert(out.end(), payload.begin(), payload.end());
+  out.insert(out.end(), f.trailing_after.begin(), f.trailing_after.end());
+  return out;
+}
+
+void ServeControl(Connection& c) {
+  Simulator& sim = c.Sim();
+  for (;;) {
+    LoggedRequest entry;
+    entry.service = "control";
+    WireCommand request;
+    if (!ReadRequest(c, request, entry)) {
+      if (!entry.error.empty()) sim.Log(std::move(entry));
+      return;
+    }
+    entry.commands = {request};
+    sim.Log(std::move(entry));
+
+    const Faults f = sim.GetFaults();
+    if (f.close_after_request) return;
+    if (f.silent) continue;
+    const std::vector<uint8_t> payload = Answer(sim, request);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(f.delay_ms);
+    while (!sim.Stopping() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (!c.Send(Frame(ReplyCode(sim, request.code), payload, f), f)) return;
+  }
+}
+
+const TcpServiceRegistration kControl{TcpService{"control", kControlPort, ServeControl}};
+
+}  // namespace
+}  // namespace vrn7sim
