@@ -42,6 +42,11 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
     *err = kErrPipelineWidth;
     return nullptr;
   }
+  // The start record carries the position; readers know only these three.
+  if (outIn.previewPosition < kPreviewNone || outIn.previewPosition > kPreviewFooter) {
+    *err = kErrPipelineOpen;
+    return nullptr;
+  }
   auto p = std::make_unique<Pipeline>();
   p->user_ = user;
   p->callback_ = callback;

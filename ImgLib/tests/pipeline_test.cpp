@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <random>
+
 #include <array>
+#include <random>
 #include <bit>
 #include <cstdio>
 #include <cstring>
@@ -346,11 +349,14 @@ TEST_F(PipelineTest, OpenRefusals) {
   noTrans.transMode = 2;  // empty path
   JobSpec badChoke;
   badChoke.choke = -3;
+  JobSpec badPreview;
+  badPreview.previewPosition = 3;
   const Case cases[] = {
       {"zero width", 0, JobSpec{}, kErrPipelineWidth},
       {"width beyond 16-bit offsets", kMaxPageWidth + 1, JobSpec{}, kErrPipelineWidth},
       {"no layout row", kWidth, noRow, kErrPipelineOpen},
       {"negative choke", kWidth, badChoke, kErrPipelineOpen},
+      {"preview position unknown to readers", kWidth, badPreview, kErrPipelineOpen},
       {"trans file missing", kWidth, noTrans, transfile::kErrOpen},
   };
   for (const Case& c : cases) {
@@ -454,6 +460,74 @@ TEST_F(PipelineTest, TransModeTwoTakesInkAwayWhereTheMaskSaysSo) {
   EXPECT_TRUE(isBadHandle(
       OpenSVImgProcessParam(kWidth + 8, &sink, &StreamSink::callback, &err2, print, out)));
   EXPECT_EQ(err2, transfile::kErrWidth);
+}
+
+// Records with values from the whole range the fields can hold, valid or not: every call gives
+// 0 or a negative code, and a page whose calls all gave 0 is a well-formed stream.
+TEST_F(PipelineTest, RandomRecordsGiveCodesOrWellFormedStreams) {
+  std::mt19937 rng(1);
+  // Mostly the first (valid) value, so that a good share of the pages open.
+  auto pick = [&](std::initializer_list<int> v) {
+    return rng() % 10 < 7 ? *v.begin() : *(v.begin() + rng() % v.size());
+  };
+  int opened = 0;
+  for (int iter = 0; iter < 400; ++iter) {
+    testjob::JobSpec spec;
+    spec.inkSet = pick({0, 1, 2, 3, 4, -1});
+    spec.resolution = pick({0, 1, 2, 3, 7});
+    spec.choke = pick({0, 1, 3, 10, -1});
+    spec.whiteVolume = pick({0, 200, 400, 800, 1440, -5});
+    spec.whiteLevel = pick({0, 1, 2, 3, 4, 5});
+    spec.pauseWhite = rng() % 2;
+    spec.pauseColour = rng() % 2;
+    spec.previewPosition = pick({0, 1, 2, 3});
+    spec.platenWidth = pick({700, 1600, 0, -5, 1234});
+    spec.platenHeight = pick({800, 1800, 0, 3});
+    spec.whiteInType = pick({0, 1, 2, 3, 4});
+    _PRINT_INFO print;
+    _OUTPUT_INFO out;
+    testjob::MakeJob(spec, print, out);
+    print.compressionType = pick({0, 1, 2, 3});
+    print.compressionRatio = pick({99, 0, 200});
+    print.copyCount = pick({1, 1000});
+    print.headFastMove = static_cast<signed char>(pick({0, 1, 2}));
+    print.checksumMode = static_cast<signed char>(pick({0, 0, 1, 2}));
+    out.whiteData.whiteMinIndex = pick({0, 3, 7, 8});
+    out.whiteData.whiteExtra = pick({0, 1});
+    out.whiteData.whiteCalLevel = pick({0, 20, 40, 99});
+    out.whiteData.whiteVolumeLevel = pick({1, 5, 13, 0, 50});
+    out.highlightLevel = pick({0, 5, 10, 12});
+    out.chromaLevel = pick({0, 10, 40, 90});
+    out.brightnessLevel = pick({0, 10, 90});
+    out.improveLevel = pick({0, 10, 90});
+    out.transColorOn = static_cast<signed char>(rng() % 2);
+    out.transTolerance = pick({1, 10, 0, -3});
+    out.planeMask = pick({0, 8, 15});
+    out.dotSizeMask = pick({0, 4, 7});
+    out.autoSettingOn = rng() % 4 ? 1 : 0;
+    if (!out.autoSettingOn) out.binarizationType = pick({0, 1, 2, 3, 4, 5, 6, 9});
+    test::StreamSink sink;
+    int err = 0;
+    const int width = pick({1, 7, 64, 200});
+    void* h = OpenSVImgProcessParam(width, &sink, &test::StreamSink::callback, &err, print, out);
+    if (isBadHandle(h)) {
+      EXPECT_LT(err, 0);
+      continue;
+    }
+    ++opened;
+    std::vector<unsigned char> strip(static_cast<size_t>(width) * 4 * 9);
+    for (auto& b : strip) b = static_cast<unsigned char>(rng());
+    int rc = SVImgProcess_RGBA(h, strip.data(), _SV_IMAGE_INFO{0, width, 9}, 0, 0, 0);
+    rc = std::min(rc, SVImgProcess(h, strip.data(), _SV_IMAGE_INFO{0, width, 5}, 9, 0, 0));
+    rc = std::min(rc, SVImgProcess(h, nullptr, _SV_IMAGE_INFO{0, width, 3}, 14, 0, 0));
+    rc = std::min(rc, SVEndPage(h, 0));
+    rc = std::min(rc, CloseSVImgProcessParam(h));
+    EXPECT_LE(rc, 0);
+    if (rc == 0) {
+      EXPECT_TRUE(test::isValidStream(sink.out)) << iter;
+    }
+  }
+  EXPECT_GT(opened, 40);
 }
 
 TEST_F(PipelineTest, ShortAndBlankPagesStillMakeCompleteStreams) {
