@@ -94,6 +94,14 @@ class PipelineTest : public ::testing::Test {
     return r;
   }
 
+  // A pipeline of kWidth pixels for the job; all ones with *err set when the open fails.
+  static void* Open(const JobSpec& spec, StreamSink& sink, int* err) {
+    _PRINT_INFO print{};
+    _OUTPUT_INFO out{};
+    testjob::MakeJob(spec, print, out);
+    return OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, err, print, out);
+  }
+
   test::TempRoot root_;
 };
 
@@ -297,14 +305,11 @@ TEST_F(PipelineTest, SamePageSameBytesWhateverTheStrips) {
 }
 
 TEST_F(PipelineTest, FailedPageIsNeverReportedComplete) {
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
-  testjob::MakeJob(JobSpec{}, print, out);
   {
     // A strip wider than the page is refused and stops the page.
     StreamSink sink;
     int err = 0;
-    void* h = OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, &err, print, out);
+    void* h = Open(JobSpec{}, sink, &err);
     ASSERT_FALSE(isBadHandle(h));
     auto strip = RgbaStrip(0, 4);
     std::vector<unsigned char> wide(static_cast<std::size_t>(kWidth + 8) * 4 * 4, 0);
@@ -330,7 +335,7 @@ TEST_F(PipelineTest, FailedPageIsNeverReportedComplete) {
     // Close without page end writes no end record either.
     StreamSink sink;
     int err = 0;
-    void* h = OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, &err, print, out);
+    void* h = Open(JobSpec{}, sink, &err);
     EXPECT_EQ(CloseSVImgProcessParam(h), kErrPipelineNotEnded);
     EXPECT_FALSE(HasEndRecord(sink.out));
   }
@@ -381,12 +386,9 @@ TEST_F(PipelineTest, OpenRefusals) {
 TEST_F(PipelineTest, TransModeOneOutputIsExactlyTheTransFile) {
   JobSpec spec;
   spec.transMode = 1;
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
-  testjob::MakeJob(spec, print, out);
   StreamSink sink;
   int err = 0;
-  void* h = OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, &err, print, out);
+  void* h = Open(spec, sink, &err);
   ASSERT_FALSE(isBadHandle(h)) << err;
   EXPECT_TRUE(sink.out.empty());
   void* w = OpenSVMakeTransFileParam(h, kWidth, 0, 1, &err);
@@ -413,11 +415,8 @@ TEST_F(PipelineTest, TransModeTwoTakesInkAwayWhereTheMaskSaysSo) {
   {
     JobSpec writeSpec;
     writeSpec.transMode = 1;
-    _PRINT_INFO print{};
-    _OUTPUT_INFO out{};
-    testjob::MakeJob(writeSpec, print, out);
     int err = 0;
-    void* h = OpenSVImgProcessParam(kWidth, &fileSink, &StreamSink::callback, &err, print, out);
+    void* h = Open(writeSpec, fileSink, &err);
     ASSERT_FALSE(isBadHandle(h)) << err;
     void* w = OpenSVMakeTransFileParam(h, kWidth, 0, 1, &err);
     std::vector<unsigned char> black(static_cast<std::size_t>(kWidth) * 3 * 60, 0);
@@ -551,12 +550,9 @@ TEST_F(PipelineTest, ShortAndBlankPagesStillMakeCompleteStreams) {
     EXPECT_TRUE(test::isValidStream(r.stream));
   }
   // Blank strips (null pixels) and a narrower strip are fine too.
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
-  testjob::MakeJob(JobSpec{}, print, out);
   StreamSink sink;
   int err = 0;
-  void* h = OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, &err, print, out);
+  void* h = Open(JobSpec{}, sink, &err);
   EXPECT_EQ(SVImgProcess(h, nullptr, _SV_IMAGE_INFO{0, kWidth, 10}, 0, 0, 0), 0);
   std::vector<unsigned char> narrow(static_cast<std::size_t>(52) * 3 * 2, 0);  // stride 156
   EXPECT_EQ(SVImgProcess(h, narrow.data(), _SV_IMAGE_INFO{0, 51, 2}, 10, 0, 0), 0);

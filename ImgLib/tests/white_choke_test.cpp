@@ -28,26 +28,34 @@ struct Page {
   }
 };
 
+// Line buffers whose planes are the page's vectors.
+struct PageLines {
+  std::vector<std::array<std::uint16_t*, 5>> planes;
+  std::vector<_LINE_ORDERING_DATA> bufs;
+
+  explicit PageLines(Page& page) : planes(page.height), bufs(page.height) {
+    for (int y = 0; y < page.height; ++y) {
+      for (int i = 0; i < 5; ++i) planes[y][i] = page.lines[y][i].data();
+      bufs[y] = _LINE_ORDERING_DATA{5, nullptr, page.width, 0, 1, planes[y].data()};
+    }
+  }
+  _LINE_ORDERING_DATA* operator[](int y) { return &bufs[y]; }
+};
+
 // Runs the page through the choke with the band maker's timing: line i is cut after line
 // i + maxRadius was added; at the end null lines drain what is held.
 Page RunChoke(const Page& in, int rx, int ry, bool asBase) {
   Page out = in;
   auto choke = CutWhiteOutline2::Create(true, rx, ry, asBase, in.width);
   const int delay = std::max(rx, ry);
-  std::vector<std::array<std::uint16_t*, 5>> planes(in.height);
-  std::vector<_LINE_ORDERING_DATA> bufs(in.height);
-  for (int y = 0; y < in.height; ++y) {
-    for (int i = 0; i < 5; ++i) planes[y][i] = out.lines[y][i].data();
-    bufs[y] = _LINE_ORDERING_DATA{5, nullptr, in.width, 0, 1, planes[y].data()};
-  }
-  auto planesOf = [&](int y) { return &bufs[y]; };
+  PageLines lines(out);
   int added = 0;
   for (int y = 0; y < in.height; ++y) {
-    auto p = planesOf(y);
+    auto p = lines[y];
     choke->AddLine(p);
     ++added;
     if (y >= delay) {
-      auto c = planesOf(y - delay);
+      auto c = lines[y - delay];
       choke->Cut(c);
     }
   }
@@ -56,7 +64,7 @@ Page RunChoke(const Page& in, int rx, int ry, bool asBase) {
       choke->AddLine(nullptr);
       ++added;
     }
-    auto c = planesOf(next);
+    auto c = lines[next];
     choke->Cut(c);
   }
   return out;
@@ -130,24 +138,14 @@ Page RunFirstChoke(const Page& in, int rx, int ry, bool asBase) {
   void* h = OpenSVCutWhiteOutlineParam(data, in.width, &err);
   EXPECT_EQ(err, 0);
   const int delay = std::max(rx, ry);
-  std::vector<std::array<std::uint16_t*, 5>> planes(in.height);
-  std::vector<_LINE_ORDERING_DATA> bufs(in.height);
-  for (int y = 0; y < in.height; ++y) {
-    for (int i = 0; i < 5; ++i) planes[y][i] = out.lines[y][i].data();
-    bufs[y] = _LINE_ORDERING_DATA{5, nullptr, in.width, 0, 1, planes[y].data()};
-  }
+  PageLines bufs(out);
   // Copies of the input lines go into the ring, so cutting one line does not feed the next.
   Page source = in;
-  std::vector<std::array<std::uint16_t*, 5>> srcPlanes(in.height);
-  std::vector<_LINE_ORDERING_DATA> srcBufs(in.height);
-  for (int y = 0; y < in.height; ++y) {
-    for (int i = 0; i < 5; ++i) srcPlanes[y][i] = source.lines[y][i].data();
-    srcBufs[y] = _LINE_ORDERING_DATA{5, nullptr, in.width, 0, 1, srcPlanes[y].data()};
-  }
+  PageLines srcBufs(source);
   for (int y = 0; y < in.height + delay; ++y) {
-    EXPECT_EQ(SetWhiteData(h, y < in.height ? &srcBufs[y] : nullptr), 0);
+    EXPECT_EQ(SetWhiteData(h, y < in.height ? srcBufs[y] : nullptr), 0);
     if (y >= delay) {
-      EXPECT_EQ(CutWhiteOutline(h, &bufs[y - delay], nullptr), 0);
+      EXPECT_EQ(CutWhiteOutline(h, bufs[y - delay], nullptr), 0);
     }
   }
   EXPECT_EQ(CloseSVCutWhiteOutlineParam(h), 0);
