@@ -192,6 +192,23 @@ TEST(PagePreview, PngHoldsTheRawImage) {
   EXPECT_LT(SVGetPreviewPNG(nullptr, &size, &png), 0);
 }
 
+TEST(PagePreview, PngSinkGrowsPastItsFirstBlock) {
+  // Noise does not compress: the PNG needs several 64 KiB steps of the memory sink.
+  const int w = 300, h = 300;
+  std::vector<std::uint8_t> rgb(static_cast<std::size_t>(w) * h * 3);
+  std::uint32_t x = 12345;
+  for (auto& b : rgb) {
+    x = x * 1103515245u + 12345u;
+    b = static_cast<std::uint8_t>(x >> 24);
+  }
+  std::vector<std::uint8_t> png;
+  ASSERT_EQ(EncodePngRgb(rgb.data(), w, h, png), 0);
+  EXPECT_GT(png.size(), 0x10000u * 3);
+  int dw = 0, dh = 0;
+  EXPECT_EQ(DecodePng(png, dw, dh), rgb);
+  EXPECT_EQ(EncodePngRgb(rgb.data(), 0, h, png), kPreviewErrEncode);
+}
+
 TEST(PagePreview, CSurfaceTakesTheRecords) {
   _PRINT_INFO print{};
   _OUTPUT_INFO out{};
