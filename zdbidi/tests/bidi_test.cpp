@@ -165,8 +165,12 @@ TEST_F(BidiSim, EveryMethodSendsItsCommandAndReturnsItsForm) {
     const int code = ErrorCodeOf([&] { result = c.call(Bidi(Printer())); });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(SeenCodes(), c.codes);
-    if (!c.payload.empty()) EXPECT_EQ(LastPayload(), c.payload);
-    if (!c.result.empty()) EXPECT_EQ(result, c.result);
+    if (!c.payload.empty()) {
+      EXPECT_EQ(LastPayload(), c.payload);
+    }
+    if (!c.result.empty()) {
+      EXPECT_EQ(result, c.result);
+    }
     // Every JSON text is compact: no space outside text values of the default state.
     if (!result.empty() && result[0] == '{') {
       EXPECT_EQ(nlohmann::json::parse(result).dump(), result);
@@ -279,9 +283,9 @@ TEST_F(BidiSim, PrinterResultsAndShortRepliesAreErrors) {
   EXPECT_EQ(ErrorCodeOf([&] { bidi.FetchHostName(); }), 1006);
   // A printer reporting an address mode other than 0 or 1.
   sim_->SetHandler(0x4d, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
-    auto p = vrn7sim::ResultPayload(0, 16);
-    vrn7sim::PutBE32(p, 4, 2);
-    return vrn7sim::Replies(0x42, p);
+    auto reply = vrn7sim::ResultPayload(0, 16);
+    vrn7sim::PutBE32(reply, 4, 2);
+    return vrn7sim::Replies(0x42, reply);
   });
   EXPECT_EQ(ErrorCodeOf([&] { bidi.FetchIpAddressConfiguration(); }), 1000);
 }

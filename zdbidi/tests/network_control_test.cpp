@@ -87,9 +87,9 @@ TEST_F(ControlSim, ResponsesThatDoNotFit) {
   EXPECT_EQ(ErrorCodeOf([&] { control.FetchRealtimeStatus(); }), 1006);
   // The first four bytes are never a result over this port.
   sim_->SetHandler(0x8f, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext& ctx) {
-    auto p = vrn7sim::BuildStatusPayload(ctx.state, vrn7sim::StatusKind::RealtimeEx);
-    p[0] = 0xFF;
-    return vrn7sim::Replies(0x5e, p);
+    auto payload = vrn7sim::BuildStatusPayload(ctx.state, vrn7sim::StatusKind::RealtimeEx);
+    payload[0] = 0xFF;
+    return vrn7sim::Replies(0x5e, payload);
   });
   Edit([](nlohmann::json& s) { s["control"]["reply_codes"] = nlohmann::json::object(); });
   EXPECT_EQ(ErrorCodeOf([&] { control.FetchRealtimeStatusEx(); }), 0);
