@@ -1,0 +1,36 @@
+// VRN7Filter: the CUPS filter of the model's queues.
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+
+#include "filter_run.h"
+
+namespace {
+
+volatile std::sig_atomic_t gCancel = 0;
+
+// Only a flag: the band loop ends the job at its next step.
+extern "C" void CancelJob(int) { gCancel = 1; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stderr, nullptr, _IONBF, 0);
+  struct sigaction sa {};
+  sa.sa_handler = CancelJob;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: a blocked read returns and the loop sees the flag
+  sigaction(SIGTERM, &sa, nullptr);
+
+  vrn7::filter::FilterIo io;
+  io.input = STDIN_FILENO;
+  io.cancel = &gCancel;
+  const int rc = vrn7::filter::RunFilter({argv, static_cast<std::size_t>(argc)}, std::getenv("PPD"), io);
+  // No further SIGTERM can cut the last writes short.
+  signal(SIGTERM, SIG_IGN);
+  std::fflush(stdout);
+  return vrn7::filter::ExitStatusOf(rc);
+}

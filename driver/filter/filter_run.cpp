@@ -1,0 +1,337 @@
+// The filter's run: options, gate, check, output, page (CUPS raster or band file), close.
+#include "filter_run.h"
+
+#include <cups/raster.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#include <cups/ppd.h>
+#pragma GCC diagnostic pop
+
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cache_folder.h"
+#include "filter_options.h"
+#include "paths.h"
+#include "print_job.h"
+#include "zd_api.h"
+
+namespace vrn7::filter {
+namespace {
+
+constexpr int kBandLines = 600;
+constexpr int kRgbBytes = 3;
+constexpr int kArgsWithoutFile = 6;
+constexpr int kArgsWithFile = 7;
+constexpr auto kRasterFileRetryPause = std::chrono::seconds(1);
+
+class Log {
+ public:
+  explicit Log(std::FILE* f) : f_(f) {}
+  __attribute__((format(printf, 2, 3))) void operator()(const char* format, ...) const {
+    if (!f_) return;
+    va_list ap;
+    va_start(ap, format);
+    std::vfprintf(f_, format, ap);
+    va_end(ap);
+    std::fputc('\n', f_);
+    std::fflush(f_);
+  }
+
+ private:
+  std::FILE* f_;
+};
+
+struct PpdCloser {
+  void operator()(ppd_file_t* p) const {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    ppdClose(p);
+#pragma GCC diagnostic pop
+  }
+};
+struct RasterCloser {
+  void operator()(cups_raster_t* r) const { cupsRasterClose(r); }
+};
+struct FdCloser {
+  int fd = -1;
+  ~FdCloser() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+bool cancelled(const FilterIo& io) { return io.cancel && *io.cancel; }
+
+bool allDigits(std::string_view s) {
+  if (s.empty()) return false;
+  for (char c : s)
+    if (c < '0' || c > '9') return false;
+  return true;
+}
+
+// Job file for the viewer: "<cache folder><job id>.svq7", made by us alone, never through a link.
+struct JobFile {
+  std::string path;
+  std::FILE* stream = nullptr;
+  int markFd = -1;  // sets the completion mode after the stream is closed
+
+  ~JobFile() {
+    if (stream) std::fclose(stream);
+    if (markFd >= 0) ::close(markFd);
+  }
+  bool create(const std::string& jobId) {
+    if (!printapi::MakeCacheFolder()) return false;
+    path = img::cacheFile(jobId + std::string(printapi::kJobFileExtension));
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(path.c_str(), flags, printapi::kNewFileMode);
+    if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), flags, printapi::kNewFileMode);
+    if (fd < 0) return false;
+    markFd = ::dup(fd);
+    stream = ::fdopen(fd, "wb");
+    if (!stream) ::close(fd);
+    return stream && markFd >= 0;
+  }
+  // Closes the stream; the file gets mode 0777 (complete) only when everything went well, and is
+  // removed otherwise.
+  bool finish(bool good) {
+    if (stream && std::fclose(stream) != 0) good = false;
+    stream = nullptr;
+    if (good && ::fchmod(markFd, printapi::kJobFileCompleteMode) != 0) good = false;
+    if (!good) ::unlink(path.c_str());
+    return good;
+  }
+};
+
+// CUPS raster from the input: the first page, in bands of 600 lines.
+int ReadRaster(CZDApi& api, std::span<const char* const> argv, const FilterIo& io, const Log& log) {
+  FdCloser own;
+  int fd = io.input;
+  if (argv.size() == kArgsWithFile) {
+    own.fd = ::open(argv[6], O_RDONLY | O_CLOEXEC);
+    if (own.fd < 0) {
+      log("ERROR: Unable to open raster file - %s", std::strerror(errno));
+      std::this_thread::sleep_for(kRasterFileRetryPause);
+      return kRunUsage;
+    }
+    fd = own.fd;
+  }
+  std::unique_ptr<cups_raster_t, RasterCloser> ras(cupsRasterOpen(fd, CUPS_RASTER_READ));
+  if (!ras) {
+    log("ERROR: the input is not a CUPS raster stream");
+    return kRunNoRasterStream;
+  }
+  cups_page_header2_t h{};
+  if (!cupsRasterReadHeader2(ras.get(), &h)) {
+    // Also what the raster reader makes of a header it refuses: no page is not a finished job.
+    log("DEBUG: cupsRasterReadHeader2() = 0");
+    log("ERROR: no page in the raster stream");
+    return kRunNoRasterStream;
+  }
+  log("DEBUG: cupsRasterReadHeader2() = 1, %ux%u, %u bits per pixel, %u bytes per line, colour space %u", h.cupsWidth,
+      h.cupsHeight, h.cupsBitsPerPixel, h.cupsBytesPerLine, static_cast<unsigned>(h.cupsColorSpace));
+  const bool rgb = h.cupsColorSpace == CUPS_CSPACE_RGB || h.cupsColorSpace == CUPS_CSPACE_SRGB ||
+                   h.cupsColorSpace == CUPS_CSPACE_ADOBERGB;
+  if (!rgb || h.cupsBitsPerColor != 8 || h.cupsBitsPerPixel != 24 || h.cupsColorOrder != CUPS_ORDER_CHUNKED ||
+      static_cast<std::uint64_t>(h.cupsBytesPerLine) != static_cast<std::uint64_t>(h.cupsWidth) * kRgbBytes) {
+    log("ERROR: the raster is not 8-bit RGB of 3 bytes per pixel");
+    return kRunBadRaster;
+  }
+  if (h.cupsWidth != static_cast<unsigned>(api.pageWidth()) || h.cupsHeight == 0) {
+    log("ERROR: the raster is %ux%u pixels, the page is %d pixels wide", h.cupsWidth, h.cupsHeight, api.pageWidth());
+    return printapi::kProcessBadSize;
+  }
+  // Lines below the page would be dropped: they are not read.
+  const int lines = static_cast<int>(std::min<unsigned>(h.cupsHeight, static_cast<unsigned>(api.pageHeight())));
+  std::vector<unsigned char> band;
+  try {
+    band.assign(static_cast<std::size_t>(kBandLines) * h.cupsBytesPerLine, 0);
+  } catch (const std::bad_alloc&) {
+    log("ERROR: no memory for a band of %d lines", kBandLines);
+    return kRunNoBuffer;
+  }
+  for (int line = 0; line < lines; line += kBandLines) {
+    const int rows = std::min(kBandLines, lines - line);
+    log("DEBUG: SendPageData()\tiLine=%d ReadLine=%d", line, rows);
+    const unsigned want = static_cast<unsigned>(rows) * h.cupsBytesPerLine;
+    const unsigned got = cupsRasterReadPixels(ras.get(), band.data(), want);
+    log("DEBUG: cupsRasterReadPixels() = %u", got);
+    if (cancelled(io)) return 0;
+    if (got != want) {
+      log("ERROR: the raster ended at line %d of %d", line, lines);
+      return kRunPageCut;
+    }
+    const int rc = api.ProcessImage(band.data(), static_cast<int>(h.cupsWidth), rows, line);
+    log("DEBUG: CZDApi::ProcessImage() = %d", rc);
+    if (rc < 0) return rc;
+  }
+  return 0;
+}
+
+// Bands from the print interface's band file; the file is deleted once the page has ended.
+int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, const Log& log) {
+  const std::string path = img::cacheFile(std::to_string(options.IntegerOption("SvJobID")) +
+                                          std::string(printapi::kBandExtension));
+  WaitFileSize(path, 0, io.bandWait, io.cancel);
+  FdCloser fd{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
+  log("DEBUG: band::open() = %d", fd.fd);
+  if (fd.fd < 0) {
+    log("ERROR: no band file %s", path.c_str());
+    return kRunNoBandFile;
+  }
+  long long consumed = 0;
+  for (;;) {
+    const bool ready = WaitFileSize(path, consumed + static_cast<long long>(kBandHeaderSize), io.bandWait, io.cancel);
+    if (cancelled(io)) return 0;
+    unsigned char raw[kBandHeaderSize] = {};
+    ssize_t got = 0;
+    while (got < static_cast<ssize_t>(kBandHeaderSize)) {
+      ssize_t n = ::read(fd.fd, raw + got, kBandHeaderSize - static_cast<std::size_t>(got));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      got += n;
+    }
+    const BandHeader h = DecodeBandHeader(raw);
+    log("DEBUG: band::read() = %d , size=(%d,%d) y=%d", static_cast<int>(got), h.width, h.rows, h.startRow);
+    if (got < static_cast<ssize_t>(kBandHeaderSize)) {
+      log("ERROR: %s: no band arrived %s", path.c_str(), ready ? "(file cut short)" : "in time");
+      ::unlink(path.c_str());
+      return kRunPageCut;
+    }
+    if (h.isEnd()) break;
+    const auto bytes = BandPixelBytes(h, api.pageWidth(), api.pageHeight());
+    if (!bytes) {
+      log("ERROR: band of %dx%d pixels, %d bytes each, does not fit the page of %dx%d", h.width, h.rows,
+          h.bytesPerPixel, api.pageWidth(), api.pageHeight());
+      return printapi::kProcessBadSize;
+    }
+    std::vector<unsigned char> pixels;
+    try {
+      pixels.resize(*bytes);
+    } catch (const std::bad_alloc&) {
+      log("ERROR: no memory for a band of %zu bytes", *bytes);
+      return kRunNoBuffer;
+    }
+    std::size_t have = 0;
+    while (have < pixels.size()) {
+      ssize_t n = ::read(fd.fd, pixels.data() + have, pixels.size() - have);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      have += static_cast<std::size_t>(n);
+    }
+    log("DEBUG: band::read() = %zu", have);
+    if (have < pixels.size()) {
+      log("ERROR: %s: band at row %d cut short", path.c_str(), h.startRow);
+      ::unlink(path.c_str());
+      return kRunPageCut;
+    }
+    const int rc = api.ProcessImage_RGBA(pixels.data(), h.width, h.rows, h.startRow);
+    consumed += static_cast<long long>(kBandHeaderSize + pixels.size());
+    log("DEBUG: CZDApi::ProcessImage_RGBA() = %d", rc);
+    if (rc < 0) return rc;
+  }
+  ::unlink(path.c_str());
+  return 0;
+}
+
+}  // namespace
+
+int RunFilter(std::span<const char* const> argv, const char* ppdPath, const FilterIo& io) {
+  const Log log(io.log);
+  CZDApi api;
+  for (std::size_t i = 0; i < argv.size(); ++i) log("DEBUG: argv[ %zu ] = %s", i, argv[i] ? argv[i] : "");
+  if (argv.size() != kArgsWithoutFile && argv.size() != kArgsWithFile) {
+    log("ERROR: usage: VRN7Filter job-id user title copies options [file]");
+    return kRunUsage;
+  }
+  for (const char* a : argv)
+    if (!a) return kRunUsage;
+  const std::string queue = argv[0];
+  const std::string jobId = argv[1];
+  const std::string title(CutArgument(argv[3]));
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+  std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdPath ? ppdOpenFile(ppdPath) : nullptr);
+#pragma GCC diagnostic pop
+  if (!ppd) {
+    log("ERROR: cannot open the PPD file %s", ppdPath ? ppdPath : "(PPD not set)");
+    return kRunUsage;
+  }
+  OptionSource options;
+  options.SetThisPPD(ppd.get());
+  options.ParseOptions(argv[5]);
+
+  if (!options.GetOption(kTotalSidesKey)) {
+    log("DEBUG: no %s print setting: job skipped", kTotalSidesKey);
+    return 0;
+  }
+
+  const _ZD_OPTION record = FillOption(options, argv[4], title);
+  int rc = CZDApi::CheckOption(record);
+  log("DEBUG: CZDApi::CheckOption() = %d", rc);
+  if (rc < 0) {
+    log("ERROR: the job's options are refused (%d)", rc);
+    return rc;
+  }
+
+  const bool fileOutput = queue.find(printapi::kFileOutputQueueMark) != std::string::npos;
+  JobFile jobFile;
+  std::FILE* output = io.output;
+  if (fileOutput) {
+    if (!allDigits(jobId)) {
+      log("ERROR: job id \"%s\" is not a number", jobId.c_str());
+      return kRunBadJobId;
+    }
+    if (!jobFile.create(jobId)) {
+      log("DEBUG: fopen error = %s", jobFile.path.c_str());
+      log("ERROR: cannot create the job file %s: %s", jobFile.path.c_str(), std::strerror(errno));
+      return kRunNoJobFile;
+    }
+    output = jobFile.stream;
+  }
+
+  rc = api.OpenPrinter(record, output, fileOutput);
+  log("DEBUG: CZDApi::OpenPrinter() = %d", rc);
+  if (rc < 0) {
+    log("ERROR: the job could not be opened (%d)", rc);
+    if (fileOutput) jobFile.finish(false);
+    return rc;
+  }
+
+  rc = InputOf(options) == PageInput::BandFile ? ReadBandFile(api, options, io, log) : ReadRaster(api, argv, io, log);
+  if (cancelled(io)) {
+    // What was written stays as it is; the stream is not finished, the job file never complete.
+    api.Abandon();
+    if (fileOutput) jobFile.finish(false);
+    if (output) std::fflush(output);
+    log("DEBUG: job cancelled");
+    return 0;
+  }
+  if (rc != 0) {
+    api.Abandon();
+    if (fileOutput) jobFile.finish(false);
+    if (output) std::fflush(output);
+    return rc;
+  }
+
+  rc = api.ClosePrinter();
+  log("DEBUG: CZDApi::ClosePrinter() = %d", rc);
+  if (rc == 0 && !fileOutput && output && std::fflush(output) != 0) rc = printapi::kCloseJobFileLost;
+  if (fileOutput && !jobFile.finish(rc == 0) && rc == 0) rc = printapi::kCloseJobFileLost;
+  if (rc < 0) log("ERROR: the job could not be finished (%d)", rc);
+  log("DEBUG: SendRasterDoc = %d", rc);
+  return rc;
+}
+
+}  // namespace vrn7::filter
