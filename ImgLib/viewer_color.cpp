@@ -244,6 +244,15 @@ bool Usable(const unsigned char* out, const unsigned char* cmyk, int count) {
   return out != nullptr && cmyk != nullptr && count > 0;
 }
 
+// The members that hand a job without white to MatQuickColor_NoWhite of their resolution set.
+template <typename WithWhite>
+void WhiteOrNoWhite(const PlainSet& noWhite, unsigned char* out, const unsigned char* cmyk,
+                    const unsigned char* white, int count, signed char whiteOnly, WithWhite withWhite) {
+  if (!Usable(out, cmyk, count)) return;
+  if (white == nullptr) return NoWhiteLine(noWhite, out, cmyk, count, whiteOnly != 0);
+  withWhite(whiteOnly != 0);
+}
+
 }  // namespace
 }  // namespace vrn7::img
 
@@ -254,53 +263,50 @@ void MatQuickColor_NoWhite(unsigned char* out, unsigned char* cmyk, int count, s
   NoWhiteLine(StandardPlain(), out, cmyk, count, whiteOnly != 0);
 }
 
+// MatQuickColor_WCMY_HR and MatQuickColor_WCMY, last below, take no MatQuickColor_NoWhite road.
 void MatQuickColor_AdvancedCM(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
                               signed char whiteOnly, unsigned int garment) {
-  if (!Usable(out, cmyk, count)) return;
-  if (white == nullptr) return NoWhiteLine(StandardPlain(), out, cmyk, count, whiteOnly != 0);
-  Standard(Advanced::Plain, Yellow64::Full, false, out, cmyk, white, count, whiteOnly != 0, garment);
+  WhiteOrNoWhite(StandardPlain(), out, cmyk, white, count, whiteOnly, [&](bool only) {
+    Standard(Advanced::Plain, Yellow64::Full, false, out, cmyk, white, count, only, garment);
+  });
 }
 
 void MatQuickColor_AdvancedCM_WCMY(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
                                    signed char whiteOnly, unsigned int garment) {
-  if (!Usable(out, cmyk, count)) return;
-  if (white == nullptr) return NoWhiteLine(StandardPlain(), out, cmyk, count, whiteOnly != 0);
-  Standard(Advanced::WhiteCompensated, Yellow64::Full, false, out, cmyk, white, count, whiteOnly != 0, garment);
+  WhiteOrNoWhite(StandardPlain(), out, cmyk, white, count, whiteOnly, [&](bool only) {
+    Standard(Advanced::WhiteCompensated, Yellow64::Full, false, out, cmyk, white, count, only, garment);
+  });
 }
 
 void MatQuickColor_AdvancedCM_NoBKS(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
                                     signed char whiteOnly, unsigned int garment) {
-  if (!Usable(out, cmyk, count)) return;
-  if (white == nullptr) return NoWhiteLine(StandardPlain(), out, cmyk, count, whiteOnly != 0);
-  Standard(Advanced::WhiteCompensated, Yellow64::FromCurve, true, out, cmyk, white, count, whiteOnly != 0, garment);
+  WhiteOrNoWhite(StandardPlain(), out, cmyk, white, count, whiteOnly, [&](bool only) {
+    Standard(Advanced::WhiteCompensated, Yellow64::FromCurve, true, out, cmyk, white, count, only, garment);
+  });
 }
 
 void MatQuickColor_AdvancedCM_HR(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
                                  signed char whiteOnly, unsigned int garment) {
-  if (!Usable(out, cmyk, count)) return;
-  if (white == nullptr) return NoWhiteLine(HighResPlain(), out, cmyk, count, whiteOnly != 0);
-  HighRes(Advanced::Plain, out, cmyk, white, count, whiteOnly != 0, garment);
+  WhiteOrNoWhite(HighResPlain(), out, cmyk, white, count, whiteOnly,
+                 [&](bool only) { HighRes(Advanced::Plain, out, cmyk, white, count, only, garment); });
 }
 
 void MatQuickColor_AdvancedCM_WCMY_HR(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
                                       signed char whiteOnly, unsigned int garment) {
-  if (!Usable(out, cmyk, count)) return;
-  if (white == nullptr) return NoWhiteLine(HighResPlain(), out, cmyk, count, whiteOnly != 0);
-  HighRes(Advanced::WhiteCompensated, out, cmyk, white, count, whiteOnly != 0, garment);
+  WhiteOrNoWhite(HighResPlain(), out, cmyk, white, count, whiteOnly,
+                 [&](bool only) { HighRes(Advanced::WhiteCompensated, out, cmyk, white, count, only, garment); });
 }
 
-void MatQuickColor(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
-                   unsigned int garment) {
-  if (!Usable(out, cmyk, count)) return;
-  if (white == nullptr) return NoWhiteLine(StandardPlain(), out, cmyk, count, whiteOnly != 0);
-  CompositedLine(StandardPlain(), out, cmyk, white, count, whiteOnly != 0, garment);
+void MatQuickColor(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
+                   signed char whiteOnly, unsigned int garment) {
+  WhiteOrNoWhite(StandardPlain(), out, cmyk, white, count, whiteOnly,
+                 [&](bool only) { CompositedLine(StandardPlain(), out, cmyk, white, count, only, garment); });
 }
 
 void MatQuickColor_HR(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
                       signed char whiteOnly, unsigned int garment) {
-  if (!Usable(out, cmyk, count)) return;
-  if (white == nullptr) return NoWhiteLine(HighResPlain(), out, cmyk, count, whiteOnly != 0);
-  CompositedLine(HighResPlain(), out, cmyk, white, count, whiteOnly != 0, garment);
+  WhiteOrNoWhite(HighResPlain(), out, cmyk, white, count, whiteOnly,
+                 [&](bool only) { CompositedLine(HighResPlain(), out, cmyk, white, count, only, garment); });
 }
 
 void MatQuickColor_WCMY_HR(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
