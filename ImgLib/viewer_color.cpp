@@ -90,7 +90,12 @@ const unsigned char* Entry(const unsigned char* table, int c, int m, int y) {
 bool IsWhite(const unsigned char* e) { return e[0] == 255 && e[1] == 255 && e[2] == 255; }
 
 // Printed colour divided out by the opacity: 255 - min(255, (255 - x) x 255 / opacity).
-int Unveil(int x, int opacity) { return kFullDensity - std::min(kFullDensity, (kFullDensity - x) * kFullDensity / opacity); }
+int Unveil(int x, int opacity) {
+  return kFullDensity - std::min(kFullDensity, (kFullDensity - x) * kFullDensity / opacity);
+}
+
+// Ink colour x multiplied over garment channel g lit by white opacity h.
+int Over(int x, int g, int h) { return std::max(0, x + Lit(g, h) - kFullDensity); }
 
 // A plain curve set: the tables of MatQuickColor_NoWhite and the composited members.
 struct PlainSet {
@@ -235,8 +240,7 @@ void CompositedLine(const PlainSet& s, unsigned char* out, const unsigned char* 
       continue;
     }
     const int h = CalW[step[w0]];
-    auto over = [h](int x, int gc) { return std::max(0, x + gc + (kFullDensity - gc) * h / kFullDensity - kFullDensity); };
-    Put3(out, over(e[2], g.r), over(e[1], g.g), over(e[0], g.b));
+    Put3(out, Over(e[2], g.r, h), Over(e[1], g.g, h), Over(e[0], g.b, h));
   }
 }
 
@@ -366,8 +370,7 @@ void MatQuickColor_WCMY(unsigned char* out, unsigned char* cmyk, unsigned char* 
       continue;
     }
     const int h = CalW[ft.powerStep[w0]];
-    auto s = [h](int x, int gc) { return std::max(0, x + gc + (kFullDensity - gc) * h / kFullDensity - kFullDensity); };
-    const int sr = s(en[2], g.r), sg = s(en[1], g.g), sb = s(en[0], g.b);
+    const int sr = Over(en[2], g.r, h), sg = Over(en[1], g.g, h), sb = Over(en[0], g.b, h);
     const int red = static_cast<int>(lc.r * e * sr / 255 + f * lc.r + 0.5);
     const int green = static_cast<int>(lc.g * e * sg / 255 + f * lc.g + 0.5);
     const int blueIndex = std::min(255, static_cast<int>(f * lc.b + 0.5 + lc.b * e * sb / 255));

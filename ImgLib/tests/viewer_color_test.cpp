@@ -213,7 +213,8 @@ TEST(ViewerColorTest, NothingIsWrittenForAnEmptyOrMissingLine) {
   for (Member fn : {MatQuickColor_WCMY_HR, MatQuickColor_WCMY}) {
     const std::vector<Px> line = {{10, 20, 30, 0, 0}};
     const int bpp = fn == MatQuickColor_WCMY ? 3 : 4;
-    EXPECT_EQ(Render(fn, line, false, false, Garment(9, 8, 7), bpp), Render(fn, line, true, false, Garment(9, 8, 7), bpp));
+    EXPECT_EQ(Render(fn, line, false, false, Garment(9, 8, 7), bpp),
+              Render(fn, line, true, false, Garment(9, 8, 7), bpp));
   }
 }
 
