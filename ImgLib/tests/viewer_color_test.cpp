@@ -197,6 +197,36 @@ TEST(ViewerColorTest, InkWithoutWhiteIsInvisibleInTheAdvancedRgbaOutput) {
   EXPECT_LE(half[0], full[0]);  // less opacity, the colour itself must be stronger
 }
 
+// The RGBA colour is the printed colour divided out by the white's opacity: composited with that
+// alpha over white cloth it gives the same colour whatever the amount of white.
+TEST(ViewerColorTest, AdvancedColourCompositesBackToThePrintedColour) {
+  const Px inks[] = {{20, 0, 0, 0, 0}, {0, 30, 10, 0, 0}, {5, 5, 40, 3, 0}};
+  for (Member fn : {MatQuickColor_AdvancedCM, MatQuickColor_AdvancedCM_HR}) {
+    for (Px ink : inks) {
+      ink.w = 64;
+      const Bytes full = Render(fn, {ink}, true, false, 0, 4);
+      ASSERT_EQ(full[3], 255);
+      for (unsigned char w : {40, 56}) {
+        ink.w = w;
+        const Bytes part = Render(fn, {ink}, true, false, 0, 4);
+        for (int c = 0; c < 3; ++c) {
+          const int over = (part[c] * part[3] + 255 * (255 - part[3])) / 255;
+          EXPECT_NEAR(over, full[c], 2) << "white " << int(w) << " channel " << c;
+        }
+      }
+    }
+  }
+}
+
+TEST(ViewerColorTest, WithoutBlackSeparationMagentaAndYellowAreLighter) {
+  for (const Px ink : {Px{0, 40, 0, 0, 64}, Px{0, 0, 40, 0, 64}}) {
+    const Bytes plain = Render(MatQuickColor_AdvancedCM_WCMY, {ink}, true, false, 0, 4);
+    const Bytes reduced = Render(MatQuickColor_AdvancedCM_NoBKS, {ink}, true, false, 0, 4);
+    const int ch = ink.m != 0 ? 1 : 2;
+    EXPECT_GT(reduced[ch], plain[ch]);
+  }
+}
+
 TEST(ViewerColorTest, NothingIsWrittenForAnEmptyOrMissingLine) {
   std::array<unsigned char, 8> out{};
   out.fill(kUntouched);
