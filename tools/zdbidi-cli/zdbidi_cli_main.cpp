@@ -1,1 +1,543 @@
-int main() { return 0; }
+// zdbidi-cli: reads and sets a printer through the exported zdbidi_ and zdbidictrl_ functions of
+// libVRN7Api, one command after another, one JSON line per result.
+//
+//   zdbidi-cli --printer 127.0.0.5 fetch_status fetch_identifiers fetch_ink_cartridge_status
+//   zdbidi-cli --queue VRN7 update_v_rating 0 12
+//
+// A command is a catalogue function's name without its "zdbidi_" prefix (control-port functions
+// keep "ctrl_"), followed by its arguments; status, identifiers, ink and firmware are short for
+// the four fetches most often wanted. The first failure ends the run with one line on
+// standard error and exit status 1; a bad command line gives status 2.
+#include <arpa/inet.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "zdbidi.h"
+
+namespace {
+
+using Args = std::vector<std::string>;
+
+// A command line that cannot be carried out as written.
+struct UsageError {
+  std::string message;
+};
+
+long long Number(const std::string& text, long long min, long long max) {
+  errno = 0;
+  char* end = nullptr;
+  const long long v = std::strtoll(text.c_str(), &end, 0);
+  if (text.empty() || *end != '\0' || errno != 0 || v < min || v > max)
+    throw UsageError{"bad number '" + text + "'"};
+  return v;
+}
+
+int Int(const std::string& t) { return static_cast<int>(Number(t, INT32_MIN, INT32_MAX)); }
+uint32_t U32(const std::string& t) { return static_cast<uint32_t>(Number(t, 0, UINT32_MAX)); }
+time_t Time(const std::string& t) { return static_cast<time_t>(Number(t, INT64_MIN / 2, INT64_MAX / 2)); }
+
+std::vector<uint8_t> HexBytes(const std::string& text) {
+  if (text.size() % 2 != 0) throw UsageError{"odd number of hex digits in '" + text + "'"};
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < text.size(); i += 2)
+    out.push_back(static_cast<uint8_t>(Number("0x" + text.substr(i, 2), 0, 255)));
+  return out;
+}
+
+std::string Hex(const uint8_t* data, size_t n) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string out;
+  for (size_t i = 0; i < n; ++i) {
+    out += kDigits[data[i] >> 4];
+    out += kDigits[data[i] & 15];
+  }
+  return out;
+}
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+  std::vector<std::string> out;
+  if (text.empty()) return out;
+  size_t from = 0;
+  for (size_t at; (at = text.find(sep, from)) != std::string::npos; from = at + 1) out.push_back(text.substr(from, at - from));
+  out.push_back(text.substr(from));
+  return out;
+}
+
+std::string Quoted(const std::string& text) {
+  std::string out = "\"";
+  for (const unsigned char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      out += buf;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+// Texts returned by the library: JSON as it is, plain text quoted; freed here.
+std::string TakeJson(char* text) {
+  if (text == nullptr) return "null";
+  std::string s(text);
+  zdbidi_free_string(text);
+  return s;
+}
+
+std::string TakeText(char* text) {
+  if (text == nullptr) return "null";
+  std::string s = Quoted(text);
+  zdbidi_free_string(text);
+  return s;
+}
+
+std::string TakeBytes(zdbidi_bytes_tag b) {
+  std::string s = "{\"bytes\":\"" + Hex(b.bytes, b.length) + "\",\"length\":" + std::to_string(b.length) + "}";
+  zdbidi_free_bytes(b.bytes);
+  return s;
+}
+
+const char* const kDone = "{}";
+
+uint32_t Ipv4(const std::string& text) {
+  in_addr a{};
+  if (inet_pton(AF_INET, text.c_str(), &a) != 1) throw UsageError{"bad IPv4 address '" + text + "'"};
+  return a.s_addr;  // the four octets in network order, as the record wants them
+}
+
+// "HH:MM/MODE,..." (empty: no entries).
+zdbidi_circulation_schedule_tag Circulation(const std::string& text) {
+  zdbidi_circulation_schedule_tag s{};
+  const auto entries = Split(text, ',');
+  if (entries.size() > 8) throw UsageError{"at most 8 circulation entries"};
+  for (const std::string& e : entries) {
+    int hour = 0, minute = 0, mode = 0;
+    char tail = 0;
+    if (std::sscanf(e.c_str(), "%d:%d/%d%c", &hour, &minute, &mode, &tail) != 3)
+      throw UsageError{"bad circulation entry '" + e + "' (HH:MM/MODE)"};
+    s.entries[s.count++] = {static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), mode};
+  }
+  return s;
+}
+
+// "WEEKDAY/HH:MM-HH:MM,..." (empty: no entries).
+zdbidi_humidify_schedule_tag Humidify(const std::string& text) {
+  zdbidi_humidify_schedule_tag s{};
+  const auto entries = Split(text, ',');
+  if (entries.size() > 8) throw UsageError{"at most 8 humidify entries"};
+  for (const std::string& e : entries) {
+    int day = 0, sh = 0, sm = 0, eh = 0, em = 0;
+    char tail = 0;
+    if (std::sscanf(e.c_str(), "%d/%d:%d-%d:%d%c", &day, &sh, &sm, &eh, &em, &tail) != 5)
+      throw UsageError{"bad humidify entry '" + e + "' (WEEKDAY/HH:MM-HH:MM)"};
+    s.entries[s.count++] = {day, static_cast<uint8_t>(sh), static_cast<uint8_t>(sm), static_cast<uint8_t>(eh),
+                            static_cast<uint8_t>(em)};
+  }
+  return s;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError{"cannot read '" + path + "'"};
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Log bytes go to a file ("-": counted only).
+struct LogSink {
+  std::FILE* file = nullptr;
+  uint64_t bytes = 0;
+  uint64_t calls = 0;
+  bool write_failed = false;
+
+  explicit LogSink(const std::string& path) {
+    if (path == "-") return;
+    file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) throw UsageError{"cannot write '" + path + "'"};
+  }
+  ~LogSink() {
+    if (file) std::fclose(file);
+  }
+  LogSink(const LogSink&) = delete;
+  LogSink& operator=(const LogSink&) = delete;
+
+  static bool Take(void* user, const uint8_t* data, size_t length) {
+    auto* sink = static_cast<LogSink*>(user);
+    if (data == nullptr) return true;  // end mark of a parts log
+    ++sink->calls;
+    sink->bytes += length;
+    if (sink->file && std::fwrite(data, 1, length, sink->file) != length) sink->write_failed = true;
+    return !sink->write_failed;
+  }
+};
+
+struct Command {
+  const char* name;
+  const char* args;  // what follows the name, for the usage text
+  size_t argc;
+  std::function<std::string(zdbidi_printer_tag*, const Args&, zdbidi_error_tag*)> run;
+};
+
+using P = zdbidi_printer_tag*;
+using E = zdbidi_error_tag*;
+
+std::string PartsLog(char* (*fetch)(P, time_t, uint32_t, zdbidi_log_callback_t, void*, E), P p, const Args& a, E e) {
+  LogSink sink(a[2]);
+  return TakeJson(fetch(p, Time(a[0]), U32(a[1]), LogSink::Take, &sink, e));
+}
+
+// One row per catalogue function that takes a handle.
+const std::vector<Command>& Commands() {
+  static const std::vector<Command> commands = {
+      {"get_ieee1284_device_id", "", 0, [](P p, const Args&, E e) { return TakeText(zdbidi_get_ieee1284_device_id(p, e)); }},
+      {"get_connection_interface", "", 0,
+       [](P p, const Args&, E e) { return std::to_string(zdbidi_get_connection_interface(p, e)); }},
+      {"is_maintenance_mode_acceptable", "", 0,
+       [](P p, const Args&, E e) { return std::string(zdbidi_is_maintenance_mode_acceptable(p, e) ? "true" : "false"); }},
+      {"get_device_info", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_get_device_info(p, e)); }},
+      {"fetch_firmware_version", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_firmware_version(p, e)); }},
+      {"fetch_firmware_version_for_vrn9", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_firmware_version_for_vrn9(p, e)); }},
+      {"update_firmware", "TYPE:VERSION:FILE,...", 1,
+       [](P p, const Args& a, E e) {
+         std::vector<std::vector<uint8_t>> data;
+         std::vector<zdbidi_firmware_tag> parts;
+         for (const std::string& part : Split(a[0], ',')) {
+           const auto f = Split(part, ':');
+           if (f.size() != 3) throw UsageError{"bad firmware part '" + part + "' (TYPE:VERSION:FILE)"};
+           data.push_back(FileBytes(f[2]));
+           parts.push_back({Int(f[0]), 0, U32(f[1]), static_cast<uint32_t>(data.back().size()), data.back().data()});
+         }
+         zdbidi_update_firmware(p, parts.data(), parts.size(), e);
+         return std::string(kDone);
+       }},
+      {"fetch_status", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_status(p, e)); }},
+      {"fetch_serial_number", "", 0, [](P p, const Args&, E e) { return TakeText(zdbidi_fetch_serial_number(p, e)); }},
+      {"fetch_identifiers", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_identifiers(p, e)); }},
+      {"fetch_ip_address_configuration", "", 0,
+       [](P p, const Args&, E e) { return std::to_string(zdbidi_fetch_ip_address_configuration(p, e)); }},
+      {"update_ip_address_configuration", "0|1", 1,
+       [](P p, const Args& a, E e) { return zdbidi_update_ip_address_configuration(p, Int(a[0]), e), std::string(kDone); }},
+      {"fetch_ipv4_address", "", 0,
+       [](P p, const Args&, E e) {
+         const zdbidi_ipv4_address_set_tag a = zdbidi_fetch_ipv4_address(p, e);
+         return "[" + std::to_string(a.address) + "," + std::to_string(a.subnet_mask) + "," +
+                std::to_string(a.gateway) + "]";
+       }},
+      {"update_ipv4_address", "ADDRESS MASK GATEWAY", 3,
+       [](P p, const Args& a, E e) {
+         zdbidi_update_ipv4_address(p, {Ipv4(a[0]), Ipv4(a[1]), Ipv4(a[2])}, e);
+         return std::string(kDone);
+       }},
+      {"fetch_hostname", "", 0, [](P p, const Args&, E e) { return TakeText(zdbidi_fetch_hostname(p, e)); }},
+      {"update_hostname", "NAME", 1,
+       [](P p, const Args& a, E e) { return zdbidi_update_hostname(p, a[0].c_str(), e), std::string(kDone); }},
+      {"update_print_head_serial_number", "HEAD SERIAL", 2,
+       [](P p, const Args& a, E e) {
+         return zdbidi_update_print_head_serial_number(p, Int(a[0]), a[1].c_str(), e), std::string(kDone);
+       }},
+      {"update_print_head_serial_number_with_index", "HEAD INDEX SERIAL", 3,
+       [](P p, const Args& a, E e) {
+         zdbidi_update_print_head_serial_number_with_index(p, Int(a[0]), Int(a[1]), a[2].c_str(), e);
+         return std::string(kDone);
+       }},
+      {"update_v_rating", "HEAD VALUE", 2,
+       [](P p, const Args& a, E e) { return zdbidi_update_v_rating(p, Int(a[0]), U32(a[1]), e), std::string(kDone); }},
+      {"update_v_rating_with_index", "HEAD INDEX VALUE", 3,
+       [](P p, const Args& a, E e) {
+         return zdbidi_update_v_rating_with_index(p, Int(a[0]), Int(a[1]), U32(a[2]), e), std::string(kDone);
+       }},
+      {"update_v_rating_adjustment", "HEAD FIRST SECOND", 3,
+       [](P p, const Args& a, E e) {
+         return zdbidi_update_v_rating_adjustment(p, Int(a[0]), Int(a[1]), Int(a[2]), e), std::string(kDone);
+       }},
+      {"reset_v_rating_adjustment", "HEAD", 1,
+       [](P p, const Args& a, E e) { return zdbidi_reset_v_rating_adjustment(p, Int(a[0]), e), std::string(kDone); }},
+      {"update_color_firing_adjustment", "RESOLUTION V1 V2 V3 V4", 5,
+       [](P p, const Args& a, E e) {
+         zdbidi_update_color_firing_adjustment(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]), e);
+         return std::string(kDone);
+       }},
+      {"reset_color_firing_adjustment", "RESOLUTION", 1,
+       [](P p, const Args& a, E e) { return zdbidi_reset_color_firing_adjustment(p, Int(a[0]), e), std::string(kDone); }},
+      {"update_white_firing_adjustment", "RESOLUTION V1 V2 V3 V4", 5,
+       [](P p, const Args& a, E e) {
+         zdbidi_update_white_firing_adjustment(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]), e);
+         return std::string(kDone);
+       }},
+      {"reset_white_firing_adjustment", "RESOLUTION", 1,
+       [](P p, const Args& a, E e) { return zdbidi_reset_white_firing_adjustment(p, Int(a[0]), e), std::string(kDone); }},
+      {"update_color_firing_adjustment_with_index", "INDEX RESOLUTION V1 V2 V3 V4", 6,
+       [](P p, const Args& a, E e) {
+         zdbidi_update_color_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]),
+                                                          Int(a[5]), e);
+         return std::string(kDone);
+       }},
+      {"reset_color_firing_adjustment_with_index", "INDEX RESOLUTION", 2,
+       [](P p, const Args& a, E e) {
+         return zdbidi_reset_color_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+       }},
+      {"update_white_firing_adjustment_with_index", "INDEX RESOLUTION V1 V2 V3 V4", 6,
+       [](P p, const Args& a, E e) {
+         zdbidi_update_white_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]),
+                                                          Int(a[5]), e);
+         return std::string(kDone);
+       }},
+      {"reset_white_firing_adjustment_with_index", "INDEX RESOLUTION", 2,
+       [](P p, const Args& a, E e) {
+         return zdbidi_reset_white_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+       }},
+      {"update_special_firing_adjustment_with_index", "INDEX RESOLUTION V1 V2 V3 V4", 6,
+       [](P p, const Args& a, E e) {
+         zdbidi_update_special_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]),
+                                                            Int(a[5]), e);
+         return std::string(kDone);
+       }},
+      {"reset_special_firing_adjustment_with_index", "INDEX RESOLUTION", 2,
+       [](P p, const Args& a, E e) {
+         return zdbidi_reset_special_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+       }},
+      {"update_white_color_alignment", "RESOLUTION X Y", 3,
+       [](P p, const Args& a, E e) {
+         return zdbidi_update_white_color_alignment(p, Int(a[0]), Int(a[1]), Int(a[2]), e), std::string(kDone);
+       }},
+      {"reset_white_color_alignment", "RESOLUTION", 1,
+       [](P p, const Args& a, E e) { return zdbidi_reset_white_color_alignment(p, Int(a[0]), e), std::string(kDone); }},
+      {"update_color_heads_alignment", "RESOLUTION VALUE", 2,
+       [](P p, const Args& a, E e) {
+         return zdbidi_update_color_heads_alignment(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+       }},
+      {"update_white_heads_alignment", "RESOLUTION VALUE", 2,
+       [](P p, const Args& a, E e) {
+         return zdbidi_update_white_heads_alignment(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+       }},
+      {"update_special_heads_alignment", "RESOLUTION VALUE", 2,
+       [](P p, const Args& a, E e) {
+         return zdbidi_update_special_heads_alignment(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+       }},
+      {"reset_color_heads_alignment", "RESOLUTION", 1,
+       [](P p, const Args& a, E e) { return zdbidi_reset_color_heads_alignment(p, Int(a[0]), e), std::string(kDone); }},
+      {"reset_white_heads_alignment", "RESOLUTION", 1,
+       [](P p, const Args& a, E e) { return zdbidi_reset_white_heads_alignment(p, Int(a[0]), e), std::string(kDone); }},
+      {"reset_special_heads_alignment", "RESOLUTION", 1,
+       [](P p, const Args& a, E e) { return zdbidi_reset_special_heads_alignment(p, Int(a[0]), e), std::string(kDone); }},
+      {"execute_carriage_speed_adjustment", "0|1", 1,
+       [](P p, const Args& a, E e) {
+         return zdbidi_execute_carriage_speed_adjustment(p, Number(a[0], 0, 1) != 0, e), std::string(kDone);
+       }},
+      {"update_carriage_round_trip_misalignment_correction", "FIRST SECOND", 2,
+       [](P p, const Args& a, E e) {
+         zdbidi_update_carriage_round_trip_misalignment_correction(p, Int(a[0]), Int(a[1]), e);
+         return std::string(kDone);
+       }},
+      {"reset_carriage_round_trip_misalignment_correction", "", 0,
+       [](P p, const Args&, E e) {
+         return zdbidi_reset_carriage_round_trip_misalignment_correction(p, e), std::string(kDone);
+       }},
+      {"update_belt_pitch_print_head_length_correction", "V1 V2 V3 V4", 4,
+       [](P p, const Args& a, E e) {
+         zdbidi_update_belt_pitch_print_head_length_correction(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), e);
+         return std::string(kDone);
+       }},
+      {"emulate_pressing_push_button", "BUTTON", 1,
+       [](P p, const Args& a, E e) { return zdbidi_emulate_pressing_push_button(p, Int(a[0]), e), std::string(kDone); }},
+      {"start_print", "HEX", 1,
+       [](P p, const Args& a, E e) {
+         const std::vector<uint8_t> data = HexBytes(a[0]);
+         static const uint8_t kNone = 0;
+         return std::to_string(zdbidi_start_print(p, data.empty() ? &kNone : data.data(), data.size(), e));
+       }},
+      {"adjust_platen_height", "HEIGHT TIMING", 2,
+       [](P p, const Args& a, E e) { return zdbidi_adjust_platen_height(p, Int(a[0]), Int(a[1]), e), std::string(kDone); }},
+      {"drive_platen_unit", "OPERATION", 1,
+       [](P p, const Args& a, E e) { return zdbidi_drive_platen_unit(p, Int(a[0]), e), std::string(kDone); }},
+      {"update_local_time", "UNIX-SECONDS", 1,
+       [](P p, const Args& a, E e) { return zdbidi_update_local_time(p, Time(a[0]), e), std::string(kDone); }},
+      {"fetch_local_time", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_local_time(p, e)); }},
+      {"update_circulation_schedule", "HH:MM/MODE,...", 1,
+       [](P p, const Args& a, E e) {
+         return zdbidi_update_circulation_schedule(p, Circulation(a[0]), e), std::string(kDone);
+       }},
+      {"fetch_circulation_schedule", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_circulation_schedule(p, e)); }},
+      {"update_humidify_schedule", "WEEKDAY/HH:MM-HH:MM,...", 1,
+       [](P p, const Args& a, E e) { return zdbidi_update_humidify_schedule(p, Humidify(a[0]), e), std::string(kDone); }},
+      {"fetch_humidify_schedule", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_humidify_schedule(p, e)); }},
+      {"update_humidify_extension", "1..3", 1,
+       [](P p, const Args& a, E e) { return zdbidi_update_humidify_extension(p, Int(a[0]), e), std::string(kDone); }},
+      {"fetch_humidify_extension", "", 0,
+       [](P p, const Args&, E e) { return std::to_string(zdbidi_fetch_humidify_extension(p, e)); }},
+      {"update_polyester_printing_expiration_time", "EXPIRATION PRINTER-TIME", 2,
+       [](P p, const Args& a, E e) {
+         return zdbidi_update_polyester_printing_expiration_time(p, Time(a[0]), Time(a[1]), e), std::string(kDone);
+       }},
+      {"fetch_polyester_printing_expiration_time", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_polyester_printing_expiration_time(p, e)); }},
+      {"fetch_realtime_status", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_realtime_status(p, e)); }},
+      {"fetch_realtime_status_ex", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_realtime_status_ex(p, e)); }},
+      {"fetch_realtime_status_vrn9", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_realtime_status_vrn9(p, e)); }},
+      {"fetch_live_status", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_live_status(p, e)); }},
+      {"fetch_live_status_vrn9", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_live_status_vrn9(p, e)); }},
+      {"fetch_realtime_status_raw", "", 0,
+       [](P p, const Args&, E e) { return TakeBytes(zdbidi_fetch_realtime_status_raw(p, e)); }},
+      {"fetch_realtime_status_ex_raw", "", 0,
+       [](P p, const Args&, E e) { return TakeBytes(zdbidi_fetch_realtime_status_ex_raw(p, e)); }},
+      {"fetch_realtime_status_vrn9_raw", "", 0,
+       [](P p, const Args&, E e) { return TakeBytes(zdbidi_fetch_realtime_status_vrn9_raw(p, e)); }},
+      {"fetch_ink_cartridge_status", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_ink_cartridge_status(p, e)); }},
+      {"ctrl_fetch_realtime_status", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidictrl_fetch_realtime_status(p, e)); }},
+      {"ctrl_fetch_realtime_status_ex", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidictrl_fetch_realtime_status_ex(p, e)); }},
+      {"ctrl_fetch_realtime_status_vrn9", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidictrl_fetch_realtime_status_vrn9(p, e)); }},
+      {"ctrl_fetch_live_status", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidictrl_fetch_live_status(p, e)); }},
+      {"ctrl_fetch_live_status_vrn9", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidictrl_fetch_live_status_vrn9(p, e)); }},
+      {"ctrl_fetch_realtime_status_raw", "", 0,
+       [](P p, const Args&, E e) { return TakeBytes(zdbidictrl_fetch_realtime_status_raw(p, e)); }},
+      {"ctrl_fetch_realtime_status_ex_raw", "", 0,
+       [](P p, const Args&, E e) { return TakeBytes(zdbidictrl_fetch_realtime_status_ex_raw(p, e)); }},
+      {"ctrl_fetch_realtime_status_vrn9_raw", "", 0,
+       [](P p, const Args&, E e) { return TakeBytes(zdbidictrl_fetch_realtime_status_vrn9_raw(p, e)); }},
+      {"ctrl_fetch_ink_cartridge_status", "", 0,
+       [](P p, const Args&, E e) { return TakeJson(zdbidictrl_fetch_ink_cartridge_status(p, e)); }},
+      {"fetch_log", "FILE|-", 1,
+       [](P p, const Args& a, E e) {
+         LogSink sink(a[0]);
+         zdbidi_fetch_log(p, LogSink::Take, &sink, e);
+         if (sink.write_failed) throw UsageError{"cannot write '" + a[0] + "'"};
+         return "{\"bytes\":" + std::to_string(sink.bytes) + ",\"chunks\":" + std::to_string(sink.calls) + "}";
+       }},
+      {"fetch_parts_log", "SINCE VALUE FILE|-", 3, [](P p, const Args& a, E e) { return PartsLog(zdbidi_fetch_parts_log, p, a, e); }},
+      {"fetch_parts_log_vrn9", "SINCE VALUE FILE|-", 3,
+       [](P p, const Args& a, E e) { return PartsLog(zdbidi_fetch_parts_log_vrn9, p, a, e); }},
+      {"ctrl_fetch_parts_log", "SINCE VALUE FILE|-", 3,
+       [](P p, const Args& a, E e) { return PartsLog(zdbidictrl_fetch_parts_log, p, a, e); }},
+      {"list_eeprom_blocks", "", 0,
+       [](P p, const Args&, E e) {
+         const zdbidi_eeprom_block_list_tag list = zdbidi_list_eeprom_blocks(p, e);
+         std::string out = "[";
+         for (size_t i = 0; i < list.count; ++i) {
+           const auto& b = list.blocks[i];
+           out += (i ? ",{" : "{") + std::string("\"word0\":") + std::to_string(b.word0) +
+                  ",\"word1\":" + std::to_string(b.word1) + ",\"word2\":" + std::to_string(b.word2) + "}";
+         }
+         zdbidi_free_eeprom_block_info(list.blocks);
+         return out + "]";
+       }},
+      {"load_eeprom_block_data", "BLOCK", 1,
+       [](P p, const Args& a, E e) {
+         zdbidi_eeprom_block_data_tag* b = zdbidi_load_eeprom_block_data(p, U32(a[0]), e);
+         if (b == nullptr) return std::string("null");
+         std::string out = "{\"data\":\"" + Hex(b->data, b->length) + "\",\"length\":" + std::to_string(b->length) +
+                           ",\"word0\":" + std::to_string(b->word0) + ",\"word1\":" + std::to_string(b->word1) + "}";
+         zdbidi_free_eeprom_block_data(b);
+         return out;
+       }},
+      {"store_eeprom_block_data", "WORD0 WORD1 HEX", 3,
+       [](P p, const Args& a, E e) {
+         std::vector<uint8_t> data = HexBytes(a[2]);
+         const zdbidi_eeprom_block_data_tag b{U32(a[0]), U32(a[1]), data.size(), data.data()};
+         return zdbidi_store_eeprom_block_data(p, &b, e), std::string(kDone);
+       }},
+  };
+  return commands;
+}
+
+int Usage(const char* why) {
+  if (why) std::fprintf(stderr, "zdbidi-cli: %s\n", why);
+  std::fprintf(stderr,
+               "usage: zdbidi-cli (--printer ADDRESS | --queue NAME) COMMAND [ARGS]... [COMMAND [ARGS]...]\n"
+               "       zdbidi-cli --commands\n");
+  return 2;
+}
+
+// Short names for what is read most.
+struct Alias {
+  const char* alias;
+  const char* name;
+};
+constexpr Alias kAliases[] = {
+    {"status", "fetch_status"},
+    {"identifiers", "fetch_identifiers"},
+    {"ink", "fetch_ink_cartridge_status"},
+    {"firmware", "fetch_firmware_version"},
+};
+
+const Command* Find(std::string name) {
+  for (const Alias& a : kAliases)
+    if (name == a.alias) name = a.name;
+  for (const Command& c : Commands())
+    if (name == c.name) return &c;
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--commands") {
+    for (const Command& c : Commands()) std::printf("%s %s\n", c.name, c.args);
+    return 0;
+  }
+  if (args.size() < 3 || (args[0] != "--printer" && args[0] != "--queue")) return Usage(nullptr);
+
+  // Check the whole command line before the printer is touched.
+  struct Step {
+    const Command* command;
+    Args args;
+  };
+  std::vector<Step> steps;
+  for (size_t i = 2; i < args.size();) {
+    const Command* c = Find(args[i]);
+    if (c == nullptr) return Usage(("unknown command '" + args[i] + "' (see --commands)").c_str());
+    if (args.size() - i - 1 < c->argc) return Usage((std::string(c->name) + " takes " + c->args).c_str());
+    steps.push_back({c, Args(args.begin() + static_cast<long>(i) + 1, args.begin() + static_cast<long>(i + 1 + c->argc))});
+    i += 1 + c->argc;
+  }
+
+  zdbidi_error_tag error{0, nullptr};
+  zdbidi_printer_tag* printer = args[0] == "--printer" ? zdbidi_open_network_printer(args[1].c_str(), &error)
+                                                       : zdbidi_open_printer(args[1].c_str(), &error);
+  if (printer == nullptr) {
+    std::fprintf(stderr, "zdbidi-cli: cannot open %s: error %d\n", args[1].c_str(), error.code);
+    return 1;
+  }
+  int status = 0;
+  for (const Step& s : steps) {
+    std::string out;
+    try {
+      out = s.command->run(printer, s.args, &error);
+    } catch (const UsageError& u) {
+      std::fprintf(stderr, "zdbidi-cli: %s: %s\n", s.command->name, u.message.c_str());
+      status = 2;
+      break;
+    }
+    if (error.code != 0) {
+      std::fprintf(stderr, "zdbidi-cli: %s: error %d%s%s\n", s.command->name, error.code, error.what ? " " : "",
+                   error.what ? error.what : "");
+      status = 1;
+      break;
+    }
+    std::printf("%s\n", out.c_str());
+    std::fflush(stdout);
+  }
+  zdbidi_close_printer(printer);
+  return status;
+}
