@@ -209,7 +209,7 @@ Payload32 platenSizePayload(const _PRINT_INFO& print) {
 
 std::array<std::uint8_t, 8> printNumPayload(int copyCount) {
   std::array<std::uint8_t, 8> p{};
-  putBe16(p, 0, static_cast<std::uint16_t>(std::min(copyCount, kCopyCountMax)));
+  putBe16(p, 0, static_cast<std::uint16_t>(std::clamp(copyCount, kCopyCountMin, kCopyCountMax)));
   return p;
 }
 

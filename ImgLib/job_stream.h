@@ -79,6 +79,7 @@ enum SvCommand : std::uint16_t {
 inline constexpr std::size_t kPlatenNameMax = 32;
 inline constexpr std::size_t kJobNameShortMax = 126;  // longer names are written as 128 bytes
 inline constexpr std::size_t kJobNameLongSize = 128;
+inline constexpr int kCopyCountMin = 1;  // a job prints at least once; a count below is read as one
 inline constexpr int kCopyCountMax = 999;
 
 using Payload16 = std::array<std::uint8_t, 16>;

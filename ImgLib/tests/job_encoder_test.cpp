@@ -144,6 +144,25 @@ TEST(JobEncoder, HeaderValueFailures) {
   }
 }
 
+// The printer takes 1..999 copies; a count outside is written at the nearer end, never wrapped.
+TEST(JobEncoder, CopyCountIsWrittenWithinWhatThePrinterTakes) {
+  struct Case {
+    int copies, written;
+  } cases[] = {{1, 1}, {2, 2}, {999, 999}, {1000, 999}, {0, 1}, {-1, 1}, {-65535, 1}};
+  for (const Case& c : cases) {
+    auto job = vrn7::test::sampleJob();
+    job.print.copyCount = c.copies;
+    Enc e;
+    ASSERT_EQ(SVSendFirstCmd(e.h, kColour, job.print, job.out, 1, 1), kOk) << c.copies;
+    const auto info = vrn7::test::checkStream(e.sink.out);
+    const auto counts = info.find(SVCMD_PRINTNUM);
+    ASSERT_EQ(counts.size(), 1u) << c.copies;
+    ASSERT_EQ(counts[0]->length, 8u);
+    EXPECT_EQ(counts[0]->payload[0] << 8 | counts[0]->payload[1], c.written) << c.copies;
+    for (const std::string& err : info.errors) EXPECT_EQ(err.find("copy count"), std::string::npos) << c.copies << ": " << err;
+  }
+}
+
 TEST(JobEncoder, ChecksumModes) {
   auto job = vrn7::test::sampleJob();
   const std::uint8_t line[6] = {1, 2, 3, 4, 5, 6};

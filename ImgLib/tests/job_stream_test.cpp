@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -202,7 +203,7 @@ TEST(JobStream, PlatenSizeAndCopyCount) {
   EXPECT_EQ(Bytes(ps.begin(), ps.begin() + 10), want);
   struct Case {
     int copies, written;
-  } cases[] = {{1, 1}, {998, 998}, {999, 999}, {1000, 999}, {65000, 999}};
+  } cases[] = {{1, 1}, {998, 998}, {999, 999}, {1000, 999}, {65000, 999}, {0, 1}, {-1, 1}, {INT_MIN, 1}, {INT_MAX, 999}};
   for (const Case& c : cases) {
     auto p = printNumPayload(c.copies);
     EXPECT_EQ(p[0] << 8 | p[1], c.written) << c.copies;
