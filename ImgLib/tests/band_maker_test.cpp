@@ -22,10 +22,10 @@ class BandMakerTest : public ::testing::Test {
 
   // Opens a band maker for a white-and-colour job with the given choke radii.
   void* Open(int rx, int ry, bool whiteOn, int* err, int whiteInType = 2) {
-    testjob::JobSpec spec;
-    spec.inkSet = whiteOn ? 2 : 0;
-    spec.whiteInType = whiteInType;
-    testjob::MakeJob(spec, print_, out_);
+    testjob::JobSetup setup;
+    setup.inkSet = whiteOn ? 2 : 0;
+    setup.whiteInType = whiteInType;
+    testjob::MakeJob(setup, print_, out_);
     out_.whiteData.chokeRadiusX = rx;
     out_.whiteData.chokeRadiusY = ry;
     EXPECT_EQ(SVAutoSetting(&out_), 0);

@@ -8,7 +8,7 @@
 
 namespace vrn7::img::testjob {
 
-struct JobSpec {
+struct JobSetup {
   int inkSet = 2;  // white and colour
   int resolution = 0;
   int choke = 3;
@@ -23,7 +23,7 @@ struct JobSpec {
   int transMode = 0;
 };
 
-inline void MakeJob(const JobSpec& j, _PRINT_INFO& print, _OUTPUT_INFO& out) {
+inline void MakeJob(const JobSetup& j, _PRINT_INFO& print, _OUTPUT_INFO& out) {
   print = _PRINT_INFO{};
   out = _OUTPUT_INFO{};
   const bool white = j.inkSet == 1 || j.inkSet == 2;

@@ -25,7 +25,7 @@ namespace vrn7::img {
 namespace {
 
 using test::StreamSink;
-using testjob::JobSpec;
+using testjob::JobSetup;
 
 constexpr std::uint16_t kCmdStartGraphic = 0x0050;
 constexpr std::uint16_t kCmdCompression = 0x000b;
@@ -68,11 +68,11 @@ class PipelineTest : public ::testing::Test {
  protected:
   void SetUp() override { root_.writeDefaultData(); }
 
-  PageRun RunPage(const JobSpec& spec, int lines = kPageLines, int failAtCall = 0,
+  PageRun RunPage(const JobSetup& setup, int lines = kPageLines, int failAtCall = 0,
                   JobClock clock = nullptr, int stripLines = 16) {
     _PRINT_INFO print{};
     _OUTPUT_INFO out{};
-    testjob::MakeJob(spec, print, out);
+    testjob::MakeJob(setup, print, out);
     StreamSink sink;
     sink.failAtCall = failAtCall;
     PageRun r;
@@ -95,10 +95,10 @@ class PipelineTest : public ::testing::Test {
   }
 
   // A pipeline of kWidth pixels for the job; all ones with *err set when the open fails.
-  static void* Open(const JobSpec& spec, StreamSink& sink, int* err) {
+  static void* Open(const JobSetup& setup, StreamSink& sink, int* err) {
     _PRINT_INFO print{};
     _OUTPUT_INFO out{};
-    testjob::MakeJob(spec, print, out);
+    testjob::MakeJob(setup, print, out);
     return OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, err, print, out);
   }
 
@@ -112,17 +112,17 @@ bool HasEndRecord(const std::vector<std::uint8_t>& s) {
 TEST_F(PipelineTest, StreamOrderByPreviewPositionAndBlocks) {
   struct Case {
     const char* name;
-    JobSpec spec;
+    JobSetup setup;
     int blocks;
   };
-  JobSpec colour;
+  JobSetup colour;
   colour.inkSet = 0;
   colour.whiteLevel = 2;
-  JobSpec white1;  // row 19: one block with white and colour
-  JobSpec white2;  // row 6: a white block, then white and colour
+  JobSetup white1;  // row 19: one block with white and colour
+  JobSetup white2;  // row 6: a white block, then white and colour
   white2.whiteVolume = 1080;
   white2.whiteLevel = 0;
-  JobSpec white3 = white2;  // rows 43: two white blocks and a colour block
+  JobSetup white3 = white2;  // rows 43: two white blocks and a colour block
   white3.whiteVolume = 720;
   white3.pauseWhite = true;
   white3.pauseColour = true;
@@ -133,9 +133,9 @@ TEST_F(PipelineTest, StreamOrderByPreviewPositionAndBlocks) {
   for (const Case& c : cases) {
     for (int pp : {0, 1, 2}) {
       SCOPED_TRACE(testing::Message() << c.name << ", preview position " << pp);
-      JobSpec spec = c.spec;
-      spec.previewPosition = pp;
-      const PageRun r = RunPage(spec);
+      JobSetup setup = c.setup;
+      setup.previewPosition = pp;
+      const PageRun r = RunPage(setup);
       ASSERT_EQ(r.openErr, 0);
       EXPECT_EQ(r.stripRc, 0);
       EXPECT_EQ(r.endRc, 0);
@@ -218,17 +218,17 @@ std::uint32_t Be32(std::span<const std::uint8_t> p, std::size_t o) {
 TEST_F(PipelineTest, DotCountAndInkAmountsFollowTheRasterData) {
   struct Case {
     const char* name;
-    JobSpec spec;
+    JobSetup setup;
   };
-  JobSpec colour;
+  JobSetup colour;
   colour.inkSet = 0;
   colour.whiteLevel = 2;
-  JobSpec twoBlocks;
+  JobSetup twoBlocks;
   twoBlocks.whiteVolume = 1080;
   twoBlocks.whiteLevel = 0;
-  JobSpec stepped;  // row 21: white step 3, ink weight 1.375
+  JobSetup stepped;  // row 21: white step 3, ink weight 1.375
   stepped.whiteVolume = 480;
-  JobSpec high;  // 1200 dpi constants
+  JobSetup high;  // 1200 dpi constants
   high.resolution = 3;
   high.whiteVolume = 800;
   high.whiteLevel = 4;
@@ -236,7 +236,7 @@ TEST_F(PipelineTest, DotCountAndInkAmountsFollowTheRasterData) {
                         {"high resolution", high}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PageRun r = RunPage(c.spec);
+    const PageRun r = RunPage(c.setup);
     ASSERT_EQ(r.openErr, 0);
     ASSERT_EQ(r.closeRc, 0);
     const test::StreamInfo info = test::checkStream(r.stream);
@@ -244,7 +244,7 @@ TEST_F(PipelineTest, DotCountAndInkAmountsFollowTheRasterData) {
 
     _PRINT_INFO print{};
     _OUTPUT_INFO out{};
-    testjob::MakeJob(c.spec, print, out);
+    testjob::MakeJob(c.setup, print, out);
     PageLayout layout;
     ASSERT_TRUE(MakePageLayout(print, out, layout));
     // Sums per plane group in float, in the driver's order.
@@ -260,7 +260,7 @@ TEST_F(PipelineTest, DotCountAndInkAmountsFollowTheRasterData) {
         large[s] += static_cast<std::uint32_t>(static_cast<float>(slot[s] * l.passCount) * w);
       }
     }
-    const bool hr = c.spec.resolution == 3;
+    const bool hr = c.setup.resolution == 3;
     std::array<float, 8> est{};
     for (int g = 0; g < 8; ++g) {
       const float a = !hr ? 3.8e-5f : g < 4 ? 1.6e-5f : 2e-5f;
@@ -292,12 +292,12 @@ TEST_F(PipelineTest, DotCountAndInkAmountsFollowTheRasterData) {
 std::uint32_t FixedClock() { return 0x2F000000u; }
 
 TEST_F(PipelineTest, SamePageSameBytesWhateverTheStrips) {
-  JobSpec spec;
-  spec.whiteVolume = 1080;
-  spec.whiteLevel = 0;
-  const PageRun a = RunPage(spec, kPageLines, 0, FixedClock, 16);
-  const PageRun b = RunPage(spec, kPageLines, 0, FixedClock, 7);
-  const PageRun c = RunPage(spec, kPageLines, 0, FixedClock, 1);
+  JobSetup setup;
+  setup.whiteVolume = 1080;
+  setup.whiteLevel = 0;
+  const PageRun a = RunPage(setup, kPageLines, 0, FixedClock, 16);
+  const PageRun b = RunPage(setup, kPageLines, 0, FixedClock, 7);
+  const PageRun c = RunPage(setup, kPageLines, 0, FixedClock, 1);
   ASSERT_EQ(a.closeRc, 0);
   EXPECT_TRUE(test::isValidStream(a.stream));
   EXPECT_EQ(a.stream, b.stream);
@@ -309,7 +309,7 @@ TEST_F(PipelineTest, FailedPageIsNeverReportedComplete) {
     // A strip wider than the page is refused and stops the page.
     StreamSink sink;
     int err = 0;
-    void* h = Open(JobSpec{}, sink, &err);
+    void* h = Open(JobSetup{}, sink, &err);
     ASSERT_FALSE(isBadHandle(h));
     auto strip = RgbaStrip(0, 4);
     std::vector<unsigned char> wide(static_cast<std::size_t>(kWidth + 8) * 4 * 4, 0);
@@ -321,10 +321,10 @@ TEST_F(PipelineTest, FailedPageIsNeverReportedComplete) {
     EXPECT_FALSE(HasEndRecord(sink.out));
   }
   // A failing write in the middle of the page: its code comes back from page end and close.
-  const PageRun whole = RunPage(JobSpec{});
+  const PageRun whole = RunPage(JobSetup{});
   ASSERT_EQ(whole.closeRc, 0);
   for (int failAt : {40, 60}) {
-    const PageRun r = RunPage(JobSpec{}, kPageLines, failAt);
+    const PageRun r = RunPage(JobSetup{}, kPageLines, failAt);
     const int failure = r.stripRc != 0 ? r.stripRc : r.endRc;
     EXPECT_LT(failure, 0) << failAt;
     EXPECT_EQ(r.endRc, failure);
@@ -335,7 +335,7 @@ TEST_F(PipelineTest, FailedPageIsNeverReportedComplete) {
     // Close without page end writes no end record either.
     StreamSink sink;
     int err = 0;
-    void* h = Open(JobSpec{}, sink, &err);
+    void* h = Open(JobSetup{}, sink, &err);
     EXPECT_EQ(CloseSVImgProcessParam(h), kErrPipelineNotEnded);
     EXPECT_FALSE(HasEndRecord(sink.out));
   }
@@ -345,20 +345,20 @@ TEST_F(PipelineTest, OpenRefusals) {
   struct Case {
     const char* name;
     int width;
-    JobSpec spec;
+    JobSetup setup;
     int err;
   };
-  JobSpec noRow;
+  JobSetup noRow;
   noRow.whiteVolume = 5000;
-  JobSpec noTrans;
+  JobSetup noTrans;
   noTrans.transMode = 2;  // empty path
-  JobSpec badChoke;
+  JobSetup badChoke;
   badChoke.choke = -3;
-  JobSpec badPreview;
+  JobSetup badPreview;
   badPreview.previewPosition = 3;
   const Case cases[] = {
-      {"zero width", 0, JobSpec{}, kErrPipelineWidth},
-      {"width beyond 16-bit offsets", kMaxPageWidth + 1, JobSpec{}, kErrPipelineWidth},
+      {"zero width", 0, JobSetup{}, kErrPipelineWidth},
+      {"width beyond 16-bit offsets", kMaxPageWidth + 1, JobSetup{}, kErrPipelineWidth},
       {"no layout row", kWidth, noRow, kErrPipelineOpen},
       {"negative choke", kWidth, badChoke, kErrPipelineOpen},
       {"preview position unknown to readers", kWidth, badPreview, kErrPipelineOpen},
@@ -368,7 +368,7 @@ TEST_F(PipelineTest, OpenRefusals) {
     SCOPED_TRACE(c.name);
     _PRINT_INFO print{};
     _OUTPUT_INFO out{};
-    testjob::MakeJob(c.spec, print, out);
+    testjob::MakeJob(c.setup, print, out);
     StreamSink sink;
     int err = 0;
     EXPECT_TRUE(isBadHandle(
@@ -384,11 +384,11 @@ TEST_F(PipelineTest, OpenRefusals) {
 }
 
 TEST_F(PipelineTest, TransModeOneOutputIsExactlyTheTransFile) {
-  JobSpec spec;
-  spec.transMode = 1;
+  JobSetup setup;
+  setup.transMode = 1;
   StreamSink sink;
   int err = 0;
-  void* h = Open(spec, sink, &err);
+  void* h = Open(setup, sink, &err);
   ASSERT_FALSE(isBadHandle(h)) << err;
   EXPECT_TRUE(sink.out.empty());
   void* w = OpenSVMakeTransFileParam(h, kWidth, 0, 1, &err);
@@ -413,7 +413,7 @@ TEST_F(PipelineTest, TransModeTwoTakesInkAwayWhereTheMaskSaysSo) {
   // A trans file that removes everything on lines 0..59 and nothing below.
   StreamSink fileSink;
   {
-    JobSpec writeSpec;
+    JobSetup writeSpec;
     writeSpec.transMode = 1;
     int err = 0;
     void* h = Open(writeSpec, fileSink, &err);
@@ -432,13 +432,13 @@ TEST_F(PipelineTest, TransModeTwoTakesInkAwayWhereTheMaskSaysSo) {
     std::fwrite(fileSink.out.data(), 1, fileSink.out.size(), f);
     std::fclose(f);
   }
-  JobSpec spec;
-  spec.inkSet = 0;
-  spec.whiteLevel = 2;
-  spec.transMode = 2;
+  JobSetup setup;
+  setup.inkSet = 0;
+  setup.whiteLevel = 2;
+  setup.transMode = 2;
   _PRINT_INFO print{};
   _OUTPUT_INFO out{};
-  testjob::MakeJob(spec, print, out);
+  testjob::MakeJob(setup, print, out);
   std::strcpy(out.transPath, path.c_str());
   StreamSink sink;
   int err = 0;
@@ -471,24 +471,24 @@ TEST_F(PipelineTest, RandomRecordsGiveCodesOrWellFormedStreams) {
   };
   int opened = 0;
   for (int iter = 0; iter < 400; ++iter) {
-    testjob::JobSpec spec;
-    spec.inkSet = pick({0, 1, 2, 3, 4, -1});
-    spec.resolution = pick({0, 1, 2, 3, 7});
-    spec.choke = pick({0, 1, 3, 10, -1});
-    spec.whiteVolume = pick({0, 200, 400, 800, 1440, -5});
-    spec.whiteLevel = pick({0, 1, 2, 3, 4, 5});
-    spec.pauseWhite = rng() % 2;
-    spec.pauseColour = rng() % 2;
-    spec.previewPosition = pick({0, 1, 2, 3});
-    spec.platenWidth = pick({700, 1600, 0, -5, 1234});
-    spec.platenHeight = pick({800, 1800, 0, 3});
-    spec.whiteInType = pick({0, 1, 2, 3, 4});
+    testjob::JobSetup setup;
+    setup.inkSet = pick({0, 1, 2, 3, 4, -1});
+    setup.resolution = pick({0, 1, 2, 3, 7});
+    setup.choke = pick({0, 1, 3, 10, -1});
+    setup.whiteVolume = pick({0, 200, 400, 800, 1440, -5});
+    setup.whiteLevel = pick({0, 1, 2, 3, 4, 5});
+    setup.pauseWhite = rng() % 2;
+    setup.pauseColour = rng() % 2;
+    setup.previewPosition = pick({0, 1, 2, 3});
+    setup.platenWidth = pick({700, 1600, 0, -5, 1234});
+    setup.platenHeight = pick({800, 1800, 0, 3});
+    setup.whiteInType = pick({0, 1, 2, 3, 4});
     _PRINT_INFO print;
     _OUTPUT_INFO out;
-    testjob::MakeJob(spec, print, out);
+    testjob::MakeJob(setup, print, out);
     print.compressionType = pick({0, 1, 2, 3});
     print.compressionRatio = pick({99, 0, 200});
-    print.copyCount = pick({1, 1000});
+    print.copyCount = pick({1, 1000, 0, -3});
     print.headFastMove = static_cast<signed char>(pick({0, 1, 2}));
     print.checksumMode = static_cast<signed char>(pick({0, 0, 1, 2}));
     out.whiteData.whiteMinIndex = pick({0, 3, 7, 8});
@@ -541,9 +541,9 @@ TEST_F(PipelineTest, ShortAndBlankPagesStillMakeCompleteStreams) {
                         {"no choke", 5, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    JobSpec spec;
-    spec.choke = c.choke;
-    const PageRun r = RunPage(spec, c.lines);
+    JobSetup setup;
+    setup.choke = c.choke;
+    const PageRun r = RunPage(setup, c.lines);
     ASSERT_EQ(r.openErr, 0);
     EXPECT_EQ(r.endRc, 0);
     EXPECT_EQ(r.closeRc, 0);
@@ -552,7 +552,7 @@ TEST_F(PipelineTest, ShortAndBlankPagesStillMakeCompleteStreams) {
   // Blank strips (null pixels) and a narrower strip are fine too.
   StreamSink sink;
   int err = 0;
-  void* h = Open(JobSpec{}, sink, &err);
+  void* h = Open(JobSetup{}, sink, &err);
   EXPECT_EQ(SVImgProcess(h, nullptr, _SV_IMAGE_INFO{0, kWidth, 10}, 0, 0, 0), 0);
   std::vector<unsigned char> narrow(static_cast<std::size_t>(52) * 3 * 2, 0);  // stride 156
   EXPECT_EQ(SVImgProcess(h, narrow.data(), _SV_IMAGE_INFO{0, 51, 2}, 10, 0, 0), 0);
