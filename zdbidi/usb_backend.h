@@ -114,5 +114,7 @@ struct Environment {
 
 // libusb and the steady clock, shared by every port of the process.
 Environment SystemEnvironment();
+// A libusb backend with a context of its own (the system one is made once, on first use).
+std::shared_ptr<Backend> CreateLibusbBackend();
 
 }  // namespace ZdBidi::communications::usb

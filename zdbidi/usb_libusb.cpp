@@ -215,6 +215,8 @@ class SteadyClock final : public Clock {
 
 }  // namespace
 
+std::shared_ptr<Backend> CreateLibusbBackend() { return std::make_shared<LibusbBackend>(); }
+
 Environment SystemEnvironment() {
   // One libusb context for the process, made on first use.
   static const Environment environment{std::make_shared<LibusbBackend>(), std::make_shared<SteadyClock>()};
