@@ -73,6 +73,15 @@ struct FdCloser {
 
 bool cancelled(const FilterIo& io) { return io.cancel && *io.cancel; }
 
+void DrainInput(int fd) {
+  std::vector<unsigned char> buf(1 << 16);
+  for (;;) {
+    const ssize_t n = ::read(fd, buf.data(), buf.size());
+    if (n > 0 || (n < 0 && errno == EINTR)) continue;
+    return;
+  }
+}
+
 bool allDigits(std::string_view s) {
   if (s.empty()) return false;
   for (char c : s)
@@ -274,6 +283,8 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
 
   if (!options.GetOption(kTotalSidesKey)) {
     log("DEBUG: no %s print setting: job skipped", kTotalSidesKey);
+    // The print system's filter before us would fail on a closed pipe and stop the queue.
+    if (argv.size() == kArgsWithoutFile) DrainInput(io.input);
     return 0;
   }
 
