@@ -2,7 +2,6 @@
 #include "page_job.h"
 
 #include <openssl/evp.h>
-#include <png.h>
 
 #include <cstring>
 
@@ -34,25 +33,6 @@ std::uint16_t Be16(const std::uint8_t* p) {
   return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
 }
 }  // namespace
-
-bool ReadPng(const std::string& path, Image& img, std::string& error) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    error = path + ": " + png.message;
-    return false;
-  }
-  png.format = PNG_FORMAT_RGBA;
-  img.width = static_cast<int>(png.width);
-  img.height = static_cast<int>(png.height);
-  img.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, img.rgba.data(), 0, nullptr)) {
-    error = path + ": " + png.message;
-    png_image_free(&png);
-    return false;
-  }
-  return true;
-}
 
 bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -12,16 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "png_input.h"
 #include "sv_types.h"
 
 namespace vrn7::pagejob {
 
-struct Image {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;  // width x 4 bytes per row
-};
-bool ReadPng(const std::string& path, Image& img, std::string& error);
 bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
 
 struct JobSettings {

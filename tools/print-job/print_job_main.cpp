@@ -1,7 +1,5 @@
 // vrn7-print-job: places a PNG image on a platen and prints it through the library's exported
 // print interface (check, open, RGBA strips, close) into a job file or onto a queue.
-#include <png.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -10,35 +8,13 @@
 #include <vector>
 
 #include "option_check.h"
+#include "png_input.h"
 #include "print_job.h"
 
 namespace {
 
 constexpr int kStripRows = 600;  // the band height the filter uses too
 constexpr int kPlatenHundredths[5][2] = {{1600, 2100}, {1600, 1800}, {1400, 1600}, {1000, 1200}, {700, 800}};
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<unsigned char> rgba;
-};
-
-bool readPng(const char* path, Image& img, std::string& error) {
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path)) {
-    error = png.message;
-    return false;
-  }
-  png.format = PNG_FORMAT_RGBA;
-  img.width = static_cast<int>(png.width);
-  img.height = static_cast<int>(png.height);
-  img.rgba.resize(PNG_IMAGE_SIZE(png));
-  if (!png_image_finish_read(&png, nullptr, img.rgba.data(), 0, nullptr)) {
-    error = png.message;
-    return false;
-  }
-  return true;
-}
 
 int usage() {
   std::fprintf(stderr,
@@ -88,10 +64,10 @@ int main(int argc, char** argv) {
   if (files.empty() || files.size() > 2 || (files.size() == 1 && queue.empty())) return usage();
   if (o.pageSize > 4) return usage();
 
-  Image img;
+  vrn7::pagejob::Image img;
   std::string error;
-  if (!readPng(files[0], img, error)) {
-    std::fprintf(stderr, "vrn7-print-job: %s: %s\n", files[0], error.c_str());
+  if (!vrn7::pagejob::ReadPng(files[0], img, error)) {
+    std::fprintf(stderr, "vrn7-print-job: %s\n", error.c_str());
     return 1;
   }
   const char* base = std::strrchr(files[0], '/');
