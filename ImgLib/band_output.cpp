@@ -29,6 +29,30 @@ constexpr std::array<std::uint8_t, 256> fieldTable(unsigned code) {
 constexpr auto kLarge = fieldTable(3);
 constexpr auto kMedium = fieldTable(2);
 constexpr auto kSmall = fieldTable(1);
+constexpr auto kBits = [] {
+  std::array<std::uint8_t, 256> t{};
+  for (unsigned b = 0; b < 256; ++b) t[b] = static_cast<std::uint8_t>(std::popcount(b));
+  return t;
+}();
+
+// Set bits of a 1-bit plane, eight bytes at a time. std::popcount is a library call per byte
+// on processors without a popcount instruction; this stays in plain integer arithmetic.
+std::uint64_t countBits(const std::uint8_t* p, int len) {
+  constexpr std::uint64_t k1 = 0x5555555555555555u, k2 = 0x3333333333333333u, k4 = 0x0F0F0F0F0F0F0F0Fu;
+  constexpr std::uint64_t kBytes = 0x0101010101010101u;
+  std::uint64_t bits = 0;
+  int i = 0;
+  for (; i + 8 <= len; i += 8) {
+    std::uint64_t x;
+    std::memcpy(&x, p + i, sizeof x);
+    x -= (x >> 1) & k1;
+    x = (x & k2) + ((x >> 2) & k2);
+    x = (x + (x >> 4)) & k4;
+    bits += (x * kBytes) >> 56;
+  }
+  for (; i < len; ++i) bits += kBits[p[i]];
+  return bits;
+}
 
 bool isWhitePlaneOfType5(int plane) { return plane == kPlaneW || plane == kPlaneW2; }
 
@@ -238,9 +262,7 @@ void BandOutput::countDots(const _LINE_ORDERING_DATA& line) {
       c[1] += m;
       c[2] += sm;
     } else {
-      std::uint64_t bits = 0;
-      for (int i = 0; i < len; ++i) bits += static_cast<unsigned>(std::popcount(p[i]));
-      c[0] += bits;
+      c[0] += countBits(p, len);
     }
   }
 }
