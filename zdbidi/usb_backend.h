@@ -112,9 +112,8 @@ struct Environment {
   std::shared_ptr<Clock> clock;
 };
 
-// libusb and the steady clock, shared by every port of the process.
+// libusb and the steady clock.
 Environment SystemEnvironment();
-// A libusb backend with a context of its own (the system one is made once, on first use).
 std::shared_ptr<Backend> CreateLibusbBackend();
 
 }  // namespace ZdBidi::communications::usb

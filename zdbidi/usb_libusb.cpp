@@ -44,9 +44,28 @@ unsigned int Millis(std::chrono::milliseconds timeout) {
 
 int Length(size_t length) { return static_cast<int>(std::min<size_t>(length, std::numeric_limits<int>::max())); }
 
+// One libusb context per enumeration, kept alive by its devices and handles: libusb's
+// own event thread then lives only while a port is open, not for the whole process.
+class Context {
+ public:
+  Context() {
+    if (libusb_init(&context_) != LIBUSB_SUCCESS) context_ = nullptr;
+  }
+  ~Context() {
+    if (context_) libusb_exit(context_);
+  }
+  Context(const Context&) = delete;
+  Context& operator=(const Context&) = delete;
+  libusb_context* get() const { return context_; }
+
+ private:
+  libusb_context* context_ = nullptr;
+};
+
 class LibusbHandle final : public DeviceHandle {
  public:
-  explicit LibusbHandle(libusb_device_handle* handle) : handle_(handle) {}
+  LibusbHandle(std::shared_ptr<Context> context, libusb_device_handle* handle)
+      : context_(std::move(context)), handle_(handle) {}
   ~LibusbHandle() override {
     for (uint8_t number : std::vector<uint8_t>(claimed_)) ReleaseInterface(number);
     libusb_close(handle_);
@@ -120,6 +139,7 @@ class LibusbHandle final : public DeviceHandle {
     return FromLibusb(r);
   }
 
+  std::shared_ptr<Context> context_;
   libusb_device_handle* handle_;
   std::vector<uint8_t> claimed_;
   std::vector<uint8_t> detached_;
@@ -168,43 +188,37 @@ DeviceInfo Describe(libusb_device* device) {
 
 class LibusbDevice final : public Device {
  public:
-  explicit LibusbDevice(libusb_device* device) : device_(libusb_ref_device(device)), info_(Describe(device)) {}
+  LibusbDevice(std::shared_ptr<Context> context, libusb_device* device)
+      : context_(std::move(context)), device_(libusb_ref_device(device)), info_(Describe(device)) {}
   ~LibusbDevice() override { libusb_unref_device(device_); }
   const DeviceInfo& Info() const override { return info_; }
   Result Open(std::unique_ptr<DeviceHandle>& handle) override {
     libusb_device_handle* h = nullptr;
     const int r = libusb_open(device_, &h);
     if (r != LIBUSB_SUCCESS || !h) return FromLibusb(r == LIBUSB_SUCCESS ? LIBUSB_ERROR_OTHER : r);
-    handle = std::make_unique<LibusbHandle>(h);
+    handle = std::make_unique<LibusbHandle>(context_, h);
     return kSuccess;
   }
 
  private:
+  std::shared_ptr<Context> context_;
   libusb_device* device_;
   DeviceInfo info_;
 };
 
 class LibusbBackend final : public Backend {
  public:
-  LibusbBackend() {
-    if (libusb_init(&context_) != LIBUSB_SUCCESS) context_ = nullptr;
-  }
-  ~LibusbBackend() override {
-    if (context_) libusb_exit(context_);
-  }
   Result Enumerate(std::vector<std::unique_ptr<Device>>& devices) override {
     devices.clear();
-    if (!context_) return kGeneralError;
+    auto context = std::make_shared<Context>();
+    if (!context->get()) return kGeneralError;
     libusb_device** list = nullptr;
-    const ssize_t n = libusb_get_device_list(context_, &list);
+    const ssize_t n = libusb_get_device_list(context->get(), &list);
     if (n < 0) return FromLibusb(static_cast<int>(n));
-    for (ssize_t i = 0; i < n; ++i) devices.push_back(std::make_unique<LibusbDevice>(list[i]));
+    for (ssize_t i = 0; i < n; ++i) devices.push_back(std::make_unique<LibusbDevice>(context, list[i]));
     libusb_free_device_list(list, 1);
     return kSuccess;
   }
-
- private:
-  libusb_context* context_ = nullptr;
 };
 
 class SteadyClock final : public Clock {
@@ -218,7 +232,6 @@ class SteadyClock final : public Clock {
 std::shared_ptr<Backend> CreateLibusbBackend() { return std::make_shared<LibusbBackend>(); }
 
 Environment SystemEnvironment() {
-  // One libusb context for the process, made on first use.
   static const Environment environment{std::make_shared<LibusbBackend>(), std::make_shared<SteadyClock>()};
   return environment;
 }
