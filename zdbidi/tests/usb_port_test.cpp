@@ -20,7 +20,7 @@ using Bytes = std::vector<uint8_t>;
 
 // --- finding the printer ---------------------------------------------------------
 
-struct DeviceSpec {
+struct DeviceSetup {
   std::string model;                      // "" with no_id: no device ID at all
   std::optional<std::u16string> serial;   // none: no serial string
   uint16_t vendor = 0x1234;
@@ -35,7 +35,7 @@ struct DeviceSpec {
 TEST(UsbMatchingTest, DeviceMatchingTable) {
   struct Case {
     const char* name;
-    std::vector<DeviceSpec> devices;
+    std::vector<DeviceSetup> devices;
     std::optional<std::string> model;
     std::optional<std::string> serial;
     usb::Result result;
