@@ -48,8 +48,9 @@ inline constexpr uint8_t kControlJobType = 0x0C;
 inline constexpr uint8_t kControlJobCategory = 0x43;
 // Request payloads are at least this long; shorter ones are filled with zero bytes.
 inline constexpr size_t kMinimumRequestPayload = 8;
-// Update replies: result code and at least this many bytes.
+// Update replies: result code and at least this many bytes; some commands take 8.
 inline constexpr size_t kUpdateReplyMinimum = 16;
+inline constexpr size_t kShortUpdateReplyMinimum = 8;
 
 JobStart JobStartForControlJob(uint32_t job_id);
 JobEnd JobEndForControlJob(uint32_t job_id);
@@ -75,6 +76,13 @@ inline Payload PayloadOf(const Command& c) { return Payload(c.payload); }
 
 // The result code of an update reply of at least `minimum` bytes (16 unless a command says 8).
 uint32_t ParseUpdateResponse(Payload payload, size_t minimum = kUpdateReplyMinimum);
+
+// Base of a command whose reply is an update reply: the definition comes from Self::kDefinition.
+template <typename Self, size_t Minimum = kUpdateReplyMinimum>
+struct UpdateCommand {
+  CommandDefinition GetCommandDefinition() const { return Self::kDefinition; }
+  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p, Minimum); }
+};
 
 // The job id of one operation: the steady clock in 10 ms units, modulo 0xFFFFFFFF.
 uint32_t NewJobId();

@@ -23,22 +23,18 @@ inline constexpr uint32_t kVRatingLimit = 18;
 // Serial numbers of print heads fill an 8-byte field.
 inline constexpr size_t kHeadSerialSize = 8;
 
-class ExecuteMaintenanceMode {
+class ExecuteMaintenanceMode : public UpdateCommand<ExecuteMaintenanceMode> {
  public:
   static constexpr CommandDefinition kDefinition{false, 0x16, 0x30};
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 };
 
-class UpdateFiringAdjustment {
+class UpdateFiringAdjustment : public UpdateCommand<UpdateFiringAdjustment> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x2e, 0x22};
   UpdateFiringAdjustment(Resolution resolution, PrintHead head);  // back to the printer's default
   UpdateFiringAdjustment(Resolution resolution, PrintHead head, uint8_t v1, uint8_t v2, uint8_t v3, uint8_t v4);
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   Resolution resolution_;
@@ -47,15 +43,13 @@ class UpdateFiringAdjustment {
   uint8_t values_[4];
 };
 
-class UpdateFiringAdjustmentWithIndex {
+class UpdateFiringAdjustmentWithIndex : public UpdateCommand<UpdateFiringAdjustmentWithIndex> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x30, 0x22};
   UpdateFiringAdjustmentWithIndex(Resolution resolution, PrintHead head, PrintHeadIndex index);
   UpdateFiringAdjustmentWithIndex(Resolution resolution, PrintHead head, PrintHeadIndex index, uint8_t v1,
                                   uint8_t v2, uint8_t v3, uint8_t v4);
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   Resolution resolution_;
@@ -65,27 +59,23 @@ class UpdateFiringAdjustmentWithIndex {
   uint8_t values_[4];
 };
 
-class UpdateVRating {
+class UpdateVRating : public UpdateCommand<UpdateVRating> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x48, 0x34};
   UpdateVRating(zdbidi_print_head_t head, uint32_t rating) : head_(head), rating_(rating) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   zdbidi_print_head_t head_;
   uint32_t rating_;
 };
 
-class UpdateVRatingWithIndex {
+class UpdateVRatingWithIndex : public UpdateCommand<UpdateVRatingWithIndex> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x31, 0x34};
   UpdateVRatingWithIndex(PrintHead head, PrintHeadIndex index, uint32_t rating)
       : head_(head), index_(index), rating_(rating) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   PrintHead head_;
@@ -93,14 +83,12 @@ class UpdateVRatingWithIndex {
   uint32_t rating_;
 };
 
-class UpdateVRatingAdjustment {
+class UpdateVRatingAdjustment : public UpdateCommand<UpdateVRatingAdjustment> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x74, 0x61};
   explicit UpdateVRatingAdjustment(PrintHead head);
   UpdateVRatingAdjustment(PrintHead head, uint8_t v1, uint8_t v2);
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   PrintHead head_;
@@ -109,27 +97,23 @@ class UpdateVRatingAdjustment {
 };
 
 // The class names carry the printer documentation's spelling.
-class UpdatePrintHeadSeialNumber {
+class UpdatePrintHeadSeialNumber : public UpdateCommand<UpdatePrintHeadSeialNumber> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x88, 0x58};
   UpdatePrintHeadSeialNumber(zdbidi_print_head_t head, std::string_view serial) : head_(head), serial_(serial) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   zdbidi_print_head_t head_;
   std::string_view serial_;
 };
 
-class UpdatePrintHeadSeialNumberWithIndex {
+class UpdatePrintHeadSeialNumberWithIndex : public UpdateCommand<UpdatePrintHeadSeialNumberWithIndex> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x32, 0x58};
   UpdatePrintHeadSeialNumberWithIndex(PrintHead head, PrintHeadIndex index, std::string_view serial)
       : head_(head), index_(index), serial_(serial) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   PrintHead head_;
@@ -137,14 +121,12 @@ class UpdatePrintHeadSeialNumberWithIndex {
   std::string_view serial_;
 };
 
-class UpdateWhiteColorAlignment {
+class UpdateWhiteColorAlignment : public UpdateCommand<UpdateWhiteColorAlignment> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x3f, 0x23};
   explicit UpdateWhiteColorAlignment(Resolution resolution);
   UpdateWhiteColorAlignment(Resolution resolution, int8_t x, int8_t y);
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   uint8_t reset_;
@@ -152,14 +134,12 @@ class UpdateWhiteColorAlignment {
   int8_t x_, y_;
 };
 
-class UpdateSameHeadsAlignment {
+class UpdateSameHeadsAlignment : public UpdateCommand<UpdateSameHeadsAlignment> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x9d, 0x67};
   UpdateSameHeadsAlignment(Resolution resolution, PrintHead head);
   UpdateSameHeadsAlignment(Resolution resolution, PrintHead head, int8_t value);
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   uint8_t reset_;
@@ -168,77 +148,66 @@ class UpdateSameHeadsAlignment {
   int8_t value_;
 };
 
-class ExecuteCarriageSpeedAdjustment {
+class ExecuteCarriageSpeedAdjustment : public UpdateCommand<ExecuteCarriageSpeedAdjustment> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x35, 0x28};
   explicit ExecuteCarriageSpeedAdjustment(bool flag) : flag_(flag) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   bool flag_;
 };
 
-class UpdateCarriageRoundTripMisalignmentCorrection {
+class UpdateCarriageRoundTripMisalignmentCorrection
+    : public UpdateCommand<UpdateCarriageRoundTripMisalignmentCorrection> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x6d, 0x3d};
   UpdateCarriageRoundTripMisalignmentCorrection();
   UpdateCarriageRoundTripMisalignmentCorrection(int8_t v1, int8_t v2);
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   uint8_t reset_;
   int8_t values_[2];
 };
 
-class UpdateBeltPitchPrintHeadLengthCorrection {
+class UpdateBeltPitchPrintHeadLengthCorrection : public UpdateCommand<UpdateBeltPitchPrintHeadLengthCorrection> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x72, 0x3e};
   UpdateBeltPitchPrintHeadLengthCorrection(int8_t v1, int8_t v2, int8_t v3, int8_t v4) : values_{v1, v2, v3, v4} {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   int8_t values_[4];
 };
 
-class AdjustPlatenHeight {
+class AdjustPlatenHeight : public UpdateCommand<AdjustPlatenHeight> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0xa0, 0x6a};
   AdjustPlatenHeight(zdbidi_platen_height_t height, zdbidi_platen_height_timing_t timing)
       : height_(height), timing_(timing) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   zdbidi_platen_height_t height_;
   zdbidi_platen_height_timing_t timing_;
 };
 
-class DrivePlatenUnit {
+class DrivePlatenUnit : public UpdateCommand<DrivePlatenUnit> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0xa1, 0x6b};
   explicit DrivePlatenUnit(zdbidi_platen_unit_operation_t operation) : operation_(operation) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   zdbidi_platen_unit_operation_t operation_;
 };
 
-class PushButton {
+class PushButton : public UpdateCommand<PushButton> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0xa2, 0x6c};
   explicit PushButton(zdbidi_push_button_t button) : button_(button) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   zdbidi_push_button_t button_;

@@ -74,14 +74,12 @@ struct PolyesterPrintingExpirationTime {
   bool polyester_disabled = false;
 };
 
-class UpdateHostName {
+class UpdateHostName : public UpdateCommand<UpdateHostName, kShortUpdateReplyMinimum> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x4a, 0x3f};
   explicit UpdateHostName(std::string_view name) : name_(name) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   // A name over 32 bytes is cut to its first 32, as the printer's field holds no more.
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p, 8); }
 
  private:
   std::string_view name_;
@@ -95,26 +93,22 @@ class FetchHostName {
   FetchHostNamePayload ParseResponse(Payload p) const;
 };
 
-class UpdateIpv4Address {
+class UpdateIpv4Address : public UpdateCommand<UpdateIpv4Address, kShortUpdateReplyMinimum> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x41, 0x2d};
   explicit UpdateIpv4Address(zdbidi_ipv4_address_set_tag addresses) : addresses_(addresses) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p, 8); }
 
  private:
   zdbidi_ipv4_address_set_tag addresses_;
 };
 
-class UpdateIpAddressConfiguration {
+class UpdateIpAddressConfiguration : public UpdateCommand<UpdateIpAddressConfiguration, kShortUpdateReplyMinimum> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x4c, 0x41};
   explicit UpdateIpAddressConfiguration(zdbidi_ip_address_configuration_t configuration)
       : configuration_(configuration) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p, 8); }
 
  private:
   zdbidi_ip_address_configuration_t configuration_;
@@ -128,14 +122,12 @@ class FetchIpAddressConfiguration {
   FetchIpAddressConfigurationPayload ParseResponse(Payload p) const;
 };
 
-class UpdateLocalTime {
+class UpdateLocalTime : public UpdateCommand<UpdateLocalTime> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x80, 0x50};
   explicit UpdateLocalTime(time_t t) : time_(t) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   // Local wall-clock seconds since 2000-01-01 00:00:00 local, daylight saving ignored.
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p); }
 
  private:
   time_t time_;
@@ -149,14 +141,12 @@ class FetchLocalTime {
   FetchLocalTimePayload ParseResponse(Payload p) const;
 };
 
-class UpdateCirculationSchedule {
+class UpdateCirculationSchedule : public UpdateCommand<UpdateCirculationSchedule, kShortUpdateReplyMinimum> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x82, 0x52};
   // Keeps a reference: the schedule must outlive CreateRequest.
   explicit UpdateCirculationSchedule(const zdbidi_circulation_schedule_tag& schedule) : schedule_(schedule) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p, 8); }
 
  private:
   const zdbidi_circulation_schedule_tag& schedule_;
@@ -170,14 +160,12 @@ class FetchCirculationSchedule {
   FetchCirculationSchedulePayload ParseResponse(Payload p) const;
 };
 
-class UpdateHumidifySchedule {
+class UpdateHumidifySchedule : public UpdateCommand<UpdateHumidifySchedule, kShortUpdateReplyMinimum> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x99, 0x63};
   // Keeps a reference: the schedule must outlive CreateRequest.
   explicit UpdateHumidifySchedule(const zdbidi_humidify_schedule_tag& schedule) : schedule_(schedule) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p, 8); }
 
  private:
   const zdbidi_humidify_schedule_tag& schedule_;
@@ -191,13 +179,11 @@ class FetchHumidifySchedule {
   FetchHumidifySchedulePayload ParseResponse(Payload p) const;
 };
 
-class UpdateHumidifyExtension {
+class UpdateHumidifyExtension : public UpdateCommand<UpdateHumidifyExtension, kShortUpdateReplyMinimum> {
  public:
   static constexpr CommandDefinition kDefinition{true, 0x9b, 0x65};
   explicit UpdateHumidifyExtension(const zdbidi_humidify_extension_t& extension) : extension_(extension) {}
-  CommandDefinition GetCommandDefinition() const { return kDefinition; }
   std::vector<uint8_t> CreateRequestPayload() const;
-  uint32_t ParseResponse(Payload p) const { return ParseUpdateResponse(p, 8); }
 
  private:
   zdbidi_humidify_extension_t extension_;
