@@ -14,8 +14,6 @@ namespace {
 constexpr int kRingPlanesWhite = 10;
 constexpr int kRingPlanes = 4;
 constexpr int kOutPlanesWhiteExtra = 12;
-constexpr int kWhiteInGrey = 3;
-constexpr int kWhiteInWcmy = 1;
 }  // namespace
 
 std::unique_ptr<BandMaker> BandMaker::Open(const _OUTPUT_INFO& outIn, const _PRINT_INFO& print,
@@ -47,9 +45,9 @@ std::unique_ptr<BandMaker> BandMaker::Open(const _OUTPUT_INFO& outIn, const _PRI
   m->startPixel_ = startPixel;
   // Grey mode: the colour stages see white type 1; the caller's record stays as it is.
   _OUTPUT_INFO out = outIn;
-  m->grey_ = whiteOn && out.whiteData.whiteInType == kWhiteInGrey;
+  m->grey_ = whiteOn && out.whiteData.whiteInType == WHITE_IN_GREY;
   if (m->grey_) {
-    out.whiteData.whiteInType = kWhiteInWcmy;
+    out.whiteData.whiteInType = WHITE_IN_WCMY;
     m->greyLine_.resize(static_cast<std::size_t>(width) * 3);
   }
 

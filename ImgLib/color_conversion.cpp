@@ -15,8 +15,6 @@ namespace {
 constexpr int kPlanesColour = 4;
 constexpr int kPlanesWhite = 5;
 constexpr uint16_t kInkFull = lut::kInkFull;
-constexpr int kBlackOnlyInkSet = 3;
-constexpr int kGreyWhiteType = 3;
 constexpr float kReduce = 0.95f;
 constexpr double kReduceScale = 0.949999988079071;  // the single-precision 0.95
 
@@ -62,7 +60,7 @@ void scaleWhite(const ColorMatch& cm, uint16_t* w, int count) {
     // Truncated like the system's integer cast, but never wrapped past 16 bits.
     int v = std::min(static_cast<int>(w[i] * cm.whiteScale), 0xFFFF);
     if (v > cm.whiteMax) v = cm.whiteMax;
-    else if (cm.whiteInType != 1 && v != 0 && v < cm.whiteMin) v = cm.whiteMin;
+    else if (cm.whiteInType != WHITE_IN_WCMY && v != 0 && v < cm.whiteMin) v = cm.whiteMin;
     w[i] = static_cast<uint16_t>(v);
   }
 }
@@ -77,9 +75,9 @@ int limitInk(const ColorMatch& cm, _LINE_ORDERING_DATA& line) {
 std::unique_ptr<Conversion> openConversion(const _OUTPUT_INFO& out, const _PRINT_INFO& print, int* err) {
   *err = 0;
   auto conv = std::make_unique<Conversion>();
-  conv->blackGrid = out.blackGridOn != 0 || out.whiteData.whiteInType == kGreyWhiteType;
+  conv->blackGrid = out.blackGridOn != 0 || out.whiteData.whiteInType == WHITE_IN_GREY;
   conv->whiteOn = out.whiteData.whiteOn != 0;
-  conv->blackOnly = print.inkSet == kBlackOnlyInkSet;
+  conv->blackOnly = print.inkSet == kInkSetBlackOnly;
   conv->lut = lut::openInk(pathOf(out.lutPath), conv->whiteOn, conv->blackGrid, err);
   if (!conv->lut) return nullptr;
   lut::Lut& l = *conv->lut;
@@ -123,7 +121,7 @@ std::unique_ptr<ColorMatch> openColorMatch(const _OUTPUT_INFO& out, int width, b
   cs.withWhite = cm->whiteOn;
   cs.whiteLevel = wd.whiteCalLevel;
   cs.whiteMin = static_cast<uint16_t>(wd.whiteMin);
-  cs.whiteInType1 = wd.whiteInType == 1;
+  cs.whiteInType1 = wd.whiteInType == WHITE_IN_WCMY;
   cs.whiteNoFloor = out.whiteNoFloor != 0;
   cs.normalise = true;
   cm->calibration = calibration::open(pathOf(out.calibrationPath), cs, err);
@@ -163,7 +161,7 @@ int whiteChain(ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int coun
   } else {
     calibration::apply(*cm.calibration, planes, 0, 4, count, index);
     // The floored white table turned W = 0 into the minimum: pure white gets none again.
-    if (cm.whiteInType == 2) cm.transColor->clearPureWhite(planes);
+    if (cm.whiteInType == WHITE_IN_WCMYK) cm.transColor->clearPureWhite(planes);
   }
   if (cm.whiteByColor) {
     if (!rgb) return kErrLine;
@@ -237,7 +235,7 @@ int patchChain(ColorMatch& cm, const uint8_t* rgb, _LINE_ORDERING_DATA& line) {
   cm.transColor->setRgb(rgb);
   if (int r = cm.transColor->keyAndWhite(p, 1); r < 0) return r;
   vrn7::img::calibration::apply(*cm.calibration, p, 0, 4, 1, 0);
-  if (cm.whiteInType == 2) cm.transColor->clearPureWhite(p, 1);
+  if (cm.whiteInType == WHITE_IN_WCMYK) cm.transColor->clearPureWhite(p, 1);
   if (cm.whiteByColor) cm.whiteByColor->apply(rgb, p[4], 1);
   vrn7::img::inklimit::limit16(*cm.inkLimit, p, 1);
   return 0;

@@ -162,7 +162,7 @@ Payload32 driverSettingPayload(std::uint32_t jobTime, const _PRINT_INFO& print, 
   p[9] = low(out.outputOption);
   p[10] = static_cast<std::uint8_t>(print.specialPrint);
   p[11] = print.printFlagA == 0 ? 1 : 0;
-  p[12] = static_cast<std::uint8_t>((print.inkSet == 3 ? 2 : 0) + (out.blackGridOn ? 1 : 0));
+  p[12] = static_cast<std::uint8_t>((print.inkSet == kInkSetBlackOnly ? 2 : 0) + (out.blackGridOn ? 1 : 0));
   p[13] = low(w.whiteDataWordA);
   p[14] = low(w.whiteDataWordB);
   p[15] = low(w.whiteVolumeLevel);
@@ -262,7 +262,7 @@ Payload16 startGraphicPayload(const _LAYER_INFO& layer, const _PRINT_INFO& print
   p[13] = (bin == BINARIZATION_QM13V4 || bin == BINARIZATION_QM13V4_LEVEL) ? 5
           : bin == BINARIZATION_QM13V4_COLOR_QM13V2_WHITE                  ? 1
                                                                            : 0;
-  if ((print.inkSet == 0 || print.inkSet == 3) && print.pauseLevel >= 1 && print.pauseLevel <= 3) {
+  if ((print.inkSet == kInkSetColourOnly || print.inkSet == kInkSetBlackOnly) && print.pauseLevel >= 1 && print.pauseLevel <= 3) {
     p[14] = 1;
     p[11] = 1;
     p[12] = kPauseByLevel[print.pauseLevel];

@@ -35,9 +35,6 @@ constexpr int kDefaultCellPercent = 8;
 constexpr int kPixelsPer100InchHigh = 12;
 constexpr int kPixelsPer100Inch = 6;
 constexpr int kResolutionHigh = 3;
-constexpr int kInkColourOnly = 0;
-constexpr int kInkWhiteOnly = 1;
-constexpr int kInkBlackOnly = 3;
 constexpr int kCheckerDark = 190;
 constexpr int kCheckerLight = 240;
 
@@ -168,14 +165,14 @@ std::vector<std::uint8_t> PagePreview::Raw() const {
       }
       const int bg = ((row / 3 + col / 3) % 2 != 0) ? kCheckerDark : kCheckerLight;
       std::uint8_t* o = &out[i * 3];
-      if (inkSet_ == kInkBlackOnly) {
+      if (inkSet_ == kInkSetBlackOnly) {
         const int grey = (77 * r + 150 * g + 29 * b) / 256;
         o[0] = o[1] = o[2] = static_cast<std::uint8_t>((grey * alpha + (255 - alpha) * 255) / 255);
-      } else if (inkSet_ == kInkWhiteOnly) {
+      } else if (inkSet_ == kInkSetWhiteOnly) {
         const int grey = (77 * r + 150 * g + 29 * b) / 256;
         const int op = alpha * grey / 255;
         o[0] = o[1] = o[2] = static_cast<std::uint8_t>((op * 255 + (255 - op) * bg) / 255);
-      } else if (inkSet_ == kInkColourOnly) {
+      } else if (inkSet_ == kInkSetColourOnly) {
         o[0] = static_cast<std::uint8_t>(std::min(r + 255 - alpha, 255));
         o[1] = static_cast<std::uint8_t>(std::min(g + 255 - alpha, 255));
         o[2] = static_cast<std::uint8_t>(std::min(b + 255 - alpha, 255));

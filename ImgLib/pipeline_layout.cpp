@@ -9,10 +9,6 @@ namespace {
 constexpr int kWhiteStepTable[] = {100, 150, 200, 250, 300, 350, 400, 0};
 constexpr float kInkWeightByStep[] = {1.0f, 1.125f, 1.25f, 1.375f, 1.5f};
 constexpr int kWhiteFull = 0xFF00;
-constexpr int kInkColourOnly = 0;
-constexpr int kInkWhiteOnly = 1;
-constexpr int kInkWhiteColour = 2;
-constexpr int kInkBlackOnly = 3;
 }  // namespace
 
 // Columns: white ink, resolution, separate flags, white volume, white level, white by colour,
@@ -147,11 +143,11 @@ const std::array<LayoutRow, kLayoutRowCount> kLayoutTable = {{
 LayoutKeys LayoutKeysFor(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
   LayoutKeys k;
   const int ink = print.inkSet;
-  k.whiteInk = (ink == kInkColourOnly || ink == kInkBlackOnly) ? 0 : print.whiteInk;
+  k.whiteInk = (ink == kInkSetColourOnly || ink == kInkSetBlackOnly) ? 0 : print.whiteInk;
   k.resolution = out.resolution;
-  const bool whiteJob = ink == kInkWhiteOnly || ink == kInkWhiteColour;
+  const bool whiteJob = ink == kInkSetWhiteOnly || ink == kInkSetWhiteColour;
   k.separateWhite = (out.pauseWhiteOn != 0 && whiteJob && k.whiteInk != 0) ? 1 : 0;
-  k.separateColour = ((out.pauseColorOn != 0 || ink == kInkWhiteOnly) && k.whiteInk != 0) ? 1 : 0;
+  k.separateColour = ((out.pauseColorOn != 0 || ink == kInkSetWhiteOnly) && k.whiteInk != 0) ? 1 : 0;
   k.whiteLevelIndex = out.whiteData.whiteLevelIndex;
   k.whiteVolume = out.whiteData.whiteVolume;
   return k;
@@ -183,7 +179,7 @@ bool MakePageLayout(const _PRINT_INFO& print, _OUTPUT_INFO& out, PageLayout& lay
   w.whiteByColorOn = row[kColWhiteByColor];
   w.whiteVolumeBase = volume;
 
-  const bool whiteOnly = print.inkSet == kInkWhiteOnly;
+  const bool whiteOnly = print.inkSet == kInkSetWhiteOnly;
   const int tableBlocks = row[kColBlocks];
   int n = 0;
   for (int b = 0; b < tableBlocks && n < kMaxBlocks; ++b) {

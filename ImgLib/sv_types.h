@@ -24,6 +24,12 @@ inline constexpr int kPlaneM = 3;
 inline constexpr int kPlaneW = 4;
 inline constexpr int kPlaneW2 = 5;
 
+// _PRINT_INFO::inkSet.
+inline constexpr int kInkSetColourOnly = 0;
+inline constexpr int kInkSetWhiteOnly = 1;
+inline constexpr int kInkSetWhiteColour = 2;
+inline constexpr int kInkSetBlackOnly = 3;
+
 // Halftoning method of a job; 3, 4 and 5 give 2-bit colour planes (with 5 the white planes stay 1-bit).
 enum BINARIZATION_TYPE : int {
   BINARIZATION_ORDERED_DITHER = 0,

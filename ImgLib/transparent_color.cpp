@@ -26,7 +26,7 @@ namespace vrn7::img::transcolor {
 namespace {
 
 bool isPureWhite(const uint8_t* px) { return px[0] == 255 && px[1] == 255 && px[2] == 255; }
-bool whiteFromLut(int whiteInType) { return whiteInType == 1 || whiteInType == 2; }
+bool whiteFromLut(int whiteInType) { return whiteInType == WHITE_IN_WCMY || whiteInType == WHITE_IN_WCMYK; }
 
 }  // namespace
 
