@@ -1,10 +1,7 @@
 // Option lookup and the mapping of option values onto the job option record.
 #include "filter_options.h"
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <cups/ppd.h>
-#pragma GCC diagnostic pop
+#include "ppd_file.h"
 
 #include <strings.h>
 
@@ -47,10 +44,7 @@ std::optional<std::string> OptionSource::GetOption(const char* name) const {
   if (!name) return std::string();
   if (const char* v = cupsGetOption(name, count_, options_)) return std::string(v);
   if (!ppd_) return std::nullopt;
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  ppd_option_t* option = ppdFindOption(ppd_, name);
-#pragma GCC diagnostic pop
+  const ppd_option_t* option = FindPpdOption(ppd_, name);
   if (!option || option->num_choices < 1) return std::nullopt;
   std::string def(option->defchoice);
   if (def == kNoneChoice) def.clear();

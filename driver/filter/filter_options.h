@@ -10,14 +10,15 @@
 #include <string_view>
 
 #include "option.h"
+#include "settings_job.h"
 
 typedef struct ppd_file_s ppd_file_t;
 
 namespace vrn7::filter {
 
-// Print setting that the settings-only job and the queue defaults carry; a job without it is
+// The print setting that the settings-only job and the queue defaults carry; a job without it is
 // skipped.
-inline constexpr const char* kTotalSidesKey = "com.apple.print.PrintSettings.PMTotalSidesImaged..n.";
+using printapi::kTotalSidesKey;
 
 // Match results besides the index of the equal choice.
 constexpr int kMatchAbsent = -1;

@@ -6,11 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <cups/ppd.h>
-#pragma GCC diagnostic pop
-
 #include <cerrno>
 #include <chrono>
 #include <cstdarg>
@@ -24,6 +19,7 @@
 #include "cache_folder.h"
 #include "filter_options.h"
 #include "paths.h"
+#include "ppd_file.h"
 #include "print_job.h"
 #include "zd_api.h"
 
@@ -53,14 +49,6 @@ class Log {
   std::FILE* f_;
 };
 
-struct PpdCloser {
-  void operator()(ppd_file_t* p) const {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    ppdClose(p);
-#pragma GCC diagnostic pop
-  }
-};
 struct RasterCloser {
   void operator()(cups_raster_t* r) const { cupsRasterClose(r); }
 };
@@ -269,10 +257,7 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   const std::string jobId = argv[1];
   const std::string title(CutArgument(argv[3]));
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  std::unique_ptr<ppd_file_t, PpdCloser> ppd(ppdPath ? ppdOpenFile(ppdPath) : nullptr);
-#pragma GCC diagnostic pop
+  const PpdFile ppd = OpenPpdFile(ppdPath);
   if (!ppd) {
     log("ERROR: cannot open the PPD file %s", ppdPath ? ppdPath : "(PPD not set)");
     return kRunUsage;

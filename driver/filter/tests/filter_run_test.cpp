@@ -2,11 +2,6 @@
 // file output, cancellation, and the input it refuses.
 #include <gtest/gtest.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <cups/ppd.h>
-#pragma GCC diagnostic pop
-
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -17,6 +12,7 @@
 #include "filter_options.h"
 #include "job_stream.h"
 #include "option_check.h"
+#include "ppd_file.h"
 #include "print_job.h"
 #include "stream_checker.h"
 #include "zd_api.h"
@@ -37,20 +33,7 @@ const std::string kSmallJob = "PageSize=7x8 SvResolution=600dpi SvInk=ColorOnly 
 constexpr int kSmallWidth = 4200;
 constexpr int kSmallHeight = 4800;
 
-struct PpdCloser {
-  void operator()(ppd_file_t* p) const {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    ppdClose(p);
-#pragma GCC diagnostic pop
-  }
-};
-std::unique_ptr<ppd_file_t, PpdCloser> OpenPpd(const std::string& path) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  return std::unique_ptr<ppd_file_t, PpdCloser>(ppdOpenFile(path.c_str()));
-#pragma GCC diagnostic pop
-}
+PpdFile OpenPpd(const std::string& path) { return OpenPpdFile(path.c_str()); }
 
 std::uint16_t Copies(const vrn7::test::StreamInfo& info) {
   auto c = info.find(img::SVCMD_PRINTNUM);

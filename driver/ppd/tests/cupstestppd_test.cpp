@@ -4,10 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-#include <cups/ppd.h>
-#pragma GCC diagnostic pop
 
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +14,7 @@
 
 #include "filter_options.h"
 #include "page_size.h"
+#include "ppd_file.h"
 #include "temp_root.h"
 #include "zd_api.h"
 
@@ -48,21 +45,10 @@ fs::path withBuiltFilter(const std::string& variant, const fs::path& dir) {
   return out;
 }
 
-struct PpdCloser {
-  void operator()(ppd_file_t* p) const {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-    ppdClose(p);
-#pragma GCC diagnostic pop
-  }
-};
-using Ppd = std::unique_ptr<ppd_file_t, PpdCloser>;
+using Ppd = vrn7::filter::PpdFile;
 
 Ppd openPpd(const std::string& variant) {
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
-  return Ppd(ppdOpenFile((fs::path(VRN7_PPD_DIR) / (variant + ".ppd")).c_str()));
-#pragma GCC diagnostic pop
+  return vrn7::filter::OpenPpdFile((fs::path(VRN7_PPD_DIR) / (variant + ".ppd")).c_str());
 }
 
 TEST(QueuePpd, PassesCupstestppd) {
