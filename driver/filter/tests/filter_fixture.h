@@ -114,7 +114,7 @@ inline RunResult RunInProcess(std::vector<std::string> args, const std::string& 
   std::FILE* out = std::tmpfile();
   std::FILE* log = std::tmpfile();
   std::FILE* in = std::tmpfile();
-  std::fwrite(input.data(), 1, input.size(), in);
+  if (!input.empty()) std::fwrite(input.data(), 1, input.size(), in);
   std::fflush(in);
   std::rewind(in);
   std::vector<const char*> argv;

@@ -54,60 +54,60 @@ TEST(FilterOptions, CommandLineFirstThenPpdDefaults) {
   const Case cases[] = {
       {"PPD defaults", "", "1",
        [](const _ZD_OPTION& o) {
-         EXPECT_EQ(o.copies, 1u);
-         EXPECT_EQ(o.machineMode, 0);
-         EXPECT_EQ(o.pageSize, 0);
-         EXPECT_EQ(o.inkSet, kInkWhiteColor);
-         EXPECT_EQ(o.resolution, 1);
-         EXPECT_EQ(o.highlight, 5);
-         EXPECT_EQ(o.transColorOn, 0);
-         EXPECT_EQ(o.transColor, 0);
-         EXPECT_EQ(o.pause, 0);
+         EXPECT_EQ(+o.copies, 1u);
+         EXPECT_EQ(+o.machineMode, 0);
+         EXPECT_EQ(+o.pageSize, 0);
+         EXPECT_EQ(+o.inkSet, kInkWhiteColor);
+         EXPECT_EQ(+o.resolution, 1);
+         EXPECT_EQ(+o.highlight, 5);
+         EXPECT_EQ(+o.transColorOn, 0);
+         EXPECT_EQ(+o.transColor, 0);
+         EXPECT_EQ(+o.pause, 0);
        }},
-      {"copies above 999", "", "1000", [](const _ZD_OPTION& o) { EXPECT_EQ(o.copies, 999u); }},
-      {"negative copies", "", "-3", [](const _ZD_OPTION& o) { EXPECT_EQ(o.copies, 999u); }},
-      {"copies not a number", "", "x", [](const _ZD_OPTION& o) { EXPECT_EQ(o.copies, 0u); }},
+      {"copies above 999", "", "1000", [](const _ZD_OPTION& o) { EXPECT_EQ(+o.copies, 999u); }},
+      {"negative copies", "", "-3", [](const _ZD_OPTION& o) { EXPECT_EQ(+o.copies, 999u); }},
+      {"copies not a number", "", "x", [](const _ZD_OPTION& o) { EXPECT_EQ(+o.copies, 0u); }},
       {"switches as lp sends them", "SvPause SvDivide=True noSvEcoMode SvMultiplePass=off SvUniDirection=NO", "1",
        [](const _ZD_OPTION& o) {
-         EXPECT_EQ(o.pause, 1);
-         EXPECT_EQ(o.divide, 1);
-         EXPECT_EQ(o.ecoMode, 0);
-         EXPECT_EQ(o.multiplePass, 0);
-         EXPECT_EQ(o.unidirectional, 0);
+         EXPECT_EQ(+o.pause, 1);
+         EXPECT_EQ(+o.divide, 1);
+         EXPECT_EQ(+o.ecoMode, 0);
+         EXPECT_EQ(+o.multiplePass, 0);
+         EXPECT_EQ(+o.unidirectional, 0);
        }},
       {"an empty value is a true switch", "SvMaterialBlack=", "1",
-       [](const _ZD_OPTION& o) { EXPECT_EQ(o.materialBlack, 1); }},
+       [](const _ZD_OPTION& o) { EXPECT_EQ(+o.materialBlack, 1); }},
       {"transparent colour off", "SvTransparent=False", "1",
        [](const _ZD_OPTION& o) {
-         EXPECT_EQ(o.transColorOn, 0);
-         EXPECT_EQ(o.transColor, 0);
+         EXPECT_EQ(+o.transColorOn, 0);
+         EXPECT_EQ(+o.transColor, 0);
        }},
       {"transparent white", "SvTransparent=16777215", "1",
        [](const _ZD_OPTION& o) {
-         EXPECT_EQ(o.transColorOn, 1);
-         EXPECT_EQ(o.transColor, 0xFFFFFF);
+         EXPECT_EQ(+o.transColorOn, 1);
+         EXPECT_EQ(+o.transColor, 0xFFFFFF);
        }},
       {"choices by name", "PageSize=7x8 SvInk=BlackOnly SvMachineMode=VRN735", "1",
        [](const _ZD_OPTION& o) {
-         EXPECT_EQ(o.pageSize, 4);
-         EXPECT_EQ(o.inkSet, kInkBlackOnly);
-         EXPECT_EQ(o.machineMode, 254);  // none of the choices
+         EXPECT_EQ(+o.pageSize, 4);
+         EXPECT_EQ(+o.inkSet, kInkBlackOnly);
+         EXPECT_EQ(+o.machineMode, 254);  // none of the choices
        }},
       {"the platen name with blanks is not a choice", "PageSize='7 x 8'", "1",
-       [](const _ZD_OPTION& o) { EXPECT_EQ(o.pageSize, 254); }},
-      {"600 dpi", "SvResolution=600dpi", "1", [](const _ZD_OPTION& o) { EXPECT_EQ(o.resolution, 0); }},
-      {"600api", "SvResolution=600api", "1", [](const _ZD_OPTION& o) { EXPECT_EQ(o.resolution, 0); }},
-      {"1200api", "SvResolution=1200api", "1", [](const _ZD_OPTION& o) { EXPECT_EQ(o.resolution, 1); }},
-      {"bad resolution", "SvResolution=300dpi", "1", [](const _ZD_OPTION& o) { EXPECT_EQ(o.resolution, 1); }},
+       [](const _ZD_OPTION& o) { EXPECT_EQ(+o.pageSize, 254); }},
+      {"600 dpi", "SvResolution=600dpi", "1", [](const _ZD_OPTION& o) { EXPECT_EQ(+o.resolution, 0); }},
+      {"600api", "SvResolution=600api", "1", [](const _ZD_OPTION& o) { EXPECT_EQ(+o.resolution, 0); }},
+      {"1200api", "SvResolution=1200api", "1", [](const _ZD_OPTION& o) { EXPECT_EQ(+o.resolution, 1); }},
+      {"bad resolution", "SvResolution=300dpi", "1", [](const _ZD_OPTION& o) { EXPECT_EQ(+o.resolution, 1); }},
       {"signed balances and low bytes", "SvCyanBalance=-3 SvBlackBalance=+2 SvHighlight=300 SvMask=7x", "1",
        [](const _ZD_OPTION& o) {
-         EXPECT_EQ(o.cyanBalance, -3);
-         EXPECT_EQ(o.blackBalance, 2);
-         EXPECT_EQ(o.highlight, 300 & 0xFF);
-         EXPECT_EQ(o.mask, 7);
+         EXPECT_EQ(+o.cyanBalance, -3);
+         EXPECT_EQ(+o.blackBalance, 2);
+         EXPECT_EQ(+o.highlight, 300 & 0xFF);
+         EXPECT_EQ(+o.mask, 7);
        }},
       {"huge numbers are held", "SvYellowBalance=99999999999", "1",
-       [](const _ZD_OPTION& o) { EXPECT_EQ(o.yellowBalance, INT32_MAX); }},
+       [](const _ZD_OPTION& o) { EXPECT_EQ(+o.yellowBalance, INT32_MAX); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,10 +123,10 @@ TEST(FilterOptions, WithoutAnyValue) {
   OptionSource s;
   s.ParseOptions("");
   _ZD_OPTION o = FillOption(s, "1", "");
-  EXPECT_EQ(o.machineMode, 255);
-  EXPECT_EQ(o.pageSize, 255);
-  EXPECT_EQ(o.inkSet, 255);
-  EXPECT_EQ(o.resolution, 1);
+  EXPECT_EQ(+o.machineMode, 255);
+  EXPECT_EQ(+o.pageSize, 255);
+  EXPECT_EQ(+o.inkSet, 255);
+  EXPECT_EQ(+o.resolution, 1);
   EXPECT_EQ(InputOf(s), PageInput::BandFile);
   EXPECT_EQ(s.GetOption("SvInk"), std::nullopt);
   EXPECT_EQ(s.GetOption(nullptr), std::string());

@@ -137,8 +137,8 @@ TEST(QueuePpd, DefaultsMakeAJobTheFilterAccepts) {
     EXPECT_EQ(vrn7::filter::InputOf(source), vrn7::filter::PageInput::Raster);
     _ZD_OPTION o = vrn7::filter::FillOption(source, "1", "defaults");
     EXPECT_EQ(vrn7::filter::CZDApi::CheckOption(o), 0);
-    EXPECT_EQ(o.pageSize, 0);
-    EXPECT_EQ(o.resolution, vrn7::printapi::kResolution1200);
+    EXPECT_EQ(+o.pageSize, 0);
+    EXPECT_EQ(+o.resolution, vrn7::printapi::kResolution1200);
   }
 }
 
