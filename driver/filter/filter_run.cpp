@@ -59,6 +59,15 @@ struct FdCloser {
   }
 };
 
+// An enumerated header field as the number in the stream: any value may arrive there.
+template <class E>
+unsigned RawField(const E& field) {
+  static_assert(sizeof(E) == sizeof(unsigned));
+  unsigned v;
+  std::memcpy(&v, &field, sizeof v);
+  return v;
+}
+
 bool cancelled(const FilterIo& io) { return io.cancel && *io.cancel; }
 
 void DrainInput(int fd) {
@@ -136,10 +145,10 @@ int ReadRaster(CZDApi& api, std::span<const char* const> argv, const FilterIo& i
     return kRunNoRasterStream;
   }
   log("DEBUG: cupsRasterReadHeader2() = 1, %ux%u, %u bits per pixel, %u bytes per line, colour space %u", h.cupsWidth,
-      h.cupsHeight, h.cupsBitsPerPixel, h.cupsBytesPerLine, static_cast<unsigned>(h.cupsColorSpace));
-  const bool rgb = h.cupsColorSpace == CUPS_CSPACE_RGB || h.cupsColorSpace == CUPS_CSPACE_SRGB ||
-                   h.cupsColorSpace == CUPS_CSPACE_ADOBERGB;
-  if (!rgb || h.cupsBitsPerColor != 8 || h.cupsBitsPerPixel != 24 || h.cupsColorOrder != CUPS_ORDER_CHUNKED ||
+      h.cupsHeight, h.cupsBitsPerPixel, h.cupsBytesPerLine, RawField(h.cupsColorSpace));
+  const unsigned space = RawField(h.cupsColorSpace);
+  const bool rgb = space == CUPS_CSPACE_RGB || space == CUPS_CSPACE_SRGB || space == CUPS_CSPACE_ADOBERGB;
+  if (!rgb || h.cupsBitsPerColor != 8 || h.cupsBitsPerPixel != 24 || RawField(h.cupsColorOrder) != CUPS_ORDER_CHUNKED ||
       static_cast<std::uint64_t>(h.cupsBytesPerLine) != static_cast<std::uint64_t>(h.cupsWidth) * kRgbBytes) {
     log("ERROR: the raster is not 8-bit RGB of 3 bytes per pixel");
     return kRunBadRaster;
