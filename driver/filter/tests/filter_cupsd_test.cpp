@@ -104,7 +104,8 @@ class PortCapture {
     if (fd_ >= 0) ::close(fd_);
   }
   bool ok() const { return port_ > 0; }
-  std::string uri() const { return "socket://" + address_ + ":" + std::to_string(port_); }
+  // No status queries: the capture speaks only the job port.
+  std::string uri() const { return "socket://" + address_ + ":" + std::to_string(port_) + "/?snmp=false"; }
 
   // The bytes of the next connection; empty when none came in time.
   std::vector<unsigned char> next(int timeoutMs = 60000) {
