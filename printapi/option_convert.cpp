@@ -76,7 +76,9 @@ _PRINT_INFO OptionToPrintInfo(const _VRN7_OPTION& o) {
   _PRINT_INFO p{};
   p.inkSet = o.inkSet;
   if (const auto row = PageSizeAt(o.pageSize)) {
-    std::strncpy(p.platenName, row->name, sizeof p.platenName);
+    // The field holds up to all of its bytes; the rest stays zero.
+    const std::string_view name(row->name);
+    std::copy_n(name.data(), std::min(name.size(), sizeof p.platenName), p.platenName);
     p.platenWidth = row->width;
     p.platenHeight = row->height;
     p.platenOffsetX = row->offsetX;

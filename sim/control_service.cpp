@@ -32,15 +32,8 @@ constexpr Route kRoutes[] = {
 };
 
 bool ReadRequest(Connection& c, WireCommand& request, LoggedRequest& entry) {
-  int previous = -1;
-  for (;;) {
-    const int b = c.ReadByte();
-    if (b < 0) return false;
-    if (previous == '@' && b == '@') break;
-    previous = b;
-  }
   uint8_t header[6];
-  if (!c.ReadExact(header, sizeof header)) return false;
+  if (!ReadFrameHeader(c, header, entry)) return false;
   request.code = static_cast<uint16_t>((header[0] << 8) | header[1]);
   const uint32_t length =
       (uint32_t{header[2]} << 24) | (uint32_t{header[3]} << 16) | (uint32_t{header[4]} << 8) | header[5];

@@ -76,7 +76,10 @@ std::vector<WireCommand> Apply(const Row& row, const WireCommand& req, HandlerCo
   if (row.maintenance && !InMaintenance(req, ctx)) return Replies(row.reply, ResultPayload(kResultNotInMaintenance));
   if (req.payload.size() < row.payload) return Replies(row.reply, ResultPayload(kResultBadRequest));
   std::string slot;
-  for (const Part& part : row.slot) slot += (slot.empty() ? "" : "/") + Read(req.payload, part).dump();
+  for (const Part& part : row.slot) {
+    if (!slot.empty()) slot += '/';
+    slot += Read(req.payload, part).dump();
+  }
   nlohmann::json entry = nlohmann::json::object();
   for (const Part& part : row.values) entry[part.name] = Read(req.payload, part);
   nlohmann::json& stored = ctx.state["head"][row.key];

@@ -11,15 +11,8 @@ namespace {
 
 // Reads one frame; false at the end of the connection or on a frame that cannot be read.
 bool ReadFrame(Connection& c, std::vector<uint8_t>& body, LoggedRequest& entry) {
-  int previous = -1;
-  for (;;) {
-    const int b = c.ReadByte();
-    if (b < 0) return false;
-    if (previous == '@' && b == '@') break;
-    previous = b;
-  }
   uint8_t header[6];
-  if (!c.ReadExact(header, sizeof header)) return false;
+  if (!ReadFrameHeader(c, header, entry)) return false;
   const uint32_t length = (uint32_t{header[2]} << 24) | (uint32_t{header[3]} << 16) | (uint32_t{header[4]} << 8) | header[5];
   if (length > kSimMaxFrame) {
     entry.error = "frame too long";

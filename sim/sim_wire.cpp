@@ -68,8 +68,8 @@ std::optional<SimJob> ReadJobBytes(const std::vector<uint8_t>& body, std::string
 }
 
 std::vector<uint8_t> WriteJobBytes(const SimJob& job) {
-  std::vector<uint8_t> out(kOpen.begin(), kOpen.end());
-  out.resize(32, 0);
+  std::vector<uint8_t> out(32, 0);
+  std::copy(kOpen.begin(), kOpen.end(), out.begin());
   out[5] = job.type;
   out[6] = job.category;
   PutBE32(out, 8, job.job_id);

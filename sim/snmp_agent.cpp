@@ -146,7 +146,10 @@ std::vector<uint32_t> ParseOidText(const std::string& text) {
 
 std::string OidText(const std::vector<uint32_t>& oid) {
   std::string s;
-  for (size_t i = 0; i < oid.size(); ++i) s += (i ? "." : "") + std::to_string(oid[i]);
+  for (size_t i = 0; i < oid.size(); ++i) {
+    if (i) s += '.';
+    s += std::to_string(oid[i]);
+  }
   return s;
 }
 

@@ -112,12 +112,12 @@ void ReadResponse(Reader& r, const PieceCallback& callback) {
 
 std::vector<uint8_t> Request::Serialize() const {
   VerifyArgument(payload.size() <= UINT32_MAX);
-  std::vector<uint8_t> out(kHeaderSize, 0);
+  std::vector<uint8_t> out(kHeaderSize + payload.size(), 0);
   out[0] = kFrameMark;
   out[1] = kFrameMark;
   wire::PutBe16(out, 2, code);
   wire::PutBe32(out, 4, static_cast<uint32_t>(payload.size()));
-  out.insert(out.end(), payload.begin(), payload.end());
+  std::copy(payload.begin(), payload.end(), out.begin() + kHeaderSize);
   return out;
 }
 

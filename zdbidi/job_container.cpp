@@ -161,15 +161,18 @@ void SkipNull(Source& s) {
 JobStart ParseJobStart(Source& s) {
   uint8_t rec[kJobStartSize] = {};
   size_t seen = 0;  // bytes of the marker matched so far
+  size_t read = 0;
   while (seen < sizeof kStartMarker) {
     const int c = s.Get();
     VerifyResponse(c >= 0);
+    ++read;
     if (c == kStartMarker[seen]) {
       ++seen;
     } else {
       // The marker's first byte appears nowhere else in it, so a mismatch restarts at 0 or 1.
       seen = c == kStartMarker[0] ? 1 : 0;
     }
+    VerifyResponse(read - seen <= kMaxStrayBytes);
   }
   std::memcpy(rec, kStartMarker, sizeof kStartMarker);
   ReadExactly(s, rec + sizeof kStartMarker, kJobStartSize - sizeof kStartMarker);
@@ -241,10 +244,13 @@ size_t WalkJob(uint32_t job_id, Source& s, const PieceCallback& callback) {
 // Finds "@@" and returns the announced length of the frame body.
 uint32_t ParseFrameHeader(Source& s) {
   int previous = -1;
+  size_t read = 0;
   for (;;) {
     const int c = s.Get();
     VerifyResponse(c >= 0);
+    ++read;
     if (previous == kFrameMark && c == kFrameMark) break;
+    VerifyResponse(read - (c == kFrameMark ? 1 : 0) <= kMaxStrayBytes);
     previous = c;
   }
   Read16(s);  // unused field

@@ -25,6 +25,9 @@ inline constexpr size_t kPieceSize = 1024;
 inline constexpr uint32_t kMaxCommandPayload = 64u << 20;
 inline constexpr uint32_t kMaxFrameLength = 64u << 20;
 
+// Bytes skipped at most while looking for a start marker or "@@"; a peer sending more is not
+// speaking this protocol, and the search must not run on until the exchange times out.
+inline constexpr size_t kMaxStrayBytes = 64 * 1024;
 inline constexpr uint8_t kStartMarker[5] = {0x1B, 0x7C, 0x31, 0x30, 0x40};
 inline constexpr uint8_t kEndMarker[5] = {0x1B, 0x7C, 0x31, 0x30, 0x24};
 inline constexpr uint8_t kCommandMark = 0x23;  // '#', twice

@@ -80,8 +80,7 @@ class AutoSettingFile : public ::testing::Test {
 
 TEST_F(AutoSettingFile, BadFilesGiveTheirCodesAndKeepThePaths) {
   auto good = vrn7::datagen::autoSettingBytes(values_);
-  auto shortFile = good;
-  shortFile.pop_back();
+  const std::vector<std::uint8_t> shortFile(good.begin(), good.end() - 1);
   auto magic = good;
   magic[7] = 'a';
   auto noZero = good;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <bit>
 #include <map>
 #include <random>
@@ -251,8 +252,8 @@ TEST(PackBits, GoldenTable) {
   std::vector<std::uint8_t> mixed = {1, 2, 3, 3, 3, 3, 4, 5};
   std::vector<std::uint8_t> ramp(200);
   for (int i = 0; i < 200; ++i) ramp[i] = static_cast<std::uint8_t>(i);
-  std::vector<std::uint8_t> runThenRamp = rep(130, 9);
-  runThenRamp.insert(runThenRamp.end(), ramp.begin(), ramp.begin() + 10);
+  std::vector<std::uint8_t> runThenRamp = rep(130 + 10, 9);
+  std::copy(ramp.begin(), ramp.begin() + 10, runThenRamp.begin() + 130);
   std::vector<std::uint8_t> runThenRampOut = {0x82, 9, 0xFE, 9, 9};  // then a literal of ten bytes
   for (int i = 0; i < 10; ++i) runThenRampOut.push_back(static_cast<std::uint8_t>(i));
   const Case cases[] = {

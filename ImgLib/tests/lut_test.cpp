@@ -149,8 +149,7 @@ TEST_F(LutFile, OpenErrors) {
     dir.write(name, bytes);
     return dir.file(name);
   };
-  auto truncated = good;
-  truncated.pop_back();
+  const std::vector<uint8_t> truncated(good.begin(), good.end() - 1);
   auto badMagic = good;
   badMagic[15] = 'x';
   auto header = std::vector<uint8_t>(good.begin(), good.begin() + 115);

@@ -405,30 +405,26 @@ TEST_F(PngFileTest, SaveRefusesRecordsItCannotWriteAndLeavesNoFile) {
 }
 
 // Grey records built row by row (memory order), resized, compared as whole images.
-struct Grey {
-  int w, h;
-  std::vector<std::uint8_t> px;
-};
-
 TEST(ResizeImageTest, BilinearWithCornersAligned) {
   struct Case {
     const char* name;
-    Grey src;
+    int ws, hs;  // source size; flat fields, as gcc 12 warns falsely on a nested record's vector here
+    std::vector<std::uint8_t> src;
     int wd, hd;
     std::vector<std::uint8_t> want;
   } cases[] = {
-      {"same_size_copies", {3, 2, {1, 2, 3, 4, 5, 6}}, 3, 2, {1, 2, 3, 4, 5, 6}},
-      {"half_steps_across", {2, 1, {0, 255}}, 3, 1, {0, 128, 255}},
-      {"centre_of_four", {2, 2, {0, 100, 200, 255}}, 3, 3, {0, 50, 100, 100, 139, 178, 200, 228, 255}},
-      {"to_one_pixel_takes_the_last", {2, 2, {9, 8, 7, 6}}, 1, 1, {6}},
-      {"to_one_column_takes_the_last_column", {3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, 1, 3, {3, 6, 9}},
-      {"to_one_row_takes_the_last_row", {3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}}, 3, 1, {7, 8, 9}},
-      {"from_one_pixel", {1, 1, {77}}, 4, 3, std::vector<std::uint8_t>(12, 77)},
-      {"from_one_column", {1, 2, {10, 30}}, 3, 3, {10, 10, 10, 20, 20, 20, 30, 30, 30}},
+      {"same_size_copies", 3, 2, {1, 2, 3, 4, 5, 6}, 3, 2, {1, 2, 3, 4, 5, 6}},
+      {"half_steps_across", 2, 1, {0, 255}, 3, 1, {0, 128, 255}},
+      {"centre_of_four", 2, 2, {0, 100, 200, 255}, 3, 3, {0, 50, 100, 100, 139, 178, 200, 228, 255}},
+      {"to_one_pixel_takes_the_last", 2, 2, {9, 8, 7, 6}, 1, 1, {6}},
+      {"to_one_column_takes_the_last_column", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 1, 3, {3, 6, 9}},
+      {"to_one_row_takes_the_last_row", 3, 3, {1, 2, 3, 4, 5, 6, 7, 8, 9}, 3, 1, {7, 8, 9}},
+      {"from_one_pixel", 1, 1, {77}, 4, 3, std::vector<std::uint8_t>(12, 77)},
+      {"from_one_column", 1, 2, {10, 30}, 3, 3, {10, 10, 10, 20, 20, 20, 30, 30, 30}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    _RESIZE_PARAM src{72, 72, 1, c.src.w, c.src.h, 1, 8, c.src.px.data()};
+    _RESIZE_PARAM src{72, 72, 1, c.ws, c.hs, 1, 8, c.src.data()};
     std::vector<std::uint8_t> out(std::size_t(c.wd) * c.hd, 0xEE);
     _RESIZE_PARAM dst{72, 72, 1, c.wd, c.hd, 1, 8, out.data()};
     ASSERT_EQ(ResizeImage(&src, &dst), 1);

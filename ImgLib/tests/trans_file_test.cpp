@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -162,9 +164,11 @@ TEST_F(TransFiles, MalformedInput) {
   const std::vector<uint8_t> header = {'#', '#', 0, 0, 0, 0, 0, 8, 0, 8, 0, 0, 0, 0, 0, 0};
   auto lineRec = [](uint8_t code) { return std::vector<uint8_t>{'#', '#', 0, code, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0}; };
   auto dataRec = [](uint8_t code, uint32_t len, uint16_t left, uint16_t right, std::vector<uint8_t> data) {
-    std::vector<uint8_t> r = {'#', '#', 0, code, uint8_t(len >> 24), uint8_t(len >> 16), uint8_t(len >> 8), uint8_t(len),
-                              uint8_t(left >> 8), uint8_t(left), uint8_t(right >> 8), uint8_t(right)};
-    r.insert(r.end(), data.begin(), data.end());
+    const uint8_t head[] = {'#', '#', 0, code, uint8_t(len >> 24), uint8_t(len >> 16), uint8_t(len >> 8), uint8_t(len),
+                            uint8_t(left >> 8), uint8_t(left), uint8_t(right >> 8), uint8_t(right)};
+    std::vector<uint8_t> r(sizeof head + data.size());
+    std::copy(std::begin(head), std::end(head), r.begin());
+    std::copy(data.begin(), data.end(), r.begin() + sizeof head);
     return r;
   };
   auto cat = [](std::initializer_list<std::vector<uint8_t>> parts) {

@@ -66,8 +66,9 @@ TEST(Environ, MegabytesHeldAt16Bits) {
 
 EnvironFacts Facts() {
   EnvironFacts f;
-  f.appShortVersion = "1.2";
-  f.appBuildVersion = "7";
+  // Whole strings, not literals: gcc 12 at -O3 warns falsely (-Wrestrict) on a literal assigned here.
+  f.appShortVersion = std::string("1.2");
+  f.appBuildVersion = std::string("7");
   f.os = {6, 1, 9};
   std::strcpy(f.cpuBrand.data(), "Test CPU @ 1.00GHz");
   f.physicalBytes = uint64_t{16384} << 20;

@@ -283,7 +283,7 @@ TEST_F(OptionCheckFiles, TransFileFixtures) {
   };
   int n = 0;
   for (const TransCase& c : cases) {
-    const std::string path = c.create ? Write("t" + std::to_string(n++), c.bytes) : (dir_ / "none").string();
+    const std::string path = c.create ? Write(std::string("t").append(std::to_string(n++)), c.bytes) : (dir_ / "none").string();
     _VRN7_OPTION o = Base(WC);
     o.pageSize = 2;
     o.transMode = kTransModeApply;

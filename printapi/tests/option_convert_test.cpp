@@ -72,8 +72,9 @@ TEST(Whiteness, DocumentedCasesAndTableBorders) {
 
 EnvironFacts Facts() {
   EnvironFacts f;
-  f.appShortVersion = "3.1.4";
-  f.appBuildVersion = "1";
+  // Whole strings, not literals: gcc 12 at -O3 warns falsely (-Wrestrict) on a literal assigned here.
+  f.appShortVersion = std::string("3.1.4");
+  f.appBuildVersion = std::string("1");
   f.os = {6, 1, 0};
   std::strcpy(f.cpuBrand.data(), "Fixture CPU");
   f.physicalBytes = uint64_t{4096} << 20;

@@ -1,6 +1,10 @@
 // The vrn7sim program from the command line, and handler groups of the simulator.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -172,6 +176,56 @@ TEST(SimulatorTest, FaultsReadFromTheState) {
   EXPECT_EQ(f.result_code, std::optional<uint32_t>(7));
   EXPECT_EQ(f.junk_before, (std::vector<uint8_t>{1, 2}));
   EXPECT_EQ(nlohmann::json(f)["result_code"], 7);
+}
+
+// Bytes without "@@" end the connection at the stray-byte limit instead of holding it open.
+TEST(SimulatorTest, JunkWithoutAFrameMarkerClosesTheConnection) {
+  vrn7sim::Config config;
+  config.snmp = false;
+  auto sim = vrn7sim::StartOnLoopback(config);
+  ASSERT_TRUE(sim);
+  struct Case {
+    const char* service;
+    size_t junk;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"job", vrn7sim::kSimMaxStrayBytes, false},
+      {"job", vrn7sim::kSimMaxStrayBytes + 1, true},
+      {"control", vrn7sim::kSimMaxStrayBytes, false},
+      {"control", vrn7sim::kSimMaxStrayBytes + 1, true},
+  };
+  for (const Case& c : cases) {
+    sim->ClearRequests();
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(sim->Port(c.service));
+    inet_pton(AF_INET, sim->Address().c_str(), &to.sin_addr);
+    ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0) << c.service;
+    // Single '@' bytes are no marker either.
+    std::string junk(c.junk, 'x');
+    for (size_t i = 1; i < junk.size(); i += 2) junk[i] = '@';
+    size_t sent = 0;
+    while (sent < junk.size()) {
+      const ssize_t k = send(fd, junk.data() + sent, junk.size() - sent, MSG_NOSIGNAL);
+      if (k <= 0) break;
+      sent += static_cast<size_t>(k);
+    }
+    EXPECT_EQ(sent, junk.size()) << c.service;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, c.closed ? 10000 : 300);
+    char b = 0;
+    EXPECT_EQ(ready == 1 && recv(fd, &b, 1, 0) <= 0, c.closed) << c.service << " " << c.junk;
+    close(fd);
+    if (c.closed) {
+      const auto log = sim->Requests();
+      ASSERT_EQ(log.size(), 1u) << c.service;
+      EXPECT_EQ(log[0].service, c.service);
+      EXPECT_EQ(log[0].error, "no frame marker");
+    }
+  }
 }
 
 }  // namespace

@@ -140,7 +140,10 @@ std::string balanceText(std::span<const std::array<double, 2>> gammas) {
 std::string whiteVolumeText(std::span<const std::array<int, 14>> rows) {
   std::string text = "L,N,45,75,105,135,165,195,225,255,285,315,345,375\n";
   for (const auto& row : rows) {
-    for (size_t i = 0; i < row.size(); ++i) text += (i ? "," : "") + std::to_string(row[i]);
+    for (size_t i = 0; i < row.size(); ++i) {
+      if (i) text += ',';
+      text += std::to_string(row[i]);
+    }
     text += '\n';
   }
   return text;

@@ -47,7 +47,11 @@ bool writeAll(const std::filesystem::path& dir, std::string& error) {
 bool writeFile(const std::filesystem::path& dir, std::string_view name, std::span<const std::uint8_t> bytes,
                std::string& error) {
   const std::filesystem::path target = dir / std::string(name);
-  const std::filesystem::path temp = dir / ("." + std::string(name) + ".part" + std::to_string(::getpid()));
+  std::string temp_name = ".";
+  temp_name += name;
+  temp_name += ".part";
+  temp_name += std::to_string(::getpid());
+  const std::filesystem::path temp = dir / temp_name;
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

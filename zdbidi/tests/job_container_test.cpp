@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
+#include <streambuf>
+#include <string>
 
 #include "code_of.h"
 #include "error.h"
@@ -244,6 +247,78 @@ TEST(JobContainerTest, NetworkFrameReaders) {
   }
   EXPECT_EQ(ParseVrn7NetworkBidi(Bytes{9, '@', '@', 0, 0} + Be32(3) + Bytes{1, 2, 3, 4}), (Bytes{1, 2, 3}));
   EXPECT_EQ(CodeOf([&] { ParseVrn7NetworkBidi(Bytes{'@', '@', 0, 0} + Be32(3) + Bytes{1, 2}); }), 1006);
+}
+
+// A peer that keeps sending bytes (16 MiB, then it ends, so that a reader without a limit fails
+// the count below instead of hanging); counts what the reader took.
+class EndlessBytes : public std::streambuf {
+ public:
+  explicit EndlessBytes(char fill) : fill_(fill) {}
+  size_t taken = 0;
+
+ protected:
+  int_type underflow() override {
+    if (taken >= (16u << 20)) return traits_type::eof();
+    buffer_.assign(4096, fill_);
+    taken += buffer_.size();
+    setg(buffer_.data(), buffer_.data(), buffer_.data() + buffer_.size());
+    return traits_type::to_int_type(buffer_[0]);
+  }
+
+ private:
+  char fill_;
+  std::string buffer_;
+};
+
+TEST(JobContainerTest, MarkerSearchesGiveUpAfterTheStrayByteLimit) {
+  const Bytes job = Start(3) + Cmd(0x20, Filled(16)) + End(3);
+  const Bytes junk(kMaxStrayBytes, 0x55);
+  struct Case {
+    const char* name;
+    Bytes bytes;
+    bool framed;  // read with the network frame readers, else with the job readers
+    bool ok;
+  };
+  const Case cases[] = {
+      {"job after as much junk as allowed", junk + job, false, true},
+      {"job after one byte too many", junk + Bytes{0x55} + job, false, false},
+      {"marker prefixes count as skipped", junk + Bytes{0x1B, 0x7C, 0x31} + job, false, false},
+      {"frame after as much junk as allowed", junk + Frame(job), true, true},
+      {"frame after one byte too many", junk + Bytes{0x55} + Frame(job), true, false},
+      {"single at signs count as skipped", junk + Bytes{'@', 'x'} + Frame(job), true, false},
+  };
+  for (const auto& c : cases) {
+    std::istringstream in(std::string(c.bytes.begin(), c.bytes.end()));
+    const int32_t code = CodeOf([&] {
+      if (c.framed) {
+        ParseVrn7NetworkBidi(in);
+      } else {
+        ParseVrn7Job(in);
+      }
+    });
+    EXPECT_EQ(code, c.ok ? 0 : 1006) << c.name;
+    const int32_t vector_code = CodeOf([&] { c.framed ? (void)ParseVrn7NetworkBidi(c.bytes) : (void)ParseVrn7Job(c.bytes); });
+    EXPECT_EQ(vector_code, c.ok ? 0 : 1006) << c.name << " (byte vector)";
+  }
+
+  // Junk without end fails at the limit rather than when the exchange times out.
+  struct Endless {
+    const char* name;
+    char fill;
+    std::function<void(std::istream&)> read;
+  };
+  const Endless endless[] = {
+      {"job reader", 0x00, [](std::istream& in) { ParseVrn7Job(in); }},
+      {"job walker", 0x1B, [](std::istream& in) { WalkVrn7Job(3, in, CommandCallback([](const Command&) {})); }},
+      {"frame reader", '@' + 1, [](std::istream& in) { ParseVrn7NetworkBidi(in); }},
+      {"frame walker", 0x55, [](std::istream& in) { WalkVrn7NetworkBidi(3, in, CommandCallback([](const Command&) {})); }},
+  };
+  for (const auto& e : endless) {
+    EndlessBytes peer(e.fill);
+    std::istream in(&peer);
+    EXPECT_EQ(CodeOf([&] { e.read(in); }), 1006) << e.name;
+    EXPECT_LE(peer.taken, kMaxStrayBytes + 4096) << e.name;
+  }
 }
 
 }  // namespace

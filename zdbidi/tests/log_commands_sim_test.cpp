@@ -81,9 +81,11 @@ TEST_F(LogSim, PartsLog) {
   EXPECT_EQ(State()["parts_log"]["since"], 86400);
   EXPECT_EQ(State()["parts_log"]["value"], 3);
 
-  // A reply with another code is no log at all.
+  // A reply with another code is an empty log.
   std::string none;
-  EXPECT_EQ(ErrorCodeOf([&] { FetchParts(none, kPartsLogReplyVrn9); }), 1006);
+  PartsLog other;
+  EXPECT_EQ(ErrorCodeOf([&] { other = FetchParts(none, kPartsLogReplyVrn9); }), 0);
+  EXPECT_EQ(RenderJson(json(other)), R"({"digits_18_code":"","log_size":0,"serial_number":""})");
   Edit([](nlohmann::json& s) { s["parts_log"]["result"] = 5; });
   EXPECT_EQ(ErrorCodeOf([&] { FetchParts(none); }), 5);
   EXPECT_TRUE(none.empty());

@@ -93,13 +93,15 @@ TEST_F(ControlSim, ResponsesThatDoNotFit) {
   });
   Edit([](nlohmann::json& s) { s["control"]["reply_codes"] = nlohmann::json::object(); });
   EXPECT_EQ(ErrorCodeOf([&] { control.FetchRealtimeStatusEx(); }), 0);
-  // A parts log under another code is no log at all.
+  // A parts log under another code is an empty log, not an error.
   Edit([](nlohmann::json& s) { s["control"]["reply_codes"]["11"] = 0x10C; });
   int calls = 0;
+  std::string text;
   EXPECT_EQ(ErrorCodeOf([&] {
-              control.FetchPartsLog(commands::printer_base_time(), 0, [&](const uint8_t*, size_t) { return ++calls, true; });
+              text = control.FetchPartsLog(commands::printer_base_time(), 0, [&](const uint8_t*, size_t) { return ++calls, true; });
             }),
-            1006);
+            0);
+  EXPECT_EQ(text, R"({"digits_18_code":"","log_size":0,"serial_number":""})");
   EXPECT_EQ(calls, 0);
 }
 

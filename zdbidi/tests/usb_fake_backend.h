@@ -191,8 +191,10 @@ class FakeUsbBackend final : public usb::Backend {
 
 inline std::vector<uint8_t> DeviceIdReply(const std::string& text) {
   const size_t length = text.size() + 2;
-  std::vector<uint8_t> out{uint8_t(length >> 8), uint8_t(length)};
-  out.insert(out.end(), text.begin(), text.end());
+  std::vector<uint8_t> out(length);
+  out[0] = uint8_t(length >> 8);
+  out[1] = uint8_t(length);
+  std::copy(text.begin(), text.end(), out.begin() + 2);
   return out;
 }
 
