@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 #include "lut_data_file.h"
 #include "paths.h"
@@ -23,6 +22,7 @@ constexpr int kKindColour = 6;
 constexpr int kBits = 16;
 constexpr int kBalanceLines = 11;
 constexpr size_t kBalanceLineChars = 31;  // a line is read into 32 bytes
+constexpr size_t kMaxBalanceBytes = size_t{64} << 10;  // eleven short lines
 constexpr float kGammaMin = 0.1f;
 constexpr float kGammaMax = 10.0f;
 
@@ -93,12 +93,15 @@ int applyBalance(const std::string& balancePath, Curve& c, Curve& m, Curve& y, C
                  int yellow, int black) {
   for (int b : {cyan, magenta, yellow, black})
     if (b < -5 || b > 5) return kErrBalance;
-  std::ifstream in(balancePath);
-  if (!in) return kErrOpen;
+  const auto text = datafile::readWhole(balancePath, kMaxBalanceBytes);
+  if (!text) return kErrOpen;
   float cmy[kBalanceLines], kg[kBalanceLines];
-  std::string line;
+  std::string_view rest = *text;
   for (int i = 0; i < kBalanceLines; ++i) {
-    if (!std::getline(in, line)) return kErrData;
+    if (rest.empty()) return kErrData;
+    const size_t nl = rest.find('\n');
+    std::string line(rest.substr(0, nl));
+    rest = nl == std::string_view::npos ? std::string_view{} : rest.substr(nl + 1);
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (!parseBalanceLine(line, &cmy[i], &kg[i])) return kErrData;
   }

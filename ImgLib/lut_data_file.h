@@ -1,4 +1,4 @@
-// Small readers shared by the colour data files (.svl, .svia, .svcp, .svc): whole-file reads
+// Small readers shared by the colour data files (.svl, .svia, .svcp, .svc, .svw, .svcb): whole-file reads
 // with a size cap and little-endian fields at named offsets.
 #ifndef VRN7_IMGLIB_LUT_DATA_FILE_H
 #define VRN7_IMGLIB_LUT_DATA_FILE_H
@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace vrn7::img::datafile {
 
@@ -29,6 +31,21 @@ inline std::optional<std::vector<uint8_t>> readPrefix(const std::string& path, s
   size_t got = std::fread(data.data(), 1, maxBytes, f.get());
   data.resize(got);
   return data;
+}
+
+// Reads the whole of a regular file of at most maxBytes; nullopt when it cannot be opened, is no
+// regular file (a folder opens and reads as empty) or is larger.
+inline std::optional<std::string> readWhole(const std::string& path, size_t maxBytes) {
+  File f = openRead(path);
+  struct stat st {};
+  if (!f || ::fstat(fileno(f.get()), &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > maxBytes)
+    return std::nullopt;
+  std::string text(maxBytes + 1, '\0');
+  const size_t got = std::fread(text.data(), 1, text.size(), f.get());
+  // The file may have grown since fstat.
+  if (std::ferror(f.get()) || got > maxBytes) return std::nullopt;
+  text.resize(got);
+  return text;
 }
 
 inline int32_t le32(const uint8_t* p) {

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
-
 #include "lut_adjust.h"
+#include "lut_data_file.h"
 #include "paths.h"
 #include "sv_result.h"
 
@@ -20,6 +18,8 @@ constexpr int kHighResolution = 3;
 constexpr uint64_t kSaturateAbove = 6528000;  // 0xFF00 x 100
 constexpr uint16_t kFull16 = 0xFF00;
 constexpr uint16_t kCached = 0x100;
+// A table has at most 64 short lines; a file far larger is no table.
+constexpr size_t kMaxFileBytes = size_t{1} << 20;
 
 bool isMarker(const uint8_t* px) { return px[0] == 254 && px[1] == 254 && px[2] == 254; }
 
@@ -33,13 +33,6 @@ int hueOf(int r, int g, int b, int c) {
   return h;
 }
 
-std::string readFile(const std::string& path, bool* ok) {
-  std::ifstream in(path, std::ios::binary);
-  *ok = bool(in);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 }  // namespace
 
@@ -128,10 +121,9 @@ void WhiteVolume::apply(const uint8_t* rgb, uint16_t* w, int pixels) {
 
 namespace {
 int loadTable(const std::string& name, Table& t) {
-  bool ok;
-  const std::string text = readFile(driverFile(name), &ok);
-  if (!ok) return kErrOpen;
-  return parse(text, t);
+  const auto text = datafile::readWhole(driverFile(name), kMaxFileBytes);
+  if (!text) return kErrOpen;
+  return parse(*text, t);
 }
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -137,9 +138,16 @@ TEST_F(CalibrationFiles, OpenFailures) {
       {"line without comma", "c.svc", false, balanceWith(4, "-1 1.0 1.0"), 0, kErrData},
       {"ten lines", "c.svc", false, balanceWith(10, ""), 0, kErrData},
       {"balance setting out of range", "c.svc", false, "", 6, kErrBalance},
+      // Valid lines behind one far longer than any balance file holds.
+      {"over-long line", "c.svc", false, std::string(size_t{64} << 10, '5') + "\n" + elevenOk, 0, kErrOpen},
+      {"balance file is a folder", "c.svc", false, "/", 0, kErrOpen},
   };
   for (const auto& c : cases) {
-    writeText(kBalanceFileName, c.balance.empty() ? elevenOk : c.balance);
+    std::filesystem::remove_all(root.driverFolder() / kBalanceFileName);
+    if (c.balance == "/")
+      std::filesystem::create_directories(root.driverFolder() / kBalanceFileName);
+    else
+      writeText(kBalanceFileName, c.balance.empty() ? elevenOk : c.balance);
     Settings s;
     s.withWhite = c.white;
     s.cyan = c.cyan;
@@ -149,7 +157,7 @@ TEST_F(CalibrationFiles, OpenFailures) {
     EXPECT_EQ(h, reinterpret_cast<void*>(-1)) << c.what;
     EXPECT_EQ(err, c.err) << c.what;
   }
-  std::filesystem::remove(root.driverFolder() / kBalanceFileName);
+  std::filesystem::remove_all(root.driverFolder() / kBalanceFileName);
   int err = 0;
   EXPECT_FALSE(openWith("c.svc", Settings{}, &err));
   EXPECT_EQ(err, kErrOpen);

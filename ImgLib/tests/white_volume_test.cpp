@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,48 @@ TEST(WhiteVolumeLine, ScalesBySaturatesAndSkipsTheMarker) {
   ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw8", std::string("h\n5,1\n"), e));
   EXPECT_EQ(OpenSVW400Param(5, 0, 8, RESOLUTION_600, 0, &err), reinterpret_cast<void*>(-1));
   EXPECT_EQ(err, kErrContents);
+}
+
+TEST(WhiteVolumeFiles, UnreadableFilesAreOpenErrors) {
+  const std::string good = dg::whiteVolumeText(std::vector<Row>{row(0, 100, 100, 100), row(255, 100, 100, 100)});
+  // A valid table behind a heading longer than any table file is.
+  std::string huge = good;
+  huge.insert(huge.find('\n'), std::string((size_t{1} << 20) + 1, 'h'));
+  struct Case {
+    const char* what;
+    std::string text;
+    bool folder;
+    int err;
+  };
+  const Case cases[] = {
+      {"valid table", good, false, 0},
+      {"file above the size cap", huge, false, kErrOpen},
+      {"folder", "", true, kErrOpen},
+  };
+  for (const auto& c : cases) {
+    vrn7::test::TempRoot root;
+    for (const char* name : {"VRN7.svw7", "VRN7.svw"}) {
+      std::string e;
+      if (c.folder)
+        std::filesystem::create_directories(root.driverFolder() / name);
+      else
+        ASSERT_TRUE(dg::writeFile(root.driverFolder(), name, c.text, e)) << e;
+    }
+    int err = 1;
+    void* h = OpenSVW400Param(4, 0, 7, RESOLUTION_600, 0, &err);
+    EXPECT_EQ(err, c.err) << c.what;
+    EXPECT_EQ(h == reinterpret_cast<void*>(-1), c.err != 0) << c.what;
+    if (c.err == 0) {
+      EXPECT_EQ(CloseSVW400Param(h), 0);
+    }
+    err = 1;
+    h = OpenSVW800Param(4, 0, 720, 2, RESOLUTION_600, &err);
+    EXPECT_EQ(err, c.err) << c.what << " (fixed-table form)";
+    EXPECT_EQ(h == reinterpret_cast<void*>(-1), c.err != 0) << c.what;
+    if (c.err == 0) {
+      EXPECT_EQ(CloseSVW800Param(h), 0);
+    }
+  }
 }
 
 TEST(WhiteVolumeLine, FixedTableForm) {
