@@ -413,10 +413,10 @@ TEST_F(PipelineTest, TransModeTwoTakesInkAwayWhereTheMaskSaysSo) {
   // A trans file that removes everything on lines 0..59 and nothing below.
   StreamSink fileSink;
   {
-    JobSetup writeSpec;
-    writeSpec.transMode = 1;
+    JobSetup writeSetup;
+    writeSetup.transMode = 1;
     int err = 0;
-    void* h = Open(writeSpec, fileSink, &err);
+    void* h = Open(writeSetup, fileSink, &err);
     ASSERT_FALSE(isBadHandle(h)) << err;
     void* w = OpenSVMakeTransFileParam(h, kWidth, 0, 1, &err);
     std::vector<unsigned char> black(static_cast<std::size_t>(kWidth) * 3 * 60, 0);

@@ -8,12 +8,22 @@
 #include "datagen.h"
 #include "paths.h"
 
+namespace {
+constexpr const char* kUsage = "usage: vrn7-mkdata DIR | --default\n";
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vrn7-mkdata DIR | --default\n");
+  const std::string a = argc == 2 ? argv[1] : "";
+  if (a == "--help" || a == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // Any other option is a mistake, not a folder name ("./-x" names such a folder).
+  if (argc != 2 || a.empty() || (a[0] == '-' && a != "--default")) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
-  const std::string dir = std::string(argv[1]) == "--default" ? vrn7::img::driverFolder() : argv[1];
+  const std::string dir = a == "--default" ? vrn7::img::driverFolder() : a;
   std::string error;
   if (!vrn7::datagen::writeAll(dir, error)) {
     std::fprintf(stderr, "vrn7-mkdata: %s\n", error.c_str());

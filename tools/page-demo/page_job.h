@@ -22,7 +22,7 @@ bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, std
 struct JobSettings {
   int inkSet = 2;      // 0 colour, 1 white, 2 white and colour, 3 black
   int pageSize = 1;    // row of the page-size table; 1 is 16 x 18 inches
-  int resolution = 0;  // 0 600 dpi, 1 1200 dpi
+  int resolution = 1;  // 0 600 dpi, 1 1200 dpi (white ink sets print at 1200 dpi only)
   int choke = 3;       // pixels at 600 dpi
   int highlight = 5;
   bool fileOutput = true;  // preview before the blocks, as in a job file

@@ -1,13 +1,15 @@
 // vrn7-page: turns an image into a job file ("svq7") and its preview PNG, and prints the
 // layout, block sizes and dot counts it wrote.
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "cli_number.h"
 #include "page_job.h"
 
 namespace {
+
+constexpr const char* kTool = "vrn7-page";
 
 void Usage() {
   std::fprintf(stderr,
@@ -35,11 +37,12 @@ int main(int argc, char** argv) {
     } else if (k == "--res") {
       js.resolution = v == "1200" ? 1 : v == "600" ? 0 : -1;
     } else if (k == "--page") {
-      js.pageSize = std::atoi(v.c_str());
+      if (!NumberOption(kTool, "--page", v.c_str(), 0, 4, js.pageSize)) return 2;
     } else if (k == "--scale") {
-      scale = std::atoi(v.c_str());
+      if (!NumberOption(kTool, "--scale", v.c_str(), 1, 16, scale)) return 2;
     } else if (k == "--choke") {
-      js.choke = std::atoi(v.c_str());
+      // The option check judges the value; here it only has to fit the option's byte.
+      if (!NumberOption(kTool, "--choke", v.c_str(), 0, 255, js.choke)) return 2;
     } else {
       js.inkSet = -1;
     }

@@ -2,17 +2,19 @@
 // print interface (check, open, RGBA strips, close) into a job file or onto a queue.
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "cli_number.h"
 #include "option_check.h"
 #include "png_input.h"
 #include "print_job.h"
 
 namespace {
 
+constexpr const char* kTool = "vrn7-print-job";
 constexpr int kStripRows = 600;  // the band height the filter uses too
 constexpr int kPlatenHundredths[5][2] = {{1600, 2100}, {1600, 1800}, {1400, 1600}, {1000, 1200}, {700, 800}};
 
@@ -25,6 +27,8 @@ int usage() {
 }
 
 }  // namespace
+
+using vrn7::pagejob::NumberOption;
 
 int main(int argc, char** argv) {
   _VRN7_OPTION o{};
@@ -47,14 +51,16 @@ int main(int argc, char** argv) {
         a == "--queue") {
       const char* v = value();
       if (!v) return usage();
+      bool ok = true;
       if (a == "--queue") queue = v;
-      int n = std::atoi(v);
-      if (a == "--ink") o.inkSet = static_cast<uint8_t>(n);
-      if (a == "--resolution") o.resolution = static_cast<uint8_t>(n);
-      if (a == "--page") o.pageSize = static_cast<uint8_t>(n);
-      if (a == "--copies") o.copies = static_cast<uint32_t>(n);
-      if (a == "--x") x = n;
-      if (a == "--y") y = n;
+      if (a == "--ink") ok = NumberOption(kTool, "--ink", v, 0, 3, o.inkSet);
+      if (a == "--resolution") ok = NumberOption(kTool, "--resolution", v, 0, 1, o.resolution);
+      if (a == "--page") ok = NumberOption(kTool, "--page", v, 0, 4, o.pageSize);
+      // The option check judges the copies; the offsets are checked once the page size is known.
+      if (a == "--copies") ok = NumberOption(kTool, "--copies", v, 0, INT_MAX, o.copies);
+      if (a == "--x") ok = NumberOption(kTool, "--x", v, INT_MIN, INT_MAX, x);
+      if (a == "--y") ok = NumberOption(kTool, "--y", v, INT_MIN, INT_MAX, y);
+      if (!ok) return 2;
     } else if (a.starts_with("--")) {
       return usage();
     } else {
@@ -62,7 +68,15 @@ int main(int argc, char** argv) {
     }
   }
   if (files.empty() || files.size() > 2 || (files.size() == 1 && queue.empty())) return usage();
-  if (o.pageSize > 4) return usage();
+  const int scale = o.resolution ? 12 : 6;
+  const int pageWidth = kPlatenHundredths[o.pageSize][0] * scale;
+  const int pageHeight = kPlatenHundredths[o.pageSize][1] * scale;
+  // Further out the image misses the page, and the offsets would overflow the row arithmetic.
+  if (x < -pageWidth || x > pageWidth || y < -pageHeight || y > pageHeight) {
+    std::fprintf(stderr, "%s: --x must be in %d..%d and --y in %d..%d on this page\n", kTool, -pageWidth, pageWidth,
+                 -pageHeight, pageHeight);
+    return 2;
+  }
 
   vrn7::pagejob::Image img;
   std::string error;
@@ -83,9 +97,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vrn7-print-job: open failed: %d\n", rc);
     return 1;
   }
-  const int scale = o.resolution ? 12 : 6;
-  const int pageWidth = kPlatenHundredths[o.pageSize][0] * scale;
-  const int pageHeight = kPlatenHundredths[o.pageSize][1] * scale;
   // Only the image's rows are sent: the library feeds the rows above it as empty lines.
   std::vector<unsigned char> strip;
   int rc = 0;
