@@ -20,7 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // What a fixture file holds, in the file's own terms (top row first, R G B order).
-struct PngSpec {
+struct PngImage {
   int width = 0, height = 0;
   int colorType = PNG_COLOR_TYPE_RGB;
   int bitDepth = 8;
@@ -32,8 +32,8 @@ struct PngSpec {
   int physUnit = PNG_RESOLUTION_METER;
 };
 
-PngSpec Spec(int w, int h, int colorType, int bitDepth, std::vector<std::uint8_t> rows = {}) {
-  PngSpec s;
+PngImage Image(int w, int h, int colorType, int bitDepth, std::vector<std::uint8_t> rows = {}) {
+  PngImage s;
   s.width = w;
   s.height = h;
   s.colorType = colorType;
@@ -42,7 +42,7 @@ PngSpec Spec(int w, int h, int colorType, int bitDepth, std::vector<std::uint8_t
   return s;
 }
 
-bool WriteFixture(const fs::path& path, const PngSpec& s) {
+bool WriteFixture(const fs::path& path, const PngImage& s) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -125,15 +125,15 @@ class PngFileTest : public ::testing::Test {
 constexpr std::uint8_t kTop[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 constexpr std::uint8_t kBottom[3][3] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
 
-PngSpec Rgb8() {
-  PngSpec s = Spec(3, 2, PNG_COLOR_TYPE_RGB, 8);
+PngImage Rgb8() {
+  PngImage s = Image(3, 2, PNG_COLOR_TYPE_RGB, 8);
   for (const auto* row : {kTop, kBottom})
     for (int x = 0; x < 3; ++x) s.rows.insert(s.rows.end(), row[x], row[x] + 3);
   return s;
 }
 
-PngSpec Rgba8() {
-  PngSpec s = Spec(3, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8);
+PngImage Rgba8() {
+  PngImage s = Image(3, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8);
   int a = 0;
   for (const auto* row : {kTop, kBottom})
     for (int x = 0; x < 3; ++x) {
@@ -143,8 +143,8 @@ PngSpec Rgba8() {
   return s;
 }
 
-PngSpec Rgb16() {
-  PngSpec s = Spec(3, 2, PNG_COLOR_TYPE_RGB, 16);
+PngImage Rgb16() {
+  PngImage s = Image(3, 2, PNG_COLOR_TYPE_RGB, 16);
   for (const auto* row : {kTop, kBottom})
     for (int x = 0; x < 3; ++x)
       for (int c = 0; c < 3; ++c) {
@@ -154,8 +154,8 @@ PngSpec Rgb16() {
   return s;
 }
 
-PngSpec Palette(bool withTrns) {
-  PngSpec s = Spec(3, 2, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 3, 4, 5});
+PngImage Palette(bool withTrns) {
+  PngImage s = Image(3, 2, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 3, 4, 5});
   for (const auto* row : {kTop, kBottom})
     for (int x = 0; x < 3; ++x) s.palette.push_back(png_color{row[x][0], row[x][1], row[x][2]});
   if (withTrns) s.trns = {40, 80, 120, 160, 200};  // index 5 keeps 255
@@ -163,12 +163,12 @@ PngSpec Palette(bool withTrns) {
 }
 
 // Grey at 1 bit per pixel: top row 1 0 1, bottom row 0 1 0.
-PngSpec Grey1() { return Spec(3, 2, PNG_COLOR_TYPE_GRAY, 1, {0xA0, 0x40}); }
+PngImage Grey1() { return Image(3, 2, PNG_COLOR_TYPE_GRAY, 1, {0xA0, 0x40}); }
 
 TEST_F(PngFileTest, LoadsEveryKindAsBottomFirstBgr8Bit) {
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngImage image;
     int channels;
     int lastAlpha;  // pixels 1 to 5 carry 40 x their number
   } cases[] = {
@@ -179,7 +179,7 @@ TEST_F(PngFileTest, LoadsEveryKindAsBottomFirstBgr8Bit) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path p = Path(std::string(c.name) + ".png");
-    ASSERT_TRUE(WriteFixture(p, c.spec));
+    ASSERT_TRUE(WriteFixture(p, c.image));
     Loaded l;
     ASSERT_EQ(LoadPNG(p.c_str(), &l.im), 1);
     EXPECT_EQ(l.im.width, 3);
@@ -217,13 +217,13 @@ TEST_F(PngFileTest, LowDepthGreyExpandsToFullBytes) {
 TEST_F(PngFileTest, SavedRecordDecodesUprightInRgbOrderAndLoadsBackEqual) {
   struct Case {
     const char* name;
-    PngSpec spec;
+    PngImage image;
   } cases[] = {{"rgb8", Rgb8()}, {"rgba8", Rgba8()}, {"palette_trns", Palette(true)}, {"rgb16", Rgb16()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path in = Path(std::string(c.name) + ".in.png");
     const fs::path out = Path(std::string(c.name) + ".out.png");
-    ASSERT_TRUE(WriteFixture(in, c.spec));
+    ASSERT_TRUE(WriteFixture(in, c.image));
     Loaded first;
     ASSERT_EQ(LoadPNG(in.c_str(), &first.im), 1);
     ASSERT_EQ(SavePNG(out.c_str(), &first.im), 1);
@@ -263,7 +263,7 @@ TEST_F(PngFileTest, ResolutionFromAndToThePhysicalPixelChunk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PngSpec s = Rgb8();
+    PngImage s = Rgb8();
     s.phys = c.phys;
     s.physX = c.x;
     s.physY = c.y;
