@@ -82,7 +82,7 @@ std::string NetworkControl::FetchPartsLog(const commands::TimePoint& since, uint
                                           const commands::LogCallback& callback) const {
   commands::FetchPartsLogResponseParser parser(control::PartsLog::kResponse, callback);
   NetworkControlClient client(printer_.CreateConnector());
-  client.Request(control::PartsLog::CreateRequest(commands::convert_to_printer_clock_from_system_clock(since), value),
+  client.Request(control::PartsLog::CreateRequest(commands::printer_clock_of_request_time(since), value),
                  [&parser](uint32_t code, const uint8_t* data, size_t length) {
                    parser.OnResponsePayload(code, data, length);
                  });

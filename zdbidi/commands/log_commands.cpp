@@ -135,7 +135,7 @@ PartsLog FetchPartsLogResponseParser::GetResponse() const { return response_; }
 Vrn7RequestJob FetchPartsLog::CreateJob(uint32_t job_id, TimePoint since, uint32_t value) {
   Vrn7RequestJob job;
   job.start = JobStartForControlJob(job_id);
-  job.commands = {FetchPartsLogRequest(convert_to_printer_clock_from_system_clock(since), value)};
+  job.commands = {FetchPartsLogRequest(printer_clock_of_request_time(since), value)};
   job.end = JobEndForControlJob(job_id);
   return job;
 }

@@ -200,11 +200,9 @@ FetchHumidifyExtensionPayload FetchHumidifyExtension::ParseResponse(Payload p) c
 
 Vrn7RequestJob UpdatePolyesterPrintingExpirationTime::CreateJob(uint32_t job_id, TimePoint expiration_time,
                                                                TimePoint printer_time) {
-  VerifyArgument(expiration_time >= printer_base_time());
-  VerifyArgument(printer_time >= printer_base_time());
   std::vector<uint8_t> p(8, 0);
-  wire::PutBe32(p, 0, convert_to_printer_clock_from_system_clock(expiration_time));
-  wire::PutBe32(p, 4, convert_to_printer_clock_from_system_clock(printer_time));
+  wire::PutBe32(p, 0, printer_clock_of_request_time(expiration_time));
+  wire::PutBe32(p, 4, printer_clock_of_request_time(printer_time));
   Vrn7RequestJob job;
   job.start = JobStartForControlJob(job_id);
   job.commands = {MaintenanceModeRequest(), MakeRequest(kDefinition.request_id, std::move(p))};

@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "commands/wire.h"
+#include "error.h"
 
 namespace ZdBidi::commands {
 
@@ -18,6 +19,13 @@ TimePoint printer_base_time() {
 uint32_t convert_to_printer_clock_from_system_clock(TimePoint t) {
   const int64_t micros = t.time_since_epoch().count() - kPrinterEpochUnixSeconds * kMicrosPerSecond;
   return static_cast<uint32_t>(static_cast<uint64_t>(micros / kMicrosPerSecond));
+}
+
+uint32_t printer_clock_of_request_time(TimePoint t) {
+  const TimePoint base = printer_base_time();
+  // Compared, not subtracted first: a time far before the base must not overflow.
+  VerifyArgument(t >= base && t - base < std::chrono::seconds(int64_t{1} << 32));
+  return convert_to_printer_clock_from_system_clock(t);
 }
 
 TimePoint convert_to_system_clock_from_printer_clock(uint32_t s) {

@@ -19,6 +19,9 @@ constexpr int64_t kPrinterEpochUnixSeconds = 946684800;
 TimePoint printer_base_time();
 // Truncates toward zero and keeps the low 32 bits; callers that need a range check do it.
 uint32_t convert_to_printer_clock_from_system_clock(TimePoint t);
+// The same for a time a request sends: InvalidArgument before 2000 or past the clock's end,
+// which would otherwise reach the printer as another date.
+uint32_t printer_clock_of_request_time(TimePoint t);
 TimePoint convert_to_system_clock_from_printer_clock(uint32_t s);
 
 struct DateTime {

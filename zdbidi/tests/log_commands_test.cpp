@@ -224,6 +224,30 @@ TEST(PartsLog, Request) {
   const auto job = FetchPartsLog::CreateJob(4, since, 0x11223344);
   EXPECT_EQ(testing::CodesOf(job), (std::vector<uint16_t>{0x97}));
   EXPECT_EQ(job.commands[0].command.payload, testing::Hex("0a 0b 0c 0d 11 22 33 44"));
+
+  // A start the printer clock cannot hold is refused rather than wrapped into another date.
+  using std::chrono::seconds;
+  const TimePoint base = printer_base_time();
+  struct Case {
+    TimePoint since;
+    int error;  // 0: sent
+    const char* first_word;
+  };
+  const Case cases[] = {
+      {base, 0, "00 00 00 00"},
+      {base + seconds(0xFFFFFFFFll), 0, "ff ff ff ff"},
+      {base - std::chrono::microseconds(1), 1000, ""},
+      {base + seconds(int64_t{1} << 32), 1000, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first_word);
+    if (c.error != 0) {
+      EXPECT_EQ(testing::ErrorCodeOf([&] { FetchPartsLog::CreateJob(4, c.since, 0); }), c.error);
+    } else {
+      const auto sent = FetchPartsLog::CreateJob(4, c.since, 0).commands[0].command.payload;
+      EXPECT_EQ(std::vector<uint8_t>(sent.begin(), sent.begin() + 4), testing::Hex(c.first_word));
+    }
+  }
 }
 
 }  // namespace

@@ -331,8 +331,34 @@ TEST(HumidifySchedule, Replies) {
 TEST(PolyesterExpiration, Jobs) {
   using std::chrono::seconds;
   const TimePoint base = printer_base_time();
-  EXPECT_EQ(ErrorCodeOf([&] { UpdatePolyesterPrintingExpirationTime::CreateJob(1, base - seconds(1), base); }), 1000);
-  EXPECT_EQ(ErrorCodeOf([&] { UpdatePolyesterPrintingExpirationTime::CreateJob(1, base, base - seconds(1)); }), 1000);
+  // Times the 32-bit printer clock cannot hold are refused, never wrapped into another date.
+  const TimePoint last = base + seconds(0xFFFFFFFFll) + std::chrono::microseconds(999999);
+  struct Case {
+    TimePoint expiration;
+    TimePoint printer;
+    int error;  // 0: sent
+    const char* payload;
+  };
+  const Case cases[] = {
+      {base - seconds(1), base, 1000, ""},
+      {base, base - std::chrono::microseconds(1), 1000, ""},
+      {base, base, 0, "00 00 00 00 00 00 00 00"},
+      {last, base, 0, "ff ff ff ff 00 00 00 00"},
+      {last + std::chrono::microseconds(1), base, 1000, ""},
+      {base, base + seconds(int64_t{1} << 32), 1000, ""},
+      {base, TimePoint::max(), 1000, ""},
+      {TimePoint::min(), base, 1000, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.payload);
+    if (c.error != 0) {
+      EXPECT_EQ(ErrorCodeOf([&] { UpdatePolyesterPrintingExpirationTime::CreateJob(1, c.expiration, c.printer); }),
+                c.error);
+    } else {
+      EXPECT_EQ(HexOf(UpdatePolyesterPrintingExpirationTime::CreateJob(1, c.expiration, c.printer).commands[1].command.payload),
+                c.payload);
+    }
+  }
   const auto job = UpdatePolyesterPrintingExpirationTime::CreateJob(5, base, base + seconds(0x01020304));
   EXPECT_EQ(testing::CodesOf(job), (std::vector<uint16_t>{0x16, 0x91}));
   EXPECT_EQ(HexOf(job.commands[1].command.payload), "00 00 00 00 01 02 03 04");

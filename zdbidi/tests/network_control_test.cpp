@@ -103,6 +103,14 @@ TEST_F(ControlSim, ResponsesThatDoNotFit) {
             0);
   EXPECT_EQ(text, R"({"digits_18_code":"","log_size":0,"serial_number":""})");
   EXPECT_EQ(calls, 0);
+  // A start before the printer clock's base is refused before anything is sent.
+  sim_->ClearRequests();
+  EXPECT_EQ(ErrorCodeOf([&] {
+              control.FetchPartsLog(commands::printer_base_time() - std::chrono::seconds(1), 0,
+                                    [&](const uint8_t*, size_t) { return ++calls, true; });
+            }),
+            1000);
+  EXPECT_TRUE(Seen().empty());
 }
 
 // Both facades render alike: printer text that is not UTF-8 fails the JSON, the raw bytes pass.
