@@ -207,6 +207,7 @@ Result QLUSBDeviceController::WritePipeWithBuffer(const uint8_t* data, size_t si
 Result QLUSBDeviceController::WritePipeWithRetry(const uint8_t* data, size_t size) {
   const auto start = env_.clock->Now();
   size_t done = 0;
+  int empty_writes = 0;
   for (;;) {
     size_t n = 0;
     const Result r = WritePipeWithBuffer(data + done, size - done, n);
@@ -217,6 +218,11 @@ Result QLUSBDeviceController::WritePipeWithRetry(const uint8_t* data, size_t siz
     if (cancel_) return r == kSuccess ? kGeneralError : r;
     if (r != kSuccess && r != kTransactionTimeout) return r;
     if (env_.clock->Now() - start > kWriteRetryLimit) return kBadArgument;
+    if (r == kSuccess && n == 0) {
+      // Took nothing at once: without a pause this would spin for the whole limit.
+      if (++empty_writes > kEmptyWriteRetries) return kBadArgument;
+      env_.clock->SleepFor(kEmptyWritePause);
+    }
   }
 }
 

@@ -19,6 +19,10 @@ inline constexpr uint16_t kHostVendorId = 0x1D6B;
 inline constexpr std::chrono::milliseconds kBulkWriteTimeout{10000};
 inline constexpr std::chrono::milliseconds kBulkReadTimeout{250};
 inline constexpr std::chrono::milliseconds kWriteRetryLimit{3000};
+// A write that reports success but takes nothing is tried again after this pause, at most
+// this many times, so that a device that never takes a byte cannot hold the caller.
+inline constexpr std::chrono::milliseconds kEmptyWritePause{300};
+inline constexpr int kEmptyWriteRetries = static_cast<int>(kWriteRetryLimit / kEmptyWritePause) + 1;
 inline constexpr std::chrono::milliseconds kCollectPause{100};
 inline constexpr size_t kCollectChunk = 512;
 

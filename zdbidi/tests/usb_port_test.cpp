@@ -290,32 +290,39 @@ TEST(UsbPortTest, WriteRetry) {
   Bytes data(1000);
   for (size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i * 7);
   const BulkStep slow_timeout{{}, usb::kTransactionTimeout, Millis(1000), 0};
+  const BulkStep took_nothing{{}, usb::kSuccess, Millis(0), 0};
   struct Case {
     const char* name;
     std::deque<BulkStep> out;
     bool ok;
     size_t delivered;
     int calls;
+    Millis elapsed;
   };
   const Case cases[] = {
-      {"whole at once", {}, true, 1000, 1},
-      {"partial then the rest once", {BulkStep{{}, usb::kTransactionTimeout, Millis(100), 300}}, true, 1000, 2},
+      {"whole at once", {}, true, 1000, 1, Millis(0)},
+      {"partial then the rest once", {BulkStep{{}, usb::kTransactionTimeout, Millis(100), 300}}, true, 1000, 2, Millis(100)},
       {"three partial attempts",
        {BulkStep{{}, usb::kTransactionTimeout, Millis(10), 1}, BulkStep{{}, usb::kTransactionTimeout, Millis(10), 998}},
-       true, 1000, 3},
-      {"short success goes on with the rest", {BulkStep{{}, usb::kSuccess, Millis(0), 400}}, true, 1000, 2},
-      {"stall stops at once", {BulkStep{{}, usb::kPipeStalled, Millis(0), 200}}, false, 200, 1},
-      {"gone device stops at once", {BulkStep{{}, usb::kNoDevice, Millis(0), 0}}, false, 0, 1},
-      {"not accepted within 3 s", {slow_timeout, slow_timeout, slow_timeout, slow_timeout, slow_timeout}, false, 0, 4},
+       true, 1000, 3, Millis(20)},
+      {"short success goes on with the rest", {BulkStep{{}, usb::kSuccess, Millis(0), 400}}, true, 1000, 2, Millis(0)},
+      {"stall stops at once", {BulkStep{{}, usb::kPipeStalled, Millis(0), 200}}, false, 200, 1, Millis(0)},
+      {"gone device stops at once", {BulkStep{{}, usb::kNoDevice, Millis(0), 0}}, false, 0, 1, Millis(0)},
+      {"not accepted within 3 s", {slow_timeout, slow_timeout, slow_timeout, slow_timeout, slow_timeout}, false, 0, 4,
+       Millis(4000)},
+      {"success without a byte pauses before the next try", {took_nothing, took_nothing}, true, 1000, 3, Millis(600)},
+      {"success without a byte, for ever", std::deque<BulkStep>(100, took_nothing), false, 0, 12, Millis(3300)},
   };
   for (const auto& c : cases) {
     FakeUsb fake;
     auto d = fake.AddPrinter("VRN-735", u"A");
     d->out = c.out;
     UsbPort port("Quarnel", "VRN-735", nullptr, fake.Env());
+    const Millis before = fake.clock->Elapsed();
     EXPECT_EQ(port.Write(data.data(), data.size()), c.ok) << c.name;
     EXPECT_EQ(d->written, Bytes(data.begin(), data.begin() + std::ptrdiff_t(c.delivered))) << c.name;
     EXPECT_EQ(d->write_calls, c.calls) << c.name;
+    EXPECT_EQ(fake.clock->Elapsed() - before, c.elapsed) << c.name;
   }
   FakeUsb fake;
   auto d = fake.AddPrinter("VRN-735", u"A");
