@@ -45,28 +45,32 @@ bool ReadRequest(Connection& c, WireCommand& request, LoggedRequest& entry) {
   return c.ReadExact(request.payload.data(), request.payload.size());
 }
 
-std::vector<uint8_t> Answer(Simulator& sim, const WireCommand& request) {
+// The unknown-request answer also stands for a handler that failed on the state (`error` set):
+// four bytes are never a record, so the client reports a bad reply.
+std::vector<uint8_t> Answer(Simulator& sim, const WireCommand& request, std::string& error) {
   for (const Route& r : kRoutes) {
     if (r.control != request.code) continue;
     const auto handler = sim.FindHandler(r.job);
     if (!handler) break;
     const std::vector<WireCommand> job_request{WireCommand{r.job, request.payload}};
-    const auto replies = sim.WithState([&](nlohmann::json& state) {
-      HandlerContext ctx{state, 0, job_request};
-      return (*handler)(job_request.front(), ctx);
-    });
-    if (replies.empty()) break;
-    return replies.front().payload;
+    const auto replies = CallHandler(sim, *handler, job_request.front(), 0, job_request, error);
+    if (!replies || replies->empty()) break;
+    return replies->front().payload;
   }
   return ResultPayload(kResultUnknownRequest, 4);
 }
 
-uint16_t ReplyCode(Simulator& sim, uint16_t request_code) {
+uint16_t ReplyCode(Simulator& sim, uint16_t request_code, std::string& error) {
+  const auto usual = static_cast<uint16_t>(request_code + kResponseOffset);
   return sim.WithState([&](nlohmann::json& state) -> uint16_t {
-    const auto& codes = state.value("control", nlohmann::json::object()).value("reply_codes", nlohmann::json::object());
-    const std::string key = std::to_string(request_code);
-    if (codes.contains(key)) return codes[key].get<uint16_t>();
-    return static_cast<uint16_t>(request_code + kResponseOffset);
+    try {
+      const auto& codes = state.value("control", nlohmann::json::object()).value("reply_codes", nlohmann::json::object());
+      const std::string key = std::to_string(request_code);
+      if (codes.contains(key)) return codes[key].get<uint16_t>();
+    } catch (const nlohmann::json::exception& e) {
+      error = std::string("control.reply_codes: ") + e.what();
+    }
+    return usual;
   });
 }
 
@@ -94,16 +98,20 @@ void ServeControl(Connection& c) {
       return;
     }
     entry.commands = {request};
-    sim.Log(std::move(entry));
-
     const Faults f = sim.GetFaults();
+    std::vector<uint8_t> payload;
+    uint16_t reply_code = 0;
+    if (!f.close_after_request && !f.silent) {
+      payload = Answer(sim, request, entry.error);
+      reply_code = ReplyCode(sim, request.code, entry.error);
+    }
+    sim.Log(std::move(entry));
     if (f.close_after_request) return;
     if (f.silent) continue;
-    const std::vector<uint8_t> payload = Answer(sim, request);
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(f.delay_ms);
     while (!sim.Stopping() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!c.Send(Frame(ReplyCode(sim, request.code), payload, f), f)) return;
+    if (!c.Send(Frame(reply_code, payload, f), f)) return;
   }
 }
 

@@ -1,5 +1,7 @@
 // The job protocol: a request job in a frame, answered by reply jobs with its job id.
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "sim_wire.h"
@@ -22,16 +24,15 @@ bool ReadFrame(Connection& c, std::vector<uint8_t>& body, LoggedRequest& entry) 
   return c.ReadExact(body.data(), body.size());
 }
 
-std::vector<WireCommand> Answer(Simulator& sim, const SimJob& job) {
+// Empty with `error` set when a handler fails on the state it finds.
+std::optional<std::vector<WireCommand>> Answer(Simulator& sim, const SimJob& job, std::string& error) {
   std::vector<WireCommand> replies;
   for (const auto& cmd : job.commands) {
     const auto handler = sim.FindHandler(cmd.code);
     if (!handler) continue;
-    auto r = sim.WithState([&](nlohmann::json& state) {
-      HandlerContext ctx{state, job.job_id, job.commands};
-      return (*handler)(cmd, ctx);
-    });
-    for (auto& one : r) replies.push_back(std::move(one));
+    auto r = CallHandler(sim, *handler, cmd, job.job_id, job.commands, error);
+    if (!r) return std::nullopt;
+    for (auto& one : *r) replies.push_back(std::move(one));
   }
   return replies;
 }
@@ -106,16 +107,21 @@ void ServeJobs(Connection& c) {
     }
     entry.job_id = job->job_id;
     entry.commands = job->commands;
-    sim.Log(std::move(entry));
-
     const Faults f = sim.GetFaults();
-    if (f.close_after_request) return;
-    auto replies = Answer(sim, *job);
-    if (f.silent || replies.empty()) continue;
+    if (f.close_after_request) {
+      sim.Log(std::move(entry));
+      return;
+    }
+    auto replies = Answer(sim, *job, entry.error);
+    sim.Log(std::move(entry));
+    // A handler that cannot answer from the state ends the connection: the client sees a
+    // failure at once instead of waiting for a reply, and the log says why.
+    if (!replies) return;
+    if (f.silent || replies->empty()) continue;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(f.delay_ms);
     while (!sim.Stopping() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!c.Send(ReplyBytes(*job, std::move(replies), f), f)) return;
+    if (!c.Send(ReplyBytes(*job, std::move(*replies), f), f)) return;
   }
 }
 

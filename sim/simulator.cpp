@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -34,6 +35,27 @@ void Field(const nlohmann::json& j, const char* key, T& out) {
 template <typename T>
 void Field(const nlohmann::json& j, const char* key, std::optional<T>& out) {
   if (j.contains(key) && !j.at(key).is_null()) out = j.at(key).get<T>();
+}
+
+const char* KindOf(const nlohmann::json& v) {
+  if (v.is_number()) return "number";  // integer and floating values convert into each other
+  return v.type_name();
+}
+
+// The first key of `state` whose value is of another kind than its default, as a message;
+// empty when every value fits. Handlers read their keys with the defaults' types.
+std::string MismatchedKey(const nlohmann::json& defaults, const nlohmann::json& state, const std::string& path) {
+  for (const auto& [key, fallback] : defaults.items()) {
+    if (!state.contains(key) || fallback.is_null()) continue;
+    const nlohmann::json& given = state.at(key);
+    const std::string where = path.empty() ? key : path + "." + key;
+    if (std::strcmp(KindOf(given), KindOf(fallback)) != 0)
+      return "state \"" + where + "\": " + KindOf(fallback) + " expected, " + KindOf(given) + " given";
+    if (fallback.is_object()) {
+      if (std::string inner = MismatchedKey(fallback, given, where); !inner.empty()) return inner;
+    }
+  }
+  return {};
 }
 
 template <typename T>
@@ -248,8 +270,20 @@ bool Simulator::Start(std::string* error) {
     s["device_id"] = "MFG:Quarnel;CMD:VRN7;MDL:VRN-735;CLS:PRINTER;DES:Quarnel VRN-735;";
     s["community"] = "vorbet";
     HandlerTable::Builtin().ApplyDefaults(s);
+    const nlohmann::json defaults = s;
     s.merge_patch(config_.state);
-    if (s.contains("faults")) faults_ = s["faults"].get<Faults>();
+    std::string bad = MismatchedKey(defaults, s, "");
+    if (bad.empty() && s.contains("faults")) {
+      try {
+        faults_ = s["faults"].get<Faults>();
+      } catch (const nlohmann::json::exception& e) {
+        bad = std::string("state \"faults\": ") + e.what();
+      }
+    }
+    if (!bad.empty()) {
+      if (error) *error = bad;
+      return false;
+    }
     std::lock_guard lock(state_mutex_);
     state_ = std::move(s);
   }
@@ -401,6 +435,22 @@ void Simulator::ClearRequests() {
 nlohmann::json Simulator::State() const {
   std::lock_guard lock(state_mutex_);
   return state_;
+}
+
+std::optional<std::vector<WireCommand>> CallHandler(Simulator& sim, const Handler& handler, const WireCommand& request,
+                                                    uint32_t job_id, const std::vector<WireCommand>& job,
+                                                    std::string& error) {
+  try {
+    return sim.WithState([&](nlohmann::json& state) {
+      HandlerContext ctx{state, job_id, job};
+      return handler(request, ctx);
+    });
+  } catch (const std::exception& e) {
+    char code[8];
+    std::snprintf(code, sizeof code, "0x%02x", request.code);
+    error = std::string("handler ") + code + ": " + e.what();
+    return std::nullopt;
+  }
 }
 
 std::string RandomLoopbackAddress() {

@@ -57,7 +57,7 @@ struct LoggedRequest {
   std::string service;  // "job", "snmp", or a registered service's name
   uint32_t job_id = 0;
   std::vector<WireCommand> commands;
-  std::string community;  // SNMP
+  std::string community;  // SNMP: "ok" or "wrong"; the community itself is a secret
   std::string oid;        // SNMP
   std::string error;      // why the request could not be read, if it could not
 };
@@ -177,6 +177,12 @@ class Simulator {
   struct Worker;
   std::vector<std::unique_ptr<Worker>> workers_;
 };
+
+// Runs a handler on the locked state. A state value of a type the handler cannot read
+// gives an empty result and `error` naming the request code, never an exception.
+std::optional<std::vector<WireCommand>> CallHandler(Simulator& sim, const Handler& handler, const WireCommand& request,
+                                                    uint32_t job_id, const std::vector<WireCommand>& job,
+                                                    std::string& error);
 
 // 127.X.Y.Z with X, Y and Z in 1..254, from the process id and a random draw.
 std::string RandomLoopbackAddress();

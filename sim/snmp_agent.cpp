@@ -28,6 +28,7 @@ constexpr uint8_t kUnsigned32 = 0x47;
 constexpr uint8_t kNoSuchObject = 0x80;
 constexpr uint8_t kGetRequest = 0xA0;
 constexpr uint8_t kGetResponse = 0xA2;
+constexpr int kGenErr = 5;
 
 struct Reader {
   const std::vector<uint8_t>& b;
@@ -249,37 +250,54 @@ void RunSnmpAgent(Simulator& sim, int fd) {
       sim.Log(std::move(entry));
       continue;
     }
-    entry.community = get->community;
-    if (!get->oids.empty()) entry.oid = OidText(get->oids.front());
-    sim.Log(std::move(entry));
-
     const nlohmann::json state = sim.State();
-    // Agents stay silent on a wrong community, and so does this one.
-    if (get->community != state.value("community", std::string("vorbet"))) continue;
+    bool community_ok = false;
+    try {
+      community_ok = get->community == state.value("community", std::string("vorbet"));
+      // Only whether it matched: the community is the agent's password.
+      entry.community = community_ok ? "ok" : "wrong";
+    } catch (const nlohmann::json::exception& e) {
+      entry.error = std::string("state \"community\": ") + e.what();
+    }
+    if (!get->oids.empty()) entry.oid = OidText(get->oids.front());
     const Faults f = sim.GetFaults();
-    if (f.snmp_silent) continue;
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(f.snmp_delay_ms);
-    while (!sim.Stopping() && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-
+    int error_status = f.snmp_error_status;
+    int error_index = error_status != 0 ? 1 : 0;
     std::vector<SnmpVarBind> binds;
-    if (!f.snmp_no_varbinds) {
+    if (community_ok && !f.snmp_no_varbinds) {
       for (const auto& oid : get->oids) {
         const std::string text = OidText(oid);
-        if (f.snmp_error_status != 0) {
-          binds.push_back({oid, kNull, {}});
-        } else if (f.snmp_integer_value) {
-          binds.push_back({oid, kInteger, Signed(7)});
-        } else if (state.contains("snmp_objects") && state["snmp_objects"].contains(text)) {
-          binds.push_back(EncodeStateValue(oid, state["snmp_objects"][text]));
-        } else if (text == kDeviceIdOid && state.contains("device_id")) {
-          binds.push_back(EncodeStateValue(oid, {{"type", "octets"}, {"value", state["device_id"]}}));
-        } else {
-          binds.push_back({oid, kNoSuchObject, {}});
+        try {
+          if (f.snmp_error_status != 0) {
+            binds.push_back({oid, kNull, {}});
+          } else if (f.snmp_integer_value) {
+            binds.push_back({oid, kInteger, Signed(7)});
+          } else if (state.contains("snmp_objects") && state["snmp_objects"].contains(text)) {
+            binds.push_back(EncodeStateValue(oid, state["snmp_objects"][text]));
+          } else if (text == kDeviceIdOid && state.contains("device_id")) {
+            binds.push_back(EncodeStateValue(oid, {{"type", "octets"}, {"value", state["device_id"]}}));
+          } else {
+            binds.push_back({oid, kNoSuchObject, {}});
+          }
+        } catch (const std::exception& e) {
+          // A state value that does not fit its type: genErr on that object, as an agent would.
+          entry.error = "state object " + text + ": " + e.what();
+          error_status = kGenErr;
+          error_index = static_cast<int>(binds.size()) + 1;
+          binds.clear();
+          for (const auto& each : get->oids) binds.push_back({each, kNull, {}});
+          break;
         }
       }
     }
-    const auto reply = EncodeSnmpResponse(*get, f.snmp_error_status, f.snmp_error_status != 0 ? 1 : 0, binds);
+    sim.Log(std::move(entry));
+
+    // Agents stay silent on a wrong community, and so does this one.
+    if (!community_ok || f.snmp_silent) continue;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(f.snmp_delay_ms);
+    while (!sim.Stopping() && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const auto reply = EncodeSnmpResponse(*get, error_status, error_index, binds);
     sendto(fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), from_len);
   }
 }

@@ -11,6 +11,9 @@
 
 namespace {
 
+// A test tool runs for minutes; anything past a month is a typing error.
+constexpr long kMaxSeconds = 30L * 24 * 3600;
+
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
@@ -69,7 +72,8 @@ int main(int argc, char** argv) {
     } else if (a == "--max-seconds" && next) {
       char* end = nullptr;
       max_seconds = std::strtol(next, &end, 10);
-      if (end == next || *end != '\0' || max_seconds <= 0) return Usage("bad --max-seconds");
+      if (end == next || *end != '\0' || max_seconds <= 0 || max_seconds > kMaxSeconds)
+        return Usage(("bad --max-seconds " + std::string(next) + " (1 to " + std::to_string(kMaxSeconds) + ")").c_str());
       ++i;
     } else {
       return Usage(("unknown argument " + a).c_str());

@@ -12,10 +12,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <variant>
 #include <thread>
 
 #include "job_client.h"
 #include "network_connector.h"
+#include "network_control.h"
+#include "snmp.h"
 #include "simulator.h"
 
 namespace {
@@ -46,6 +50,7 @@ Program Launch(const std::vector<std::string>& args) {
   p.pid = fork();
   if (p.pid == 0) {
     dup2(pipe_fds[1], STDOUT_FILENO);
+    dup2(pipe_fds[1], STDERR_FILENO);
     close(pipe_fds[0]);
     std::vector<char*> argv{const_cast<char*>(VRN7SIM_PROGRAM)};
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -109,6 +114,7 @@ TEST(Vrn7SimProgramTest, ServesTheStateFileAndStopsOnItsLimit) {
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0]["service"], "snmp");
   EXPECT_EQ(entries[0]["oid"], vrn7sim::kDeviceIdOid);
+  EXPECT_EQ(entries[0]["community"], "ok");
   EXPECT_EQ(entries[1]["service"], "job");
   EXPECT_EQ(entries[1]["job_id"], 9);
   EXPECT_EQ(entries[1]["commands"], nlohmann::json::parse(R"([{"code": 126, "payload": "01"}])"));
@@ -131,6 +137,10 @@ TEST(Vrn7SimProgramTest, PortOverridesAndBadArguments) {
   };
   const Case cases[] = {
       {{"--max-seconds", "0"}, 2},
+      {{"--max-seconds", "-5"}, 2},
+      {{"--max-seconds", "2592001"}, 2},
+      {{"--max-seconds", "9223372036854775807"}, 2},
+      {{"--max-seconds", "99999999999999999999"}, 2},
       {{"--job-port", "70000"}, 2},
       {{"--state", "/nonexistent/state.json"}, 2},
       {{"--frobnicate"}, 2},
@@ -138,8 +148,37 @@ TEST(Vrn7SimProgramTest, PortOverridesAndBadArguments) {
   };
   for (const auto& c : cases) {
     Program bad = Launch(c.args);
-    EXPECT_EQ(WaitExit(bad, 3000ms), c.status) << c.args[0];
+    EXPECT_EQ(WaitExit(bad, 3000ms), c.status) << c.args[0] << " " << c.args.back();
+    if (c.args[0] == "--max-seconds") {
+      EXPECT_EQ(bad.first_line.rfind("vrn7sim: bad --max-seconds " + c.args[1] + " (1 to 2592000)", 0), 0u)
+          << bad.first_line;
+    }
   }
+}
+
+// Values of another type than the printer's own state would end a handler; the program refuses them.
+TEST(Vrn7SimProgramTest, StateFileWithWrongTypesIsRefused) {
+  const auto state = std::filesystem::temp_directory_path() / ("vrn7sim-types-" + std::to_string(getpid()) + ".json");
+  struct Case {
+    const char* json;
+    const char* message;
+  };
+  const Case cases[] = {
+      {R"({"community": 5})", "vrn7sim: state \"community\": string expected, number given\n"},
+      {R"({"ink_cartridges": "x", "status": 3})", "vrn7sim: state \"ink_cartridges\": object expected, string given\n"},
+      {R"({"ink_cartridges": {"black": []}})",
+       "vrn7sim: state \"ink_cartridges.black\": object expected, array given\n"},
+      {R"({"status": {"printer_status": "busy"}})",
+       "vrn7sim: state \"status.printer_status\": number expected, string given\n"},
+      {R"({"faults": {"delay_ms": "slow"}})", "vrn7sim: state \"faults\": "},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(state) << c.json;
+    Program p = Launch({"--address", vrn7sim::RandomLoopbackAddress(), "--state", state.string(), "--max-seconds", "5"});
+    EXPECT_EQ(WaitExit(p, 3000ms), 1) << c.json;
+    EXPECT_EQ(p.first_line.rfind(c.message, 0), 0u) << p.first_line;
+  }
+  std::filesystem::remove(state);
 }
 
 TEST(SimulatorTest, HandlerGroupsSeedStateAndInstanceHandlersWin) {
@@ -226,6 +265,85 @@ TEST(SimulatorTest, JunkWithoutAFrameMarkerClosesTheConnection) {
       EXPECT_EQ(log[0].error, "no frame marker");
     }
   }
+}
+
+TEST(SimulatorTest, BadStateIsRefusedAtStartAndAnsweredAsAnErrorLater) {
+  vrn7sim::Config config;
+  config.state = {{"status", 3}};
+  std::string error;
+  EXPECT_EQ(vrn7sim::StartOnLoopback(config, &error), nullptr);
+  EXPECT_EQ(error, "state \"status\": object expected, number given");
+
+  config.state = nlohmann::json::object();
+  auto sim = vrn7sim::StartOnLoopback(config);
+  ASSERT_TRUE(sim);
+  ZdBidi::communications::NetworkSettings s;
+  s.read_wait = 1000ms;
+  s.control_port = sim->Port("control");
+  const auto ink = [&] {
+    ZdBidi::VrnJobClient client(std::make_unique<ZdBidi::communications::mac::NetworkConnector>(sim->Address(), s));
+    return client.Request(ZdBidi::Vrn7RequestJob{{0x0C, 0x43, 4}, {{ZdBidi::Command{0x8e, {}}, true}}, {0, 4}});
+  };
+  const auto status = [&] {
+    ZdBidi::NetworkControlClient client(std::make_unique<ZdBidi::communications::mac::NetworkConnector>(sim->Address(), s));
+    return client.Request(ZdBidi::control::Request{7, {0, 0, 0, 0}});
+  };
+  const auto device_id = [&] {
+    return ZdBidi::communications::mac::snmp::Snmp().Get(sim->Address(), "vorbet", vrn7sim::kDeviceIdOid, 1000,
+                                                         sim->Port("snmp"), 0);
+  };
+  const auto last_error = [&] { return sim->Requests().back().error; };
+  const size_t ink_replies = ink()[0].commands.size();
+  const size_t status_bytes = status().payload.size();
+  ASSERT_GT(status_bytes, 4u);
+  ASSERT_TRUE(std::holds_alternative<ZdBidi::communications::GetResponse>(device_id()));
+  const nlohmann::json good = sim->State();
+
+  // Changed under a running simulator: every service answers with a failure, logs why, and goes on.
+  sim->WithState([](nlohmann::json& st) {
+    st["ink_cartridges"]["black"] = "x";
+    st["status"]["printer_status"] = "busy";
+    st["snmp_objects"] = {{vrn7sim::kDeviceIdOid, {{"type", "integer"}, {"value", "seven"}}}};
+  });
+  EXPECT_ANY_THROW(ink());
+  EXPECT_EQ(last_error().rfind("handler 0x8e: ", 0), 0u) << last_error();
+  EXPECT_EQ(status().payload.size(), 4u) << "the short unknown-request answer, not a record";
+  EXPECT_EQ(last_error().rfind("handler 0x87: ", 0), 0u) << last_error();
+  EXPECT_TRUE(std::holds_alternative<ZdBidi::ErrorCode>(device_id()));
+  EXPECT_EQ(last_error().rfind("state object " + std::string(vrn7sim::kDeviceIdOid) + ": ", 0), 0u) << last_error();
+  sim->WithState([](nlohmann::json& st) { st["community"] = 5; });
+  EXPECT_TRUE(std::holds_alternative<ZdBidi::ErrorCode>(device_id()));
+  EXPECT_EQ(last_error().rfind("state \"community\": ", 0), 0u) << last_error();
+
+  sim->WithState([&](nlohmann::json& st) { st = good; });
+  EXPECT_EQ(ink()[0].commands.size(), ink_replies);
+  EXPECT_EQ(status().payload.size(), status_bytes);
+  EXPECT_TRUE(std::holds_alternative<ZdBidi::communications::GetResponse>(device_id()));
+  EXPECT_EQ(last_error(), "");
+}
+
+// The request log says whether the community matched; the community is a password.
+TEST(SimulatorTest, LogHoldsNoCommunity) {
+  const auto log = std::filesystem::temp_directory_path() / ("vrn7sim-community-" + std::to_string(getpid()) + ".jsonl");
+  vrn7sim::Config config;
+  config.log_path = log.string();
+  config.state = {{"community", "s3cret-word"}};
+  auto sim = vrn7sim::StartOnLoopback(config);
+  ASSERT_TRUE(sim);
+  for (const char* community : {"s3cret-word", "guess-word"})
+    ZdBidi::communications::mac::snmp::Snmp().Get(sim->Address(), community, vrn7sim::kDeviceIdOid, 200,
+                                                  sim->Port("snmp"), 0);
+  sim->Stop();
+  const auto requests = sim->Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].community, "ok");
+  EXPECT_EQ(requests[1].community, "wrong");
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text.find("-word"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("community":"ok")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("community":"wrong")"), std::string::npos) << text;
+  std::filesystem::remove(log);
 }
 
 }  // namespace

@@ -142,7 +142,7 @@ TEST_F(SnmpSimTest, DeviceIdQueryOfTheNetworkConnector) {
   const auto log = sim_->Requests();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().service, "snmp");
-  EXPECT_EQ(log.back().community, "vorbet");
+  EXPECT_EQ(log.back().community, "ok") << "whether it matched, never the community itself";
   EXPECT_EQ(log.back().oid, mac::kDeviceIdOid);
 
   sim_->SetFaults({.snmp_integer_value = true});
