@@ -95,8 +95,8 @@ std::uint32_t ErrorDiffusion::stepSeed(int which) {
   return seeds_[which];
 }
 
-template <EdFamily kFamily, bool kForward>
-void ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start) const {
+template <EdFamily kFamily, bool kForward, bool kBlankAgainstThreshold>
+int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start) const {
   std::int32_t* e = p.err.data();
   const int cur = p.cur, prev = p.prev;
   constexpr int kNear = kForward ? -2 : 2;  // the neighbour already done in this line
@@ -116,8 +116,12 @@ void ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, 
         dot = true;
         v -= kFull;
       } else if (s == 0) {
-        v = static_cast<std::int32_t>(INITERR[b]) * 65536;
-        b = (b + 1) & kSeedMask;
+        if (kBlankAgainstThreshold && v >= static_cast<std::int32_t>(THREOK[idx]) * 65536) {
+          v -= kFull;
+        } else {
+          v = static_cast<std::int32_t>(INITERR[b]) * 65536;
+          b = (b + 1) & kSeedMask;
+        }
         idx = (idx + 1) & kWalkMask;
       } else {
         dot = v >= static_cast<std::int32_t>(THREOK[idx]) * 65536;
@@ -150,17 +154,22 @@ void ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, 
   p.cur = prev;
   p.prev = cur;
   p.seedIdx = b;
+  return idx;
 }
 
-void ErrorDiffusion::runCore(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start,
-                             bool forward) const {
-  if (family_ == EdFamily::kTiravoln) {
-    forward ? core<EdFamily::kTiravoln, true>(p, in, out, width, start)
-            : core<EdFamily::kTiravoln, false>(p, in, out, width, start);
-  } else {
-    forward ? core<EdFamily::kVariable, true>(p, in, out, width, start)
-            : core<EdFamily::kVariable, false>(p, in, out, width, start);
+int ErrorDiffusion::runCore(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start,
+                            bool forward, bool blankAgainstThreshold) const {
+  if (family_ == EdFamily::kVariable) {
+    // Variable's blank pixels decay whatever the writer.
+    return forward ? core<EdFamily::kVariable, true, false>(p, in, out, width, start)
+                   : core<EdFamily::kVariable, false, false>(p, in, out, width, start);
   }
+  if (blankAgainstThreshold) {
+    return forward ? core<EdFamily::kTiravoln, true, true>(p, in, out, width, start)
+                   : core<EdFamily::kTiravoln, false, true>(p, in, out, width, start);
+  }
+  return forward ? core<EdFamily::kTiravoln, true, false>(p, in, out, width, start)
+                 : core<EdFamily::kTiravoln, false, false>(p, in, out, width, start);
 }
 
 int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t* const* out, int width) {
@@ -263,6 +272,61 @@ int ErrorDiffusion::writeFourLevel(const std::uint16_t* const* planes, std::uint
   return kOk;
 }
 
+int ErrorDiffusion::writeTwoLevel(const std::uint16_t* const* planes, std::uint8_t* const* out, int width) {
+  constexpr int kLayer = 0x7F80;
+  if (width < 0 || width > width_ || planeCount() <= kEdFirstWhite) return kErrEdLine;
+  stepSeed(0);
+  const std::size_t bytes = (static_cast<std::size_t>(width) + 7) / 8;
+  // Up to one layer the sample is diffused at double weight; above it the first layer prints
+  // and the rest is diffused for the second.
+  std::vector<std::uint16_t> rest(static_cast<std::size_t>(width));
+  std::vector<std::uint8_t> first(bytes, 0), dots(bytes, 0);
+  const std::uint16_t* in = planes[kEdFirstWhite];
+  for (int x = 0; x < width; ++x) {
+    const int s = clampSample(in[x]);
+    if (s > kLayer) first[static_cast<std::size_t>(x >> 3)] |= static_cast<std::uint8_t>(0x80u >> (x & 7));
+    rest[static_cast<std::size_t>(x)] = static_cast<std::uint16_t>(2 * (s > kLayer ? s - kLayer : s));
+  }
+  Plane& p = planes_[kEdFirstWhite];
+  const bool fwd = p.forward;
+  p.forward = !fwd;
+  runCore(p, rest.data(), dots.data(), width, 0, fwd);
+  for (std::size_t i = 0; i < bytes; ++i) {
+    out[kEdFirstWhite][i] = static_cast<std::uint8_t>(first[i] | dots[i]);
+    out[kEdFirstWhite + 1][i] = static_cast<std::uint8_t>(first[i] & dots[i]);
+  }
+  return kOk;
+}
+
+int ErrorDiffusion::writeLines(int count, const std::uint8_t* const* in8, const std::uint16_t* const* in16,
+                               std::uint8_t* const* out, unsigned width, unsigned outStride, unsigned lines) {
+  const std::size_t words = (std::size_t{width} + 31) / 32;
+  if (width > static_cast<unsigned>(width_) || count < 0 || count > planeCount() || outStride / 4 < words) {
+    return kErrEdLine;
+  }
+  std::vector<std::uint16_t> line(in16 ? 0 : width);
+  for (int i = 0; i < count; ++i) {
+    Plane& p = planes_[static_cast<std::size_t>(i)];
+    int idx = 0;
+    for (unsigned y = 0; y < lines; ++y) {
+      stepSeed(0);
+      const std::size_t at = std::size_t{y} * width;
+      if (!in16) {
+        // 8-bit 255 is 0xFF00 on the 16-bit scale: s x 65536 in 16.16.
+        std::transform(in8[i] + at, in8[i] + at + width, line.begin(),
+                       [](std::uint8_t v) { return static_cast<std::uint16_t>(v * 256); });
+      }
+      // Big-endian words with the first pixel on top hold the bytes in line order.
+      std::uint8_t* o = out[i] + std::size_t{y} * (outStride / 4) * 4;
+      std::memset(o, 0, words * 4);
+      const bool fwd = p.forward;
+      p.forward = !fwd;
+      idx = runCore(p, in16 ? in16[i] + at : line.data(), o, static_cast<int>(width), idx, fwd, true);
+    }
+  }
+  return kOk;
+}
+
 void ErrorDiffusion::tiravolnWhite(const std::uint16_t* in, std::uint8_t* const* out, int width) {
   int idx = static_cast<int>(walkStart(stepSeed(2)));
   const int n = white_.planes;
@@ -347,6 +411,15 @@ int writeEd(void* state, EdFamily f, Writer w, unsigned short** in, void* out, i
   return (ed->*w)(in, static_cast<unsigned char**>(out), width);
 }
 
+// count -1: every plane of the state (the 16-bit form has no count).
+int writeLinesEd(void* state, EdFamily f, int count, unsigned char** in8, unsigned short** in16, void* out,
+                 unsigned width, unsigned outStride, long long lines) {
+  auto* ed = edState(state, f);
+  if (!ed || (!in8 && !in16) || !out || lines < 0) return vrn7::img::kErrEdLine;
+  return ed->writeLines(count < 0 ? ed->planeCount() : count, in8, in16, static_cast<unsigned char**>(out), width,
+                        outStride, static_cast<unsigned>(lines));
+}
+
 }  // namespace
 
 void* OpenErrdiff_Tiravoln(int width, int planes, int layerCount, _LAYER_INFO* layers) {
@@ -372,6 +445,18 @@ int WriteErrdiff_From2_Tiravoln_TatiW4_InFF00(void* s, unsigned short** in, unsi
   return writeEd(s, EdFamily::kTiravoln, &ErrorDiffusion::writeFourLevel, in, out, width);
 }
 
+int WriteErrdiff_From2_Tiravoln_W800_InFF00(void* s, unsigned short** in, unsigned char** out, int width) {
+  return writeEd(s, EdFamily::kTiravoln, &ErrorDiffusion::writeTwoLevel, in, out, width);
+}
+int WriteErrdiff_From2_Tiravoln(void* s, int planeCount, unsigned char** in, unsigned char** out, unsigned width,
+                                unsigned outStride, unsigned lines) {
+  return writeLinesEd(s, EdFamily::kTiravoln, planeCount, in, nullptr, out, width, outStride, lines);
+}
+int WriteErrdiff_From2_Tiravoln_In16bit(void* s, unsigned short** in, int** out, unsigned width, unsigned outStride,
+                                        int lines) {
+  return writeLinesEd(s, EdFamily::kTiravoln, -1, nullptr, in, out, width, outStride, lines);
+}
+
 void* OpenErrdiff_Variable(int width, int planes, int layerCount, _LAYER_INFO* layers) {
   return openEd(EdFamily::kVariable, width, planes, layerCount, layers);
 }
@@ -392,4 +477,15 @@ int WriteErrdiff_From2_Variable_InFF00(void* s, unsigned short** in, char** out,
 }
 int WriteErrdiff_From2_Variable_TatiW4_InFF00(void* s, unsigned short** in, unsigned char** out, int width) {
   return writeEd(s, EdFamily::kVariable, &ErrorDiffusion::writeFourLevel, in, out, width);
+}
+int WriteErrdiff_From2_Variable_W800_InFF00(void* s, unsigned short** in, unsigned char** out, int width) {
+  return writeEd(s, EdFamily::kVariable, &ErrorDiffusion::writeTwoLevel, in, out, width);
+}
+int WriteErrdiff_From2_Variable(void* s, int planeCount, unsigned char** in, unsigned char** out, unsigned width,
+                                unsigned outStride, unsigned lines) {
+  return writeLinesEd(s, EdFamily::kVariable, planeCount, in, nullptr, out, width, outStride, lines);
+}
+int WriteErrdiff_From2_Variable_In16bit(void* s, unsigned short** in, int** out, unsigned width, unsigned outStride,
+                                        int lines) {
+  return writeLinesEd(s, EdFamily::kVariable, -1, nullptr, in, out, width, outStride, lines);
 }

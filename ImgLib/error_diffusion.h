@@ -49,6 +49,14 @@ class ErrorDiffusion {
   int writeAll(const std::uint16_t* const* planes, std::uint8_t* const* out, int width);
   // Plane 4 as four white levels into output planes 4..7 (W1..W4), the printing planes rotating.
   int writeFourLevel(const std::uint16_t* const* planes, std::uint8_t* const* out, int width);
+  // Plane 4 (0..0xFF00, two layers of 0x7F80) into output planes 4 (level 1 and 2) and 5 (level 2).
+  int writeTwoLevel(const std::uint16_t* const* planes, std::uint8_t* const* out, int width);
+  // `lines` lines of each of the first `count` planes, 8-bit (255 full) or, given in16, 16-bit
+  // samples, lines `width` samples apart, into 32-bit big-endian words, first pixel in the top
+  // bit, output lines outStride / 4 words apart. The walk starts at 0 per plane and runs on
+  // through its lines; a blank pixel whose carried error reaches the threshold loses a dot's ink.
+  int writeLines(int count, const std::uint8_t* const* in8, const std::uint16_t* const* in16,
+                 std::uint8_t* const* out, unsigned width, unsigned outStride, unsigned lines);
 
   EdFamily family() const { return family_; }
   int width() const { return width_; }
@@ -69,9 +77,11 @@ class ErrorDiffusion {
   };
   void seed(Plane& p) const;
   std::uint32_t stepSeed(int which);
-  template <EdFamily kFamily, bool kForward>
-  void core(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start) const;
-  void runCore(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start, bool forward) const;
+  // Both return where the threshold walk ends.
+  template <EdFamily kFamily, bool kForward, bool kBlankAgainstThreshold>
+  int core(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start) const;
+  int runCore(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start, bool forward,
+              bool blankAgainstThreshold = false) const;
   void tiravolnWhite(const std::uint16_t* in, std::uint8_t* const* out, int width);
 
   EdFamily family_;
@@ -97,6 +107,12 @@ VRN7_API int WriteErrdiff_From2_Tiravoln_InFF00_WHITE(void* state, unsigned shor
 VRN7_API int WriteErrdiff_From2_Tiravoln_InFF00(void* state, unsigned short** planes, char** outPlanes, int width);
 VRN7_API int WriteErrdiff_From2_Tiravoln_TatiW4_InFF00(void* state, unsigned short** planes, unsigned char** outPlanes,
                                                         int width);
+VRN7_API int WriteErrdiff_From2_Tiravoln_W800_InFF00(void* state, unsigned short** planes, unsigned char** outPlanes,
+                                                      int width);
+VRN7_API int WriteErrdiff_From2_Tiravoln(void* state, int planeCount, unsigned char** in, unsigned char** out,
+                                         unsigned width, unsigned outStride, unsigned lines);
+VRN7_API int WriteErrdiff_From2_Tiravoln_In16bit(void* state, unsigned short** in, int** out, unsigned width,
+                                                 unsigned outStride, int lines);
 VRN7_API void* OpenErrdiff_Variable(int width, int planes, int layerCount, _LAYER_INFO* layers);
 VRN7_API void ResetErrdiff_Variable(void* state);
 VRN7_API void CloseErrdiff_Variable(void* state);
@@ -107,4 +123,10 @@ VRN7_API int WriteErrdiff_From2_Variable_InFF00_WHITE(void* state, unsigned shor
 VRN7_API int WriteErrdiff_From2_Variable_InFF00(void* state, unsigned short** planes, char** outPlanes, int width);
 VRN7_API int WriteErrdiff_From2_Variable_TatiW4_InFF00(void* state, unsigned short** planes, unsigned char** outPlanes,
                                                         int width);
+VRN7_API int WriteErrdiff_From2_Variable_W800_InFF00(void* state, unsigned short** planes, unsigned char** outPlanes,
+                                                      int width);
+VRN7_API int WriteErrdiff_From2_Variable(void* state, int planeCount, unsigned char** in, unsigned char** out,
+                                         unsigned width, unsigned outStride, unsigned lines);
+VRN7_API int WriteErrdiff_From2_Variable_In16bit(void* state, unsigned short** in, int** out, unsigned width,
+                                                 unsigned outStride, int lines);
 }

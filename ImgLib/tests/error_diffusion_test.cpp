@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "halftone_lines.h"
@@ -19,11 +20,14 @@ std::unique_ptr<ErrorDiffusion> openEd(EdFamily f, int width, std::vector<_LAYER
   return ErrorDiffusion::open(f, width, planes, layers);
 }
 
+namespace ed {
 double coverage(const std::uint8_t* plane, int width) {
   int n = 0;
   for (int x = 0; x < width; ++x) n += pixel1(plane, x);
   return static_cast<double>(n) / width;
 }
+}  // namespace ed
+using ed::coverage;
 
 TEST(ErrorDiffusion, FullInkAlwaysPrintsAndZeroNever) {
   for (const auto f : kFamilies) {
@@ -261,6 +265,181 @@ TEST(ErrorDiffusion, AllPlanesWriterKeepsTheDensityOfEveryPlane) {
                                                  out.data(), w),
               0);  // a state of the other family, or none, is refused
   }
+}
+
+// The two-layer white writer: up to 0x7F80 one layer diffused, above it the first layer at every
+// pixel and the rest diffused for the second; the second layer only prints over the first.
+TEST(ErrorDiffusion, TwoLayerWhiteWriter) {
+  const int w = 400, lines = 48;
+  struct Case {
+    std::uint16_t sample;
+    double first, second;
+  };
+  const Case cases[] = {{0, 0, 0},
+                        {0x2000, 0x2000 / 32640.0, 0},
+                        {0x7F80, 1, 0},
+                        {0xA000, 1, (0xA000 - 0x7F80) / 32640.0},
+                        {0xFF00, 1, 1},
+                        {0xFFFF, 1, 1}};
+  for (const auto f : kFamilies) {
+    for (const auto& c : cases) {
+      auto ed = openEd(f, w, {ht::whiteLayer()});
+      HtLines l(w, 10, 10, 50);
+      l.fill(4, c.sample);
+      double a = 0, b = 0;
+      for (int y = 0; y < lines; ++y) {
+        const int rc = f == EdFamily::kTiravoln
+                           ? WriteErrdiff_From2_Tiravoln_W800_InFF00(ed.get(), l.planes(), l.outPlanes(), w)
+                           : WriteErrdiff_From2_Variable_W800_InFF00(ed.get(), l.planes(), l.outPlanes(), w);
+        ASSERT_EQ(rc, 0);
+        for (int i = 0; i < 50; ++i) ASSERT_EQ(l.outPlanes()[5][i] & ~l.outPlanes()[4][i], 0) << c.sample;
+        a += coverage(l.outPlanes()[4], w) / lines;
+        b += coverage(l.outPlanes()[5], w) / lines;
+      }
+      EXPECT_NEAR(a, c.first, 0.02) << c.sample;
+      EXPECT_NEAR(b, c.second, 0.02) << c.sample;
+      if (c.first == 0 || c.first == 1) {
+        EXPECT_NEAR(a, c.first, 1e-9) << c.sample;  // exactly none or all
+      }
+    }
+  }
+  auto colourOnly = openEd(EdFamily::kTiravoln, 8, {ht::colourLayer()}, 4);
+  HtLines l(8, 10, 10, 1);
+  EXPECT_LT(WriteErrdiff_From2_Tiravoln_W800_InFF00(colourOnly.get(), l.planes(), l.outPlanes(), 8), 0);
+  EXPECT_LT(WriteErrdiff_From2_Tiravoln_W800_InFF00(nullptr, l.planes(), l.outPlanes(), 8), 0);
+}
+
+// Lines of one call for the 8-bit and 16-bit writers: 32-bit big-endian words, output lines
+// outStride bytes apart.
+struct WordLines {
+  int width, lines, stride;
+  std::vector<std::vector<std::uint8_t>> in8;
+  std::vector<std::vector<std::uint16_t>> in16;
+  std::vector<std::vector<std::uint8_t>> out;
+  WordLines(int planes, int w, int n, int outStride)
+      : width(w), lines(n), stride(outStride),
+        in8(planes, std::vector<std::uint8_t>(size_t(w) * n)),
+        in16(planes, std::vector<std::uint16_t>(size_t(w) * n)),
+        out(planes, std::vector<std::uint8_t>(size_t(outStride) * n, 0x55)) {}
+  std::vector<unsigned char*> in8Ptrs() {
+    std::vector<unsigned char*> p;
+    for (auto& v : in8) p.push_back(v.data());
+    return p;
+  }
+  std::vector<unsigned short*> in16Ptrs() {
+    std::vector<unsigned short*> p;
+    for (auto& v : in16) p.push_back(v.data());
+    return p;
+  }
+  std::vector<unsigned char*> outPtrs() {
+    std::vector<unsigned char*> p;
+    for (auto& v : out) p.push_back(v.data());
+    return p;
+  }
+  double coverage(int plane) const {
+    int n = 0;
+    for (int y = 0; y < lines; ++y) n += static_cast<int>(std::round(ed::coverage(&out[plane][size_t(y) * stride], width) * width));
+    return static_cast<double>(n) / (double(width) * lines);
+  }
+};
+
+int write8(EdFamily f, ErrorDiffusion* ed, int planes, WordLines& l) {
+  auto in = l.in8Ptrs();
+  auto out = l.outPtrs();
+  return (f == EdFamily::kTiravoln ? WriteErrdiff_From2_Tiravoln : WriteErrdiff_From2_Variable)(
+      ed, planes, in.data(), out.data(), unsigned(l.width), unsigned(l.stride), unsigned(l.lines));
+}
+
+int write16(EdFamily f, ErrorDiffusion* ed, WordLines& l) {
+  auto in = l.in16Ptrs();
+  auto outBytes = l.outPtrs();
+  std::vector<int*> out;
+  for (auto* p : outBytes) out.push_back(reinterpret_cast<int*>(p));
+  return (f == EdFamily::kTiravoln ? WriteErrdiff_From2_Tiravoln_In16bit : WriteErrdiff_From2_Variable_In16bit)(
+      ed, in.data(), out.data(), unsigned(l.width), unsigned(l.stride), l.lines);
+}
+
+TEST(ErrorDiffusion, LineBlockWritersKeepDensityIn8And16Bit) {
+  const int w = 200, lines = 48, stride = 32;  // 7 words of pixels and one spare word per line
+  const std::uint8_t levels[4] = {0, 40, 128, 255};
+  for (const auto f : kFamilies) {
+    auto ed8 = openEd(f, w, {ht::colourLayer()}, 4);
+    auto ed16 = openEd(f, w, {ht::colourLayer()}, 4);
+    WordLines a(4, w, lines, stride), b(4, w, lines, stride);
+    for (int p = 0; p < 4; ++p) {
+      std::fill(a.in8[p].begin(), a.in8[p].end(), levels[p]);
+      // s x 65536 from 8 bits is s x 256 from 16 bits.
+      std::fill(b.in16[p].begin(), b.in16[p].end(), static_cast<std::uint16_t>(levels[p] * 256));
+    }
+    ASSERT_EQ(write8(f, ed8.get(), 4, a), 0);
+    ASSERT_EQ(write16(f, ed16.get(), b), 0);
+    for (int p = 0; p < 4; ++p) {
+      EXPECT_EQ(a.out[p], b.out[p]) << p;
+      EXPECT_NEAR(a.coverage(p), levels[p] / 255.0, 0.02) << p;
+      for (int y = 0; y < lines; ++y) {
+        const auto* line = &a.out[p][size_t(y) * stride];
+        for (int k = 25; k < 28; ++k) ASSERT_EQ(line[k], 0) << "padding of the last word, plane " << p;
+        for (int k = 28; k < 32; ++k) ASSERT_EQ(line[k], 0x55) << "between the lines, plane " << p;
+      }
+    }
+    EXPECT_DOUBLE_EQ(a.coverage(3), 1.0);
+    EXPECT_DOUBLE_EQ(a.coverage(0), 0.0);
+  }
+}
+
+TEST(ErrorDiffusion, LineBlockWritersRefuseBadShapes) {
+  for (const auto f : kFamilies) {
+    auto ed = openEd(f, 64, {ht::colourLayer()}, 4);
+    struct Case {
+      const char* what;
+      int width, stride, planes;
+      bool ok;
+    };
+    const Case cases[] = {
+        {"fits", 64, 8, 4, true},        {"a stride of two words and a bit", 33, 8, 4, true},
+        {"stride too short", 33, 7, 4, false}, {"wider than at open", 65, 12, 4, false},
+        {"more planes than open", 64, 8, 5, false}, {"no planes", 64, 8, 0, true},
+    };
+    for (const auto& c : cases) {
+      WordLines l(5, c.width, 2, c.stride);
+      EXPECT_EQ(write8(f, ed.get(), c.planes, l) == 0, c.ok) << c.what;
+      if (!c.ok) {
+        EXPECT_EQ(l.out[0], std::vector<std::uint8_t>(size_t(c.stride) * 2, 0x55)) << c.what;
+      }
+    }
+    WordLines l(4, 8, 1, 4);
+    auto in = l.in16Ptrs();
+    std::vector<int*> out(4, reinterpret_cast<int*>(l.out[0].data()));
+    EXPECT_LT((f == EdFamily::kTiravoln ? WriteErrdiff_From2_Tiravoln_In16bit : WriteErrdiff_From2_Variable_In16bit)(
+                  ed.get(), in.data(), out.data(), 8, 4, -1),
+              0);
+  }
+}
+
+// In the line-block writers a blank Tiravoln pixel reseeds only while the carried error stays
+// below the threshold; at or above it the pixel loses a dot's ink without printing. The walk
+// starts at 0: thresholds 2, 2, 2, 2, 2, 2, 2, 221, 2.
+TEST(ErrorDiffusion, LineBlockBlankPixelAgainstTheThreshold) {
+  const int w = 9;
+  auto ed = openEd(EdFamily::kTiravoln, w, {ht::colourLayer()}, 4);
+  WordLines l(1, w, 1, 4);
+  for (int x = 0; x < w; ++x) l.in8[0][size_t(x)] = x == 7 ? 200 : 0;
+  ASSERT_EQ(write8(EdFamily::kTiravoln, ed.get(), 1, l), 0);
+  EXPECT_EQ(l.out[0][1] & 0x80, 0);  // pixel 8: no dot
+  EXPECT_EQ(l.out[0][0] & 0x01, 0);  // pixel 7 stays below 221
+  const std::int32_t above = INITERR[(5 + 2 * 8) % 256] * 65536;  // the seeded previous row
+  const std::int32_t v = (ed->lastError(0, 7) + above) >> 1;
+  ASSERT_GE(v, THREOK[8] * 65536);
+  EXPECT_EQ(ed->lastError(0, 8), v - 0xFF0000);
+  // The one-line writers reseed every blank pixel.
+  auto core = openEd(EdFamily::kTiravoln, w, {ht::colourLayer()}, 4);
+  HtLines h(w, 10, 10, 2);
+  for (int x = 0; x < w; ++x) h.planes()[0][x] = x == 7 ? 200 * 256 : 0;
+  std::vector<char*> out(10);
+  for (int p = 0; p < 10; ++p) out[p] = reinterpret_cast<char*>(h.outPlanes()[p]);
+  ASSERT_EQ(WriteErrdiff_From2_Tiravoln_InFF00(core.get(), h.planes(), out.data(), w), 0);
+  EXPECT_GE(core->lastError(0, 8), -45 * 65536);
+  EXPECT_LE(core->lastError(0, 8), 6 * 65536);
 }
 
 }  // namespace
