@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "halftone_lines.h"
@@ -194,7 +195,7 @@ TEST_F(HalftoneStage, BadLinesAndHandles) {
 
 // A flat level over a large area: dots (weighted by level for 2-bit codes) within 2 % of the
 // level, for every halftoning method and both bit depths. The level mapping is no halftoning and
-// is left out.
+// has its own test below.
 TEST_F(HalftoneStage, FlatLevelsGiveTheirCoverage) {
   const int w = 600, lines = 160;
   for (int type : {0, 1, 2, 3, 5, 6}) {
@@ -228,6 +229,35 @@ TEST_F(HalftoneStage, FlatLevelsGiveTheirCoverage) {
       for (int p = 0; p < (white ? 5 : 4); ++p) {
         EXPECT_NEAR(ink[p] / (1023.0 * w * lines), level / 65280.0, 0.02)
             << "type " << type << " level " << level << " plane " << p;
+      }
+    }
+  }
+}
+
+// The level mapping keeps no density: it codes the top two bits of each sample. The same flat
+// levels through the stage give that one code at every pixel of every plane, on every line alike,
+// with the bits past the last pixel clear.
+TEST_F(HalftoneStage, LevelMappingCodesEachLevelByItsTopBits) {
+  const int w = 602, lines = 4;  // 602 pixels: the last byte holds two
+  struct Case {
+    std::uint16_t level;
+    int code;
+  };
+  const Case cases[] = {{0, 0},      {0x0C00, 0}, {0x3000, 0}, {0x4000, 1}, {0x6600, 1},
+                        {0x9900, 2}, {0xBFFF, 2}, {0xD000, 3}, {0xFF00, 3}};
+  for (const auto& c : cases) {
+    auto b = open(4, {colourLayer(), whiteLayer()}, true, w);
+    ASSERT_NE(b, nullptr);
+    HtLines l(w, 10, 10, halftonePlaneBytes(4, w));
+    for (int p = 0; p < 5; ++p) l.fill(p, c.level);
+    for (int y = 0; y < lines; ++y) {
+      for (int p = 0; p < 5; ++p) l.fillOut(p, 0x5A);
+      ASSERT_EQ(b->line(l.input(), l.output(), y), 0);
+      for (int p = 0; p < 5; ++p) {
+        std::array<int, 4> count{};
+        for (int x = 0; x < w; ++x) ++count[static_cast<std::size_t>(pixel2(l.outPlanes()[p], x))];
+        EXPECT_EQ(count[static_cast<std::size_t>(c.code)], w) << "level " << c.level << " plane " << p << " line " << y;
+        EXPECT_EQ(l.outPlanes()[p][w / 4] & 0x0F, 0) << "level " << c.level << " plane " << p;
       }
     }
   }
