@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "sim_wire.h"
 #include "simulator.h"
 
 namespace vrn7sim {
@@ -30,20 +31,6 @@ constexpr Route kRoutes[] = {
     {13, 0xa4},  // realtime status, Vrn9 layout
     {14, 0xa5},  // live status, Vrn9 layout
 };
-
-bool ReadRequest(Connection& c, WireCommand& request, LoggedRequest& entry) {
-  uint8_t header[6];
-  if (!ReadFrameHeader(c, header, entry)) return false;
-  request.code = static_cast<uint16_t>((header[0] << 8) | header[1]);
-  const uint32_t length =
-      (uint32_t{header[2]} << 24) | (uint32_t{header[3]} << 16) | (uint32_t{header[4]} << 8) | header[5];
-  if (length > kMaxControlPayload) {
-    entry.error = "request too long";
-    return false;
-  }
-  request.payload.resize(length);
-  return c.ReadExact(request.payload.data(), request.payload.size());
-}
 
 // The unknown-request answer also stands for a handler that failed on the state (`error` set):
 // four bytes are never a record, so the client reports a bad reply.
@@ -93,7 +80,7 @@ void ServeControl(Connection& c) {
     LoggedRequest entry;
     entry.service = "control";
     WireCommand request;
-    if (!ReadRequest(c, request, entry)) {
+    if (!ReadWireFrame(c, kMaxControlPayload, request, entry)) {
       if (!entry.error.empty()) sim.Log(std::move(entry));
       return;
     }

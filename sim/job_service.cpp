@@ -11,19 +11,6 @@ namespace vrn7sim {
 
 namespace {
 
-// Reads one frame; false at the end of the connection or on a frame that cannot be read.
-bool ReadFrame(Connection& c, std::vector<uint8_t>& body, LoggedRequest& entry) {
-  uint8_t header[6];
-  if (!ReadFrameHeader(c, header, entry)) return false;
-  const uint32_t length = (uint32_t{header[2]} << 24) | (uint32_t{header[3]} << 16) | (uint32_t{header[4]} << 8) | header[5];
-  if (length > kSimMaxFrame) {
-    entry.error = "frame too long";
-    return false;
-  }
-  body.resize(length);
-  return c.ReadExact(body.data(), body.size());
-}
-
 // Empty with `error` set when a handler fails on the state it finds.
 std::optional<std::vector<WireCommand>> Answer(Simulator& sim, const SimJob& job, std::string& error) {
   std::vector<WireCommand> replies;
@@ -95,12 +82,12 @@ void ServeJobs(Connection& c) {
     }
     LoggedRequest entry;
     entry.service = "job";
-    std::vector<uint8_t> body;
-    if (!ReadFrame(c, body, entry)) {
+    WireCommand frame;
+    if (!ReadWireFrame(c, kSimMaxFrame, frame, entry)) {
       if (!entry.error.empty()) sim.Log(std::move(entry));
       return;
     }
-    const auto job = ReadJobBytes(body, entry.error);
+    const auto job = ReadJobBytes(frame.payload, entry.error);
     if (!job) {
       sim.Log(std::move(entry));
       return;

@@ -67,6 +67,32 @@ std::optional<SimJob> ReadJobBytes(const std::vector<uint8_t>& body, std::string
   return job;
 }
 
+bool ReadWireFrame(Connection& c, uint32_t max_length, WireCommand& frame, LoggedRequest& entry) {
+  int previous = -1;
+  size_t read = 0;
+  for (;;) {
+    const int b = c.ReadByte();
+    if (b < 0) return false;
+    ++read;
+    if (previous == '@' && b == '@') break;
+    if (read - (b == '@' ? 1 : 0) > kSimMaxStrayBytes) {
+      entry.error = "no frame marker";
+      return false;
+    }
+    previous = b;
+  }
+  std::vector<uint8_t> header(6);
+  if (!c.ReadExact(header.data(), header.size())) return false;
+  frame.code = GetBE16(header, 0);
+  const uint32_t length = GetBE32(header, 2);
+  if (length > max_length) {
+    entry.error = "frame too long";
+    return false;
+  }
+  frame.payload.resize(length);
+  return c.ReadExact(frame.payload.data(), frame.payload.size());
+}
+
 std::vector<uint8_t> WriteJobBytes(const SimJob& job) {
   std::vector<uint8_t> out(32, 0);
   std::copy(kOpen.begin(), kOpen.end(), out.begin());

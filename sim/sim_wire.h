@@ -8,10 +8,19 @@
 #include <vector>
 
 #include "handlers.h"
+#include "simulator.h"
 
 namespace vrn7sim {
 
 inline constexpr uint32_t kSimMaxFrame = 64u << 20;
+// Bytes a service skips at most while looking for "@@"; more is not a host of this printer.
+inline constexpr size_t kSimMaxStrayBytes = 64 * 1024;
+
+// One "@@" frame of either port: the marker, a 16-bit field (zero on the job port, the request
+// code on the control port), a length of at most `max_length` and that many bytes, read into
+// `frame`. False at the end of the connection, or with `entry.error` set when no marker comes
+// within the stray-byte limit or the length is over `max_length`.
+bool ReadWireFrame(Connection& c, uint32_t max_length, WireCommand& frame, LoggedRequest& entry);
 
 struct SimJob {
   uint32_t job_id = 0;

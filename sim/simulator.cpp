@@ -157,23 +157,6 @@ int Connection::ReadByte() {
   return ReadExact(&b, 1) ? b : -1;
 }
 
-bool ReadFrameHeader(Connection& c, uint8_t (&header)[6], LoggedRequest& entry) {
-  int previous = -1;
-  size_t read = 0;
-  for (;;) {
-    const int b = c.ReadByte();
-    if (b < 0) return false;
-    ++read;
-    if (previous == '@' && b == '@') break;
-    if (read - (b == '@' ? 1 : 0) > kSimMaxStrayBytes) {
-      entry.error = "no frame marker";
-      return false;
-    }
-    previous = b;
-  }
-  return c.ReadExact(header, sizeof header);
-}
-
 bool Connection::SendPlain(const std::vector<uint8_t>& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {

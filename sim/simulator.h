@@ -103,13 +103,6 @@ class Connection {
   Simulator& sim_;
 };
 
-// Bytes a service skips at most while looking for "@@"; more is not a host of this printer.
-inline constexpr size_t kSimMaxStrayBytes = 64 * 1024;
-
-// Finds "@@" and reads the six header bytes after it (code, then length). False at the end of
-// the connection, or with `entry.error` set when no marker comes within the stray-byte limit.
-bool ReadFrameHeader(Connection& c, uint8_t (&header)[6], LoggedRequest& entry);
-
 struct TcpService {
   std::string name;
   uint16_t default_port = 0;

@@ -20,6 +20,7 @@
 #include "network_connector.h"
 #include "network_control.h"
 #include "snmp.h"
+#include "sim_wire.h"
 #include "simulator.h"
 
 namespace {
@@ -217,22 +218,39 @@ TEST(SimulatorTest, FaultsReadFromTheState) {
   EXPECT_EQ(nlohmann::json(f)["result_code"], 7);
 }
 
-// Bytes without "@@" end the connection at the stray-byte limit instead of holding it open.
-TEST(SimulatorTest, JunkWithoutAFrameMarkerClosesTheConnection) {
+// Bytes without "@@" end the connection at the stray-byte limit instead of holding it open, and
+// so does a frame that announces more than its port takes; one at the limit is waited for.
+TEST(SimulatorTest, JunkWithoutAFrameMarkerOrAnOverlongFrameClosesTheConnection) {
   vrn7sim::Config config;
   config.snmp = false;
   auto sim = vrn7sim::StartOnLoopback(config);
   ASSERT_TRUE(sim);
+  const auto junk = [](size_t n) {
+    // Single '@' bytes are no marker either.
+    std::string s(n, 'x');
+    for (size_t i = 1; i < s.size(); i += 2) s[i] = '@';
+    return s;
+  };
+  const auto announcing = [](uint32_t length) {
+    std::string s = {'@', '@', 0, 0};
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>(length >> shift);
+    return s;
+  };
+  constexpr uint32_t kControlCap = 1u << 20;  // the control port's own limit
   struct Case {
     const char* service;
-    size_t junk;
-    bool closed;
+    std::string bytes;
+    const char* error;  // null: the connection stays open
   };
   const Case cases[] = {
-      {"job", vrn7sim::kSimMaxStrayBytes, false},
-      {"job", vrn7sim::kSimMaxStrayBytes + 1, true},
-      {"control", vrn7sim::kSimMaxStrayBytes, false},
-      {"control", vrn7sim::kSimMaxStrayBytes + 1, true},
+      {"job", junk(vrn7sim::kSimMaxStrayBytes), nullptr},
+      {"job", junk(vrn7sim::kSimMaxStrayBytes + 1), "no frame marker"},
+      {"control", junk(vrn7sim::kSimMaxStrayBytes), nullptr},
+      {"control", junk(vrn7sim::kSimMaxStrayBytes + 1), "no frame marker"},
+      {"job", announcing(vrn7sim::kSimMaxFrame), nullptr},
+      {"job", announcing(vrn7sim::kSimMaxFrame + 1), "frame too long"},
+      {"control", announcing(kControlCap), nullptr},
+      {"control", announcing(kControlCap + 1), "frame too long"},
   };
   for (const Case& c : cases) {
     sim->ClearRequests();
@@ -243,26 +261,24 @@ TEST(SimulatorTest, JunkWithoutAFrameMarkerClosesTheConnection) {
     to.sin_port = htons(sim->Port(c.service));
     inet_pton(AF_INET, sim->Address().c_str(), &to.sin_addr);
     ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0) << c.service;
-    // Single '@' bytes are no marker either.
-    std::string junk(c.junk, 'x');
-    for (size_t i = 1; i < junk.size(); i += 2) junk[i] = '@';
     size_t sent = 0;
-    while (sent < junk.size()) {
-      const ssize_t k = send(fd, junk.data() + sent, junk.size() - sent, MSG_NOSIGNAL);
+    while (sent < c.bytes.size()) {
+      const ssize_t k = send(fd, c.bytes.data() + sent, c.bytes.size() - sent, MSG_NOSIGNAL);
       if (k <= 0) break;
       sent += static_cast<size_t>(k);
     }
-    EXPECT_EQ(sent, junk.size()) << c.service;
+    EXPECT_EQ(sent, c.bytes.size()) << c.service;
+    const bool closed = c.error != nullptr;
     pollfd p{fd, POLLIN, 0};
-    const int ready = poll(&p, 1, c.closed ? 10000 : 300);
+    const int ready = poll(&p, 1, closed ? 10000 : 300);
     char b = 0;
-    EXPECT_EQ(ready == 1 && recv(fd, &b, 1, 0) <= 0, c.closed) << c.service << " " << c.junk;
+    EXPECT_EQ(ready == 1 && recv(fd, &b, 1, 0) <= 0, closed) << c.service << " " << c.bytes.size();
     close(fd);
-    if (c.closed) {
+    if (closed) {
       const auto log = sim->Requests();
       ASSERT_EQ(log.size(), 1u) << c.service;
       EXPECT_EQ(log[0].service, c.service);
-      EXPECT_EQ(log[0].error, "no frame marker");
+      EXPECT_EQ(log[0].error, c.error);
     }
   }
 }
