@@ -112,7 +112,6 @@ std::unique_ptr<CutWhiteOutline2> CutWhiteOutline2::Create(bool whiteOn, int rx,
 CutWhiteOutline2Impl::CutWhiteOutline2Impl(int width, int rx, int ry, bool asBase)
     : width_(width),
       rx_(rx),
-      ry_(ry),
       bitmap_(rx, ry),
       points_(bitmap_.Points()),
       leftDiff_(bitmap_.PointsOfLeftEllipseDifference()),

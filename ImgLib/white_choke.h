@@ -122,8 +122,7 @@ class CutWhiteOutline2Impl final : public CutWhiteOutline2 {
 
  private:
   int width_;
-  int rx_;
-  int ry_;
+  int rx_;  // the vertical radius lives in bitmap_ only
   EllipseBitmap bitmap_;
   std::vector<Point2> points_;
   std::vector<Point2> leftDiff_;
