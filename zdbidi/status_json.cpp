@@ -244,6 +244,6 @@ void to_json(json& j, const DeviceInfo& v) {
   j = json{{"driver", EnumValue(v.driver)}, {"device", EnumValue(v.device)}};
 }
 
-std::string RenderJson(const json& j) { return j.dump(); }
+std::string RenderJson(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
 
 }  // namespace ZdBidi

@@ -47,8 +47,8 @@ void to_json(json& j, const RealtimeStatusVrn9& v);
 void to_json(json& j, const LiveStatusVrn9& v);
 void to_json(json& j, const DeviceInfo& v);
 
-// Compact text with keys in byte order, the one rendering of both facades. Text the printer sent
-// that is not valid UTF-8 fails with the JSON library's own error (the serializers above accept it).
+// Compact text with keys in byte order. Text the printer sent that is not valid UTF-8 comes out
+// with replacement characters rather than failing the whole call.
 std::string RenderJson(const json& j);
 
 }  // namespace ZdBidi

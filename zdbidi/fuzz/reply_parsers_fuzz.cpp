@@ -83,7 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     Parse(data[0], payload);
   } catch (const Error&) {
-  } catch (const json::type_error&) {  // printer text that is not UTF-8
   }
   return 0;
 }

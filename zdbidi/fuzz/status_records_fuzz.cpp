@@ -1,6 +1,5 @@
 // Arbitrary status payloads through the five readers and their JSON: a reader may report a short
-// payload, never crash or read outside it; the rendered text is produced unless the printer's text
-// is not UTF-8, which the rendering refuses with the JSON library's error. The first byte
+// payload, never crash or read outside it; the rendered text is always produced. The first byte
 // picks the reader (rendering is slow enough under the sanitizers to do one per run).
 #include <cstddef>
 #include <cstdint>
@@ -16,11 +15,8 @@ template <typename Record>
 void ReadAndRender(const std::vector<uint8_t>& payload) {
   bool ok = false;
   const Record r = Record::From(payload, ok);
-  const ZdBidi::json j(r);
-  try {
-    if (ZdBidi::RenderJson(j).empty()) __builtin_trap();
-  } catch (const ZdBidi::json::type_error&) {
-  }
+  const std::string text = ZdBidi::RenderJson(ZdBidi::json(r));
+  if (text.empty()) __builtin_trap();
 }
 
 }  // namespace

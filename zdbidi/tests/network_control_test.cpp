@@ -113,19 +113,6 @@ TEST_F(ControlSim, ResponsesThatDoNotFit) {
   EXPECT_TRUE(Seen().empty());
 }
 
-// Both facades render alike: printer text that is not UTF-8 fails the JSON, the raw bytes pass.
-TEST_F(ControlSim, TextThatIsNotUtf8FailsTheJsonOfBothFacades) {
-  Edit([](nlohmann::json& s) { s["status"]["current_job"]["name"] = std::string("job\xFF"); });
-  const SystemPrinter p = Printer();
-  const NetworkControl control(p);
-  const Bidi bidi(p);
-  EXPECT_THROW(control.FetchRealtimeStatusEx(), nlohmann::json::type_error);
-  EXPECT_THROW(bidi.FetchRealtimeStatusEx(), nlohmann::json::type_error);
-  const std::vector<uint8_t> raw = control.FetchRealtimeStatusExRaw();
-  ASSERT_GE(raw.size(), 436u);
-  EXPECT_EQ(raw[435], 0xFF);
-}
-
 TEST_F(ControlSim, PartsLogPiecesAndPrinterResult) {
   const SystemPrinter p = Printer();
   const NetworkControl control(p);

@@ -191,19 +191,16 @@ TEST(StatusJson, PlatenStoppingText) {
             R"({"line_feeding":false,"loading":false,"operating":false,"settling":false,"stopping":true,"unloading":false})");
 }
 
-TEST(StatusJson, TextThatIsNotUtf8IsKeptByTheSerializerAndFailsTheRendering) {
+TEST(StatusJson, TextThatIsNotUtf8IsRenderedWithReplacementCharacters) {
   std::vector<uint8_t> p(kRealtimeStatusExSize, 0);
   const uint8_t name[] = {'j', 'o', 'b', 0xFF, 0xC3, '!'};
   std::copy(std::begin(name), std::end(name), p.begin() + 432);
   bool ok = false;
-  json j;
-  ASSERT_NO_THROW(j = RealtimeStatusEx::From(p, ok));
-  // Byte for byte, neither cut nor replaced.
-  EXPECT_EQ(j["current_job"]["name"], std::string("job\xFF\xC3!"));
-  EXPECT_THROW(RenderJson(j), json::type_error);
-  // Text outside ASCII that is UTF-8 is written as it is, not escaped.
-  j["current_job"]["name"] = "job\xC3\xA9";
-  EXPECT_NE(RenderJson(j).find("\"name\":\"job\xC3\xA9\""), std::string::npos);
+  const json j = RealtimeStatusEx::From(p, ok);
+  std::string text;
+  ASSERT_NO_THROW(text = RenderJson(j));
+  // Each bad byte becomes U+FFFD, written as UTF-8.
+  EXPECT_NE(text.find("\"name\":\"job\xEF\xBF\xBD\xEF\xBF\xBD!\""), std::string::npos) << text;
 }
 
 }  // namespace

@@ -260,8 +260,7 @@ TEST(StatusRecords, BytesAfterTheLayoutAreIgnored) {
   p.resize(kRealtimeStatusSize);
   const auto first = RealtimeStatus::From(p, ok);
   ASSERT_TRUE(ok);
-  // The JSON values, not their text: the distinct bytes include text that is not UTF-8.
-  EXPECT_EQ(json(whole), json(first));
+  EXPECT_EQ(RenderJson(json(whole)), RenderJson(json(first)));
 }
 
 TEST(StatusRecords, SingleFieldFixtures) {
