@@ -55,7 +55,7 @@ uint8_t Byte(int8_t v) { return static_cast<uint8_t>(v); }
 
 }  // namespace
 
-std::string CompactJson(const nlohmann::json& value) { return value.dump(); }
+std::string CompactJson(const nlohmann::json& value) { return RenderJson(value); }
 
 template <typename T>
 auto Bidi::Run(T command) const {

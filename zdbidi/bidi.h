@@ -132,8 +132,9 @@ class Bidi {
   const Printer& printer_;
 };
 
-// Compact JSON: no spaces, keys in byte order, text unescaped beyond what JSON needs. Text that is
-// not valid UTF-8 fails with the JSON library's own error.
+// Compact JSON: no spaces, keys in byte order, text unescaped beyond what JSON needs. Printer text
+// that is not valid UTF-8 gets replacement characters: a job name echoed by the printer must not
+// block every status fetch.
 std::string CompactJson(const nlohmann::json& value);
 
 // The compact JSON of a record through its to_json.

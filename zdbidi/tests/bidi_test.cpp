@@ -299,14 +299,15 @@ TEST_F(BidiSim, ConnectionClosedMidReplyIsIncorrectResponse) {
   EXPECT_EQ(ErrorCodeOf([&] { Bidi(p).FetchIdentifiers(); }), 1006);
 }
 
-TEST_F(BidiSim, HostNameBytesAsTheyAreButJsonNeedsUtf8) {
+TEST_F(BidiSim, HostNameBytesAsTheyAreAndJsonReplacesWhatIsNotUtf8) {
   Edit([](nlohmann::json& s) {
     s["status"]["hostname"] = std::string("h\xFFst");
     s["identity"]["serial_number"] = std::string("S\xFF");
   });
   const SystemPrinter p = Printer();
   EXPECT_EQ(Bidi(p).FetchHostName().substr(0, 5), std::string("h\xFFst\0", 5));
-  EXPECT_THROW(Bidi(p).FetchIdentifiers(), nlohmann::json::exception);
+  const std::string ids = Bidi(p).FetchIdentifiers();
+  EXPECT_NE(ids.find("\"serial_number\":\"S\xEF\xBF\xBD\""), std::string::npos) << ids;
 }
 
 TEST_F(BidiSim, LogCallbackStopsButTheReplyIsReadToItsEnd) {

@@ -113,6 +113,21 @@ TEST_F(ControlSim, ResponsesThatDoNotFit) {
   EXPECT_TRUE(Seen().empty());
 }
 
+// Both facades render printer text that is not UTF-8 with replacement characters instead of failing
+// the call; the raw bytes still carry what the printer sent.
+TEST_F(ControlSim, TextThatIsNotUtf8IsReplacedByBothFacades) {
+  Edit([](nlohmann::json& s) { s["status"]["current_job"]["name"] = std::string("job\xFF"); });
+  const SystemPrinter p = Printer();
+  const NetworkControl control(p);
+  const Bidi bidi(p);
+  for (const std::string& text : {control.FetchRealtimeStatusEx(), bidi.FetchRealtimeStatusEx()}) {
+    EXPECT_NE(text.find("\"name\":\"job\xEF\xBF\xBD"), std::string::npos) << text;
+  }
+  const std::vector<uint8_t> raw = control.FetchRealtimeStatusExRaw();
+  ASSERT_GE(raw.size(), 436u);
+  EXPECT_EQ(raw[435], 0xFF);
+}
+
 TEST_F(ControlSim, PartsLogPiecesAndPrinterResult) {
   const SystemPrinter p = Printer();
   const NetworkControl control(p);
