@@ -321,19 +321,10 @@ struct WordLines {
         in8(planes, std::vector<std::uint8_t>(size_t(w) * n)),
         in16(planes, std::vector<std::uint16_t>(size_t(w) * n)),
         out(planes, std::vector<std::uint8_t>(size_t(outStride) * n, 0x55)) {}
-  std::vector<unsigned char*> in8Ptrs() {
-    std::vector<unsigned char*> p;
-    for (auto& v : in8) p.push_back(v.data());
-    return p;
-  }
-  std::vector<unsigned short*> in16Ptrs() {
-    std::vector<unsigned short*> p;
-    for (auto& v : in16) p.push_back(v.data());
-    return p;
-  }
-  std::vector<unsigned char*> outPtrs() {
-    std::vector<unsigned char*> p;
-    for (auto& v : out) p.push_back(v.data());
+  template <typename T>
+  static std::vector<T*> ptrs(std::vector<std::vector<T>>& planes) {
+    std::vector<T*> p;
+    for (auto& v : planes) p.push_back(v.data());
     return p;
   }
   double coverage(int plane) const {
@@ -344,15 +335,15 @@ struct WordLines {
 };
 
 int write8(EdFamily f, ErrorDiffusion* ed, int planes, WordLines& l) {
-  auto in = l.in8Ptrs();
-  auto out = l.outPtrs();
+  auto in = WordLines::ptrs(l.in8);
+  auto out = WordLines::ptrs(l.out);
   return (f == EdFamily::kTiravoln ? WriteErrdiff_From2_Tiravoln : WriteErrdiff_From2_Variable)(
       ed, planes, in.data(), out.data(), unsigned(l.width), unsigned(l.stride), unsigned(l.lines));
 }
 
 int write16(EdFamily f, ErrorDiffusion* ed, WordLines& l) {
-  auto in = l.in16Ptrs();
-  auto outBytes = l.outPtrs();
+  auto in = WordLines::ptrs(l.in16);
+  auto outBytes = WordLines::ptrs(l.out);
   std::vector<int*> out;
   for (auto* p : outBytes) out.push_back(reinterpret_cast<int*>(p));
   return (f == EdFamily::kTiravoln ? WriteErrdiff_From2_Tiravoln_In16bit : WriteErrdiff_From2_Variable_In16bit)(
@@ -408,7 +399,7 @@ TEST(ErrorDiffusion, LineBlockWritersRefuseBadShapes) {
       }
     }
     WordLines l(4, 8, 1, 4);
-    auto in = l.in16Ptrs();
+    auto in = WordLines::ptrs(l.in16);
     std::vector<int*> out(4, reinterpret_cast<int*>(l.out[0].data()));
     EXPECT_LT((f == EdFamily::kTiravoln ? WriteErrdiff_From2_Tiravoln_In16bit : WriteErrdiff_From2_Variable_In16bit)(
                   ed.get(), in.data(), out.data(), 8, 4, -1),
