@@ -88,6 +88,7 @@ Vrn7RequestJob FetchLog::CreateJob(uint32_t job_id) {
 void FetchPartsLogResponseParser::OnResponsePayload(uint32_t code, const uint8_t* data, size_t length) {
   if (code != response_id_) return;
   if (data == nullptr) {
+    replied_ = true;
     if (response_.result_code != 0) return;
     if (header_done_) {
       callback_(nullptr, 0);
@@ -130,7 +131,11 @@ void FetchPartsLogResponseParser::DecodeHeader() {
   response_.serial_number = HeaderText(header_, kPartsSerialAt, kPartsSerialSize);
 }
 
-PartsLog FetchPartsLogResponseParser::GetResponse() const { return response_; }
+PartsLog FetchPartsLogResponseParser::GetResponse() const {
+  // No reply at all is not an empty log.
+  VerifyResponse(replied_);
+  return response_;
+}
 
 Vrn7RequestJob FetchPartsLog::CreateJob(uint32_t job_id, TimePoint since, uint32_t value) {
   Vrn7RequestJob job;

@@ -78,7 +78,7 @@ class FetchPartsLogResponseParser {
 
   // The pieces of the reply commands as the job client's piecewise walker delivers them.
   void OnResponsePayload(uint32_t code, const uint8_t* data, size_t length);
-  // The all-zero record (an empty log) when no reply with the expected code has arrived.
+  // IncorrectResponse when no reply with the expected code has arrived.
   PartsLog GetResponse() const;
 
  private:
@@ -90,6 +90,7 @@ class FetchPartsLogResponseParser {
   uint8_t header_[kPartsLogHeaderSize] = {};
   size_t header_filled_ = 0;
   bool header_done_ = false;
+  bool replied_ = false;
   PartsLog response_;
 };
 

@@ -81,11 +81,9 @@ TEST_F(LogSim, PartsLog) {
   EXPECT_EQ(State()["parts_log"]["since"], 86400);
   EXPECT_EQ(State()["parts_log"]["value"], 3);
 
-  // A reply with another code is an empty log.
+  // A reply with another code is no log at all.
   std::string none;
-  PartsLog other;
-  EXPECT_EQ(ErrorCodeOf([&] { other = FetchParts(none, kPartsLogReplyVrn9); }), 0);
-  EXPECT_EQ(RenderJson(json(other)), R"({"digits_18_code":"","log_size":0,"serial_number":""})");
+  EXPECT_EQ(ErrorCodeOf([&] { FetchParts(none, kPartsLogReplyVrn9); }), 1006);
   Edit([](nlohmann::json& s) { s["parts_log"]["result"] = 5; });
   EXPECT_EQ(ErrorCodeOf([&] { FetchParts(none); }), 5);
   EXPECT_TRUE(none.empty());

@@ -191,32 +191,22 @@ TEST(PartsLog, ResultsAndFailures) {
   EXPECT_EQ(RunParts({{kPartsLogReplyVrn7, ResultPayload(6, 4)}}).response.result_code, 6u);
   EXPECT_EQ(RunParts({{kPartsLogReplyVrn7, ResultPayload(0, 10)}}).error, 1006);
   EXPECT_EQ(RunParts({{kPartsLogReplyVrn7, ResultPayload(0, 3)}}).error, 1006);
+  // No reply with the expected code is not an empty log, whatever came under other codes.
+  const std::vector<std::pair<uint32_t, std::vector<uint8_t>>> no_expected_reply[] = {
+      {},
+      {{kPartsLogReplyVrn9, PartsReply(0, 10)}},
+      {{kPartsLogReplyVrn9, ResultPayload(5, 4)}},
+      {{0x30, ResultPayload(0, 3)}},
+  };
+  for (const auto& replies : no_expected_reply) {
+    const PartsRun run = RunParts(replies);
+    EXPECT_EQ(run.error, 1006) << replies.size();
+    EXPECT_TRUE(run.pieces.empty());
+  }
   // Pieces of other replies are ignored.
   const PartsRun mixed = RunParts({{0x30, ResultPayload(0, 16)}, {kPartsLogReplyVrn7, PartsReply(0, 3)}});
   EXPECT_EQ(mixed.error, 0);
   EXPECT_EQ(mixed.log, "abc");
-}
-
-TEST(PartsLog, NoReplyWithTheExpectedCodeIsAnEmptyLog) {
-  struct Case {
-    const char* name;
-    std::vector<std::pair<uint32_t, std::vector<uint8_t>>> replies;
-  };
-  const Case cases[] = {
-      {"no reply at all", {}},
-      {"the other form's reply", {{kPartsLogReplyVrn9, PartsReply(0, 10)}}},
-      {"a refusal under another code", {{kPartsLogReplyVrn9, ResultPayload(5, 4)}}},
-      {"a short header under another code", {{0x30, ResultPayload(0, 3)}}},
-  };
-  for (const Case& c : cases) {
-    const PartsRun run = RunParts(c.replies);
-    EXPECT_EQ(run.error, 0) << c.name;
-    EXPECT_TRUE(run.pieces.empty()) << c.name;
-    EXPECT_EQ(run.response.result_code, 0u) << c.name;
-    EXPECT_EQ(run.response.log_size, 0u) << c.name;
-    EXPECT_EQ(run.response.digits_18_code, "") << c.name;
-    EXPECT_EQ(run.response.serial_number, "") << c.name;
-  }
 }
 
 TEST(PartsLog, Request) {

@@ -93,15 +93,13 @@ TEST_F(ControlSim, ResponsesThatDoNotFit) {
   });
   Edit([](nlohmann::json& s) { s["control"]["reply_codes"] = nlohmann::json::object(); });
   EXPECT_EQ(ErrorCodeOf([&] { control.FetchRealtimeStatusEx(); }), 0);
-  // A parts log under another code is an empty log, not an error.
+  // A parts log under another code is no log at all.
   Edit([](nlohmann::json& s) { s["control"]["reply_codes"]["11"] = 0x10C; });
   int calls = 0;
-  std::string text;
   EXPECT_EQ(ErrorCodeOf([&] {
-              text = control.FetchPartsLog(commands::printer_base_time(), 0, [&](const uint8_t*, size_t) { return ++calls, true; });
+              control.FetchPartsLog(commands::printer_base_time(), 0, [&](const uint8_t*, size_t) { return ++calls, true; });
             }),
-            0);
-  EXPECT_EQ(text, R"({"digits_18_code":"","log_size":0,"serial_number":""})");
+            1006);
   EXPECT_EQ(calls, 0);
   // A start before the printer clock's base is refused before anything is sent.
   sim_->ClearRequests();

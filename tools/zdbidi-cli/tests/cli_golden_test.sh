@@ -67,7 +67,7 @@ printf 'FIRMWARE' >"$work/main.qwf"
   list_eeprom_blocks load_eeprom_block_data 1 store_eeprom_block_data 1 0 00112233 load_eeprom_block_data 1 \
   >"$work/out.raw"
 # Failures: one line on standard error and the exit status. This printer answers the parts log
-# in its Vrn7 form only, so the Vrn9 form gets an empty log.
+# in its Vrn7 form only.
 failing() {
   local rc=0
   "$cli" "$@" >>"$work/out.raw" 2>"$work/err" || rc=$?
