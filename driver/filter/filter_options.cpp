@@ -14,8 +14,8 @@ namespace {
 constexpr int kMaxCopies = 999;
 constexpr const char* kNoneChoice = "None";
 
+// Indexes of the SvResolution choices; "1200dpi" (1) is what every test below falls through to.
 constexpr int kResolution600Dpi = 0;
-constexpr int kResolution1200Dpi = 1;
 constexpr int kResolution600Api = 2;
 constexpr int kResolution1200Api = 3;
 

@@ -36,9 +36,9 @@ void MakeLine(int y, int w, int h, std::vector<std::uint8_t>& line) {
     }
     const bool frame = d > 0.92;
     const bool hole = ((x / 300) + (y / 300)) % 7 == 0;
-    p[0] = frame ? 0 : static_cast<std::uint8_t>(x * 255 / w);
-    p[1] = frame ? 0 : static_cast<std::uint8_t>(y * 255 / h);
-    p[2] = frame ? 0 : static_cast<std::uint8_t>((x + y) & 0xFF);
+    p[0] = static_cast<std::uint8_t>(frame ? 0 : x * 255 / w);
+    p[1] = static_cast<std::uint8_t>(frame ? 0 : y * 255 / h);
+    p[2] = static_cast<std::uint8_t>(frame ? 0 : (x + y) & 0xFF);
     p[3] = hole ? 0 : 255;
   }
 }
@@ -47,8 +47,9 @@ void MakeLine(int y, int w, int h, std::vector<std::uint8_t>& line) {
 std::uint32_t FixedClock() { return 0x2F000000u; }
 vrn7::printapi::EnvironFacts FixedEnviron() {
   vrn7::printapi::EnvironFacts f;
-  f.appShortVersion = "1.0.0";
-  f.appBuildVersion = "1";
+  // Built from std::string: gcc 12 warns (-Wrestrict) on assigning the short literals directly.
+  f.appShortVersion = std::string("1.0.0");
+  f.appBuildVersion = std::string("1");
   return f;
 }
 
