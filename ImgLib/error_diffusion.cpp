@@ -103,9 +103,10 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
   int idx = start;
   int b = p.seedIdx;
   BitPacker pack{out};
+  // The neighbour in the line is the last result: kept in a register, not reloaded.
+  std::int32_t n = width > 0 ? e[cur + 2 * (kForward ? 0 : width - 1) + kNear] : 0;
   for (int i = 0; i < width; ++i) {
     const int x = kForward ? i : width - 1 - i;
-    const std::int32_t n = e[cur + 2 * x + kNear];
     const std::int32_t u = e[prev + 2 * x];
     const int s = clampSample(in[x]);
     std::int32_t v;
@@ -149,6 +150,7 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
       }
     }
     e[cur + 2 * x] = v;
+    n = v;
     pack.put<kForward>(x, width, dot);
   }
   p.cur = prev;
