@@ -224,38 +224,142 @@ TEST_F(LogDataTest, SampleDumpGivesTheGoldenCsvs) {
 // What the reader makes of the bytes around a record.
 TEST_F(LogDataTest, RecordBoundaries) {
   const std::vector<uint8_t> text255(255, 'y');
+  constexpr uint8_t ev = kLogEventStatus;
   struct Case {
     const char* what;
     LogDump dump;
     bool anyRecord;
-    std::vector<uint32_t> operKinds;  // kinds in file order
-    std::string usbText;              // of the one firmware event, when there is one
+    std::vector<std::string> opers;  // kind:param1:param2 in file order
+    std::string usbText;             // of the one firmware event, when there is one
   };
   const Case cases[] = {
       {"empty file", LogDump(), false, {}, ""},
       {"only junk", LogDump().raw(std::string(64, 'E')), false, {}, ""},
       {"marker at the very end", LogDump().raw(std::string("EdGe")), false, {}, ""},
-      {"marker off the grid", LogDump().raw(std::string("\0", 1)).words(5, kLogPowerOn, kLogEventStatus, {}).raw(std::string("\0\0\0", 3)), false, {}, ""},
-      {"junk words before a record", LogDump().raw(std::string(8, 'x')).words(5, kLogPowerOn, kLogEventStatus, {}), true, {kLogPowerOn}, ""},
-      {"payload torn at the end", LogDump().words(5, kLogPowerOn, kLogEventStatus, {}).words(6, kLogPowerOff, kLogEventStatus, {1, 2}).dropTail(4), true, {kLogPowerOn}, ""},
+      {"marker off the grid",
+       LogDump().raw(std::string("\0", 1)).words(5, kLogPowerOn, ev, {}).raw(std::string("\0\0\0", 3)),
+       false,
+       {},
+       ""},
+      {"junk words before a record", LogDump().raw(std::string(8, 'x')).words(5, kLogPowerOn, ev, {}), true, {"100:0:0"}, ""},
+      {"payload torn at the end",
+       LogDump().words(5, kLogPowerOn, ev, {}).words(6, kLogPowerOff, ev, {1, 2}).dropTail(4),
+       true,
+       {"100:0:0"},
+       ""},
       // Seven header bytes: code and status read as 0, an error event.
-      {"header torn at the end", LogDump().words(5, kLogPowerOn, kLogEventStatus, {}).raw(std::string("EdGe\0\0\0\7\0\0\0", 11)), true, {kLogPowerOn, 0}, ""},
-      {"payload over 240 bytes", LogDump().record(5, kLogFirmwareUsb, kLogEventStatus, text255).words(6, kLogPowerOff, kLogEventStatus, {}), true, {kLogPowerOff}, std::string(240, 'y')},
-      {"text up to its length, not the padding", LogDump().record(5, kLogFirmwareUsb, kLogEventStatus, {'a', 'b', 'c'}, {}, 'Z'), true, {}, "abc"},
+      {"header torn at the end",
+       LogDump().words(5, kLogPowerOn, ev, {}).raw(std::string("EdGe\0\0\0\7\0\0\0", 11)),
+       true,
+       {"100:0:0", "0:0:0"},
+       ""},
+      {"payload over 240 bytes",
+       LogDump().record(5, kLogFirmwareUsb, ev, text255).words(6, kLogPowerOff, ev, {}),
+       true,
+       {"200:0:0"},
+       std::string(240, 'y')},
+      {"text up to its length, not the padding", LogDump().record(5, kLogFirmwareUsb, ev, {'a', 'b', 'c'}, {}, 'Z'), true, {}, "abc"},
       // One word is read; the next is skipped as junk before the power-off.
-      {"announced length shorter than written", LogDump().record(5, kLogFirmwareUsb, kLogEventStatus, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, 2).words(6, kLogPowerOff, kLogEventStatus, {}), true, {kLogPowerOff}, "ab"},
+      {"announced length shorter than written",
+       LogDump()
+           .record(5, kLogFirmwareUsb, ev, {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'}, 2)
+           .words(6, kLogPowerOff, ev, {}),
+       true,
+       {"200:0:0"},
+       "ab"},
+      // Six bytes of ids: the two bytes of padding are not part of the second one.
+      {"fields past the length read 0",
+       LogDump().record(5, kLogPrintStart, ev, {0, 0, 0, 1, 0xAB, 0xCD}, {}, 0xFF),
+       true,
+       {"91:1:abcd0000"},
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     CLogData data(dump(c.dump));
     EXPECT_EQ(data.countEdge(), c.anyRecord);
-    std::vector<uint32_t> kinds;
-    for (const TEVENT& e : data.operEvents()) kinds.push_back(e.kind);
-    EXPECT_EQ(kinds, c.operKinds);
+    std::vector<std::string> opers;
+    for (const TEVENT& e : data.operEvents()) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%x:%x:%x", e.kind, e.param1, e.param2);
+      opers.push_back(buf);
+    }
+    EXPECT_EQ(opers, c.opers);
     std::string text;
     for (const TEVENT& e : data.maintEvents())
       if (e.kind == kLogFirmwareUsb) text = e.text;
     EXPECT_EQ(text, c.usbText);
+  }
+}
+
+// At most one job and one print are pending; only finished ones are kept, and purges count only
+// inside a print.
+TEST_F(LogDataTest, PendingJobAndPrint) {
+  constexpr uint8_t ev = kLogEventStatus;
+  vrn7::test::LogJob x;
+  x.id1 = 7, x.id2 = 8;
+  struct Case {
+    const char* what;
+    LogDump dump;
+    std::vector<std::string> jobs;    // id1:id2:name:resolution
+    std::vector<std::string> prints;  // start:end:purges K/MCY/W1/W234
+  };
+  const Case cases[] = {
+      {"job ended", LogDump().jobStart(1, x).jobEnd(2, "x"), {"7:8:x:0"}, {}},
+      {"second start drops the first job",
+       LogDump().jobStart(1, vrn7::test::LogJob{}).jobStart(2, x).jobEnd(3, "x"),
+       {"7:8:x:0"},
+       {}},
+      // Block 3's slot ends past a 40-byte payload, inside the 240 bytes kept of longer ones.
+      {"block detail past its payload",
+       LogDump()
+           .jobStart(1, x)
+           .blockDetail(2, 1, 1200, 0, 0, 0)
+           .words(3, kLogBlockDetail, ev, {0, 3, 0, 0, 0, 0, 0, 0, 0, 0})
+           .jobEnd(4, "x"),
+       {"7:8:x:1200"},
+       {}},
+      {"block detail without a job", LogDump().blockDetail(1, 1, 1200, 0, 0, 0).jobStart(2, x).jobEnd(3, "x"), {"7:8:x:0"}, {}},
+      {"job end without a start", LogDump().jobEnd(2, "x"), {}, {}},
+      {"job never ended", LogDump().jobStart(1, x), {}, {}},
+      {"print ended", LogDump().words(1, kLogPrintStart, ev, {7, 8}).words(9, kLogPrintEnd, ev, {}), {}, {"1:9:0/0/0/0"}},
+      {"print cancelled",
+       LogDump().words(1, kLogPrintStart, ev, {7, 8}).words(2, kLogPrintCancel, ev, {}).words(9, kLogPrintEnd, ev, {}),
+       {},
+       {}},
+      {"test print start drops the pending print",
+       LogDump().words(1, kLogPrintStart, ev, {7, 8}).words(2, kLogPrintStart, ev, {0, 8}).words(9, kLogPrintEnd, ev, {}),
+       {},
+       {}},
+      {"print end without a start", LogDump().words(9, kLogPrintEnd, ev, {}), {}, {}},
+      {"purges outside and inside a print",
+       LogDump()
+           .words(1, kLogPurge, ev, {4, 1})
+           .words(2, kLogPrintStart, ev, {7, 8})
+           .words(3, kLogPurge, ev, {4, 2})
+           .words(4, kLogPurge, ev, {4, 6})
+           .words(5, kLogPurge, ev, {1, 4})
+           .words(9, kLogPrintEnd, ev, {})
+           .words(10, kLogPurge, ev, {4, 1}),
+       {},
+       {"2:9:1/1/1/0"}},
+      {"print never ended", LogDump().words(1, kLogPrintStart, ev, {7, 8}), {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CLogData data(dump(c.dump));
+    EXPECT_TRUE(data.countEdge());
+    std::vector<std::string> jobs, prints;
+    for (const auto& j : data.jobs()) jobs.push_back(std::to_string(j->id1) + ":" + std::to_string(j->id2) + ":" + j->name + ":" +
+                     std::to_string(j->resolution));
+    for (const auto& p : data.prints()) {
+      char buf[80];
+      std::snprintf(buf, sizeof buf, "%lld:%lld:%d/%d/%d/%d", static_cast<long long>(p->start),
+                    static_cast<long long>(p->end), p->purgeK, p->purgeMCY, p->purgeW1, p->purgeW234);
+      prints.push_back(buf);
+    }
+    EXPECT_EQ(jobs, c.jobs);
+    EXPECT_EQ(prints, c.prints);
   }
 }
 
