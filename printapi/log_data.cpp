@@ -270,7 +270,8 @@ std::string MaintenanceLine(const TEVENT& e) {
       if (p1 & 0x10000) return "White/Color Aligned,Reset,-";
       return Format("White/Color Aligned,%d,%d", SignedByte(p1 >> 8), SignedByte(p1));
     case 0x6520: return "IP Address (PC)," + DottedQuad(p1) + ",-";
-    case kLogVRating: return Format("V-rating assigned,%s,%d", p1 == 0 ? "Color" : p1 == 1 ? "White" : "unknown", Signed(p2));
+    case kLogVRating:
+      return Format("V-rating assigned,%s,%d", p1 == 0 ? "Color" : p1 == 1 ? "White" : "unknown", Signed(p2));
     case 0x7114: return Format("Back Light,%d,-", Signed(p1));
     case 0x9020: return Format("Belt&Head corrented,%d,%d", Signed(p1), Signed(p2));
     default: return {};
@@ -489,35 +490,35 @@ int CLogData::writePrint(const std::string& path, int64_t from, int64_t to) cons
   for (const auto& p : prints_)
     if (p->start >= from && p->end <= to) prints.push_back(p.get());
   std::stable_sort(prints.begin(), prints.end(), [](const TPRINT* a, const TPRINT* b) { return a->end < b->end; });
-  return WriteCsv(path,
-                  "#clock,name,time,purgeK,purgeMCY,purgeW1,purgeW234,inkCMYK,inkW,inkAll,machine,platen,select "
-                  "ink,resoltion,highlight,mask,blackink,multipass,minwhite,transcolor,choke,pause,saturation,"
-                  "brightness,constrast,volume,double,uni-direction,temperture,humidity,create\n",
-                  [&](std::FILE* f) {
-                    for (const TPRINT* p : prints) {
-                      const TJOB* j = findJob(p->id1, p->id2);
-                      if (!j) continue;
-                      const double cmyk = ColourInk(*j), white = WhiteInk(*j);
-                      const std::string trans = j->transparent ? Format("0x%02X%02X%02X", j->transColor[0],
-                                                                        j->transColor[1], j->transColor[2])
-                                                               : "False";
-                      std::fprintf(f,
-                                   "%s,%s,%s,%d,%d,%d,%d,%f,%f,%f,%s,%s,%s,%d,%d,%d,%s,%s,%d,%s,%d,%s,%d,%d,%d,%d,%d,"
-                                   "%s,%d,%d,%s\n",
-                                   LogClockText(p->end).c_str(), CsvText(j->name, true).c_str(),
-                                   Duration(p->end - p->start).c_str(), p->purgeK, p->purgeMCY, p->purgeW1,
-                                   p->purgeW234, cmyk, white, cmyk + white, MachineName(j->model),
-                                   CsvText(j->platen, false).c_str(), InkSelectName(j->inkSelect), j->resolution,
-                                   j->highlight, j->mask, TrueFalse(j->blackInkOff == 0), TrueFalse(j->multipass),
-                                   j->minWhite, trans.c_str(), j->choke, TrueFalse(j->pause), j->saturation,
-                                   j->brightness, j->contrast, j->volume, j->doubleClass, TrueFalse(j->uniDirection),
-                                   p->temperature, p->humidity, LocalTimeText(j->create).c_str());
-                    }
-                  });
+  return WriteCsv(
+      path,
+      "#clock,name,time,purgeK,purgeMCY,purgeW1,purgeW234,inkCMYK,inkW,inkAll,machine,platen,select "
+      "ink,resoltion,highlight,mask,blackink,multipass,minwhite,transcolor,choke,pause,saturation,"
+      "brightness,constrast,volume,double,uni-direction,temperture,humidity,create\n",
+      [&](std::FILE* f) {
+        for (const TPRINT* p : prints) {
+          const TJOB* j = findJob(p->id1, p->id2);
+          if (!j) continue;
+          const double cmyk = ColourInk(*j), white = WhiteInk(*j);
+          const std::string trans =
+              j->transparent ? Format("0x%02X%02X%02X", j->transColor[0], j->transColor[1], j->transColor[2]) : "False";
+          std::fprintf(f,
+                       "%s,%s,%s,%d,%d,%d,%d,%f,%f,%f,%s,%s,%s,%d,%d,%d,%s,%s,%d,%s,%d,%s,%d,%d,%d,%d,%d,"
+                       "%s,%d,%d,%s\n",
+                       LogClockText(p->end).c_str(), CsvText(j->name, true).c_str(),
+                       Duration(p->end - p->start).c_str(), p->purgeK, p->purgeMCY, p->purgeW1, p->purgeW234, cmyk,
+                       white, cmyk + white, MachineName(j->model), CsvText(j->platen, false).c_str(),
+                       InkSelectName(j->inkSelect), j->resolution, j->highlight, j->mask,
+                       TrueFalse(j->blackInkOff == 0), TrueFalse(j->multipass), j->minWhite, trans.c_str(), j->choke,
+                       TrueFalse(j->pause), j->saturation, j->brightness, j->contrast, j->volume, j->doubleClass,
+                       TrueFalse(j->uniDirection), p->temperature, p->humidity, LocalTimeText(j->create).c_str());
+        }
+      });
 }
 
 int CLogData::writeOper(const std::string& path, int64_t from, int64_t to) const {
-  const auto events = InWindow(oper_, [](const TEVENT& e) { return e.clock; }, from, to);
+  const auto events = InWindow(
+      oper_, [](const TEVENT& e) { return e.clock; }, from, to);
   return WriteCsv(path, "#clock,status,parameter\n", [&](std::FILE* f) {
     for (const TEVENT* e : events) {
       const std::string clock = LogClockText(e->clock);
@@ -544,7 +545,8 @@ int CLogData::writeOper(const std::string& path, int64_t from, int64_t to) const
 }
 
 int CLogData::writeMaint(const std::string& path, int64_t from, int64_t to) const {
-  const auto events = InWindow(maint_, [](const TEVENT& e) { return e.clock; }, from, to);
+  const auto events = InWindow(
+      maint_, [](const TEVENT& e) { return e.clock; }, from, to);
   return WriteCsv(path, "#clock,status,parameter1,parameter2\n", [&](std::FILE* f) {
     for (const TEVENT* e : events) {
       const std::string line = MaintenanceLine(*e);

@@ -41,11 +41,10 @@ constexpr uint32_t kLogPurgeOfPrint = 4;
 
 // Offsets in the job-start payload.
 namespace job_field {
-constexpr size_t kId1 = 0, kId2 = 4, kInkColour = 10, kInkWhite = 11, kPlaten = 52, kColorDots = 60,
-                 kWhiteDots = 108, kCreate = 158, kSaturation = 162, kContrast = 163, kVolume = 164,
-                 kUniDirection = 166, kBlackInkOff = 167, kMask = 169, kHighlight = 171, kTransparent = 172,
-                 kTransColor = 173, kChoke = 177, kModel = 178, kBrightness = 184, kMinWhite = 185,
-                 kInkWhiteAmount = 188, kInkColorAmount = 192;
+constexpr size_t kId1 = 0, kId2 = 4, kInkColour = 10, kInkWhite = 11, kPlaten = 52, kColorDots = 60, kWhiteDots = 108,
+                 kCreate = 158, kSaturation = 162, kContrast = 163, kVolume = 164, kUniDirection = 166,
+                 kBlackInkOff = 167, kMask = 169, kHighlight = 171, kTransparent = 172, kTransColor = 173, kChoke = 177,
+                 kModel = 178, kBrightness = 184, kMinWhite = 185, kInkWhiteAmount = 188, kInkColorAmount = 192;
 constexpr size_t kPlatenSize = 8;
 // Payloads longer than this carry the two ink amounts.
 constexpr size_t kInkAmountsAbove = 195;

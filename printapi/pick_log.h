@@ -6,7 +6,7 @@
 
 #include "vrn7_export.h"
 
-/* Any CSV path may be null or empty (not written); a "to" of 0 means the end of the year 3000.
+/* Any CSV path may be null or empty (not written); a "to" of 0 means 32535244799 (3001-01-01T07:59:59Z).
    0, or -2601 log not opened, -2602 no log records, -2603 / -2604 / -2605 print, operation,
    maintenance CSV not written. */
 VRN7_EXTERN_C VRN7_API int ZDPickLog(const char* logPath, const char* printCsv, const char* operCsv,
@@ -21,7 +21,7 @@ constexpr int kPickLogPrintNotWritten = -2603;
 constexpr int kPickLogOperNotWritten = -2604;
 constexpr int kPickLogMaintNotWritten = -2605;
 
-// What a "to" of 0 stands for: 3000-12-31T23:59:59Z.
+// What a "to" of 0 stands for (3001-01-01T07:59:59Z).
 constexpr int64_t kPickLogOpenEnd = 32535244799;
 
 // A Unix time as a log clock (seconds from 2000), saturating at the ends of int64_t.

@@ -21,8 +21,10 @@ LogDump& LogDump::record(uint32_t clock, uint32_t code, uint8_t status, const st
                          std::optional<uint8_t> length, uint8_t pad) {
   if (!length && payload.size() > 255) throw std::invalid_argument("log payload over 255 bytes");
   raw(std::string("EdGe"));
-  const uint8_t header[12] = {static_cast<uint8_t>(clock >> 24), static_cast<uint8_t>(clock >> 16),
-                              static_cast<uint8_t>(clock >> 8),  static_cast<uint8_t>(clock),
+  const uint8_t header[12] = {static_cast<uint8_t>(clock >> 24),
+                              static_cast<uint8_t>(clock >> 16),
+                              static_cast<uint8_t>(clock >> 8),
+                              static_cast<uint8_t>(clock),
                               0,
                               0,
                               length.value_or(static_cast<uint8_t>(payload.size())),
@@ -265,8 +267,8 @@ LogDump SampleLogDump() {
   maint(0x7113, {});
   maint(0x7114, {3});
   maint(0x8014, {});
-  for (uint32_t code : {0x9012u, 0x9112u, 0x9212u, 0x9312u, 0x9013u, 0x9113u, 0x9213u, 0x9313u, 0x9413u, 0x9513u,
-                        0x9613u, 0x9713u})
+  for (uint32_t code :
+       {0x9012u, 0x9112u, 0x9212u, 0x9312u, 0x9013u, 0x9113u, 0x9213u, 0x9313u, 0x9413u, 0x9513u, 0x9613u, 0x9713u})
     maint(code, {});
   maint(0x9020, {0xFFFFFFFF, 4});
 

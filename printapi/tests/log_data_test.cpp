@@ -1,7 +1,8 @@
 // The log analyser over generated dumps: golden CSVs of a dump that holds every record kind, the
 // record boundaries of the reader, the time window and the result codes.
-#include <gtest/gtest.h>
+#include "log_data.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "log_data.h"
 #include "log_dump.h"
 #include "pick_log.h"
 
@@ -29,7 +29,8 @@ using vrn7::test::SampleLogDump;
 namespace {
 
 // Written by hand from the sample dump's records (TZ=UTC).
-constexpr const char* kGoldenPrint = R"csv(#clock,name,time,purgeK,purgeMCY,purgeW1,purgeW234,inkCMYK,inkW,inkAll,machine,platen,select ink,resoltion,highlight,mask,blackink,multipass,minwhite,transcolor,choke,pause,saturation,brightness,constrast,volume,double,uni-direction,temperture,humidity,create
+constexpr const char* kGoldenPrint =
+    R"csv(#clock,name,time,purgeK,purgeMCY,purgeW1,purgeW234,inkCMYK,inkW,inkAll,machine,platen,select ink,resoltion,highlight,mask,blackink,multipass,minwhite,transcolor,choke,pause,saturation,brightness,constrast,volume,double,uni-direction,temperture,humidity,create
 31/12/2026 00:06:40,"Second",00:01:20,0,0,0,0,0.000000,0.000000,0.000000,VRN-735,16x21,Color Only,0,0,0,True,False,0,False,0,False,0,0,0,0,0,False,21,45,01/01/1970 00:00:00
 31/12/2026 01:05:25,"Tee ""A"", front",01:02:05,3,4,5,6,12.340000,56.780000,69.120000,VRN-735,16x21,Color+White,1200,3,1,True,True,10,0x12ABEF,2,True,20,21,22,23,4,True,25,40,30/12/2026 23:00:00
 31/12/2026 01:10:00,"Plain",00:00:50,1,0,0,0,652.895029,0.263158,653.158187,VRN-746,14x16,White Only,600,0,0,False,False,0,False,0,False,0,0,0,0,0,False,-5,60,01/01/1970 00:00:00
@@ -241,7 +242,11 @@ TEST_F(LogDataTest, RecordBoundaries) {
        false,
        {},
        ""},
-      {"junk words before a record", LogDump().raw(std::string(8, 'x')).words(5, kLogPowerOn, ev, {}), true, {"100:0:0"}, ""},
+      {"junk words before a record",
+       LogDump().raw(std::string(8, 'x')).words(5, kLogPowerOn, ev, {}),
+       true,
+       {"100:0:0"},
+       ""},
       {"payload torn at the end",
        LogDump().words(5, kLogPowerOn, ev, {}).words(6, kLogPowerOff, ev, {1, 2}).dropTail(4),
        true,
@@ -258,7 +263,11 @@ TEST_F(LogDataTest, RecordBoundaries) {
        true,
        {"200:0:0"},
        std::string(240, 'y')},
-      {"text up to its length, not the padding", LogDump().record(5, kLogFirmwareUsb, ev, {'a', 'b', 'c'}, {}, 'Z'), true, {}, "abc"},
+      {"text up to its length, not the padding",
+       LogDump().record(5, kLogFirmwareUsb, ev, {'a', 'b', 'c'}, {}, 'Z'),
+       true,
+       {},
+       "abc"},
       // One word is read; the next is skipped as junk before the power-off.
       {"announced length shorter than written",
        LogDump()
@@ -319,16 +328,25 @@ TEST_F(LogDataTest, PendingJobAndPrint) {
            .jobEnd(4, "x"),
        {"7:8:x:1200"},
        {}},
-      {"block detail without a job", LogDump().blockDetail(1, 1, 1200, 0, 0, 0).jobStart(2, x).jobEnd(3, "x"), {"7:8:x:0"}, {}},
+      {"block detail without a job",
+       LogDump().blockDetail(1, 1, 1200, 0, 0, 0).jobStart(2, x).jobEnd(3, "x"),
+       {"7:8:x:0"},
+       {}},
       {"job end without a start", LogDump().jobEnd(2, "x"), {}, {}},
       {"job never ended", LogDump().jobStart(1, x), {}, {}},
-      {"print ended", LogDump().words(1, kLogPrintStart, ev, {7, 8}).words(9, kLogPrintEnd, ev, {}), {}, {"1:9:0/0/0/0"}},
+      {"print ended",
+       LogDump().words(1, kLogPrintStart, ev, {7, 8}).words(9, kLogPrintEnd, ev, {}),
+       {},
+       {"1:9:0/0/0/0"}},
       {"print cancelled",
        LogDump().words(1, kLogPrintStart, ev, {7, 8}).words(2, kLogPrintCancel, ev, {}).words(9, kLogPrintEnd, ev, {}),
        {},
        {}},
       {"test print start drops the pending print",
-       LogDump().words(1, kLogPrintStart, ev, {7, 8}).words(2, kLogPrintStart, ev, {0, 8}).words(9, kLogPrintEnd, ev, {}),
+       LogDump()
+           .words(1, kLogPrintStart, ev, {7, 8})
+           .words(2, kLogPrintStart, ev, {0, 8})
+           .words(9, kLogPrintEnd, ev, {}),
        {},
        {}},
       {"print end without a start", LogDump().words(9, kLogPrintEnd, ev, {}), {}, {}},
@@ -350,7 +368,8 @@ TEST_F(LogDataTest, PendingJobAndPrint) {
     CLogData data(dump(c.dump));
     EXPECT_TRUE(data.countEdge());
     std::vector<std::string> jobs, prints;
-    for (const auto& j : data.jobs()) jobs.push_back(std::to_string(j->id1) + ":" + std::to_string(j->id2) + ":" + j->name + ":" +
+    for (const auto& j : data.jobs())
+      jobs.push_back(std::to_string(j->id1) + ":" + std::to_string(j->id2) + ":" + j->name + ":" +
                      std::to_string(j->resolution));
     for (const auto& p : data.prints()) {
       char buf[80];

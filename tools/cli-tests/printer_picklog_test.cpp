@@ -1,7 +1,6 @@
 // vrn7-printer picklog as a program: the three CSVs of a dump, the window options, and failures
 // that exit non-zero with one line and leave the folder as it was.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -67,7 +66,8 @@ TEST_F(PicklogTool, WritesTheThreeCsvs) {
             "out/print.csv: 4 prints\n"
             "out/operation.csv: 24 events\n"
             "out/maintenance.csv: 84 events\n");
-  EXPECT_EQ(slurp(dir_ / "out/operation.csv").rfind("#clock,status,parameter\n31/12/2026 00:00:10,Power ON,-\n", 0), 0u);
+  EXPECT_EQ(slurp(dir_ / "out/operation.csv").rfind("#clock,status,parameter\n31/12/2026 00:00:10,Power ON,-\n", 0),
+            0u);
   // Nothing else in the folder (no partial files).
   int files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_ / "out")) ++files;
@@ -81,7 +81,8 @@ TEST_F(PicklogTool, WindowInSecondsOrUtcDates) {
     const char* operation;  // the operation CSV's lines after the header
   };
   const Case cases[] = {
-      {"one second as a date", {"--from", "2026-12-31T02:30:00", "--to", "2026-12-31T02:30:00Z"},
+      {"one second as a date",
+       {"--from", "2026-12-31T02:30:00", "--to", "2026-12-31T02:30:00Z"},
        "31/12/2026 02:30:00,Power OFF,-\n"},
       {"the same in seconds", {"--from", "1798684200", "--to", "1798684200"}, "31/12/2026 02:30:00,Power OFF,-\n"},
       {"from a day on", {"--from", "2027-01-01"}, ""},

@@ -40,8 +40,7 @@ bool ParseTime(const char* text, long long& out) {
   const time_t t = timegm(&tm);
   // timegm folds 31 February into March: only a date that comes back unchanged is one.
   if (tm.tm_year + 1900 != given.tm_year || tm.tm_mon + 1 != given.tm_mon || tm.tm_mday != given.tm_mday ||
-      tm.tm_hour != given.tm_hour || tm.tm_min != given.tm_min || tm.tm_sec != given.tm_sec || t < 0 ||
-      t > kLatestTime)
+      tm.tm_hour != given.tm_hour || tm.tm_min != given.tm_min || tm.tm_sec != given.tm_sec || t < 0 || t > kLatestTime)
     return false;
   out = t;
   return true;
@@ -68,8 +67,10 @@ int Run(int argc, char** argv) {
     const bool from_ = !std::strcmp(argv[i], "--from"), to_ = !std::strcmp(argv[i], "--to");
     if (from_ || to_) {
       if (i + 1 >= argc || !ParseTime(argv[i + 1], from_ ? from : to)) {
-        std::fprintf(stderr, "%s: %s takes seconds of the Unix epoch (0..%lld) or a UTC date YYYY-MM-DD[THH:MM:SS], not \"%s\"\n",
-                     kTool, argv[i], kLatestTime, i + 1 < argc ? argv[i + 1] : "");
+        std::fprintf(
+            stderr,
+            "%s: %s takes seconds of the Unix epoch (0..%lld) or a UTC date YYYY-MM-DD[THH:MM:SS], not \"%s\"\n", kTool,
+            argv[i], kLatestTime, i + 1 < argc ? argv[i + 1] : "");
         return 2;
       }
       ++i;
@@ -103,7 +104,8 @@ int Run(int argc, char** argv) {
   }
   // Written under other names first, so that a failed run leaves the folder as it was.
   const std::string tag = ".partial-" + std::to_string(::getpid());
-  Output outs[] = {{"print.csv", "prints", {}, {}}, {"operation.csv", "events", {}, {}}, {"maintenance.csv", "events", {}, {}}};
+  Output outs[] = {
+      {"print.csv", "prints", {}, {}}, {"operation.csv", "events", {}, {}}, {"maintenance.csv", "events", {}, {}}};
   for (Output& o : outs) {
     o.final = folder / o.name;
     o.partial = folder / ("." + std::string(o.name) + tag);
@@ -118,7 +120,9 @@ int Run(int argc, char** argv) {
     for (const Output& o : outs) fs::remove(o.partial, ec);
     if (made) fs::remove(folder, ec);
     switch (rc) {
-      case vrn7::printapi::kPickLogNotOpened: std::fprintf(stderr, "%s: cannot open the log dump %s\n", kTool, dump); break;
+      case vrn7::printapi::kPickLogNotOpened:
+        std::fprintf(stderr, "%s: cannot open the log dump %s\n", kTool, dump);
+        break;
       case vrn7::printapi::kPickLogNoRecords: std::fprintf(stderr, "%s: no log records in %s\n", kTool, dump); break;
       case vrn7::printapi::kPickLogPrintNotWritten:
       case vrn7::printapi::kPickLogOperNotWritten:
