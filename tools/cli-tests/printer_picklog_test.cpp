@@ -1,32 +1,25 @@
 // vrn7-printer picklog as a program: the three CSVs of a dump, the window options, and failures
 // that exit non-zero with one line and leave the folder as it was.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "log_dump.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vrn7::test::RunResult;
+using vrn7::test::slurp;
 
 class PicklogTool : public ::testing::Test {
  protected:
@@ -35,27 +28,25 @@ class PicklogTool : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     vrn7::test::SampleLogDump().save(dir_ / "log.bin");
+    // The CSVs show local time.
+    if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
+    setenv("TZ", "UTC", 1);
   }
-  void TearDown() override { fs::remove_all(dir_); }
+  void TearDown() override {
+    fs::remove_all(dir_);
+    if (savedTz_)
+      setenv("TZ", savedTz_->c_str(), 1);
+    else
+      unsetenv("TZ");
+  }
 
-  // Runs the program in the test folder with TZ=UTC (plain words, no quotes).
-  RunResult run(const std::vector<std::string>& args) const {
-    std::string cmd = "cd '" + dir_.string() + "' && TZ=UTC '" VRN7_PRINTER_PROGRAM "' picklog";
-    for (const auto& a : args) cmd += " '" + a + "'";
-    cmd += " >../picklog-out-" + std::to_string(::getpid()) + " 2>../picklog-err-" + std::to_string(::getpid());
-    const int rc = std::system(cmd.c_str());
-    RunResult r;
-    r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    const fs::path out = dir_.parent_path() / ("picklog-out-" + std::to_string(::getpid()));
-    const fs::path err = dir_.parent_path() / ("picklog-err-" + std::to_string(::getpid()));
-    r.out = slurp(out);
-    r.err = slurp(err);
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+  RunResult run(std::vector<std::string> args) const {
+    args.insert(args.begin(), "picklog");
+    return vrn7::test::run(dir_, VRN7_PRINTER_PROGRAM, args);
   }
 
   fs::path dir_;
+  std::optional<std::string> savedTz_;
 };
 
 TEST_F(PicklogTool, WritesTheThreeCsvs) {
