@@ -4,7 +4,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace vrn7::firmware::testing {
+namespace vrn7::firmware::qwf {
 
 namespace {
 constexpr uint16_t kUnreadChecksumHalf = 0xBEEF;  // the low half of the checksum field
@@ -67,4 +67,4 @@ void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& da
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-}  // namespace vrn7::firmware::testing
+}  // namespace vrn7::firmware::qwf

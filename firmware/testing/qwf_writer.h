@@ -9,7 +9,7 @@
 
 #include "firmware_file.h"
 
-namespace vrn7::firmware::testing {
+namespace vrn7::firmware::qwf {
 
 struct QwfContents {
   Versions versions{};
@@ -36,4 +36,4 @@ void Reseal(std::vector<uint8_t>& data);
 
 void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& data);
 
-}  // namespace vrn7::firmware::testing
+}  // namespace vrn7::firmware::qwf

@@ -15,10 +15,10 @@
 namespace vrn7::firmware {
 namespace {
 
-using testing::BuildQwf;
-using testing::PutBe16;
-using testing::PutBe32;
-using testing::Reseal;
+using qwf::BuildQwf;
+using qwf::PutBe16;
+using qwf::PutBe32;
+using qwf::Reseal;
 
 // Bit by bit, straight from the polynomial.
 uint16_t BitwiseCrc(std::span<const uint8_t> data) {
@@ -88,7 +88,7 @@ constexpr Versions kVersions{0x02510000, 0x01020003, 0x02000010, 0x02000012, 0x0
 class CheckBytesTest : public ::testing::Test {
  protected:
   std::vector<uint8_t> Valid(size_t trailing = 16) {
-    auto c = testing::SampleContents(kVersions, 40);
+    auto c = qwf::SampleContents(kVersions, 40);
     c.trailing = trailing;
     return BuildQwf(c);
   }
@@ -103,7 +103,7 @@ TEST_F(CheckBytesTest, ValidFileKeepsItsBytesAndVersions) {
   EXPECT_EQ(r.file.data, data);
   EXPECT_EQ(r.file.versions, kVersions);
   EXPECT_EQ(r.file.MainVersion(), 0x02510000u);
-  const auto sample = testing::SampleContents(kVersions, 40);
+  const auto sample = qwf::SampleContents(kVersions, 40);
   for (size_t i = 0; i < kComponentCount; ++i) {
     const auto bytes = r.file.ComponentBytes(i);
     EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.end()), sample.components[i]) << i;
@@ -212,11 +212,11 @@ TEST(CheckFileTest, PathsThatAreNoFile) {
   vrn7::test::TempRoot root;
   const auto dir = root.root();
   const auto valid = dir / "good.qwf";
-  testing::WriteFile(valid, BuildQwf(testing::SampleContents(kVersions)));
+  qwf::WriteFile(valid, BuildQwf(qwf::SampleContents(kVersions)));
   const auto fifo = dir / "pipe.qwf";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const auto huge = dir / "huge.qwf";
-  testing::WriteFile(huge, BuildQwf(testing::SampleContents(kVersions)));
+  qwf::WriteFile(huge, BuildQwf(qwf::SampleContents(kVersions)));
   std::filesystem::resize_file(huge, kMaxFileSize + 1);
   struct Case {
     std::filesystem::path path;

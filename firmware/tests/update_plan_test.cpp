@@ -12,13 +12,13 @@ namespace {
 
 constexpr Versions kFile{0x02510000, 0x01100000, 0x02000010, 0x02000012, 0x03000020, 0x04000030};
 
-FirmwareFile Checked(const testing::QwfContents& c) {
-  CheckResult r = CheckBytes(testing::BuildQwf(c));
+FirmwareFile Checked(const qwf::QwfContents& c) {
+  CheckResult r = CheckBytes(qwf::BuildQwf(c));
   EXPECT_TRUE(r.Ok()) << Describe(r.fault);
   return std::move(r.file);
 }
 
-FirmwareFile SampleFile() { return Checked(testing::SampleContents(kFile, 24)); }
+FirmwareFile SampleFile() { return Checked(qwf::SampleContents(kFile, 24)); }
 
 TEST(PrinterVersionsTest, BoardPairsThatDisagreeCountAsZero) {
   struct Case {
@@ -80,7 +80,7 @@ TEST(UpdatePlanTest, OnlyOlderComponentsAreSentInTableOrderWithTheMainVersion) {
 TEST(UpdatePlanTest, VersionsCompareUnsigned) {
   Versions high = kFile;
   high[0] = 0x81000000;
-  const FirmwareFile file = Checked(testing::SampleContents(high, 8));
+  const FirmwareFile file = Checked(qwf::SampleContents(high, 8));
   const auto parts = UpdateParts(file, {0x7F000000, high[1], high[2], high[3], high[4], high[5]});
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0].type, 1);
@@ -91,7 +91,7 @@ TEST(UpdatePlanTest, PartsViewTheComponentBytesOfTheFile) {
   const FirmwareFile file = SampleFile();
   const auto parts = UpdateParts(file, {0, 0, 0, 0, 0, 0});
   ASSERT_EQ(parts.size(), kComponentCount);
-  const auto sample = testing::SampleContents(kFile, 24);
+  const auto sample = qwf::SampleContents(kFile, 24);
   for (size_t i = 0; i < parts.size(); ++i) {
     ASSERT_EQ(parts[i].size, 24u);
     EXPECT_EQ(std::vector<uint8_t>(parts[i].data, parts[i].data + parts[i].size), sample.components[i]) << i;
@@ -103,7 +103,7 @@ TEST(UpdatePlanTest, PartsViewTheComponentBytesOfTheFile) {
 // A component the file does not carry is neither listed as an update nor sent, so the
 // verification afterwards is not failed by a part that could never arrive.
 TEST(UpdatePlanTest, ComponentOfSizeZeroIsNotOffered) {
-  auto contents = testing::SampleContents(kFile, 24);
+  auto contents = qwf::SampleContents(kFile, 24);
   contents.components[4].clear();  // head firmware
   const FirmwareFile file = Checked(contents);
   const Versions printer{kFile[0], kFile[1], kFile[2], kFile[3], 0, 0};

@@ -70,7 +70,7 @@ class UpdateSimTest : public ::testing::Test {
 };
 
 TEST_F(UpdateSimTest, TwoOlderComponentsAreUpdatedAndReadBackAsTheFilesVersions) {
-  const CheckResult checked = CheckBytes(testing::BuildQwf(testing::SampleContents(kFile, 300)));
+  const CheckResult checked = CheckBytes(qwf::BuildQwf(qwf::SampleContents(kFile, 300)));
   ASSERT_TRUE(checked.Ok()) << Describe(checked.fault);
   const FirmwareFile& file = checked.file;
 
