@@ -54,6 +54,16 @@ PageExit ExitForError(int code) {
 
 }  // namespace
 
+bool SupportedVariant(std::string_view digits18Code) {
+  constexpr std::string_view kVariant = "QVRN746H";
+  if (digits18Code.size() < kVariant.size()) return false;
+  for (size_t i = 0; i < kVariant.size(); ++i) {
+    const char c = digits18Code[i];
+    if ((c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) != kVariant[i]) return false;
+  }
+  return true;
+}
+
 Versions PrinterVersions(const VersionList& list) {
   return {list[kMain],    Pair(list[kMaintenanceColor], list[kMaintenanceWhite]),
           list[kMessage], list[kTestPrint],
@@ -80,6 +90,28 @@ std::vector<VersionChange> ReserveList(const FirmwareFile& file, const Versions&
 
 std::string ChangeText(const VersionChange& change) {
   return FormatVersion(change.printer) + " -> " + FormatVersion(change.file);
+}
+
+UpdateListTexts MakeUpdateListTexts(const FirmwareFile& file, const Versions& printer,
+                                    const std::function<std::string(const char* key)>& text) {
+  UpdateListTexts out;
+  const auto add = [&](const std::vector<VersionChange>& changes) {
+    for (const VersionChange& c : changes) {
+      out.names += "\n    " + text(kComponents[c.component].nameKey);
+      out.versions += "\n" + ChangeText(c);
+    }
+  };
+  const auto update = UpdateList(file, printer), reserve = ReserveList(file, printer);
+  if (!update.empty()) {
+    out.names = text("IDS_1TIME_2");
+    add(update);
+  }
+  if (!reserve.empty()) {
+    out.names += "\n\n" + text("IDS_1TIME_3");
+    out.versions += "\n\n";
+    add(reserve);
+  }
+  return out;
 }
 
 std::vector<zdbidi_firmware_tag> UpdateParts(const FirmwareFile& file, const Versions& printer) {

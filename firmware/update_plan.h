@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "firmware_file.h"
@@ -16,6 +18,10 @@ namespace vrn7::firmware {
 constexpr int kUnsupportedVariant = -231;
 // What demo mode takes the printer's versions to be (0.01.0000).
 constexpr uint32_t kDemoPrinterVersion = 0x00010000;
+
+// The printer's 18-digit model and serial code names the supported variant when, in upper case,
+// it begins with "QVRN746H".
+bool SupportedVariant(std::string_view digits18Code);
 
 // The library's version list, in the order of its members: main, maintenance colour and white,
 // message, font, test print, head colour and white, LCD, bottle.
@@ -39,6 +45,15 @@ std::vector<VersionChange> UpdateList(const FirmwareFile& file, const Versions& 
 std::vector<VersionChange> ReserveList(const FirmwareFile& file, const Versions& printer);
 // "1.02.0003 -> 2.51.0000": the printer's version, then the file's.
 std::string ChangeText(const VersionChange& change);
+
+// The two texts of the update list page, side by side line by line: the names (a heading, then
+// "\n    " and each name) and their version changes ("\n" and each change), first the offered
+// components, then after a blank line the others. `text` gives the text of a localisation key.
+struct UpdateListTexts {
+  std::string names, versions;
+};
+UpdateListTexts MakeUpdateListTexts(const FirmwareFile& file, const Versions& printer,
+                                    const std::function<std::string(const char* key)>& text);
 
 // The records of the one update call: the offered components in table order, each carrying the
 // file's main version. They view `file.data`, which must outlive them.

@@ -123,6 +123,46 @@ TEST(UpdatePlanTest, ComponentOfSizeZeroIsNotOffered) {
   EXPECT_FALSE(AnyOffered(file, {kFile[0], kFile[1], kFile[2], kFile[3], 0, kFile[5]}));
 }
 
+TEST(UpdatePlanTest, UpdateListTextsLineUpNamesAndVersions) {
+  const FirmwareFile file = SampleFile();
+  const auto text = [](const char* key) { return std::string("<") + key + ">"; };
+  struct Case {
+    const char* what;
+    Versions printer;
+    UpdateListTexts expected;
+  } cases[] = {
+      {"two offered",
+       {kFile[0], 0, kFile[2], kFile[3], kFile[4], 0x04000001},
+       {"<IDS_1TIME_2>\n    <IDS_FIRM_MENT>\n    <IDS_FIRM_LCD>\n\n<IDS_1TIME_3>\n    <IDS_FIRM_MAIN>"
+        "\n    <IDS_FIRM_MESSAGE>\n    <IDS_FIRM_TEST>\n    <IDS_FIRM_HEAD>",
+        "\n0.00.0000 -> 1.10.0000\n4.00.0001 -> 4.00.0030\n\n\n2.51.0000 -> 2.51.0000\n2.00.0010 -> 2.00.0010"
+        "\n2.00.0012 -> 2.00.0012\n3.00.0020 -> 3.00.0020"}},
+      {"all offered",
+       {0x00010000, 0x00010000, 0x00010000, 0x00010000, 0x00010000, 0x00010000},
+       {"<IDS_1TIME_2>\n    <IDS_FIRM_MAIN>\n    <IDS_FIRM_MENT>\n    <IDS_FIRM_MESSAGE>\n    <IDS_FIRM_TEST>"
+        "\n    <IDS_FIRM_HEAD>\n    <IDS_FIRM_LCD>",
+        "\n0.01.0000 -> 2.51.0000\n0.01.0000 -> 1.10.0000\n0.01.0000 -> 2.00.0010\n0.01.0000 -> 2.00.0012"
+        "\n0.01.0000 -> 3.00.0020\n0.01.0000 -> 4.00.0030"}},
+  };
+  for (const Case& c : cases) {
+    const UpdateListTexts t = MakeUpdateListTexts(file, c.printer, text);
+    EXPECT_EQ(t.names, c.expected.names) << c.what;
+    EXPECT_EQ(t.versions, c.expected.versions) << c.what;
+  }
+}
+
+TEST(SupportedVariantTest, CodePrefixInAnyCase) {
+  struct Case {
+    const char* code;
+    bool supported;
+  } cases[] = {
+      {"QVRN746H0000012345", true}, {"qvrn746h0000012345", true}, {"QVRN746H", true},
+      {"QVRN735H0000012345", false}, {"QVRN746", false},         {"", false},
+      {"XQVRN746H000001234", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SupportedVariant(c.code), c.supported) << c.code;
+}
+
 TEST(MessageKeyTest, OperationCommunicationAndAlertKeys) {
   struct Case {
     int code;
