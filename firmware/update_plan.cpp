@@ -47,7 +47,7 @@ std::vector<VersionChange> Changes(const FirmwareFile& file, const Versions& pri
 }
 
 PageExit ExitForError(int code) {
-  if (OperationErrorKey(code) != nullptr) return {PageExit::Kind::Alert, code, nullptr, false};
+  if (OperationErrorKey(code) != nullptr) return {PageExit::Kind::Alert, code, {}, false};
   if (const char* key = CommunicationErrorKey(code)) return {PageExit::Kind::Finish, code, key, true};
   return {};
 }
@@ -165,7 +165,7 @@ const char* ErrorKey(int code) {
 }
 
 PageExit LeavePrinterPage(int code, const FirmwareFile& file, const Versions& printer) {
-  if (code == kUnsupportedVariant) return {PageExit::Kind::Alert, code, nullptr, false};
+  if (code == kUnsupportedVariant) return {PageExit::Kind::Alert, code, {}, false};
   if (code != 0) return ExitForError(code);
   if (!AnyOffered(file, printer)) return {PageExit::Kind::Finish, 0, "IDS_ALREADY400", false};
   return {};
@@ -175,7 +175,7 @@ PageExit LeaveUpdatePage(int code) { return ExitForError(code); }
 
 PageExit LeaveConfirmPage(bool demo, int code, const FirmwareFile& file, const Versions& printer) {
   if (demo) return {};
-  if (OperationErrorKey(code) != nullptr) return {PageExit::Kind::Alert, code, nullptr, false};
+  if (OperationErrorKey(code) != nullptr) return {PageExit::Kind::Alert, code, {}, false};
   if (code == 0 && !AnyOffered(file, printer)) return {};
   return {PageExit::Kind::Finish, code, "IDS_FAILED", true};
 }

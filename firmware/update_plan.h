@@ -80,7 +80,7 @@ struct PageExit {
   };
   Kind kind = Kind::Next;
   int code = 0;
-  const char* key = nullptr;
+  std::string_view key;  // a localisation key; empty unless Finish
   bool startOver = false;
 
   friend bool operator==(const PageExit&, const PageExit&) = default;

@@ -3,11 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "qwf_writer.h"
 
 namespace vrn7::firmware {
+
+void PrintTo(const PageExit& e, std::ostream* os) {
+  static const char* const kinds[] = {"Alert", "Finish", "Next"};
+  *os << kinds[static_cast<int>(e.kind)] << " code " << e.code << " key \"" << e.key << "\"" << (e.startOver ? " start over" : "");
+}
+
 namespace {
 
 constexpr Versions kFile{0x02510000, 0x01100000, 0x02000010, 0x02000012, 0x03000020, 0x04000030};
@@ -207,10 +214,10 @@ TEST(PageExitTest, PrinterPageByResultCode) {
     PageExit exit;
   } cases[] = {
       {0, {}},
-      {-231, {K::Alert, -231, nullptr, false}},
-      {1, {K::Alert, 1, nullptr, false}},
-      {17, {K::Alert, 17, nullptr, false}},
-      {1009, {K::Alert, 1009, nullptr, false}},
+      {-231, {K::Alert, -231, {}, false}},
+      {1, {K::Alert, 1, {}, false}},
+      {17, {K::Alert, 17, {}, false}},
+      {1009, {K::Alert, 1009, {}, false}},
       {6, {K::Finish, 6, "IDS_ERR_DEVICE", true}},
       {1001, {K::Finish, 1001, "IDS_ERR_UNEXPECTED_ERROR", true}},
       {1005, {K::Finish, 1005, "IDS_ERR_COMMU_1", true}},
@@ -232,8 +239,8 @@ TEST(PageExitTest, UpdatePageTakesARestartAsSent) {
       {1006, {}},
       {1011, {}},
       {1000, {K::Finish, 1000, "IDS_ERR_COMMU_1", true}},  // invalid record: nothing was sent
-      {1009, {K::Alert, 1009, nullptr, false}},
-      {14, {K::Alert, 14, nullptr, false}},
+      {1009, {K::Alert, 1009, {}, false}},
+      {14, {K::Alert, 14, {}, false}},
       {1001, {K::Finish, 1001, "IDS_ERR_UNEXPECTED_ERROR", true}},
   };
   for (const Case& c : cases) EXPECT_EQ(LeaveUpdatePage(UpdateResult(c.callCode)), c.exit) << c.callCode;
@@ -256,8 +263,8 @@ TEST(PageExitTest, ConfirmationPageVerifiesTheVersions) {
       {"updated", false, 0, updated, {}},
       {"one still older", false, 0, stillOld, {K::Finish, 0, "IDS_FAILED", true}},
       {"versions unreadable", false, 1005, updated, {K::Finish, 1005, "IDS_FAILED", true}},
-      {"printer busy", false, 1009, updated, {K::Alert, 1009, nullptr, false}},
-      {"not ready", false, 15, updated, {K::Alert, 15, nullptr, false}},
+      {"printer busy", false, 1009, updated, {K::Alert, 1009, {}, false}},
+      {"not ready", false, 15, updated, {K::Alert, 15, {}, false}},
       {"demo", true, 0, stillOld, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(LeaveConfirmPage(c.demo, c.code, file, c.printer), c.exit) << c.what;

@@ -1,21 +1,17 @@
-// The simulated printer's firmware parts: a sound part is installed and reported, every other
+// Firmware parts at the simulated printer: a sound part is installed and reported, every other
 // one leaves the versions alone and says why.
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "commands/command.h"
-#include "job_client.h"
-#include "network_connector.h"
+#include "command_sim.h"
+#include "commands/firmware_commands.h"
+#include "commands/identification_commands.h"
 #include "printer_state.h"
-#include "simulator.h"
 
+namespace ZdBidi::commands {
 namespace {
-
-using ZdBidi::Command;
-using ZdBidi::RequestCommand;
 
 // Type, reserved, two zero bytes, size, package version, the image, its word sum.
 std::vector<uint8_t> Part(uint8_t type, const std::vector<uint8_t>& image, uint32_t version = 0x09000000) {
@@ -29,38 +25,25 @@ std::vector<uint8_t> Part(uint8_t type, const std::vector<uint8_t>& image, uint3
   return p;
 }
 
-class FirmwareHandlersTest : public ::testing::Test {
+class FirmwareHandlersTest : public testing::CommandSim {
  protected:
-  void SetUp() override {
-    vrn7sim::Config config;
-    config.snmp = false;
-    std::string error;
-    sim_ = vrn7sim::StartOnLoopback(config, &error);
-    ASSERT_TRUE(sim_) << error;
-  }
-
   // One job: the maintenance-mode request when asked for, the part, and a version request whose
   // reply tells that the printer is done with the job.
-  void Send(const std::vector<uint8_t>& part, bool maintenance = true) {
-    ZdBidi::communications::NetworkSettings s;
-    s.read_wait = std::chrono::milliseconds(2000);
-    ZdBidi::VrnJobClient client(std::make_unique<ZdBidi::communications::mac::NetworkConnector>(sim_->Address(), s));
-    ZdBidi::Vrn7RequestJob job{ZdBidi::commands::JobStartForControlJob(5), {}, ZdBidi::commands::JobEndForControlJob(5)};
-    if (maintenance) job.commands.push_back(ZdBidi::commands::MaintenanceModeRequest());
-    job.commands.push_back(RequestCommand{Command{0x1a, part}, false});
-    job.commands.push_back(ZdBidi::commands::MakeRequest(0x1b, {}));
-    ASSERT_FALSE(client.Request(job).empty());
+  void SendPart(const std::vector<uint8_t>& part, bool maintenance = true) {
+    Vrn7RequestJob job{JobStartForControlJob(5), {}, JobEndForControlJob(5)};
+    if (maintenance) job.commands.push_back(MaintenanceModeRequest());
+    job.commands.push_back(RequestCommand{Command{kFirmwarePartRequest, part}, false});
+    job.commands.push_back(MakeRequest(FetchFirmwareVersion::kDefinition.request_id, {}));
+    ASSERT_FALSE(Send(job).empty());
   }
 
-  nlohmann::json Versions() const { return sim_->State()["firmware_versions"]; }
-
-  std::unique_ptr<vrn7sim::Simulator> sim_;
+  nlohmann::json Versions() const { return State()["firmware_versions"]; }
 };
 
 TEST_F(FirmwareHandlersTest, SoundPartSetsBothBoardsAndTheStatus) {
   const auto before = Versions();
-  Send(Part(6, {0x03, 0x10, 0x00, 0x42, 0xAA, 0xBB}));  // head firmware 3.10.0042
-  const auto state = sim_->State();
+  SendPart(Part(6, {0x03, 0x10, 0x00, 0x42, 0xAA, 0xBB}));  // head firmware 3.10.0042
+  const auto state = State();
   const auto after = state["firmware_versions"];
   for (size_t i = 0; i < after.size(); ++i) {
     const bool head = after[i]["id"].get<int>() >> 8 == 6;
@@ -110,12 +93,13 @@ TEST_F(FirmwareHandlersTest, UnsoundPartsChangeNothing) {
   const auto before = Versions();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Send(c.part(), c.maintenance);
+    SendPart(c.part(), c.maintenance);
     EXPECT_EQ(Versions(), before);
-    const auto part = sim_->State()["firmware_update"]["parts"].back();
+    const auto part = State()["firmware_update"]["parts"].back();
     EXPECT_EQ(part["result"], c.result) << part.dump();
     EXPECT_FALSE(part.contains("installed_version"));
   }
 }
 
 }  // namespace
+}  // namespace ZdBidi::commands
