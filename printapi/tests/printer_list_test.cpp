@@ -111,25 +111,7 @@ TEST(PrinterAddressTest, HostOfTheDeviceUri) {
   }
 }
 
-class CupsPrinterListTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!testsupport::Cupsd::installed()) GTEST_SKIP() << "cupsd is not installed";
-    std::string why;
-    cupsd_ = testsupport::Cupsd::start({}, &why);
-    ASSERT_TRUE(cupsd_) << why;
-  }
-  void Add(const std::string& name, const std::string& ppd, const std::string& uri) {
-    std::string why;
-    ASSERT_TRUE(cupsd_->addQueue(name, ppd, uri, &why)) << why;
-  }
-  void Admin(const std::string& args) {
-    const std::string cmd = args.substr(0, args.find(' ')) + " -h " + cupsd_->server() + args.substr(args.find(' ')) +
-                            " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-  }
-  std::unique_ptr<testsupport::Cupsd> cupsd_;
-};
+class CupsPrinterListTest : public test::CupsdTest {};
 
 std::vector<std::string> g_seen;
 unsigned char Collect(const char* name) {

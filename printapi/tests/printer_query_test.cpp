@@ -229,6 +229,14 @@ TEST_F(PrinterQueryTest, LogChunksAreAppendedInOrder) {
   EXPECT_EQ(ZDGetLog("Press", (dir_ / "none/x.log").c_str()), kLogOutputFailed);
   EXPECT_EQ(ZDGetLog("Press", "/dev/full"), kLogOutputFailed);
   EXPECT_EQ(ZDGetLog("Bench", P("usb.log").c_str()), kLogFetchFailed);
+
+  // A binary dump served from a file, in many chunks.
+  std::string dump;
+  for (int i = 0; i < 5000; ++i) dump += static_cast<char>(i * 7);
+  std::ofstream(P("dump.bin"), std::ios::binary) << dump;
+  sim_->WithState([&](nlohmann::json& s) { s["log"] = {{"file", P("dump.bin")}, {"chunk_size", 512}}; });
+  ASSERT_EQ(ZDGetLog("Press", P("dump.log").c_str()), 0);
+  EXPECT_EQ(Slurp(P("dump.log")), dump);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <regex>
@@ -26,26 +27,46 @@ inline std::string ModelPpd(const testsupport::Cupsd& cupsd, const std::string& 
   return path;
 }
 
-// Queues: "Press" (network, the simulator) and "Bench" (USB, no device attached).
-class PrinterSimTest : public ::testing::Test {
+// A private print server of its own for each test.
+class CupsdTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!testsupport::Cupsd::installed()) GTEST_SKIP() << "cupsd is not installed";
     std::string why;
     cupsd_ = testsupport::Cupsd::start({}, &why);
     ASSERT_TRUE(cupsd_) << why;
+  }
+  void Add(const std::string& name, const std::string& ppd, const std::string& uri) {
+    std::string why;
+    ASSERT_TRUE(cupsd_->addQueue(name, ppd, uri, &why)) << why;
+  }
+  // An admin program with the server's address: "lpadmin -p q -D Text".
+  void Admin(const std::string& args) {
+    const size_t space = args.find(' ');
+    const std::string cmd =
+        args.substr(0, space) + " -h " + cupsd_->server() + args.substr(space) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  }
+  std::unique_ptr<testsupport::Cupsd> cupsd_;
+};
+
+// Queues: "Press" (network, the simulator) and "Bench" (USB, no device attached).
+class PrinterSimTest : public CupsdTest {
+ protected:
+  void SetUp() override {
+    CupsdTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    std::string why;
     vrn7sim::Config config;
     config.snmp = false;
     config.state = SimState();
     sim_ = vrn7sim::StartOnLoopback(config, &why);
     ASSERT_TRUE(sim_) << why;
     const std::string ppd = ModelPpd(*cupsd_, "VRN7");
-    ASSERT_TRUE(cupsd_->addQueue("vrn7_net", ppd, "socket://" + sim_->Address() + ":9100", &why)) << why;
-    ASSERT_TRUE(cupsd_->addQueue("vrn7_usb", ppd, "usb://Quarnel/VRN-735?serial=Q1", &why)) << why;
-    const std::string describe = "lpadmin -h " + cupsd_->server() + " -p vrn7_net -D Press >/dev/null 2>&1";
-    ASSERT_EQ(std::system(describe.c_str()), 0);
-    const std::string bench = "lpadmin -h " + cupsd_->server() + " -p vrn7_usb -D Bench >/dev/null 2>&1";
-    ASSERT_EQ(std::system(bench.c_str()), 0);
+    Add("vrn7_net", ppd, "socket://" + sim_->Address() + ":9100");
+    Add("vrn7_usb", ppd, "usb://Quarnel/VRN-735?serial=Q1");
+    Admin("lpadmin -p vrn7_net -D Press");
+    Admin("lpadmin -p vrn7_usb -D Bench");
   }
   virtual nlohmann::json SimState() const { return nlohmann::json::object(); }
 
@@ -55,7 +76,6 @@ class PrinterSimTest : public ::testing::Test {
     return n;
   }
 
-  std::unique_ptr<testsupport::Cupsd> cupsd_;
   std::unique_ptr<vrn7sim::Simulator> sim_;
 };
 
