@@ -180,5 +180,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vrn7-gen-viewer-tables: %s\n", why.c_str());
     return 1;
   }
+  std::printf("wrote %s (%zu bytes)\n", path.c_str(), out.size());
   return 0;
 }
