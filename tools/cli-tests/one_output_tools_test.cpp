@@ -3,17 +3,13 @@
 // and a tool that writes a file leaves nothing behind when it fails.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli_run.h"
 #include "temp_root.h"
 
 namespace fs = std::filesystem;
@@ -21,36 +17,13 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Outcome {
-  int status = -1;
-  std::string out, err;
+  vrn7::test::RunResult result;
   std::set<std::string> left;  // names in the working folder afterwards
 };
 
-std::string Read(const fs::path& p) {
-  std::ifstream in(p);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::string Quote(const std::string& a) {
-  std::string q = "'";
-  for (const char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs the program in `work`; its output goes to files beside `work`, so that the folder
-// shows exactly what the program left in it.
+// The runner takes its own output files away again, so the folder shows what the program left.
 Outcome RunTool(const fs::path& work, const char* program, const std::vector<std::string>& args) {
-  const fs::path out = work.parent_path() / "stdout.txt", err = work.parent_path() / "stderr.txt";
-  std::string cmd = "cd " + Quote(work.string()) + " && " + Quote(program);
-  for (const auto& a : args) cmd += " " + Quote(a);
-  cmd += " >" + Quote(out.string()) + " 2>" + Quote(err.string());
-  const int rc = std::system(cmd.c_str());
-  Outcome o;
-  o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  o.out = Read(out);
-  o.err = Read(err);
+  Outcome o{vrn7::test::run(work, program, args), {}};
   for (const auto& e : fs::directory_iterator(work)) o.left.insert(e.path().filename().string());
   return o;
 }
@@ -64,8 +37,9 @@ struct Case {
   std::set<std::string> left;
 };
 
-void Check(const char* program, const Case& c, const Outcome& o) {
+void Check(const char* program, const Case& c, const Outcome& run) {
   SCOPED_TRACE(std::string(program) + ": " + c.what);
+  const vrn7::test::RunResult& o = run.result;
   EXPECT_EQ(o.status, c.status) << o.err;
   if (c.outHas) {
     EXPECT_NE(o.out.find(c.outHas), std::string::npos) << o.out;
@@ -76,7 +50,7 @@ void Check(const char* program, const Case& c, const Outcome& o) {
   } else {
     EXPECT_EQ(o.err, "");
   }
-  EXPECT_EQ(o.left, c.left);
+  EXPECT_EQ(run.left, c.left);
 }
 
 class ToolFolder : public ::testing::Test {
@@ -116,7 +90,7 @@ TEST_F(ToolFolder, GeneratorsTakeOneOutputFileAndLeaveNothingOnFailure) {
     }
     // The file written is the whole file, in the mode a plain create gives.
     Reset();
-    ASSERT_EQ(RunTool(work_, program, {"out.x"}).status, 0);
+    ASSERT_EQ(RunTool(work_, program, {"out.x"}).result.status, 0);
     EXPECT_GT(fs::file_size(work_ / "out.x"), 1000u);
     EXPECT_NE(fs::status(work_ / "out.x").permissions() & fs::perms::group_read, fs::perms::none);
   }
@@ -142,9 +116,9 @@ TEST_F(ToolFolder, AutosetChecksEveryNumberAndSaysWhatAFailedSettingMeans) {
   const Case done{"highest highlight", {"--ink", "2", "--res", "3", "--highlight", "9"}, 0, "ink_limit_percent=", nullptr, {}};
   const Outcome o = RunTool(work_, VRN7_AUTOSET_PROGRAM, done.args);
   Check(VRN7_AUTOSET_PROGRAM, done, o);
-  const size_t at = o.out.find("ink_limit_percent=");
+  const size_t at = o.result.out.find("ink_limit_percent=");
   ASSERT_NE(at, std::string::npos);
-  EXPECT_GE(std::stoi(o.out.substr(at + 18)), 0);
+  EXPECT_GE(std::stoi(o.result.out.substr(at + 18)), 0);
 }
 
 }  // namespace
