@@ -48,6 +48,10 @@ inline int SvqBlockWidth(std::size_t lineBytes, int colorBits, int whiteBits) {
   return static_cast<int>(cells);
 }
 
+// Cell of a narrower plane set under cell x of a wider picture or composite: the only narrower sets
+// are those of one-bit data, whose cells cover two.
+inline int SvqSourceCell(int x, int sourceWidth, int width) { return sourceWidth >= width ? x : x / 2; }
+
 struct SvqLoadState {
   SvqLoadState();
   ~SvqLoadState();

@@ -229,6 +229,15 @@ int CSvq7File::ExtractZlib(SvqReader& f, SvqLoadState& st, std::size_t n, std::s
       return kSvqErrZlibData;
     }
   }
+  if (!done && zs->avail_out == 0) {
+    // The line is full: the stream must end here, without one more byte.
+    std::uint8_t probe = 0;
+    zs->next_out = &probe;
+    zs->avail_out = 1;
+    if (inflate(zs, Z_NO_FLUSH) != Z_STREAM_END || zs->avail_out == 0) return kSvqErrRawOverflow;
+    zs->avail_out = 0;
+    done = true;
+  }
   if (!done) return kSvqErrRawShort;
   // Bytes after the end of the stream belong to the line's payload all the same.
   if (f.Skip(remaining) != remaining) return kSvqErrRawShort;
@@ -469,12 +478,12 @@ int CSvq7File::MakeTotalLayer(SvqLoadState& st) {
     const SvqPlaneSet* s = planeSet(entryPlane_[e]);
     if (s == nullptr || !s->color || s == &sum || s->width == 0) continue;
     // A set of fewer cells per row (one-bit data) covers the same platen width.
-    for (int x = 0; x < sum.width; ++x) column[static_cast<std::size_t>(x)] = static_cast<int>(static_cast<long long>(x) * s->width / sum.width);
+    for (int x = 0; x < sum.width; ++x) column[static_cast<std::size_t>(x)] = SvqSourceCell(x, s->width, sum.width);
     const int rows = std::min(sum.height, s->height);
     for (int r = 0; r < rows; ++r) {
       const std::size_t to = static_cast<std::size_t>(r) * static_cast<std::size_t>(sum.width);
       const std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(s->width);
-      for (int x = 0; x < sum.width; ++x) {
+      for (int x = 0; x < sum.width && column[static_cast<std::size_t>(x)] < s->width; ++x) {
         const std::size_t sx = from + static_cast<std::size_t>(column[static_cast<std::size_t>(x)]);
         for (int c = 0; c < kChannels; ++c) {
           std::uint16_t& d = sum.color[(to + static_cast<std::size_t>(x)) * kChannels + static_cast<std::size_t>(c)];

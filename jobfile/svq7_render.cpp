@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "svq7_file.h"
+#include "svq7_load.h"
 
 namespace vrn7::jobfile {
 
@@ -42,7 +43,9 @@ void CSvq7File::MakeRGBBmp(int planeIndex, bool whiteOnly, unsigned int colour, 
     const std::size_t to = static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
     const std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(s.width);
     for (int x = 0; x < width; ++x) {
-      const std::size_t sx = from + static_cast<std::size_t>(static_cast<long long>(x) * s.width / width);
+      const int source = SvqSourceCell(x, s.width, width);
+      if (source >= s.width) break;
+      const std::size_t sx = from + static_cast<std::size_t>(source);
       const std::size_t d = to + static_cast<std::size_t>(x);
       for (std::size_t c = 0; c < 4; ++c) cmyk[d * 4 + c] = Coverage(s.color[sx * 4 + c]);
       if (withWhite && s.white) white[d] = Coverage(s.white[sx]);

@@ -49,12 +49,15 @@ class Svq7Builder {
   }
   // A command with its length field and padding; the payload may be shorter than `length`.
   Svq7Builder& Command(std::uint16_t code, const Bytes& payload, long length = -1) {
-    const auto n = static_cast<std::uint32_t>(length < 0 ? static_cast<long>(payload.size()) : length);
-    Raw({0x23, 0x23, static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code),
-         static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8),
-         static_cast<std::uint8_t>(n)});
+    Head(code, static_cast<std::uint32_t>(length < 0 ? static_cast<long>(payload.size()) : length));
     Raw(payload);
     return Zeros((4 - payload.size() % 4) % 4);
+  }
+  // A command header alone: what follows is up to the test (a payload cut short by the file's end).
+  Svq7Builder& Head(std::uint16_t code, std::uint32_t n) {
+    return Raw({0x23, 0x23, static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code),
+                static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8),
+                static_cast<std::uint8_t>(n)});
   }
   // Platen in whole inches.
   Svq7Builder& Platen(int widthInches, int heightInches) {
