@@ -245,6 +245,10 @@ class CSvq7File {
   std::size_t planeMemoryUsed_ = 0;
 };
 
+// The last rendered picture as R G B bytes per cell over the garment 0x00BBGGRR, the grid's last
+// row first: with the raster direction the encoder writes, the job's first line comes first.
+std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment);
+
 }  // namespace vrn7::jobfile
 
 #endif

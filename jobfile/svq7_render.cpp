@@ -61,4 +61,24 @@ void CSvq7File::MakeRGBBmp(int planeIndex, bool whiteOnly, unsigned int colour, 
      static_cast<signed char>(only ? 1 : 0), withWhite ? colour : kNoGarment);
 }
 
+std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment) {
+  const std::size_t w = static_cast<std::size_t>(job.pictureWidth());
+  const std::size_t h = static_cast<std::size_t>(job.pictureHeight());
+  const std::vector<unsigned char>& pic = job.picture();
+  std::vector<std::uint8_t> rgb(w * h * 3);
+  if (pic.size() < w * h * 4) return rgb;
+  const int g[3] = {static_cast<int>(garment & 0xFF), static_cast<int>(garment >> 8 & 0xFF),
+                    static_cast<int>(garment >> 16 & 0xFF)};
+  const std::size_t inBytes = job.pictureIsRgb() ? 3 : 4;
+  for (std::size_t r = 0; r < h; ++r) {
+    const unsigned char* in = pic.data() + (h - 1 - r) * w * inBytes;
+    std::uint8_t* out = rgb.data() + r * w * 3;
+    for (std::size_t x = 0; x < w; ++x, in += inBytes, out += 3) {
+      const int a = inBytes == 4 ? in[3] : 255;
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((in[c] * a + g[c] * (255 - a) + 127) / 255);
+    }
+  }
+  return rgb;
+}
+
 }  // namespace vrn7::jobfile
