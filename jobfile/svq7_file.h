@@ -142,6 +142,7 @@ class CSvq7File {
   static int Alignment4(int n) { return (n + 3) / 4 * 4; }
   // Lowers or raises the accumulator memory of a load (the fuzzer lowers it).
   void SetPlaneMemoryLimit(std::size_t bytes) { planeMemoryLimit_ = bytes; }
+  std::size_t planeMemory() const { return planeMemoryUsed_; }
 
   int entryCount() const { return static_cast<int>(entryPlane_.size()); }
   int planeCount() const { return planeCount_; }
