@@ -92,9 +92,10 @@ std::uint16_t Clamp(long long v, long long hi) { return static_cast<std::uint16_
 
 std::size_t Cells(const SvqPlaneSet& s) { return static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height); }
 
-// Copies the bottom half of the rows and the left half of the columns into 2 x 2 cells (k values
-// per cell), so that a half-resolution block fills the grid.
-void Expand2x2(std::uint16_t* p, int width, int height, int k, std::vector<std::uint16_t>& row) {
+// Spreads a half-resolution block over the grid: its data lies in the bottom half of the rows (and,
+// with half the columns too, in the left half of each row); every source row becomes two rows and,
+// with columns, every cell two cells. k values per cell.
+void ExpandHalf(std::uint16_t* p, int width, int height, int k, bool columns, std::vector<std::uint16_t>& row) {
   if (height < 2) return;
   const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(k);
   const int half = height / 2;
@@ -104,6 +105,10 @@ void Expand2x2(std::uint16_t* p, int width, int height, int k, std::vector<std::
     std::copy(src, src + stride, row.begin());
     for (int d = 0; d < 2; ++d) {
       std::uint16_t* dst = p + static_cast<std::size_t>(height % 2 + 2 * r + d) * stride;
+      if (!columns) {
+        std::copy(row.begin(), row.end(), dst);
+        continue;
+      }
       for (int j = width / 2 - 1; j >= 0; --j) {
         for (int c = 0; c < k; ++c) {
           const std::uint16_t v = row[static_cast<std::size_t>(j * k + c)];
@@ -112,20 +117,6 @@ void Expand2x2(std::uint16_t* p, int width, int height, int k, std::vector<std::
         }
       }
     }
-  }
-}
-
-// Rows only: a block of half the lines and full width.
-void ExpandRows(std::uint16_t* p, int width, int height, int k, std::vector<std::uint16_t>& row) {
-  if (height < 2) return;
-  const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(k);
-  const int half = height / 2;
-  row.resize(stride);
-  for (int r = 0; r < half; ++r) {
-    const std::uint16_t* src = p + static_cast<std::size_t>(height - half + r) * stride;
-    std::copy(src, src + stride, row.begin());
-    for (int d = 0; d < 2; ++d)
-      std::copy(row.begin(), row.end(), p + static_cast<std::size_t>(height % 2 + 2 * r + d) * stride);
   }
 }
 
@@ -304,14 +295,12 @@ void CSvq7File::AddLine(SvqLoadState& st, int planeId, std::size_t left, std::si
 }
 
 void CSvq7File::ExpandHalfResolution(SvqPlaneSet& s) {
+  if (dpiY != 600) return;
+  // Half the lines and, at 600 x 600 dpi, half the cells per line.
+  const bool columns = dpiX == 600;
   std::vector<std::uint16_t> row;
-  if (dpiX == 600 && dpiY == 600) {
-    if (s.white) Expand2x2(s.white.get(), s.width, s.height, 1, row);
-    Expand2x2(s.color.get(), s.width, s.height, kChannels, row);
-  } else if (dpiY == 600) {
-    if (s.white) ExpandRows(s.white.get(), s.width, s.height, 1, row);
-    ExpandRows(s.color.get(), s.width, s.height, kChannels, row);
-  }
+  if (s.white) ExpandHalf(s.white.get(), s.width, s.height, 1, columns, row);
+  ExpandHalf(s.color.get(), s.width, s.height, kChannels, columns, row);
 }
 
 void CSvq7File::AdjustWhite(SvqPlaneSet& s) {

@@ -14,13 +14,9 @@ using test::BlockSpec;
 using test::Bytes;
 using test::Load;
 using test::Svq7Builder;
+using test::ExpectFailure;
+using test::Job;
 
-// Lead zeros, a white-and-colour start frame and a 1 x 1 inch platen (300 x 150 cells).
-Svq7Builder Job(std::uint8_t inkSet = 0x12) {
-  Svq7Builder b;
-  b.Zeros(16).Start(inkSet).Platen(1, 1);
-  return b;
-}
 
 struct CodeCase {
   const char* name;
@@ -136,10 +132,7 @@ TEST(Svq7Commands, EveryFaultHasItsCodeAndMessage) {
   };
   for (const CodeCase& c : cases) {
     SCOPED_TRACE(c.name);
-    CSvq7File job("x");
-    const auto r = Load(job, c.make());
-    EXPECT_EQ(r.rc, c.code);
-    EXPECT_EQ(r.message, c.message);
+    ExpectFailure(c.make(), c.code, c.message);
   }
 }
 

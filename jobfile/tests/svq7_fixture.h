@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "svq7_file.h"
 
 namespace vrn7::jobfile::test {
@@ -147,6 +149,21 @@ inline Loaded Load(CSvq7File& job, const Bytes& bytes, bool headerOnly = false, 
   r.rc = job.LoadData(message.data(), messageSize, whiteSelect, &r.colour, headerOnly, true);
   r.message = message.data();
   return r;
+}
+
+// Lead zeros, a start frame and a 1 x 1 inch platen: a grid of 300 x 150 cells.
+inline Svq7Builder Job(std::uint8_t inkSet = 0x12) {
+  Svq7Builder b;
+  b.Zeros(16).Start(inkSet).Platen(1, 1);
+  return b;
+}
+
+// A load that fails with this code and message.
+inline void ExpectFailure(const Bytes& bytes, int code, const std::string& message) {
+  CSvq7File job("x");
+  const auto r = Load(job, bytes);
+  EXPECT_EQ(r.rc, code);
+  EXPECT_EQ(r.message, message);
 }
 
 }  // namespace vrn7::jobfile::test

@@ -16,15 +16,12 @@ using test::BlockSpec;
 using test::Bytes;
 using test::Load;
 using test::Svq7Builder;
+using test::ExpectFailure;
+using test::Job;
 
 constexpr std::uint16_t kK = 0x57, kC = 0x59;
 constexpr int kW = 300, kH = 150;  // the grid of a 1 x 1 inch platen
 
-Svq7Builder Job(std::uint8_t inkSet = 0x12) {
-  Svq7Builder b;
-  b.Zeros(16).Start(inkSet).Platen(1, 1);
-  return b;
-}
 
 // Top-down block (line n in row n / 8) with white, two-bit colour and white.
 BlockSpec Spec() {
@@ -104,10 +101,7 @@ TEST(Svq7Raster, DecoderFaultsCarryThePlane) {
     Svq7Builder b = Job();
     b.StartGraphic(Spec()).Compression(c.compression);
     c.line(b);
-    CSvq7File job("x");
-    const auto r = Load(job, b.bytes());
-    EXPECT_EQ(r.rc, c.result);
-    EXPECT_EQ(r.message, c.message);
+    ExpectFailure(b.bytes(), c.result, c.message);
   }
 }
 
@@ -125,10 +119,8 @@ TEST(Svq7Raster, EveryPlaneHasItsSuffixAndOffset) {
   for (const Case& c : cases) {
     Svq7Builder b = Job();
     b.StartGraphic(Spec()).Compression(0).Head(c.code, 10).Raw({0, 0, 0, 0, 9});
-    CSvq7File job("x");
-    const auto r = Load(job, b.bytes());
-    EXPECT_EQ(r.rc, c.result) << c.suffix;
-    EXPECT_EQ(r.message, std::string("incomplete raw raster. ") + c.suffix);
+    SCOPED_TRACE(c.suffix);
+    ExpectFailure(b.bytes(), c.result, std::string("incomplete raw raster. ") + c.suffix);
   }
 }
 
