@@ -119,7 +119,7 @@ class TempJob {
             ("svq7_" + std::to_string(::getpid()) + "_" + std::to_string(serial++) + "_" + name);
     std::FILE* f = std::fopen(path_.c_str(), "wb");
     if (f != nullptr) {
-      std::fwrite(bytes.data(), 1, bytes.size(), f);
+      if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), f);
       std::fclose(f);
     }
   }
