@@ -462,26 +462,31 @@ int CSvq7File::MakeTotalLayer(SvqLoadState& st) {
   if (int rc = AllocPlaneSet(total, width, gridHeight, inkMode == 2, st); rc < 0)
     return rc == kSvqErrColorAlloc ? kSvqErrWhiteAlloc : rc;
   SvqPlaneSet& sum = *planeSets_[static_cast<std::size_t>(total)];
+  // Counts are never negative, so adding a set once per entry with a limit at every step equals
+  // adding it times its entries with one limit: each set is read once.
+  std::vector<long long> times(planeSets_.size(), 0);
+  for (int plane : entryPlane_)
+    if (plane >= 0 && static_cast<std::size_t>(plane) < times.size()) ++times[static_cast<std::size_t>(plane)];
   std::vector<int> column(static_cast<std::size_t>(sum.width));
-  for (std::size_t e = 0; e < entryPlane_.size(); ++e) {
-    const SvqPlaneSet* s = planeSet(entryPlane_[e]);
-    if (s == nullptr || !s->color || s == &sum || s->width == 0) continue;
+  auto add = [](std::uint16_t& d, std::uint16_t v, long long n) {
+    d = static_cast<std::uint16_t>(std::min<long long>(kFullCell, d + v * n));
+  };
+  for (std::size_t i = 0; i < planeSets_.size(); ++i) {
+    const SvqPlaneSet* s = planeSets_[i].get();
+    const long long n = times[i];
+    if (n == 0 || s == nullptr || !s->color || s == &sum || s->width == 0) continue;
     // A set of fewer cells per row (one-bit data) covers the same platen width.
     for (int x = 0; x < sum.width; ++x) column[static_cast<std::size_t>(x)] = SvqSourceCell(x, s->width, sum.width);
+    const bool white = inkMode == 2 && s->white;
     const int rows = std::min(sum.height, s->height);
     for (int r = 0; r < rows; ++r) {
       const std::size_t to = static_cast<std::size_t>(r) * static_cast<std::size_t>(sum.width);
       const std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(s->width);
       for (int x = 0; x < sum.width && column[static_cast<std::size_t>(x)] < s->width; ++x) {
+        const std::size_t d = to + static_cast<std::size_t>(x);
         const std::size_t sx = from + static_cast<std::size_t>(column[static_cast<std::size_t>(x)]);
-        for (int c = 0; c < kChannels; ++c) {
-          std::uint16_t& d = sum.color[(to + static_cast<std::size_t>(x)) * kChannels + static_cast<std::size_t>(c)];
-          d = static_cast<std::uint16_t>(std::min(kFullCell, d + s->color[sx * kChannels + static_cast<std::size_t>(c)]));
-        }
-        if (inkMode == 2 && s->white) {
-          std::uint16_t& d = sum.white[to + static_cast<std::size_t>(x)];
-          d = static_cast<std::uint16_t>(std::min(kFullCell, d + s->white[sx]));
-        }
+        for (std::size_t c = 0; c < kChannels; ++c) add(sum.color[d * kChannels + c], s->color[sx * kChannels + c], n);
+        if (white) add(sum.white[d], s->white[sx], n);
       }
     }
   }

@@ -470,6 +470,12 @@ TEST(Svq7Render, CompositeOfTwoFullLayersStaysInRange) {
   ASSERT_EQ(job.ReShow(0, false, 0), 1);
   EXPECT_EQ(g_seen.cmyk[0], 64);
   EXPECT_EQ(job.ReShow(composite + 1, false, 0), 0);
+  // Every entry of a block adds its set to the composite.
+  BlockSpec twice = Spec();
+  twice.entries = 2;
+  CSvq7File two("x");
+  ASSERT_EQ(Load(two, Job().StartGraphic(twice).Raster(kC, 0, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);
+  EXPECT_EQ(Color(two, two.entryPlane(two.CompositeEntry()), 0, 0, 0), 4096);
   EXPECT_EQ(job.ReShow(-1, false, 0), 0);
 }
 
