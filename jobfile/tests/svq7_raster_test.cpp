@@ -234,6 +234,47 @@ TEST(Svq7Raster, HalfResolutionBlocksFillTheGrid) {
   EXPECT_EQ(Color(full, 0, kH - 2, 0, 3), 0);
 }
 
+TEST(Svq7Raster, HalfTheLinesAtFullWidthDoubleRowsOnly) {
+  BlockSpec s = Spec();
+  s.direction = 0;
+  s.dpiY = 600;
+  CSvq7File job("x");
+  ASSERT_EQ(Load(job, Job().StartGraphic(s).Line(8).Raster(kK, 8, {0x00, 0xFF}).Raster(0x63, 8, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);
+  // Source row kH - 2 (the half-size grid's second row from the bottom) becomes rows kH - 4 and kH - 3.
+  for (int row : {kH - 4, kH - 3}) {
+    EXPECT_EQ(Color(job, 0, row, 2, 3), 2048) << row;
+    EXPECT_EQ(White(job, 0, row, 2), 2048) << row;
+    EXPECT_EQ(Color(job, 0, row, 3, 3), 0) << row;
+  }
+  EXPECT_EQ(Color(job, 0, kH - 2, 2, 3), 0);
+  EXPECT_EQ(Color(job, 0, kH - 5, 2, 3), 0);
+}
+
+TEST(Svq7Raster, RepeatBlockAfterAOneBitBlockIsIgnored) {
+  BlockSpec oneBit;
+  oneBit.dotModes = 0;
+  BlockSpec repeat;  // two-bit modes, no white
+  repeat.entries = 3;
+  CSvq7File job("x");
+  ASSERT_EQ(Load(job, Job()
+                          .StartGraphic(oneBit)
+                          .Raster(kK, 0, {0x00, 0xFF})
+                          .EndGraphic()
+                          .StartGraphic(repeat)
+                          .Raster(kK, 0, {0x00, 0x55})
+                          .EndGraphic()
+                          .End()
+                          .bytes())
+                .rc,
+            0);
+  // One block's entry and the composite; the repeat made no plane set and added nothing.
+  EXPECT_EQ(job.entryCount(), 2);
+  EXPECT_EQ(job.planeCount(), 2);
+  EXPECT_EQ(Color(job, 0, 0, 0, 3), 2048);
+  EXPECT_EQ(Color(job, 1, 0, 0, 3), 2048);
+  EXPECT_FALSE(job.skipBlock);
+}
+
 TEST(Svq7Raster, WhiteAdjustmentsAtTheEndOfABlock) {
   struct Case {
     const char* name;
