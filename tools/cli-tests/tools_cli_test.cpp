@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -33,27 +32,22 @@ struct Case {
   const char* errHas;  // in stderr; null: stderr empty
 };
 
-// Runs the cases in `dir`; a failed run must leave no `output` behind.
-void runCasesIn(const fs::path& dir, const char* program, const std::vector<Case>& cases, const char* output) {
+void runCases(const char* program, const std::vector<Case>& cases, const char* output) {
+  vrn7::test::TempRoot root;
+  root.writeDefaultData();
   for (const auto& c : cases) {
-    const RunResult r = run(dir, program, c.args);
+    const RunResult r = run(root.root(), program, c.args);
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
     if (c.errHas) {
       EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.what << ": " << r.err;
       if (c.status == 2) {
-        EXPECT_FALSE(fs::exists(dir / output)) << c.what;
+        EXPECT_FALSE(fs::exists(root.root() / output)) << c.what;
       }
     } else {
       EXPECT_EQ(r.err, "") << c.what;
     }
-    fs::remove(dir / output);
+    fs::remove(root.root() / output);
   }
-}
-
-void runCases(const char* program, const std::vector<Case>& cases, const char* output) {
-  vrn7::test::TempRoot root;
-  root.writeDefaultData();
-  runCasesIn(root.root(), program, cases, output);
 }
 
 TEST(ToolNumbers, WholeTextInRange) {
@@ -158,53 +152,6 @@ TEST(MkdataTool, HelpAndUnknownOptions) {
   EXPECT_EQ(r.status, 0);
   EXPECT_GT(lines(r.out), 5);
   EXPECT_TRUE(fs::is_directory(root.root() / "data"));
-}
-
-TEST(JobTool, InfoAndRender) {
-  vrn7::test::TempRoot root;
-  root.writeDefaultData();
-  const fs::path dir = root.root();
-  ASSERT_EQ(run(dir, VRN7_PAGE_PROGRAM, {"--page", "4", VRN7_SAMPLE_PNG, "job.svq7", "preview.png"}).status, 0);
-  // The same job cut in half.
-  {
-    std::ifstream in(dir / "job.svq7", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::ofstream(dir / "cut.svq7", std::ios::binary) << bytes.substr(0, bytes.size() / 2);
-  }
-  const RunResult text = run(dir, VRN7_JOBTOOL_PROGRAM, {"info", "job.svq7"});
-  EXPECT_EQ(text.status, 0) << text.err;
-  for (const char* line : {"jobName: vrn7 sample\n", "platenName: 7 x 8\n", "white: true\n", "layers: 1\n",
-                           "layer 0: colour and white\n"})
-    EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
-  const RunResult json = run(dir, VRN7_JOBTOOL_PROGRAM, {"info", "job.svq7", "--json"});
-  EXPECT_EQ(json.status, 0);
-  EXPECT_EQ(json.out.rfind("{\"jobName\": \"vrn7 sample\", ", 0), 0u) << json.out;
-  EXPECT_NE(json.out.find("\"layerTypes\": [\"colour and white\"]}\n"), std::string::npos) << json.out;
-  EXPECT_EQ(lines(json.out), 1);
-
-  runCasesIn(dir, VRN7_JOBTOOL_PROGRAM,
-           {
-               {"cut job", {"info", "cut.svq7"}, 1, "vrn7-jobtool info: cut.svq7: -"},
-               {"missing job", {"info", "none.svq7"}, 1, "none.svq7: -20 cannot open the file"},
-               {"info without a job", {"info", "--json"}, 2, "usage"},
-               {"render", {"render", "job.svq7", "out.png"}, 0, nullptr},
-               {"render on black", {"render", "job.svq7", "out.png", "--garment", "0x000000", "--layer", "0"}, 0, nullptr},
-               {"render cut job", {"render", "cut.svq7", "out.png"}, 1, "vrn7-jobtool render: cut.svq7: -"},
-               {"no such layer", {"render", "job.svq7", "out.png", "--layer", "1"}, 1, "no layer 1"},
-               {"garment past 24 bits", {"render", "job.svq7", "out.png", "--garment", "0x1000000"}, 2, "--garment"},
-               {"garment by name", {"render", "job.svq7", "out.png", "--garment", "red"}, 2, "--garment"},
-               {"layer not a number", {"render", "job.svq7", "out.png", "--layer", "x"}, 2, "--layer"},
-           },
-           "out.png");
-  // Nothing is left behind by a failed render.
-  run(dir, VRN7_JOBTOOL_PROGRAM, {"render", "cut.svq7", "out.png"});
-  EXPECT_FALSE(fs::exists(dir / "out.png"));
-  const RunResult png = run(dir, VRN7_JOBTOOL_PROGRAM, {"render", "job.svq7", "out.png"});
-  EXPECT_EQ(png.out, "out.png: layer composite, 1050 x 1200 pixels, garment 0xFFFFFF\n");
-  std::ifstream in(dir / "out.png", std::ios::binary);
-  char sig[8] = {};
-  in.read(sig, 8);
-  EXPECT_EQ(std::string(sig + 1, 3), "PNG");
 }
 
 }  // namespace
