@@ -1,13 +1,23 @@
 # Every IDS_ key used in the application sources and layouts has a text in an English table.
+cmake_minimum_required(VERSION 3.25)
 # cmake -DROOT=<source dir> -P check_english_texts.cmake
 file(GLOB_RECURSE sources ${ROOT}/apps/*.cpp ${ROOT}/apps/*.h ${ROOT}/apps/*.ui
      ${ROOT}/viewer/*.cpp ${ROOT}/viewer/*.h ${ROOT}/viewer/*.ui
      ${ROOT}/launcher/*.cpp ${ROOT}/launcher/*.h ${ROOT}/launcher/*.ui
      ${ROOT}/driver/pde/*.cpp ${ROOT}/driver/pde/*.h ${ROOT}/driver/pde/*.ui)
-file(GLOB_RECURSE tables ${ROOT}/apps/*/en.lproj/Localizable.strings ${ROOT}/viewer/*/en.lproj/Localizable.strings
-     ${ROOT}/launcher/*/en.lproj/Localizable.strings ${ROOT}/driver/pde/*/en.lproj/Localizable.strings)
+file(GLOB_RECURSE tables ${ROOT}/apps/*.strings ${ROOT}/viewer/*.strings ${ROOT}/launcher/*.strings
+     ${ROOT}/driver/pde/*.strings)
+list(FILTER tables INCLUDE REGEX "/en\\.lproj/Localizable\\.strings$")
+
 # Test fixtures use made-up keys.
-list(FILTER sources EXCLUDE REGEX "/(tests|testing)/")
+set(kept)
+foreach(s IN LISTS sources)
+  file(RELATIVE_PATH rel ${ROOT} ${s})
+  if(NOT rel MATCHES "(^|/)(tests|testing)/")
+    list(APPEND kept ${s})
+  endif()
+endforeach()
+set(sources ${kept})
 
 set(known)
 foreach(t IN LISTS tables)

@@ -1,0 +1,18 @@
+// The Designer layouts compiled into a program, by name ("FirePages"); vrn7_layouts() in CMake
+// registers each .ui file of a program here.
+#pragma once
+
+#include <QStringList>
+#include <functional>
+#include <string_view>
+
+class QWidget;
+
+namespace vrn7::uiqt {
+
+bool registerLayout(std::string_view name, std::function<QWidget*()> make);
+// A new widget tree of the layout, or null when no layout has the name.
+QWidget* makeLayoutWidget(std::string_view name);
+QStringList layoutNames();
+
+}  // namespace vrn7::uiqt
