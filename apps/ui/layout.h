@@ -12,6 +12,21 @@ namespace vrn7::ui {
 
 enum class TextColor { Control, Tertiary, Link };
 
+// A control's frame in its container, y up from the container's bottom edge as the layouts'
+// geometry is given; the Qt layer flips it once.
+struct Rect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  bool operator==(const Rect&) const = default;
+};
+
+// The same frame measured from the top edge (and back: the flip is its own inverse).
+constexpr Rect flipY(const Rect& r, int containerHeight) {
+  return {r.x, containerHeight - r.y - r.height, r.width, r.height};
+}
+
 class Layout {
  public:
   virtual ~Layout() = default;
@@ -41,6 +56,13 @@ class Layout {
   // An image resource of the application by file name; a missing one leaves the view empty.
   virtual void setImage(std::string_view outlet, std::string_view imageName) = 0;
   virtual void setTextColor(std::string_view outlet, TextColor color) = 0;
+  virtual void setFrame(std::string_view outlet, const Rect& frame) = 0;
+  virtual Rect frame(std::string_view outlet) const = 0;
+
+  // Example panels ("panel4Example"): shown as a sheet on the window until closed.
+  virtual void beginSheet(std::string_view panel) = 0;
+  virtual void endSheet(std::string_view panel) = 0;
+  virtual bool isSheetShown(std::string_view panel) const = 0;
 
   // The layout's actions (buttons, pop-ups, radio groups carrying an "action" name) arrive here
   // with the action name and the outlet that sent it.

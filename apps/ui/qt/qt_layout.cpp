@@ -33,11 +33,18 @@ QList<QAbstractButton*> groupButtons(QObject* o) {
 
 QtLayout::QtLayout(QWidget* root, const ui::Bundle* bundle) : root_(root), bundle_(bundle) {
   tab_ = root_->findChild<QStackedWidget*>(QStringLiteral("_tab"));
+  for (QWidget* w : root_->findChildren<QWidget*>())
+    if (w->objectName().startsWith(QLatin1String("panel"))) {
+      w->hide();
+      panels_[w->objectName()] = w;
+    }
   connectActions();
 }
 
 QtLayout::~QtLayout() {
   // Later: the layout may go while one of its own signals is being handled.
+  for (auto& [name, panel] : panels_)
+    if (panel && panel->isWindow()) panel->deleteLater();
   if (root_) root_->deleteLater();
 }
 
@@ -45,7 +52,13 @@ QObject* QtLayout::find(std::string_view outlet) const {
   if (!root_) return nullptr;
   QString name = q(outlet);
   if (root_->objectName() == name) return root_;
-  return root_->findChild<QObject*>(name);
+  if (QObject* o = root_->findChild<QObject*>(name)) return o;
+  for (const auto& [panelName, panel] : panels_) {
+    if (!panel) continue;
+    if (panelName == name) return panel.data();
+    if (QObject* o = panel->findChild<QObject*>(name)) return o;
+  }
+  return nullptr;
 }
 
 int QtLayout::tabCount() const { return tab_ ? tab_->count() : 1; }
@@ -214,6 +227,41 @@ void QtLayout::setTextColor(std::string_view outlet, ui::TextColor color) {
   else if (color == ui::TextColor::Link)
     p.setColor(QPalette::WindowText, p.color(QPalette::Link));
   w->setPalette(p);
+}
+
+void QtLayout::setFrame(std::string_view outlet, const ui::Rect& f) {
+  auto* w = qobject_cast<QWidget*>(find(outlet));
+  if (!w || !w->parentWidget()) return;
+  ui::Rect top = ui::flipY(f, w->parentWidget()->height());
+  w->setGeometry(top.x, top.y, top.width, top.height);
+}
+
+ui::Rect QtLayout::frame(std::string_view outlet) const {
+  auto* w = qobject_cast<QWidget*>(find(outlet));
+  if (!w || !w->parentWidget()) return {};
+  QRect g = w->geometry();
+  return ui::flipY({g.x(), g.y(), g.width(), g.height()}, w->parentWidget()->height());
+}
+
+void QtLayout::beginSheet(std::string_view panel) {
+  auto* w = qobject_cast<QWidget*>(find(panel));
+  if (!w || !root_) return;
+  if (!w->isWindow()) {
+    // Its own window-modal dialog over the application window from now on.
+    w->setParent(root_->window(), Qt::Dialog | Qt::Sheet);
+    w->setWindowModality(Qt::WindowModal);
+  }
+  w->show();
+  w->raise();
+}
+
+void QtLayout::endSheet(std::string_view panel) {
+  if (auto* w = qobject_cast<QWidget*>(find(panel))) w->hide();
+}
+
+bool QtLayout::isSheetShown(std::string_view panel) const {
+  auto* w = qobject_cast<QWidget*>(find(panel));
+  return w && w->isWindow() && w->isVisible();
 }
 
 void QtLayout::setActionHandler(ActionHandler handler) { handler_ = std::move(handler); }

@@ -1,9 +1,11 @@
 // ui::Layout over a widget tree made from a Designer file: outlets are object names, the tab
-// view is the QStackedWidget "_tab", actions are the "action" property of a control.
+// view is the QStackedWidget "_tab", actions are the "action" property of a control, and
+// widgets named "panel..." are example panels, hidden until shown as a sheet.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
+#include <map>
 
 #include "bundle.h"
 #include "layout.h"
@@ -40,6 +42,11 @@ class QtLayout : public ui::Layout {
   int value(std::string_view outlet) const override;
   void setImage(std::string_view outlet, std::string_view imageName) override;
   void setTextColor(std::string_view outlet, ui::TextColor color) override;
+  void setFrame(std::string_view outlet, const ui::Rect& frame) override;
+  ui::Rect frame(std::string_view outlet) const override;
+  void beginSheet(std::string_view panel) override;
+  void endSheet(std::string_view panel) override;
+  bool isSheetShown(std::string_view panel) const override;
   void setActionHandler(ActionHandler handler) override;
 
   QObject* find(std::string_view outlet) const;
@@ -49,6 +56,8 @@ class QtLayout : public ui::Layout {
 
   QPointer<QWidget> root_;
   QPointer<QStackedWidget> tab_;
+  // Panels leave the tree when shown as a sheet; found here by name.
+  std::map<QString, QPointer<QWidget>> panels_;
   const ui::Bundle* bundle_;
   ActionHandler handler_;
 };

@@ -22,6 +22,8 @@ class FakeLayout : public Layout {
     int value = 0;
     std::string image;
     TextColor color = TextColor::Control;
+    Rect frame;
+    bool sheet = false;
   };
 
   explicit FakeLayout(int tabs) : tabs_(tabs) {}
@@ -51,6 +53,11 @@ class FakeLayout : public Layout {
   int value(std::string_view o) const override { return get(o).value; }
   void setImage(std::string_view o, std::string_view name) override { at(o).image = std::string(name); }
   void setTextColor(std::string_view o, TextColor c) override { at(o).color = c; }
+  void setFrame(std::string_view o, const Rect& f) override { at(o).frame = f; }
+  Rect frame(std::string_view o) const override { return get(o).frame; }
+  void beginSheet(std::string_view p) override { at(p).sheet = true; }
+  void endSheet(std::string_view p) override { at(p).sheet = false; }
+  bool isSheetShown(std::string_view p) const override { return get(p).sheet; }
   void setActionHandler(ActionHandler h) override { handler_ = std::move(h); }
 
   // What a click on the control does in the real layout.

@@ -1,5 +1,6 @@
 // The wizard window with a real page set, clicked through offscreen in each application's
 // button variant; screenshots go to VRN7_SCREENSHOTS.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -46,6 +47,11 @@ QString buttons(wizardqt::WizardWindow& w) {
   };
   return QStringList{one(w.btnClose(), 'c'), one(w.btnBack(), 'b'), one(w.btnNext(), 'n'), one(w.btnFinish(), 'f')}
       .join(' ');
+}
+
+// Written when the test runs under CTest (VRN7_SCREENSHOTS set), then it must work.
+bool shot(QWidget* w, const QString& name) {
+  return qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS") || !uiqt::saveScreenshot(w, name).isEmpty();
 }
 
 void settle() {
@@ -118,7 +124,7 @@ class WizardWindowTest : public QObject {
     QCOMPARE(w.findChild<QLabel*>("label1Title")->text(), QStringLiteral("Sample page 1"));
     QCOMPARE(w.btnNext()->text(), QStringLiteral("Next >"));
     QCOMPARE(buttons(w), page1);
-    QVERIFY(!uiqt::saveScreenshot(&w, variant + "-page1").isEmpty());
+    QVERIFY(shot(&w, variant + "-page1"));
 
     // Next with the box not ticked: the page's own alert, nothing else changes.
     QTest::mouseClick(w.btnNext(), Qt::LeftButton);
@@ -128,7 +134,7 @@ class WizardWindowTest : public QObject {
     QMessageBox* alert = openAlert(&w);
     QVERIFY(alert);
     QCOMPARE(alert->text(), QStringLiteral("Please tick the box first."));
-    uiqt::saveScreenshot(alert, variant + "-page1-alert");
+    QVERIFY(shot(alert, variant + "-page1-alert"));
     alert->button(QMessageBox::Ok)->click();
     settle();
 
@@ -143,7 +149,7 @@ class WizardWindowTest : public QObject {
     QCOMPARE(buttons(w), page2);
     QTest::mouseClick(w.findChild<QPushButton*>("button2Hello"), Qt::LeftButton);
     QCOMPARE(w.findChild<QLabel*>("label2Answer")->text(), QStringLiteral("Hello, page 2!"));
-    QVERIFY(!uiqt::saveScreenshot(&w, variant + "-page2").isEmpty());
+    QVERIFY(shot(&w, variant + "-page2"));
 
     QTest::mouseClick(w.btnBack(), Qt::LeftButton);
     settle();
@@ -163,5 +169,14 @@ class WizardWindowTest : public QObject {
   }
 };
 
-QTEST_MAIN(WizardWindowTest)
+int runQtLayoutTest(int argc, char** argv);
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  WizardWindowTest window;
+  int failed = QTest::qExec(&window, argc, argv);
+  failed += runQtLayoutTest(argc, argv);
+  return failed ? 1 : 0;
+}
+
 #include "wizard_window_test.moc"
