@@ -6,6 +6,19 @@
 
 set(VRN7_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# vrn7_add_folders(EXCEPT name ...): add_subdirectory() of every folder here with a
+# CMakeLists.txt, so a new application needs no line in a shared file.
+function(vrn7_add_folders)
+  cmake_parse_arguments(F "" "" "EXCEPT" ${ARGN})
+  file(GLOB dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(d IN LISTS dirs)
+    get_filename_component(n ${d} NAME)
+    if(IS_DIRECTORY ${d} AND EXISTS ${d}/CMakeLists.txt AND NOT n IN_LIST F_EXCEPT)
+      add_subdirectory(${n})
+    endif()
+  endforeach()
+endfunction()
+
 # vrn7_layouts(TARGET FILES a.ui ...): compiles the Designer files into TARGET and registers each
 # under its file name without extension ("FirePages.ui" as "FirePages"), the name a page set's
 # layoutName() gives. The form's class name must be the file name, its top widget a QWidget.

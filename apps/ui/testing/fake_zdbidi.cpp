@@ -65,24 +65,15 @@ std::string format(A... a) {
   return o.str();
 }
 
-template <class... A>
-zdbidi_error_tag* errorOf(A... a) {
-  zdbidi_error_tag* e = nullptr;
+// The argument of type T (the handle, the error record), or null.
+template <class T, class... A>
+T argOf(A... a) {
+  T found = nullptr;
   auto one = [&](auto v) {
-    if constexpr (std::is_same_v<decltype(v), zdbidi_error_tag*>) e = v;
+    if constexpr (std::is_same_v<decltype(v), T>) found = v;
   };
   (one(a), ...);
-  return e;
-}
-
-template <class... A>
-zdbidi_printer_tag* handleOf(A... a) {
-  zdbidi_printer_tag* p = nullptr;
-  auto one = [&](auto v) {
-    if constexpr (std::is_same_v<decltype(v), zdbidi_printer_tag*>) p = v;
-  };
-  (one(a), ...);
-  return p;
+  return found;
 }
 
 char* copyText(FakeZdbidi& f, const std::string& s) {
@@ -124,8 +115,8 @@ R operation(const char* name, A... a) {
   FakeZdbidi& f = FakeZdbidi::current();
   f.record(name, format(a...));
   ZdbidiReply r = f.take(name);
-  zdbidi_error_tag* e = errorOf(a...);
-  zdbidi_printer_tag* p = handleOf(a...);
+  auto* e = argOf<zdbidi_error_tag*>(a...);
+  auto* p = argOf<zdbidi_printer_tag*>(a...);
   zdbidi_error_tag err{r.code, nullptr};
   if (!f.isOpen(p)) err = {1000, "printer"};
   if (e) *e = err;
