@@ -15,4 +15,9 @@ bool registerLayout(std::string_view name, std::function<QWidget*()> make);
 QWidget* makeLayoutWidget(std::string_view name);
 QStringList layoutNames();
 
+// For the layout tests of page sets: the outlet names the layout lacks (object names, the tab
+// view "_tab" included) and the action names no control of it carries.
+QStringList missingOutlets(std::string_view layout, const QStringList& outlets);
+QStringList missingActions(std::string_view layout, const QStringList& actions);
+
 }  // namespace vrn7::uiqt

@@ -206,8 +206,12 @@ int QtLayout::value(std::string_view outlet) const {
 void QtLayout::setImage(std::string_view outlet, std::string_view imageName) {
   QObject* o = find(outlet);
   QPixmap image;
-  if (bundle_)
-    if (auto path = bundle_->resource(imageName)) image.load(QString::fromStdString(path->string()));
+  if (bundle_) {
+    // Named with or without the extension, as image resources are.
+    auto path = bundle_->resource(imageName);
+    if (!path && imageName.find('.') == std::string_view::npos) path = bundle_->resource(std::string(imageName) + ".png");
+    if (path) image.load(QString::fromStdString(path->string()));
+  }
   if (auto* l = qobject_cast<QLabel*>(o)) {
     if (image.isNull())
       l->clear();

@@ -101,6 +101,10 @@ class QtLayoutTest : public QObject {
     QCOMPARE(image->pixmap().size(), QSize(16, 8));
     l->setImage("image1", "Missing.png");
     QVERIFY(image->pixmap().isNull());
+    l->setImage("image1", "Probe");
+    QCOMPARE(image->pixmap().size(), QSize(16, 8));
+    l->setImage("image1", "Missing");
+    QVERIFY(image->pixmap().isNull());
   }
 
   void actionsCarryTheirNameAndSender() {

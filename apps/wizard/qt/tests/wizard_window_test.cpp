@@ -79,11 +79,11 @@ class WizardWindowTest : public QObject {
     for (const char* name : {"view", "btnClose", "btnBack", "btnNext", "btnFinish"})
       QVERIFY2(w.findChild<QWidget*>(name), name);
     QVERIFY(uiqt::layoutNames().contains("SamplePages"));
+    QCOMPARE(uiqt::missingOutlets("SamplePages", {"_tab", "label1Title", "check1Ready", "button2Hello", "label9None"}),
+             QStringList{"label9None"});
+    QCOMPARE(uiqt::missingActions("SamplePages", {"pushHello", "pushNothing"}), QStringList{"pushNothing"});
     std::unique_ptr<QWidget> sample(uiqt::makeLayoutWidget("SamplePages"));
-    auto* tab = sample->findChild<QStackedWidget*>("_tab");
-    QVERIFY(tab);
-    QCOMPARE(tab->count(), 2);
-    QCOMPARE(sample->findChild<QWidget*>("button2Hello")->property("action").toString(), QStringLiteral("pushHello"));
+    QCOMPARE(sample->findChild<QStackedWidget*>("_tab")->count(), 2);
     QCOMPARE(uiqt::makeLayoutWidget("NoSuchPages"), nullptr);
   }
 
