@@ -35,14 +35,12 @@ void FakeTimers::advance(std::chrono::milliseconds by) {
       if (it->second.due <= end && (next == timers_.end() || it->second.due < next->second.due)) next = it;
     if (next == timers_.end()) break;
     clock_.time = next->second.due;
-    Id id = next->first;
     auto fire = next->second.fire;
     if (next->second.repeats && next->second.interval.count() > 0)
       next->second.due += next->second.interval;
     else
       timers_.erase(next);
     fire();
-    (void)id;
   }
   clock_.time = end;
 }
