@@ -9,11 +9,11 @@ file(GLOB_RECURSE tables ${ROOT}/apps/*.strings ${ROOT}/viewer/*.strings ${ROOT}
      ${ROOT}/driver/pde/*.strings)
 list(FILTER tables INCLUDE REGEX "/en\\.lproj/Localizable\\.strings$")
 
-# Test fixtures use made-up keys.
+# Tests, fuzzers and benchmarks use made-up keys.
 set(kept)
 foreach(s IN LISTS sources)
   file(RELATIVE_PATH rel ${ROOT} ${s})
-  if(NOT rel MATCHES "(^|/)(tests|testing)/")
+  if(NOT rel MATCHES "(^|/)(tests|testing|fuzz|bench)/")
     list(APPEND kept ${s})
   endif()
 endforeach()

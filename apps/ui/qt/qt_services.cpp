@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <algorithm>
+#include <cstdio>
 #include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -102,6 +103,20 @@ void QtApplication::terminate() { QMetaObject::invokeMethod(qApp, &QCoreApplicat
 bool QtApplication::shiftAndControlHeld() const {
   Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
   return (m & Qt::ShiftModifier) && (m & Qt::ControlModifier);
+}
+
+QtServices::QtServices(ui::Bundle bundle, ServiceOverrides o) : bundle_(std::move(bundle)) {
+  std::vector<std::string> errors;
+  strings_ = bundle_.loadStrings(&errors);
+  for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+  services_ = std::make_unique<ui::Services>(ui::Services{
+      strings_, bundle_, alerts_, mainQueue_, timers_, clock_, files_, urls_, o.app ? *o.app : app_,
+      o.printSystem ? *o.printSystem : noPrintSystem_, o.zdbidi ? *o.zdbidi : ui::realZdbidi()});
+}
+
+void QtServices::setWindow(QWidget* window) {
+  alerts_.setWindow(window);
+  files_.setWindow(window);
 }
 
 QString documentsFolder() {

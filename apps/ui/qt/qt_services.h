@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <memory>
 
 #include "services.h"
 
@@ -62,6 +63,40 @@ class NoPrintSystem : public ui::PrintSystem {
   bool isOnlineLAN(const std::string&) override { return false; }
   bool isOnlineUSB(const std::string&) override { return false; }
   int sendData(const ui::Printer&, std::span<const std::uint8_t>) override { return -201; }
+};
+
+// Services a test or a program replaces; what is left null gets the real one.
+struct ServiceOverrides {
+  ui::PrintSystem* printSystem = nullptr;
+  const ui::ZdbidiTable* zdbidi = nullptr;
+  ui::Application* app = nullptr;
+};
+
+// The real services of a program over its application folder, with its string table loaded
+// (problems with the table go to standard error). Alerts and panels need setWindow().
+class QtServices {
+ public:
+  explicit QtServices(ui::Bundle bundle, ServiceOverrides overrides = {});
+  QtServices(const QtServices&) = delete;
+  QtServices& operator=(const QtServices&) = delete;
+
+  const ui::Services& services() const { return *services_; }
+  const ui::Bundle& bundle() const { return bundle_; }
+  const ui::Strings& strings() const { return strings_; }
+  void setWindow(QWidget* window);
+
+ private:
+  ui::Bundle bundle_;
+  ui::StringTable strings_;
+  QtAlerts alerts_;
+  QtMainQueue mainQueue_;
+  QtTimers timers_;
+  ui::SystemClock clock_;
+  QtFileChooser files_;
+  ui::XdgOpener urls_;
+  QtApplication app_;
+  NoPrintSystem noPrintSystem_;
+  std::unique_ptr<ui::Services> services_;
 };
 
 // The user's documents folder: XDG_DOCUMENTS_DIR, else $HOME/Documents.

@@ -5,22 +5,15 @@
 
 namespace vrn7::wizardqt {
 
-WizardHost::WizardHost(WizardAppConfig config, ui::Bundle bundle, HostOverrides o)
-    : config_(std::move(config)), bundle_(std::move(bundle)) {
-  std::vector<std::string> errors;
-  strings_ = bundle_.loadStrings(&errors);
-  for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-
-  services_ = std::make_unique<ui::Services>(ui::Services{
-      strings_, bundle_, alerts_, mainQueue_, timers_, clock_, files_, urls_, o.app ? *o.app : app_,
-      o.printSystem ? *o.printSystem : noPrintSystem_, o.zdbidi ? *o.zdbidi : ui::realZdbidi()});
-  window_ = std::make_unique<WizardWindow>(strings_, &bundle_);
+WizardHost::WizardHost(WizardAppConfig config, ui::Bundle bundle, uiqt::ServiceOverrides overrides)
+    : config_(std::move(config)), services_(std::move(bundle), overrides) {
+  const ui::Services& s = services_.services();
+  window_ = std::make_unique<WizardWindow>(s.strings, &services_.bundle());
   window_->setWindowTitle(config_.title);
-  alerts_.setWindow(window_.get());
-  files_.setWindow(window_.get());
-  factory_ = config_.pageSets(*services_);
-  checks_ = config_.checks(*services_);
-  delegate_ = std::make_unique<wizard::AppDelegate>(config_.app, *window_, *window_, *factory_, *checks_, *services_);
+  services_.setWindow(window_.get());
+  factory_ = config_.pageSets(s);
+  checks_ = config_.checks(s);
+  delegate_ = std::make_unique<wizard::AppDelegate>(config_.app, *window_, *window_, *factory_, *checks_, s);
   window_->connectDelegate(*delegate_);
 }
 

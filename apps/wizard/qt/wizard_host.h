@@ -20,16 +20,9 @@ struct WizardAppConfig {
   std::function<std::unique_ptr<wizard::PrinterChecks>(const ui::Services&)> checks;
 };
 
-// Services a test or a program replaces; what is left null gets the real one.
-struct HostOverrides {
-  ui::PrintSystem* printSystem = nullptr;
-  const ui::ZdbidiTable* zdbidi = nullptr;
-  ui::Application* app = nullptr;
-};
-
 class WizardHost {
  public:
-  WizardHost(WizardAppConfig config, ui::Bundle bundle, HostOverrides overrides = {});
+  WizardHost(WizardAppConfig config, ui::Bundle bundle, uiqt::ServiceOverrides overrides = {});
   ~WizardHost();
 
   // Shows the window and runs the delegate's launch.
@@ -37,22 +30,12 @@ class WizardHost {
 
   WizardWindow& window() { return *window_; }
   wizard::AppDelegate& delegate() { return *delegate_; }
-  const ui::Services& services() const { return *services_; }
-  const ui::Bundle& bundle() const { return bundle_; }
+  const ui::Services& services() const { return services_.services(); }
+  const ui::Bundle& bundle() const { return services_.bundle(); }
 
  private:
   WizardAppConfig config_;
-  ui::Bundle bundle_;
-  ui::StringTable strings_;
-  uiqt::QtAlerts alerts_;
-  uiqt::QtMainQueue mainQueue_;
-  uiqt::QtTimers timers_;
-  ui::SystemClock clock_;
-  uiqt::QtFileChooser files_;
-  ui::XdgOpener urls_;
-  uiqt::QtApplication app_;
-  uiqt::NoPrintSystem noPrintSystem_;
-  std::unique_ptr<ui::Services> services_;
+  uiqt::QtServices services_;
   std::unique_ptr<WizardWindow> window_;
   std::unique_ptr<wizard::PageSetFactory> factory_;
   std::unique_ptr<wizard::PrinterChecks> checks_;
