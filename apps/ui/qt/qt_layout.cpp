@@ -29,6 +29,15 @@ QList<QAbstractButton*> groupButtons(QObject* o) {
   return {};
 }
 
+// The widget itself, or each button of a radio group.
+template <class F>
+void eachWidget(QObject* o, F f) {
+  if (auto* w = qobject_cast<QWidget*>(o))
+    f(w);
+  else
+    for (QAbstractButton* b : groupButtons(o)) f(b);
+}
+
 }  // namespace
 
 QtLayout::QtLayout(QWidget* root, const ui::Bundle* bundle) : root_(root), bundle_(bundle) {
@@ -102,10 +111,7 @@ std::string QtLayout::text(std::string_view outlet) const {
 }
 
 void QtLayout::setEnabled(std::string_view outlet, bool enabled) {
-  QObject* o = find(outlet);
-  if (auto* w = qobject_cast<QWidget*>(o)) w->setEnabled(enabled);
-  else
-    for (QAbstractButton* b : groupButtons(o)) b->setEnabled(enabled);
+  eachWidget(find(outlet), [enabled](QWidget* w) { w->setEnabled(enabled); });
 }
 
 bool QtLayout::isEnabled(std::string_view outlet) const {
@@ -116,10 +122,7 @@ bool QtLayout::isEnabled(std::string_view outlet) const {
 }
 
 void QtLayout::setHidden(std::string_view outlet, bool hidden) {
-  QObject* o = find(outlet);
-  if (auto* w = qobject_cast<QWidget*>(o)) w->setHidden(hidden);
-  else
-    for (QAbstractButton* b : groupButtons(o)) b->setHidden(hidden);
+  eachWidget(find(outlet), [hidden](QWidget* w) { w->setHidden(hidden); });
 }
 
 bool QtLayout::isHidden(std::string_view outlet) const {
