@@ -85,6 +85,8 @@ class Application {
   virtual void terminate() = 0;
   // Shift and Control both held in the event being handled (demo mode switch).
   virtual bool shiftAndControlHeld() const = 0;
+  // Lets the window redraw and take input during a long operation on the main thread.
+  virtual void processEvents() = 0;
 };
 
 // A queue of the local print server.

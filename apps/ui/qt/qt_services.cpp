@@ -119,6 +119,8 @@ void QtServices::setWindow(QWidget* window) {
   files_.setWindow(window);
 }
 
+void QtApplication::processEvents() { QCoreApplication::processEvents(); }
+
 QString documentsFolder() {
   QString xdg = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
   if (!xdg.isEmpty()) return xdg;

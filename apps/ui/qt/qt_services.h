@@ -54,6 +54,7 @@ class QtApplication : public ui::Application {
  public:
   void terminate() override;
   bool shiftAndControlHeld() const override;
+  void processEvents() override;
 };
 
 // No print queues: the stand-in until a program has its print-system access.

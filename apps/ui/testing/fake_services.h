@@ -103,9 +103,11 @@ class FakeUrlOpener : public UrlOpener {
 class FakeApplication : public Application {
  public:
   int terminated = 0;
+  int eventsProcessed = 0;
   bool shiftAndControl = false;
   void terminate() override { ++terminated; }
   bool shiftAndControlHeld() const override { return shiftAndControl; }
+  void processEvents() override { ++eventsProcessed; }
 };
 
 class FakePrintSystem : public PrintSystem {
