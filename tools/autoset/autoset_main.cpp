@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "auto_setting.h"
+#include "driver_data_hint.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
   const int r = SVAutoSetting(&out);
   std::printf("result=%d\nlut=%s\ncalibration=%s\nimprove=%s\n", r, out.lutPath, out.calibrationPath, out.improvePath);
   if (r != 0) {
-    std::fprintf(stderr, "vrn7-autoset: automatic setting failed with %d\n", r);
+    const std::string hint = vrn7::img::missingDriverData({vrn7::img::chooseAutoSettingFiles(out).autoSetting});
+    std::fprintf(stderr, "vrn7-autoset: automatic setting failed with %d%s%s\n", r, hint.empty() ? "" : ": ", hint.c_str());
     return 1;
   }
   std::printf("auto_setting=%.*s\nbinarization=%d\nink_limit_percent=%d\nblack_factor=%g\n",
