@@ -46,6 +46,16 @@ done
 expect /library/caches/com.quarnel.vrn7 777 d
 expect /Library/Printers/Quarnel/ZD 755 d
 
+# What lpinfo -m shows: the print system's driver lister over the installed model folder.
+driverd=$serverbin/daemon/cups-driverd
+if [[ -x $driverd ]]; then
+  listing=$(CUPS_DATADIR=$stage$datadir CUPS_CACHEDIR=$work CUPS_SERVERBIN=$serverbin timeout 120 "$driverd" list 1 0 0 \
+    2>&1 >/dev/null | grep 'Sending quarnel/' || true)
+  for v in VRN7 VRN7FileOutput; do
+    grep -qF "Sending quarnel/$v.ppd (Quarnel VRN-7)" <<<"$listing" || fail "the driver list lacks quarnel/$v.ppd"
+  done
+fi
+
 # The driver folder holds exactly the generator's set, readable by the print system's account.
 "$build/bin/vrn7-mkdata" "$work/reference" >"$work/reference.txt"
 (cd "$stage/Library/Printers/Quarnel/ZD" && for f in *; do echo "$f $(stat -c %s "$f")"; done) >"$work/installed.txt"
