@@ -162,6 +162,32 @@ class CupsdJobsTest : public ::testing::Test {
     return ReadBytes(cupsd_->outputFile(queue_));
   }
 
+  // A complete job-data stream with its copies, of the queues' default ink set: colour only.
+  void ExpectColourOnlyJob(const std::vector<unsigned char>& bytes, int copies) const {
+    auto info = vrn7::test::checkStream(bytes);
+    EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
+    EXPECT_EQ(Copies(info), copies);
+    EXPECT_FALSE(PrintsWhite(info));
+    EXPECT_GT(info.blockCount, 0);
+  }
+
+  // Adds the queue kNetQueue (the installed printer description) on `printer`, writes the job into
+  // folder and sends it there raw with lp: the printer must receive it byte for byte. A job
+  // without filters never reaches a file device, so the printer listens on the job port.
+  void ExpectRawJobPassesThrough(PortCapture& printer, const std::vector<unsigned char>& job, const fs::path& folder) {
+    ASSERT_TRUE(printer.ok());
+    std::string why;
+    ASSERT_TRUE(cupsd_->addQueue(kNetQueue, (cupsd_->dir() / "model/VRN7.ppd").string(), printer.uri(), &why)) << why;
+    const fs::path file = folder / "ready.svq7";
+    WriteFile(file, job);
+    ::chmod(file.c_str(), 0644);
+    int id = Lp(std::string("-d ") + kNetQueue + " -o raw '" + file.string() + "'");
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(printer.next(), job) << cupsd_->errorLog();
+    EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+  }
+
+  static constexpr const char* kNetQueue = "VRN7Net";
   std::unique_ptr<vrn7::testsupport::Cupsd> cupsd_;
   std::string queue_ = "VRN7";  // whose file device PrintAndCapture reads
 };

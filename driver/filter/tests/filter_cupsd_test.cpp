@@ -64,11 +64,7 @@ TEST_F(FilterThroughCupsd, PngAndPdfBecomeCompleteJobs) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto bytes = PrintAndCapture(c.lpArgs);
-    auto info = vrn7::test::checkStream(bytes);
-    EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
-    EXPECT_EQ(Copies(info), c.copies);
-    EXPECT_FALSE(PrintsWhite(info));  // the queue's default ink set: colour only
-    EXPECT_GT(info.blockCount, 0);
+    ExpectColourOnlyJob(bytes, c.copies);
   }
 }
 
@@ -76,28 +72,17 @@ TEST_F(FilterThroughCupsd, ReadyJobDataPassesThroughUntouched) {
   // A finished job of our own making, sent raw and as the library and the viewer send job files.
   auto job = PrintAndCapture(std::string("-d ") + kQueue + " '" + kSamplePng.string() + "'");
   ASSERT_TRUE(vrn7::test::isValidStream(job));
-  fs::path file = root_.root() / "ready.svq7";
-  WriteFile(file, job);
-  ::chmod(file.c_str(), 0644);
-  // A job without filters never reaches a file device; a printer on the job port gets it.
   PortCapture printer;
-  ASSERT_TRUE(printer.ok());
-  std::string why;
-  ASSERT_TRUE(cupsd_->addQueue("VRN7Net", (cupsd_->dir() / "model/VRN7.ppd").string(), printer.uri(), &why)) << why;
-
-  int raw = Lp("-d VRN7Net -o raw '" + file.string() + "'");
-  ASSERT_GT(raw, 0);
-  EXPECT_EQ(printer.next(), job) << cupsd_->errorLog();
-  EXPECT_EQ(WaitJob(raw), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+  ASSERT_NO_FATAL_FAILURE(ExpectRawJobPassesThrough(printer, job, root_.root()));
 
   // As the library and the viewer send job files.
-  int id = cupsCreateJob(CUPS_HTTP_DEFAULT, "VRN7Net", "ready", 0, nullptr);
+  int id = cupsCreateJob(CUPS_HTTP_DEFAULT, kNetQueue, "ready", 0, nullptr);
   ASSERT_GT(id, 0) << cupsLastErrorString();
-  ASSERT_EQ(cupsStartDocument(CUPS_HTTP_DEFAULT, "VRN7Net", id, nullptr, "application/octet-stream", 1),
+  ASSERT_EQ(cupsStartDocument(CUPS_HTTP_DEFAULT, kNetQueue, id, nullptr, "application/octet-stream", 1),
             HTTP_STATUS_CONTINUE);
   ASSERT_EQ(cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(job.data()), job.size()),
             HTTP_STATUS_CONTINUE);
-  ASSERT_EQ(cupsFinishDocument(CUPS_HTTP_DEFAULT, "VRN7Net"), IPP_STATUS_OK) << cupsLastErrorString();
+  ASSERT_EQ(cupsFinishDocument(CUPS_HTTP_DEFAULT, kNetQueue), IPP_STATUS_OK) << cupsLastErrorString();
   EXPECT_EQ(printer.next(), job) << cupsd_->errorLog();
   EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
 }

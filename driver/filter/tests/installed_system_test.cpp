@@ -76,28 +76,15 @@ TEST_F(InstalledSystem, PdfPrintsAsACompleteJob) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto bytes = PrintAndCapture(PdfTo(kQueue, c.options));
-    auto info = vrn7::test::checkStream(bytes);
-    EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
-    EXPECT_EQ(Copies(info), c.copies);
-    EXPECT_FALSE(PrintsWhite(info));  // the queue's default ink set: colour only
-    EXPECT_GT(info.blockCount, 0);
+    ExpectColourOnlyJob(bytes, c.copies);
   }
 }
 
 TEST_F(InstalledSystem, RawJobFileReachesThePrinterByteForByte) {
   auto job = PrintAndCapture(PdfTo(kQueue));
   ASSERT_TRUE(vrn7::test::isValidStream(job));
-  fs::path file = root_.root() / "ready.svq7";
-  WriteFile(file, job);
-  ::chmod(file.c_str(), 0644);
   PortCapture printer;
-  ASSERT_TRUE(printer.ok());
-  std::string why;
-  ASSERT_TRUE(cupsd_->addQueue("VRN7Net", (cupsd_->dir() / "model/VRN7.ppd").string(), printer.uri(), &why)) << why;
-  int id = Lp("-d VRN7Net -o raw '" + file.string() + "'");
-  ASSERT_GT(id, 0);
-  EXPECT_EQ(printer.next(), job) << cupsd_->errorLog();
-  EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+  ASSERT_NO_FATAL_FAILURE(ExpectRawJobPassesThrough(printer, job, root_.root()));
 }
 
 TEST_F(InstalledSystem, FileOutputQueueIsListedAndLeavesACompleteJobFile) {
