@@ -96,10 +96,9 @@ elif [ -n "$root" ]; then
 fi
 
 [ "$make_queues" = 1 ] || exit 0
-keep=1
 if [ -z "$ppd_dir" ]; then
   ppd_dir=$(mktemp -d)
-  keep=0
+  trap 'rm -rf "$ppd_dir"' EXIT
 fi
 install -d -m 0755 "$ppd_dir"
 # Defaults of options that the description has are written into the copy given to lpadmin
@@ -137,4 +136,3 @@ echo "install: queue $queue on $device"
 lpadmin $host -p "$file_queue" -v file:///dev/null -P "$ppd_dir/VRN7FileOutput.ppd" -E
 lpadmin $host -p "$file_queue" $server_defaults
 echo "install: queue $file_queue (job files for the viewer)"
-[ "$keep" = 1 ] || rm -rf "$ppd_dir"
