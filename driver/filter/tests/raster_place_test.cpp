@@ -68,6 +68,8 @@ TEST(RasterPlace, RefusesWhatDoesNotLieOnThePage) {
       {"box past the right edge", Header(6400, 9600, 1200, {300, 0, 684, 576}), "at 5000,0 it does not fit"},
       {"box runs below the page", Header(2400, 9000, 1200, {0, 0, 144, 500}), "at 0,1267 it does not fit"},
       {"margins above the page top", Header(1200, 9600, 1200, {}, {0, 72}), "at 0,-1200 it does not fit"},
+      {"width past any int", Header(0xFFFFFFFFu, 9600, 1200), "the raster is 4294967295x9600 pixels"},
+      {"box far past the page", Header(100, 100, 1200, {0xFFFFFF00u, 0, 0xFFFFFFFFu, 576}), "does not fit"},
       {"an offset without a resolution", Header(1200, 1200, 0, {72, 360, 144, 432}), "no resolution"},
   };
   for (const auto& c : cases) {
