@@ -47,6 +47,18 @@ class WhiteVolume {
     if (isMarker(px)) return;
     w = scale(w, percentOf(px));
   }
+  // The percentages of n pixels, for a pass that scales later (markers get 0: they keep their white).
+  // Kept apart from the scaling so that the table's cache misses overlap one another.
+  void percentages(const uint8_t* rgb, int n, uint8_t* out) {
+    for (int i = 0; i < n; ++i) {
+      const uint8_t* px = rgb + size_t(i) * 3;
+      out[i] = isMarker(px) ? 0 : static_cast<uint8_t>(percentOf(px));
+    }
+  }
+  static uint16_t scale(uint16_t w, int percent) {
+    const uint64_t scaled = uint64_t{w} * static_cast<unsigned>(percent);
+    return scaled > kSaturateAbove ? kFull16 : static_cast<uint16_t>(scaled / 100);
+  }
   int width() const { return width_; }
   static bool isMarker(const uint8_t* px) { return px[0] == 254 && px[1] == 254 && px[2] == 254; }
 
@@ -66,10 +78,6 @@ class WhiteVolume {
     return lastPercent_;
   }
   int fillSlot(uint32_t key);  // computes and stores an uncached colour
-  static uint16_t scale(uint16_t w, int percent) {
-    const uint64_t scaled = uint64_t{w} * static_cast<unsigned>(percent);
-    return scaled > kSaturateAbove ? kFull16 : static_cast<uint16_t>(scaled / 100);
-  }
   int width_, index_;
   Table table_;
   std::unique_ptr<uint16_t, FreeCache> cache_;  // per 24-bit colour: 0x100 | factor once computed
