@@ -40,6 +40,21 @@ struct BitPacker {
   }
 };
 
+// The walk's thresholds and the seeds already on the 16.16 scale.
+struct Scaled {
+  std::array<std::int32_t, kThreOkSize> threshold;
+  std::array<std::int32_t, kSeedMask + 1> seed;
+};
+const Scaled& scaled() {
+  static const Scaled t = [] {
+    Scaled s{};
+    for (int i = 0; i < kThreOkSize; ++i) s.threshold[size_t(i)] = static_cast<std::int32_t>(THREOK[i]) * 65536;
+    for (int i = 0; i <= kSeedMask; ++i) s.seed[size_t(i)] = static_cast<std::int32_t>(INITERR[i]) * 65536;
+    return s;
+  }();
+  return t;
+}
+
 #if defined(__SSE2__)
 // The four colour planes of a line side by side, one plane per 32-bit lane, when all four run the
 // same way: a pixel's arithmetic is done once for the four planes, no branch depends on a dot,
@@ -55,21 +70,6 @@ struct ColourLanes {
 
 inline __m128i blend(__m128i mask, __m128i a, __m128i b) {
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
-
-// The walk's thresholds and the seeds already on the 16.16 scale.
-struct Scaled {
-  std::array<std::int32_t, kThreOkSize> threshold;
-  std::array<std::int32_t, kSeedMask + 1> seed;
-};
-const Scaled& scaled() {
-  static const Scaled t = [] {
-    Scaled s{};
-    for (int i = 0; i < kThreOkSize; ++i) s.threshold[size_t(i)] = static_cast<std::int32_t>(THREOK[i]) * 65536;
-    for (int i = 0; i <= kSeedMask; ++i) s.seed[size_t(i)] = static_cast<std::int32_t>(INITERR[i]) * 65536;
-    return s;
-  }();
-  return t;
 }
 
 template <EdFamily kFamily, bool kForward>
@@ -220,6 +220,8 @@ template <EdFamily kFamily, bool kForward, bool kBlankAgainstThreshold>
 int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start) const {
   std::int32_t* e = p.err.data();
   const int cur = p.cur, prev = p.prev;
+  const std::int32_t* threshold = scaled().threshold.data();
+  const std::int32_t* seeds = scaled().seed.data();
   constexpr int kNear = kForward ? -2 : 2;  // the neighbour already done in this line
   int idx = start;
   int b = p.seedIdx;
@@ -238,15 +240,15 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
         dot = true;
         v -= kFull;
       } else if (s == 0) {
-        if (kBlankAgainstThreshold && v >= static_cast<std::int32_t>(THREOK[idx]) * 65536) {
+        if (kBlankAgainstThreshold && v >= threshold[idx]) {
           v -= kFull;
         } else {
-          v = static_cast<std::int32_t>(INITERR[b]) * 65536;
+          v = seeds[b];
           b = (b + 1) & kSeedMask;
         }
         idx = (idx + 1) & kWalkMask;
       } else {
-        dot = v >= static_cast<std::int32_t>(THREOK[idx]) * 65536;
+        dot = v >= threshold[idx];
         if (dot) v -= kFull;
         idx = (idx + 1) & kWalkMask;
       }
@@ -265,7 +267,7 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
       } else if (s == 0) {
         v = v < -0x30000 ? v + 0x40000 : v - 0x950000;  // +4.0 below -3.0, else -149.0
       } else {
-        dot = v >= (s / 320 + THREOK[idx]) * 65536;
+        dot = v >= (s / 320) * 65536 + threshold[idx];
         if (dot) v -= kFull;
         idx = (idx + 1) & kWalkMask;
       }
