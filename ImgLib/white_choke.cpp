@@ -209,8 +209,10 @@ void CutWhiteOutline2Impl::CutWhiteAsABase(const std::uint16_t* c, const std::ui
                                            const std::uint16_t* y, const std::uint16_t* k,
                                            std::uint16_t* white) const {
   const std::uint8_t* row = cutFlags_.data() + cutFlags_.RowStart(0) + rx_;
-  for (int p = 0; p < width_; ++p) {
-    const bool cut = row[p] != 0 && (c[p] | m[p] | y[p] | k[p]) != 0;
+  // Branch-free like CutWhite (every load is in the line anyway), so that the loop vectorises.
+  const int n = width_;
+  for (int p = 0; p < n; ++p) {
+    const bool cut = (row[p] != 0) & ((c[p] | m[p] | y[p] | k[p]) != 0);
     white[p] = cut ? std::uint16_t{0} : white[p];
   }
 }
