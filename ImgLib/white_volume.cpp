@@ -67,32 +67,49 @@ int parse(std::string_view text, Table& t) {
   return 0;
 }
 
-int factor(const Table& t, int r, int g, int b) {
-  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  const int light = (mx + mn) >> 1, c = mx - mn;
+namespace {
+// Where a lightness falls between the table's breakpoints.
+struct Segment {
   int j = 0, frac = 0, span = 32;
+};
+Segment segmentOf(const Table& t, int light) {
+  Segment s;
   if (t.rows >= 2 && light > t.lightness[0]) {
-    j = t.rows - 2;
+    s.j = t.rows - 2;
     for (int k = 0; k + 1 < t.rows; ++k)
       if (t.lightness[k + 1] >= light) {
-        j = k;
+        s.j = k;
         break;
       }
-    frac = light - t.lightness[j];
-    span = t.lightness[j + 1] - t.lightness[j];
+    s.frac = light - t.lightness[s.j];
+    s.span = t.lightness[s.j + 1] - t.lightness[s.j];
   }
-  // Above the last breakpoint the lines extrapolate: keep the result a percentage byte.
-  auto along = [&](int a, int bb) { return std::clamp((a * (span - frac) + bb * frac) / span, 0, 255); };
-  const int base = along(t.neutral[j], t.neutral[j + 1]);
+  return s;
+}
+
+// Above the last breakpoint the lines extrapolate: keep the result a percentage byte.
+int along(const Segment& s, int a, int b) { return std::clamp((a * (s.span - s.frac) + b * s.frac) / s.span, 0, 255); }
+
+int factorIn(const Table& t, const Segment& seg, int base, int r, int g, int b, int c) {
+  const int j = seg.j;
   int hueV = 0;
   if (c > 0) {
     const int h = hueOf(r, g, b, c) - 45;
     const int q = h / 30, o = h % 30;
     auto hueF = [&](int n) { return (t.hue[q][n] * (30 - o) + t.hue[q + 1][n] * o) / 30; };
-    hueV = along(hueF(j), hueF(j + 1));
+    hueV = along(seg, hueF(j), hueF(j + 1));
   }
   return ((255 - c) * base + c * hueV) / 255;
 }
+}  // namespace
+
+int factor(const Table& t, int r, int g, int b) {
+  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  const int light = (mx + mn) >> 1, c = mx - mn;
+  const Segment seg = segmentOf(t, light);
+  return factorIn(t, seg, along(seg, t.neutral[seg.j], t.neutral[seg.j + 1]), r, g, b, c);
+}
+
 
 std::string fileName(int level, int resolution, bool eco) {
   if (level < 1 || level > 13) return {};
@@ -112,10 +129,18 @@ WhiteVolume::WhiteVolume(int width, int index, const Table& t)
       table_(t),
       cache_(static_cast<uint16_t*>(std::calloc(size_t{1} << 24, sizeof(uint16_t)))) {
   if (!cache_) throw std::bad_alloc();
+  for (int light = 0; light < 256; ++light) {
+    const Segment seg = segmentOf(table_, light);
+    lights_[size_t(light)] = {seg.j, seg.frac, seg.span, along(seg, table_.neutral[seg.j], table_.neutral[seg.j + 1])};
+  }
 }
 
 int WhiteVolume::fillSlot(uint32_t key) {
-  const int f = factor(table_, int(key >> 16), int(key >> 8 & 0xFF), int(key & 0xFF));
+  // factor() with the breakpoint search and the neutral value looked up by lightness.
+  const int r = int(key >> 16), g = int(key >> 8 & 0xFF), b = int(key & 0xFF);
+  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  const Light& l = lights_[size_t((mx + mn) >> 1)];
+  const int f = factorIn(table_, Segment{l.j, l.frac, l.span}, l.base, r, g, b, mx - mn);
   cache_.get()[key] = static_cast<uint16_t>(kCached | f);
   return f;
 }

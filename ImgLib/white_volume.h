@@ -3,6 +3,7 @@
 #ifndef VRN7_IMGLIB_WHITE_VOLUME_H
 #define VRN7_IMGLIB_WHITE_VOLUME_H
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -78,8 +79,12 @@ class WhiteVolume {
     return lastPercent_;
   }
   int fillSlot(uint32_t key);  // computes and stores an uncached colour
+  struct Light {
+    int j, frac, span, base;  // breakpoint segment of a lightness and the neutral value there
+  };
   int width_, index_;
   Table table_;
+  std::array<Light, 256> lights_{};
   std::unique_ptr<uint16_t, FreeCache> cache_;  // per 24-bit colour: 0x100 | factor once computed
   uint32_t lastKey_ = 0xFFFFFFFFu;              // no colour yet
   int lastPercent_ = 0;
