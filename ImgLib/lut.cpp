@@ -131,23 +131,16 @@ template <int C>
 void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
   const uint16_t* grid = lut.grid16.data();
 #if defined(__SSE2__)
-  __m128i last = _mm_setzero_si128();
-  const uint8_t* seen = nullptr;
-  for (int i = 0; i < count; ++i) {
-    const uint8_t* px = rgb + size_t(i) * 3;
-    const size_t at = size_t(index) + size_t(i);
-    // The near-white pixel marks full white with no colour, whatever the grid says.
-    if (C == 5 && isPureNearWhite(px)) {
-      planes[4][at] = kInkFull;
-      seen = nullptr;
-      continue;
-    }
-    if (!seen || px[0] != seen[0] || px[1] != seen[1] || px[2] != seen[2]) last = interpolateVector<C>(grid, px);
-    seen = px;
-    storeLanes<C>(last, planes, at);
-  }
+  __m128i v = _mm_setzero_si128();
+  auto convert = [&](const uint8_t* px) { v = interpolateVector<C>(grid, px); };
+  auto store = [&](size_t at) { storeLanes<C>(v, planes, at); };
 #else
   uint16_t v[C] = {};
+  auto convert = [&](const uint8_t* px) { interpolateInk<C>(grid, px, v); };
+  auto store = [&](size_t at) {
+    for (int ch = 0; ch < C; ++ch) planes[ch][at] = v[ch];
+  };
+#endif
   const uint8_t* prev = nullptr;
   for (int i = 0; i < count; ++i) {
     const uint8_t* px = rgb + size_t(i) * 3;
@@ -158,13 +151,10 @@ void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, in
       prev = nullptr;
       continue;
     }
-    if (!prev || px[0] != prev[0] || px[1] != prev[1] || px[2] != prev[2]) {
-      interpolateInk<C>(grid, px, v);
-    }
+    if (!prev || px[0] != prev[0] || px[1] != prev[1] || px[2] != prev[2]) convert(px);
     prev = px;
-    for (int ch = 0; ch < C; ++ch) planes[ch][at] = v[ch];
+    store(at);
   }
-#endif
 }
 
 std::unique_ptr<Lut> openFile(const std::string& path, GridType want, int* err, bool* eightBit) {
