@@ -26,20 +26,6 @@ inline int clampSample(std::uint16_t s) { return s > kFullSample ? kFullSample :
 
 inline std::uint32_t walkStart(std::uint32_t seed) { return (seed >> 19) & 0xFFFu; }
 
-// Stores pixel x's bit; bytes are written when complete (or when the partial last byte is done).
-struct BitPacker {
-  std::uint8_t* out;
-  unsigned acc = 0;
-  template <bool kForward>
-  void put(int x, int width, bool dot) {
-    acc |= (dot ? 0x80u : 0u) >> (x & 7);
-    if (kForward ? ((x & 7) == 7 || x == width - 1) : (x & 7) == 0) {
-      out[x >> 3] = static_cast<std::uint8_t>(acc);
-      acc = 0;
-    }
-  }
-};
-
 // The walk's thresholds and the seeds already on the 16.16 scale.
 struct Scaled {
   std::array<std::int32_t, kThreOkSize> threshold;
@@ -225,11 +211,10 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
   constexpr int kNear = kForward ? -2 : 2;  // the neighbour already done in this line
   int idx = start;
   int b = p.seedIdx;
-  BitPacker pack{out};
   // The neighbour in the line is the last result: kept in a register, not reloaded.
   std::int32_t n = width > 0 ? e[cur + 2 * (kForward ? 0 : width - 1) + kNear] : 0;
-  for (int i = 0; i < width; ++i) {
-    const int x = kForward ? i : width - 1 - i;
+  // Pixel x; true for a dot.
+  auto step = [&](int x) {
     const std::int32_t u = e[prev + 2 * x];
     const int s = clampSample(in[x]);
     std::int32_t v;
@@ -274,7 +259,23 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
     }
     e[cur + 2 * x] = v;
     n = v;
-    pack.put<kForward>(x, width, dot);
+    return dot;
+  };
+  // A byte of eight pixels at a time, in the walk's order; the partial byte at the line's end
+  // is the last byte going forward and the first going back.
+  auto byteOf = [&](int first, int count) {
+    unsigned acc = 0;
+    for (int k = kForward ? 0 : count - 1; kForward ? k < count : k >= 0; k += kForward ? 1 : -1)
+      acc |= (step(first + k) ? 0x80u : 0u) >> k;
+    out[first >> 3] = static_cast<std::uint8_t>(acc);
+  };
+  const int whole = width / 8 * 8;
+  if constexpr (kForward) {
+    for (int x = 0; x < whole; x += 8) byteOf(x, 8);
+    if (whole < width) byteOf(whole, width - whole);
+  } else {
+    if (whole < width) byteOf(whole, width - whole);
+    for (int x = whole - 8; x >= 0; x -= 8) byteOf(x, 8);
   }
   p.cur = prev;
   p.prev = cur;
