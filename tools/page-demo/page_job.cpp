@@ -9,6 +9,7 @@
 #include "option_check.h"
 #include "option_convert.h"
 #include "pipeline.h"
+#include "result_text.h"
 #include "sv_result.h"
 
 namespace vrn7::pagejob {
@@ -65,7 +66,7 @@ bool MakeRecords(const JobSettings& s, _PRINT_INFO& print, _OUTPUT_INFO& out, st
   // Every setup-mode bit: 600 dpi colour-only jobs are allowed.
   const int rc = check ? printapi::CheckOption(o, ~0) : 0;
   if (rc != 0) {
-    error = "job options refused: " + std::to_string(rc);
+    error = "the job options were refused: " + ResultMessage(rc);
     return false;
   }
   printapi::ModifyOption(o);
