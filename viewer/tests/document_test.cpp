@@ -10,8 +10,8 @@
 #include "document.h"
 #include "document_layout.h"
 #include "fake_strings.h"
-#include "page_job.h"
 #include "svq7_fixture.h"
+#include "svq7_squares_job.h"
 #include "temp_root.h"
 
 namespace vrn7::viewer {
@@ -20,51 +20,14 @@ namespace {
 namespace fs = std::filesystem;
 using jobfile::test::Bytes;
 
-constexpr int kPage7x8 = 4;
-// Squares in inches on the 7 x 8 inch page: red at x 1..2.5, cyan at x 4.5..6, both at y 1..2.5
-// from the top.
-constexpr double kTop = 1.0, kSide = 1.5, kRedLeft = 1.0, kCyanLeft = 4.5;
-
 // Runs everything posted at once, on the caller's thread.
 class InlineExecutor : public Executor {
  public:
   void post(std::function<void()> task) override { task(); }
 };
 
-// A job file from the pipeline; `paint` false leaves the page empty.
-Bytes PipelineJob(int inkSet, int resolution, bool paint = true) {
-  pagejob::JobSettings js;
-  js.inkSet = inkSet;
-  js.pageSize = kPage7x8;
-  js.resolution = resolution;
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
-  std::string error;
-  if (!pagejob::MakeRecords(js, print, out, error)) {
-    ADD_FAILURE() << error;
-    return {};
-  }
-  const int w = pagejob::PageWidth(print, out), h = pagejob::PageHeight(print, out);
-  const double dpi = w / 7.0;
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * 4, 0);
-  auto square = [&](double left, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    for (int x = static_cast<int>(left * dpi); x < static_cast<int>((left + kSide) * dpi); ++x) {
-      std::uint8_t* p = &line[static_cast<std::size_t>(x) * 4];
-      p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-    }
-  };
-  square(kRedLeft, 255, 0, 0);
-  square(kCyanLeft, 0, 255, 255);
-  const int y0 = static_cast<int>(kTop * dpi), y1 = static_cast<int>((kTop + kSide) * dpi);
-  std::FILE* f = std::tmpfile();
-  pagejob::JobSink sink(f);
-  sink.KeepCopy();
-  const auto run = pagejob::RunPage(
-      w, h, print, out, sink,
-      [&](int y) -> const std::uint8_t* { return paint && y >= y0 && y < y1 ? line.data() : nullptr; }, 256);
-  std::fclose(f);
-  EXPECT_EQ(run.result, 0);
-  return run.result == 0 ? sink.copy() : Bytes{};
+Bytes PipelineJob(int inkSet, int resolution, bool painted = true) {
+  return jobfile::test::MakeSquaresJob(inkSet, resolution, painted);
 }
 
 void Write(const fs::path& p, const Bytes& b) {

@@ -127,30 +127,9 @@ TEST_F(RenderAfterCloseTest, ARenderQueuedBeforeCloseRunsOnTheJobAloneAndReaches
   EXPECT_TRUE(file.expired());
 }
 
-// Main-thread executor of a real program: tasks run when the main loop drains them.
-class LoopExecutor : public Executor {
- public:
-  void post(std::function<void()> task) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    tasks_.push_back(std::move(task));
-  }
-  void drain() {
-    std::deque<std::function<void()>> now;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      now.swap(tasks_);
-    }
-    for (auto& t : now) t();
-  }
-
- private:
-  std::mutex mutex_;
-  std::deque<std::function<void()>> tasks_;
-};
-
 TEST_F(RenderAfterCloseTest, WindowsClosingWhileRealThreadsRender) {
   ThreadExecutor background;
-  LoopExecutor main;
+  ManualExecutor main;  // the main loop: runs what the renders handed to it when drained
   std::vector<std::weak_ptr<SvpFileWrap>> files;
   for (int round = 0; round < 20; ++round) {
     auto doc = std::make_unique<Document>(strings_, background, main);
@@ -158,7 +137,7 @@ TEST_F(RenderAfterCloseTest, WindowsClosingWhileRealThreadsRender) {
     ASSERT_TRUE(doc->windowDidLoad());
     files.push_back(doc->svpFile());
     for (unsigned int c = 0; c < 5; ++c) doc->changeBackground(c * 0x112233);
-    if (round % 2 == 0) main.drain();
+    if (round % 2 == 0) main.runPending();
     doc->windowWillClose();
     doc.reset();
   }
@@ -170,10 +149,10 @@ TEST_F(RenderAfterCloseTest, WindowsClosingWhileRealThreadsRender) {
     return true;
   };
   while (!allFreed() && std::chrono::steady_clock::now() < until) {
-    main.drain();
+    main.runPending();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  main.drain();
+  main.runPending();
   EXPECT_TRUE(allFreed());
   EXPECT_FALSE(RenderBusyFlag().load());
 }
