@@ -65,4 +65,8 @@ ScaleState LayoutScale(const ScaleInput& in) {
   return o;
 }
 
+DetailPanelLayout LayoutDetailPanel(Size panel) {
+  return {{20, 56, panel.width - 40, panel.height - 98}, {14, 12}};
+}
+
 }  // namespace vrn7::viewer

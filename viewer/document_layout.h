@@ -51,6 +51,13 @@ struct ScaleState {
 };
 ScaleState LayoutScale(const ScaleInput& in);
 
+// The settings panel after a resize: its table's scroll view and its close button.
+struct DetailPanelLayout {
+  Rect table;
+  Point closeButton;
+};
+DetailPanelLayout LayoutDetailPanel(Size panel);
+
 }  // namespace vrn7::viewer
 
 #endif

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
 #include "document.h"
 #include "document_layout.h"
 #include "fake_strings.h"
+#include "png_file.h"
 #include "svq7_fixture.h"
 #include "svq7_squares_job.h"
 #include "temp_root.h"
@@ -52,6 +54,18 @@ Mean MeanOf(const Picture& p, double x0, double y0, double x1, double y1) {
   }
   m.r /= n, m.g /= n, m.b /= n;
   return m;
+}
+
+// With VRN7_PICTURE_DIR set, pictures are also written there as PNG files, for a person to look at.
+void SavePictureToLookAt(const Picture& p, std::string name) {
+  const char* dir = std::getenv("VRN7_PICTURE_DIR");
+  if (dir == nullptr || p.empty()) return;
+  for (char& ch : name)
+    if (ch == ' ' || ch == ',') ch = '_';
+  std::vector<std::uint8_t> bgr = p.rgb;  // PNG records are bottom row first, blue first
+  SvpFileWrap::convertBitmap(bgr.data(), p.width, p.height);
+  _RESIZE_PARAM image{150, 150, 1, p.width, p.height, 3, 8, bgr.data()};
+  EXPECT_EQ(img::SavePngFile((fs::path(dir) / (name + ".png")).c_str(), &image), 0);
 }
 
 class DocumentTest : public testing::Test {
@@ -128,6 +142,7 @@ TEST_F(DocumentTest, PipelineJobsPerInkSet) {
       }
       EXPECT_GT(red.r, red.g + 60) << red.r << " " << red.g << " " << red.b;
       EXPECT_GT(cyan.b, cyan.r + 60) << cyan.r << " " << cyan.g << " " << cyan.b;
+      SavePictureToLookAt(p, std::string(c.name) + (garment == 0 ? " over black" : " over white"));
     }
     // The white ink alone of a white-and-colour job: the squares only in white over black.
     if (c.inkSet == 2) {
@@ -266,6 +281,36 @@ TEST_F(DocumentTest, SaveReplacesTheTargetAndAFailedSaveKeepsTheJob) {
   doc.windowWillClose();
   EXPECT_TRUE(fs::exists(again));
   EXPECT_EQ(fs::file_size(target), bytes.size());
+}
+
+TEST(SvpFileWrapTest, ConvertBitmapFlipsRowsAndSwapsRedAndBlue) {
+  // Three rows of two pixels, blue-green-red: the middle row of an odd height stays in place.
+  std::vector<std::uint8_t> px = {1, 2, 3, 4, 5, 6,  11, 12, 13, 14, 15, 16,  21, 22, 23, 24, 25, 26};
+  SvpFileWrap::convertBitmap(px.data(), 2, 3);
+  EXPECT_EQ(px, (std::vector<std::uint8_t>{23, 22, 21, 26, 25, 24,  13, 12, 11, 16, 15, 14,  3, 2, 1, 6, 5, 4}));
+  std::vector<std::uint8_t> two = {1, 2, 3, 4, 5, 6};
+  SvpFileWrap::convertBitmap(two.data(), 1, 2);
+  EXPECT_EQ(two, (std::vector<std::uint8_t>{6, 5, 4, 3, 2, 1}));
+  SvpFileWrap::convertBitmap(nullptr, 4, 4);  // nothing to do
+}
+
+TEST(SvpFileWrapTest, ColourValuesTruncateEachComponent) {
+  EXPECT_EQ(ColorValue(1, 0, 0), 0x0000FFu);  // red in the low byte
+  EXPECT_EQ(ColorValue(0, 0, 1), 0xFF0000u);
+  EXPECT_EQ(ColorValue(0.5, 0.999, 0.0021), 0x00FE7Fu);  // 127.5, 254.7, 0.53 truncated
+  EXPECT_EQ(ColorValue(-1, 2, 0), 0x00FF00u);            // out of range: clamped
+  double r = 0, g = 0, b = 0;
+  ColorComponents(0x3366CC, r, g, b);
+  EXPECT_DOUBLE_EQ(r, 0xCC / 255.0);
+  EXPECT_DOUBLE_EQ(g, 0x66 / 255.0);
+  EXPECT_DOUBLE_EQ(b, 0x33 / 255.0);
+  EXPECT_EQ(ColorValue(r, g, b), 0x3366CCu);  // a round trip keeps the value
+}
+
+TEST(DocumentLayoutTest, DetailPanelKeepsItsMargins) {
+  const DetailPanelLayout l = LayoutDetailPanel({420, 700});
+  EXPECT_EQ(l.table, (Rect{20, 56, 380, 602}));
+  EXPECT_EQ(l.closeButton, (Point{14, 12}));
 }
 
 TEST(DocumentLayoutTest, PictureFrameFitsThePlaten) {
