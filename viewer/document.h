@@ -11,7 +11,7 @@
 #include "job_move.h"
 #include "job_settings.h"
 #include "render_queue.h"
-#include "view_strings.h"
+#include "string_table.h"
 #include "svp_file_wrap.h"
 
 namespace vrn7::viewer {

@@ -7,13 +7,16 @@
 #include <vector>
 
 #include "geometry.h"
-#include "view_strings.h"
+#include "string_table.h"
 
 namespace vrn7::jobfile {
 class CSvq7File;
 }
 
 namespace vrn7::viewer {
+
+// Texts by IDS_ key, from the applications' shared string tables.
+using ui::Strings;
 
 struct SvpStatus {
   explicit SvpStatus(const jobfile::CSvq7File& job);

@@ -3,14 +3,14 @@
 #ifndef VRN7_VIEWER_TESTS_FAKE_STRINGS_H
 #define VRN7_VIEWER_TESTS_FAKE_STRINGS_H
 
-#include "view_strings.h"
+#include "job_settings.h"
 
 namespace vrn7::viewer::test {
 
 class FakeStrings : public Strings {
  public:
-  std::string text(const std::string& key) const override {
-    return key.rfind("IDS_", 0) == 0 ? "T(" + key + ")" : key;
+  std::string text(std::string_view key) const override {
+    return key.rfind("IDS_", 0) == 0 ? "T(" + std::string(key) + ")" : std::string(key);
   }
 };
 

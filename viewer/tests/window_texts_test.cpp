@@ -1,68 +1,33 @@
-// The viewer's string table: the file format, and every key the window models ask for has an
-// English text.
+// Every key the viewer's window models ask for, also those made at run time, has an English text.
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "document.h"
 #include "job_settings.h"
 #include "svq7_fixture.h"
-#include "view_strings.h"
+#include "string_table.h"
 
 namespace vrn7::viewer {
 namespace {
 
-TEST(ViewStringsTest, ParsesTheStringFileFormat) {
-  std::string error;
-  const auto t = ParseStringsFile("/* a\n comment */\n\"A\" = \"one\";\n// line\n\"B\"=\"say \\\"hi\\\"\\n\" ;\n"
-                                  "\"EMPTY\" = \"\";",
-                                  &error);
-  ASSERT_TRUE(t) << error;
-  EXPECT_EQ(t->at("A"), "one");
-  EXPECT_EQ(t->at("B"), "say \"hi\"\n");
-  TableStrings s(*t);
-  EXPECT_EQ(s.text("A"), "one");
-  EXPECT_EQ(s.text("IDS_NONE"), "IDS_NONE");  // a key without a text shows the key
-  EXPECT_EQ(s.text("EMPTY"), "EMPTY");
-  struct Case {
-    const char* text;
-    const char* error;
-  } bad[] = {
-      {"\"A\" = \"one\"", "line 1: expected ';'"},
-      {"\"A\" \"one\";", "line 1: expected '='"},
-      {"\n\"A\" = one;", "line 2: expected a quoted text"},
-      {"A = \"one\";", "line 1: expected a quoted key"},
-      {"\"A\" = \"one;", "line 1: expected a quoted text"},
-      {"/* open", "line 1: comment without end"},
-      {"\"A\\", "line 1: expected a quoted key"},
-  };
-  for (const Case& c : bad) {
-    EXPECT_FALSE(ParseStringsFile(c.text, &error)) << c.text;
-    EXPECT_EQ(error, c.error) << c.text;
-  }
-}
-
 // Records every key asked for.
 class RecordingStrings : public Strings {
  public:
-  std::string text(const std::string& key) const override {
-    if (key.rfind("IDS_", 0) == 0) keys.insert(key);
-    return key;
+  std::string text(std::string_view key) const override {
+    if (key.rfind("IDS_", 0) == 0) keys.insert(std::string(key));
+    return std::string(key);
   }
   mutable std::set<std::string> keys;
 };
 
-TEST(ViewStringsTest, EveryKeyOfTheModelsHasAnEnglishText) {
+TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
   const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources" / "en.lproj" /
                     "Localizable.strings";
-  std::ifstream in(file);
-  ASSERT_TRUE(in) << file;
+  ui::StringTable table;
   std::string error;
-  const auto table = ParseStringsFile(std::string(std::istreambuf_iterator<char>(in), {}), &error);
-  ASSERT_TRUE(table) << error;
+  ASSERT_TRUE(table.load(file.string(), &error)) << error;
   RecordingStrings rec;
   for (int inkSet : {0x02, 0x12, 0x10}) {
     for (int mono : {0, 1}) {
@@ -100,8 +65,7 @@ TEST(ViewStringsTest, EveryKeyOfTheModelsHasAnEnglishText) {
   }
   rec.keys.erase("");
   for (const std::string& k : rec.keys) {
-    const auto it = table->find(k);
-    EXPECT_TRUE(it != table->end() && !it->second.empty()) << k;
+    EXPECT_TRUE(table.contains(k) && table.text(k) != k) << k;
   }
   EXPECT_GE(rec.keys.size(), 60u);
 }
