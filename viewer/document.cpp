@@ -7,7 +7,7 @@
 
 namespace vrn7::viewer {
 
-Document::Document(const Strings& strings, Executor& background, Executor& main)
+Document::Document(const Strings& strings, Executor& background, ui::MainQueue& main)
     : strings_(strings), background_(background), main_(main), svpSource_(strings) {}
 
 Document::~Document() {

@@ -25,7 +25,7 @@ struct ButtonState {
 
 class Document {
  public:
-  Document(const Strings& strings, Executor& background, Executor& main);
+  Document(const Strings& strings, Executor& background, ui::MainQueue& main);
   ~Document();
 
   // Loads the file; false when the loader fails (the document is dropped, no window). titled: the
@@ -80,7 +80,7 @@ class Document {
 
   const Strings& strings_;
   Executor& background_;
-  Executor& main_;
+  ui::MainQueue& main_;
   std::string file_;
   bool titled_ = false;
   bool keepOnClose_ = false;

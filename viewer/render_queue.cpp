@@ -12,7 +12,7 @@ std::atomic<bool>& RenderBusyFlag() {
   return busy;
 }
 
-BackgroundRender::BackgroundRender(std::shared_ptr<SvpFileWrap> file, Executor& background, Executor& main,
+BackgroundRender::BackgroundRender(std::shared_ptr<SvpFileWrap> file, Executor& background, ui::MainQueue& main,
                                    std::function<void(Picture)> show, std::function<void()> again, RenderFn render)
     : file_(std::move(file)), background_(background), main_(main), render_(std::move(render)),
       link_(std::make_shared<Link>()) {
@@ -32,7 +32,7 @@ BackgroundRender::~BackgroundRender() {
 void BackgroundRender::changeBackground(const RenderRequest& r) {
   link_->colour.store(r.colour);
   std::weak_ptr<Link> weak = link_;
-  Executor& main = main_;
+  ui::MainQueue& main = main_;
   background_.post([file = file_, render = render_, weak, &main, r] {
     if (RenderBusyFlag().exchange(true)) return;  // another render runs: this change is dropped
     struct Clear {

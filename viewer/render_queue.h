@@ -9,10 +9,13 @@
 #include <functional>
 #include <memory>
 
+#include "services.h"
 #include "svp_file_wrap.h"
 
 namespace vrn7::viewer {
 
+// Runs posted work, here on a background thread; the picture goes back through the
+// applications' main queue (ui::MainQueue).
 class Executor {
  public:
   virtual ~Executor() = default;
@@ -39,7 +42,7 @@ class BackgroundRender {
   using RenderFn = std::function<Picture(SvpFileWrap&, const RenderRequest&)>;
   // show: gets each finished picture on the main executor. again: on the main executor, starts a
   // new colour change from the window's current controls.
-  BackgroundRender(std::shared_ptr<SvpFileWrap> file, Executor& background, Executor& main,
+  BackgroundRender(std::shared_ptr<SvpFileWrap> file, Executor& background, ui::MainQueue& main,
                    std::function<void(Picture)> show, std::function<void()> again, RenderFn render = {});
   // Cuts the link: blocks still queued or running finish without reaching the window.
   ~BackgroundRender();
@@ -58,7 +61,7 @@ class BackgroundRender {
   };
   std::shared_ptr<SvpFileWrap> file_;
   Executor& background_;
-  Executor& main_;
+  ui::MainQueue& main_;
   RenderFn render_;
   std::shared_ptr<Link> link_;
 };

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 using jobfile::test::Bytes;
 
 // Runs everything posted at once, on the caller's thread.
-class InlineExecutor : public Executor {
+class InlineExecutor : public Executor, public ui::MainQueue {
  public:
   void post(std::function<void()> task) override { task(); }
 };

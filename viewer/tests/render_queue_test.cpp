@@ -18,7 +18,7 @@ namespace vrn7::viewer {
 namespace {
 
 // Tasks wait until the test runs them; safe to post to from any thread.
-class ManualExecutor : public Executor {
+class ManualExecutor : public Executor, public ui::MainQueue {
  public:
   void post(std::function<void()> task) override {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -49,7 +49,7 @@ TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
     }
   }
   // The window's titles and the layer list, of a titled and of a cache-folder job of two layers.
-  class Inline : public Executor {
+  class Inline : public Executor, public ui::MainQueue {
     void post(std::function<void()> t) override { t(); }
   } executor;
   jobfile::test::BlockSpec spec;
