@@ -1,0 +1,12 @@
+// Public face of the job-file module: the record reader and writer and the offline job-file
+// tools (print-time estimate, stacking).
+#ifndef VRN7_JOBFILE_H
+#define VRN7_JOBFILE_H
+
+#include "print_time.h"
+#include "stack_svp.h"
+#include "svp_cmd.h"
+#include "svp_file.h"
+#include "tool_frame.h"
+
+#endif
