@@ -74,6 +74,8 @@ int CStackSvp::SecondHeader() {
     } else if (c.Is(kCmdPlatenSize)) {
       if (p.GetWord(kPlatenWidth) != platen_[0] || p.GetWord(kPlatenHeight) != platen_[1])
         return pxf_ ? kErrPxfPlaten : kErrStackPlaten;
+    } else if (c.Is(kCmdPreviewPosition)) {
+      c.Body().SetByte(0, 0);  // previews are dropped: none stands ahead of the blocks any more
     } else if (c.Is(kCmdDriverSetting) && !pxf_) {
       p.SetByte(kDriverBlockLevel, static_cast<std::uint8_t>(p.GetByte(kDriverBlockLevel) + driverLevel_));
       p.SetWord(kDriverWhiteMax, static_cast<std::uint16_t>(p.GetWord(kDriverWhiteMax) + driverWhiteMax_));
@@ -137,13 +139,14 @@ int CStackSvp::ProcessFooter() {
   return ForFooter(1, [&](CSvpCmd& c) {
     if (c.Is(kCmdPreview)) return 0;
     if (c.Is(kCmdJobLayout)) {
-      const std::uint64_t total = std::uint64_t{layoutLength_} + c.PayloadLength();
+      const std::uint32_t own = c.PayloadLength();
+      const std::uint64_t total = std::uint64_t{layoutLength_} + own;
       if (total > TByteArray::kCapacity) return kErrStackLayoutTooLong;
       if (pause_ != kPauseUnchanged) MarkPause(c.Body(), 0);
       c.Header().SetDWord(4, static_cast<std::uint32_t>(total));
       out.Write(c.Header());
       out.WriteBytes(layout_.GetData(), layoutLength_);
-      out.WriteBytes(c.Body().GetData(), c.PayloadLength());
+      out.WriteBytes(c.Body().GetData(), own);
       static const std::uint8_t pad[4] = {};
       out.WriteBytes(pad, (4 - total % 4) % 4);
       return 0;

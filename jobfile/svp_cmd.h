@@ -49,6 +49,7 @@ enum : std::uint16_t {
   kCmdRasterLastColour = 0x005A,
   kCmdRasterLast = 0x0064,
   kCmdPreview = 0x0065,
+  kCmdPreviewPosition = 0x006F,  // payload byte 0 is 1 when the preview stands ahead of the blocks
 };
 
 class CSvpCmd {
