@@ -1,0 +1,159 @@
+// vrn7-jobtool dump, time and stack as a user runs them: usage, wrong arguments, missing files,
+// one line of error text, and no output file left behind on failure.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "job_file_builder.h"
+#include "temp_root.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string Slurp(const fs::path& p) {
+  std::ifstream in(p);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+RunResult Jobtool(const fs::path& dir, const std::vector<std::string>& args) {
+  std::string cmd = "cd '" + dir.string() + "' && '" VRN7_JOBTOOL_PROGRAM "'";
+  for (const auto& a : args) cmd += " '" + a + "'";
+  cmd += " >stdout.txt 2>stderr.txt";
+  const int rc = std::system(cmd.c_str());
+  RunResult r;
+  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+  r.out = Slurp(dir / "stdout.txt");
+  r.err = Slurp(dir / "stderr.txt");
+  fs::remove(dir / "stdout.txt");
+  fs::remove(dir / "stderr.txt");
+  return r;
+}
+
+int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+class JobtoolTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(dir());
+    vrn7::test::writeBytes(dir() / "c5.svq7", vrn7::test::buildJobFile(vrn7::test::colourJob(5)));
+    vrn7::test::writeBytes(dir() / "c6.svq7", vrn7::test::buildJobFile(vrn7::test::colourJob(6)));
+    vrn7::test::writeBytes(dir() / "wc.svq7", vrn7::test::buildJobFile(vrn7::test::whiteColourJob()));
+    vrn7::test::writeBytes(dir() / "wc1.svq7", vrn7::test::buildJobFile(vrn7::test::whiteColourJob(0)));
+    auto cut = vrn7::test::buildJobFile(vrn7::test::colourJob(2));
+    cut.resize(vrn7::test::builtLayout(vrn7::test::colourJob(2)).footer - 24 + 3);  // inside the last end graphic
+    vrn7::test::writeBytes(dir() / "cut.svq7", cut);
+    fs::create_directory(dir() / "folder");
+  }
+  fs::path dir() const { return root_.root() / "work"; }
+  // Files in the folder other than the fixtures.
+  std::vector<std::string> Extra() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir())) {
+      const std::string n = e.path().filename().string();
+      if (n != "c5.svq7" && n != "c6.svq7" && n != "wc.svq7" && n != "wc1.svq7" && n != "cut.svq7" && n != "folder") out.push_back(n);
+    }
+    return out;
+  }
+
+  vrn7::test::TempRoot root_;
+};
+
+TEST_F(JobtoolTest, FailuresSayOneLineAndLeaveNoOutput) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    int status;
+    const char* errHas;
+  };
+  const Case cases[] = {
+      {"no subcommand", {}, 2, "usage"},
+      {"dump without a file", {"dump"}, 2, "takes one job file"},
+      {"dump of a missing file", {"dump", "none.svq7"}, 1, "no such file"},
+      {"dump of a folder", {"dump", "folder"}, 1, "is a folder"},
+      {"dump of a cut file", {"dump", "cut.svq7"}, 1, "cut short (code -205)"},
+      {"time with two files", {"time", "c5.svq7", "c6.svq7"}, 2, "takes one job file"},
+      {"time of a missing file", {"time", "none.svq7"}, 1, "no such file"},
+      {"time of a cut file", {"time", "cut.svq7"}, 1, "code -205"},
+      {"stack without pause", {"stack", "c5.svq7", "c5.svq7", "out.svq7"}, 2, "--pause N is required"},
+      {"stack with a bad pause", {"stack", "c5.svq7", "c5.svq7", "out.svq7", "--pause", "5s"}, 2, "whole number"},
+      {"stack with a pause too long", {"stack", "c5.svq7", "c5.svq7", "out.svq7", "--pause", "256"}, 2, "-1..255"},
+      {"stack with two files", {"stack", "c5.svq7", "out.svq7", "--pause", "3"}, 2, "FIRST SECOND OUT"},
+      {"stack with an unknown option", {"stack", "c5.svq7", "c5.svq7", "out.svq7", "--pause", "3", "--x"}, 2, "unknown option"},
+      {"pxf without step", {"stack", "c5.svq7", "wc.svq7", "out.svq7", "--pause", "3", "--pxf"}, 2, "go together"},
+      {"stack of a missing file", {"stack", "c5.svq7", "none.svq7", "out.svq7", "--pause", "3"}, 1, "no such file"},
+      {"6 + 5 blocks", {"stack", "c6.svq7", "c5.svq7", "out.svq7", "--pause", "3"}, 1, "more than 10 blocks in all (code -401)"},
+      {"second job cut", {"stack", "c5.svq7", "cut.svq7", "out.svq7", "--pause", "3"}, 1, "code -255"},
+      {"pxf onto a colour job", {"stack", "wc.svq7", "c5.svq7", "out.svq7", "--pause", "3", "--pxf", "--step", "5"}, 1, "code -413"},
+      {"output into a missing folder", {"stack", "c5.svq7", "c5.svq7", "no/out.svq7", "--pause", "3"}, 1, "cannot write"},
+      {"output is a folder", {"stack", "c5.svq7", "c5.svq7", "folder", "--pause", "3"}, 1, "is a folder"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Jobtool(dir(), c.args);
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.what << ": " << r.err;
+    if (c.status == 1) {
+      EXPECT_EQ(Lines(r.err), 1) << c.what << ": " << r.err;
+    }
+    EXPECT_EQ(Extra(), std::vector<std::string>{}) << c.what;
+  }
+
+  // A failed stack leaves an existing output as it was.
+  std::ofstream(dir() / "keep.svq7") << "old";
+  EXPECT_EQ(Jobtool(dir(), {"stack", "c6.svq7", "c5.svq7", "keep.svq7", "--pause", "3"}).status, 1);
+  EXPECT_EQ(Slurp(dir() / "keep.svq7"), "old");
+}
+
+TEST_F(JobtoolTest, HelpDumpTimeAndStack) {
+  const RunResult help = Jobtool(dir(), {"--help"});
+  EXPECT_EQ(help.status, 0);
+  for (const char* sub : {"dump JOB", "time JOB", "stack FIRST SECOND OUT"})
+    EXPECT_NE(help.out.find(sub), std::string::npos) << sub << "\n" << help.out;
+
+  const RunResult dump = Jobtool(dir(), {"dump", "wc.svq7"});
+  EXPECT_EQ(dump.status, 0) << dump.err;
+  std::istringstream lines(dump.out);
+  std::string first, second;
+  std::getline(lines, first);
+  std::getline(lines, second);
+  EXPECT_EQ(first, "         0  zeros     2432");
+  EXPECT_EQ(second, "      2432  start       32  version=0x0c kind=0x50 ink=0x14 blocks=2/2 flag=0");
+  EXPECT_NE(dump.out.find("0x0050      24  start-graphic colour=0 white=1 code=10 repeat=1 dpi=600x600"), std::string::npos);
+  EXPECT_NE(dump.out.find("0x0056      16  line=20\n"), std::string::npos);
+  EXPECT_NE(dump.out.find("raster W1 bytes=7\n"), std::string::npos);
+  EXPECT_NE(dump.out.find("job-name \"builder job\""), std::string::npos);
+  EXPECT_NE(dump.out.find("dot-count white-ink=100 colour-ink=60"), std::string::npos);
+  EXPECT_NE(dump.out.find("end         16  footer="), std::string::npos);
+
+  const RunResult time = Jobtool(dir(), {"time", "c5.svq7"});
+  EXPECT_EQ(time.status, 0) << time.err;
+  EXPECT_EQ(time.out, "31\n");  // 5 blocks of 3 lines at 600 dpi: 4 scans of 1.561 s each
+
+  const RunResult stack = Jobtool(dir(), {"stack", "c5.svq7", "c5.svq7", "out.svq7", "--pause", "30"});
+  EXPECT_EQ(stack.status, 0) << stack.err;
+  EXPECT_EQ(stack.err, "");
+  const RunResult stacked = Jobtool(dir(), {"dump", "out.svq7"});
+  EXPECT_NE(stacked.out.find("blocks=10/10"), std::string::npos);
+  EXPECT_NE(stacked.out.find("pause=1/30"), std::string::npos);
+  EXPECT_EQ(Jobtool(dir(), {"time", "out.svq7"}).out, "86\n");  // 9 x 6.245 s, and the 30 s pause
+  EXPECT_EQ(fs::status(dir() / "out.svq7").permissions() & fs::perms::owner_read, fs::perms::owner_read);
+
+  const RunResult pxf = Jobtool(dir(), {"stack", "wc.svq7", "wc1.svq7", "pxf.svq7", "--pause", "-1", "--pxf", "--step", "8"});
+  EXPECT_EQ(pxf.status, 0) << pxf.err;
+  EXPECT_NE(Jobtool(dir(), {"dump", "pxf.svq7"}).out.find("mode=22"), std::string::npos);
+}
+
+}  // namespace
