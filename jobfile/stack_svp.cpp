@@ -159,9 +159,7 @@ int CStackSvp::ProcessFooter() {
       dots_.SetParam(c);
     }
     if (c.IsEndFrame()) {
-      const std::int64_t footer = out.File().GetPosition() - footerStart_;
-      for (int i = 0; i < 4; ++i)
-        c.SetFrameByte(kEndFrameFooterSize + i, static_cast<std::uint8_t>(static_cast<std::uint64_t>(footer) >> (24 - 8 * i)));
+      SetFooterSize(c, out.File().GetPosition() - footerStart_);
       out.Write(c);
       return out.WriteLast();
     }

@@ -46,6 +46,11 @@ int CSvpTool::CheckStartFrame(int in) const {
   return 0;
 }
 
+void SetFooterSize(CSvpCmd& endFrame, std::int64_t footer) {
+  const auto v = static_cast<std::uint64_t>(footer);
+  for (int i = 0; i < 4; ++i) endFrame.SetFrameByte(kEndFrameFooterSize + i, static_cast<std::uint8_t>(v >> (24 - 8 * i)));
+}
+
 const char* ToolCodeText(int code) {
   switch (code) {
     case -101: return "the first file cannot be opened";

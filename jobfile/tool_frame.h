@@ -61,6 +61,9 @@ inline constexpr int kPrintModeTimeFlag = 2;
 inline constexpr int kDriverBlockLevel = 14;
 inline constexpr int kDriverWhiteMax = 23;  // big-endian 16-bit
 
+// Bytes 12-15 of an end frame: big-endian footer size.
+void SetFooterSize(CSvpCmd& endFrame, std::int64_t footer);
+
 // One line on what a tool result code means (for the command-line tools).
 const char* ToolCodeText(int code);
 

@@ -170,7 +170,9 @@ void Checker::checkBlock(int index) {
     fail("compression command", cmp->offset);
   bool sawRaster = false;
   bool inLine = false;
-  int lastPlane = -1;
+  // Colour and white planes each in their order; a block that carries both (a merged job)
+  // interleaves the two sets line by line.
+  int lastPlane[2] = {-1, -1};
   int lastLine = 0;
   while (true) {
     const StreamCommand* c = next();
@@ -196,14 +198,15 @@ void Checker::checkBlock(int index) {
       if (!sawRaster) b.firstDataLine = lastLine;
       ++b.lineCount;
       inLine = true;
-      lastPlane = -1;
+      lastPlane[0] = lastPlane[1] = -1;
     } else if (c->code == 0x0b) {
       if (c->length != 8 || c->payload[0] > 2 || !allZero(c->payload.subspan(1))) fail("compression command", c->offset);
     } else if (int plane = rasterPlane(c->code); plane >= 0) {
       if (!inLine) fail("raster line before any line number", c->offset);
       if (c->length < 4) fail("raster command shorter than its offsets", c->offset);
-      if (plane <= lastPlane) fail("planes out of order in line " + std::to_string(lastLine), c->offset);
-      lastPlane = plane;
+      int& last = lastPlane[c->code >= 0x5b ? 1 : 0];
+      if (plane <= last) fail("planes out of order in line " + std::to_string(lastLine), c->offset);
+      last = plane;
       sawRaster = true;
       ++b.rasterCount;
     } else if (c->code != 0x32) {
