@@ -43,7 +43,7 @@ int CMergeSvp::ProcessHeader() {
       if (!MergeVersion(c) || c.FrameByte(kFrameKind) != kKindPrint || (ink != 0x02 && ink != 0x04))
         return kErrMergeWhiteJob;
       blocks_ = c.FrameByte(kFrameBlocks);
-      if (blocks_ == 0) return kErrNoBlocks;
+      if (blocks_ == 0) return kErrNoBlock;
       c.SetFrameByte(kFrameInkLayout, ink | kInkColourBit);
       sawWhite = true;
     } else if (c.Is(kCmdPlatenSize)) {
@@ -201,7 +201,7 @@ int CSplitSvp::ProcessHeader() {
       const std::uint8_t ink = c.FrameByte(kFrameInkLayout);
       if (!MergeVersion(c) || c.FrameByte(kFrameKind) != kKindPrint || (ink != 0x12 && ink != 0x14)) return kErrSplitJob;
       blocks_ = c.FrameByte(kFrameBlocks);
-      if (blocks_ == 0) return kErrNoBlocks;
+      if (blocks_ == 0) return kErrNoBlock;
       sawStart = true;
       colour.Copy(c);
       colour.SetFrameByte(kFrameInkLayout, ink & 0xF0);

@@ -15,7 +15,6 @@ inline constexpr int kErrMergeColourJob = -352;  // not a one-block colour-only 
 inline constexpr int kErrMergeNoColourStart = -355;
 inline constexpr int kErrMergePlaten = -402;
 inline constexpr int kErrMergeResolution = -403;
-inline constexpr int kErrNoBlocks = -404;         // the start frame announces no block
 inline constexpr int kErrLineOrder = -405;        // a line number below one already written
 inline constexpr int kErrSplitJob = -301;         // the input is not a white-and-colour print job
 inline constexpr int kErrSplitTooManyBlocks = -406;

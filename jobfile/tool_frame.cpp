@@ -51,11 +51,78 @@ void SetFooterSize(CSvpCmd& endFrame, std::int64_t footer) {
   for (int i = 0; i < 4; ++i) endFrame.SetFrameByte(kEndFrameFooterSize + i, static_cast<std::uint8_t>(v >> (24 - 8 * i)));
 }
 
-const char* ToolCodeText(int code) {
+namespace {
+
+const char* OwnCodeText(int code, ToolKind tool) {
+  switch (tool) {
+    case ToolKind::Stack:
+    case ToolKind::StackPxf:
+      switch (code) {
+        case -401: return tool == ToolKind::Stack ? "more than 10 blocks in all" : "more than 255 blocks in all";
+        case -402: return "the platen sizes differ";
+        case -405: return "the combined job layout is too long";
+        case -412: return "the second job must have exactly one block";
+        case -413: return "the second job is not a white-and-colour job";
+        case -414: return "the platen sizes differ";
+      }
+      break;
+    case ToolKind::Merge:
+      switch (code) {
+        case -303: return "the white job is not a white-only print job";
+        case -306: return "the white job's last block does not begin with a start graphic";
+        case -352: return "the colour job is not a one-block colour-only print job";
+        case -355: return "the colour job's block does not begin with a start graphic";
+        case -402: return "the platen sizes differ";
+        case -403: return "the two blocks' resolutions differ";
+        case -404: return "the white job has no block";
+        case -405: return "line numbers out of order";
+      }
+      break;
+    case ToolKind::Split:
+      switch (code) {
+        case -301: return "not a white-and-colour print job (or a record begins with a byte that starts no record)";
+        case -404: return "the job has no block";
+        case -406: return "more than 32 blocks of one kind";
+      }
+      break;
+    case ToolKind::Divide:
+      if (code == -404) return "the job has only one block";
+      break;
+    case ToolKind::Polyester:
+      switch (code) {
+        case -401: return "not a white-only or white-and-colour job";
+        case -402: return "the block count does not match the ink layout";
+        case -403: return "the job is not of the plain kind (unidirectional, or no driver setting)";
+        case -404: return "the job is already a polyester job";
+        case -405: return "block 1 is not white only";
+        case -406: return "block 1 has a colour pass";
+        case -407: return "block 2 is not colour only";
+        case -408: return "block 2 has a colour pass";
+        case -410: return "the level must be 0 to 4";
+      }
+      break;
+    case ToolKind::Reversal:
+      switch (code) {
+        case -401: return "not a white-and-colour job";
+        case -402: return "a block is not either a colour or a white block";
+        case -410: return "the level index must be 0 to 3";
+      }
+      break;
+    default:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+const char* ToolCodeText(int code, ToolKind tool) {
+  if (const char* own = OwnCodeText(code, tool)) return own;
+  const bool two = tool == ToolKind::Stack || tool == ToolKind::StackPxf || tool == ToolKind::Merge;
   switch (code) {
-    case -101: return "the first file cannot be opened";
-    case -102: return "the second file cannot be opened";
-    case -103: return "the third file cannot be opened";
+    case -101: return two ? "the first job cannot be opened" : "the job cannot be opened";
+    case -102: return tool == ToolKind::Split ? "the white output cannot be written" : two ? "the second job cannot be opened" : "the output cannot be written";
+    case -103: return tool == ToolKind::Split ? "the colour output cannot be written" : "the output cannot be written";
     case -201: case -251: return "an escape frame is cut short";
     case -202: case -203: case -252: case -253: return "the start frame is cut short";
     case -204: case -254: return "an end frame is cut short";
@@ -64,13 +131,7 @@ const char* ToolCodeText(int code) {
     case -207: case -257: return "a command is longer than the 64 KiB record buffer";
     case -301: case -351: return "a record begins with a byte that starts no record";
     case -302: case -352: return "the start frame is not of version 0x0C";
-    case -303: case -353: return "not a print job, or not of the ink layout the tool needs";
-    case -401: return "more than 10 blocks in all";
-    case -402: return "the platen sizes differ";
-    case -405: return "the combined job layout is too long";
-    case -412: return "the second job must have exactly one block";
-    case -413: return "the second job is not a white-and-colour job";
-    case -414: return "the platen sizes differ";
+    case -303: case -353: return "not a print job";
     case kErrJobEnds: case kErrJobEnds2: return "the job ends before its end frame";
     case kErrWrite: return "the output could not be written";
     default: return "the job file cannot be processed";

@@ -25,6 +25,7 @@ inline constexpr int kErrKind2 = -353;
 inline constexpr int kErrJobEnds = -420;
 inline constexpr int kErrJobEnds2 = -421;
 inline constexpr int kErrWrite = -430;  // an output could not be written in full
+inline constexpr int kErrNoBlock = -404;  // the job lacks a block the tool needs (merge, split, divide)
 
 // Start frame (byte numbers of the whole frame).
 inline constexpr int kFrameVersion = 5;
@@ -64,8 +65,10 @@ inline constexpr int kDriverWhiteMax = 23;  // big-endian 16-bit
 // Bytes 12-15 of an end frame: big-endian footer size.
 void SetFooterSize(CSvpCmd& endFrame, std::int64_t footer);
 
-// One line on what a tool result code means (for the command-line tools).
-const char* ToolCodeText(int code);
+// One line on what a tool's result code means (for the command-line tools); the tools' own
+// codes overlap, so the tool is named.
+enum class ToolKind { Reader, PrintTime, Stack, StackPxf, Merge, Split, Divide, Polyester, Reversal };
+const char* ToolCodeText(int code, ToolKind tool);
 
 class CSvpTool {
  public:

@@ -166,7 +166,7 @@ TEST_F(MergeTest, RefusedJobs) {
       {"white job with colour", with(w, [](BuiltJob& j) { j.inkLayout = 0x14; }), c, kErrMergeWhiteJob},
       {"white job of version 0x09", with(w, [](BuiltJob& j) { j.version = 0x09; }), c, kErrMergeWhiteJob},
       {"16-byte frames are fine", with(w, [](BuiltJob& j) { j.version = 0x0A; }), with(c, [](BuiltJob& j) { j.version = 0x0A; }), 0},
-      {"white job without blocks", with(w, [](BuiltJob& j) { j.blockCountField = 0; }), c, kErrNoBlocks},
+      {"white job without blocks", with(w, [](BuiltJob& j) { j.blockCountField = 0; }), c, kErrNoBlock},
       {"platens differ", w, with(c, [](BuiltJob& j) { j.platenWidth = 8400; }), kErrMergePlaten},
       {"resolutions differ", w, with(c, [](BuiltJob& j) { j.blocks[0].startGraphic[9] = 0x2C; }), kErrMergeResolution},
   };
@@ -255,7 +255,7 @@ TEST_F(MergeTest, SplitOfATwoBlockJob) {
   none.blockCountField = 0;
   const Refused refused[] = {{"colour only", vrn7::test::colourJob(2), kErrSplitJob},
                              {"white only", WhiteJob(2), kErrSplitJob},
-                             {"no blocks", none, kErrNoBlocks},
+                             {"no blocks", none, kErrNoBlock},
                              {"33 white blocks", many, kErrSplitTooManyBlocks}};
   for (const Refused& k : refused) EXPECT_EQ(Split(Put(k.job, "bad.svq7")), k.code) << k.what;
 }

@@ -81,7 +81,7 @@ int Run(int argc, char** argv) {
   if (argc != 2) return vrn7::jobtool::Fail(kSub, "takes one job file (--help shows the usage)", vrn7::jobtool::kExitUsage);
   if (!vrn7::jobtool::CheckInput(kSub, argv[1])) return vrn7::jobtool::kExitFailure;
   CSvpCmd r;
-  if (const int e = r.Open(argv[1], 0); e < 0) return vrn7::jobtool::ToolFail(kSub, e);
+  if (const int e = r.Open(argv[1], 0); e < 0) return vrn7::jobtool::ToolFail(kSub, e, vrn7::jobfile::ToolKind::Reader);
   std::uint64_t offset = 0;
   int n;
   while ((n = r.Read()) > 0) {
@@ -93,7 +93,7 @@ int Run(int argc, char** argv) {
   }
   if (n < 0) {
     std::fflush(stdout);
-    return vrn7::jobtool::Fail(kSub, Format("at offset %" PRIu64 ": ", offset) + vrn7::jobfile::ToolCodeText(n) +
+    return vrn7::jobtool::Fail(kSub, Format("at offset %" PRIu64 ": ", offset) + vrn7::jobfile::ToolCodeText(n, vrn7::jobfile::ToolKind::Reader) +
                                          " (code " + std::to_string(n) + ")");
   }
   return 0;

@@ -16,7 +16,7 @@ int Run(int argc, char** argv) {
   int seconds = 0;
   int r = t.Open(argv[1]);
   if (r == 0) r = t.Process(&seconds);
-  if (r < 0) return vrn7::jobtool::ToolFail(kSub, r);
+  if (r < 0) return vrn7::jobtool::ToolFail(kSub, r, vrn7::jobfile::ToolKind::PrintTime);
   std::printf("%d\n", seconds);
   return 0;
 }
