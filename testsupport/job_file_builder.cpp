@@ -181,6 +181,15 @@ BuiltJob whiteColourJob(int whiteBlocks) {
   return j;
 }
 
+BuiltJob whiteJob(int blocks) {
+  BuiltJob j = whiteColourJob(blocks);
+  j.blocks.pop_back();
+  j.inkLayout = 0x04;
+  for (std::size_t e = 4; e < 8; ++e) j.dots[e] = {};
+  j.colourInk = 0;
+  return j;
+}
+
 std::vector<std::uint8_t> buildJobFile(const BuiltJob& job) { return build(job).bytes; }
 BuiltLayout builtLayout(const BuiltJob& job) { return build(job).layout; }
 

@@ -44,9 +44,11 @@ struct BuiltJob {
 // A colour block (K and M on each line) and a white block (W1), both at 600 dpi, repeat 1.
 BuiltBlock colourBlock(int firstLine, int lines);
 BuiltBlock whiteBlock(int firstLine, int lines);
-// Colour-only job of n colour blocks; white-and-colour job (white blocks, then one colour block).
+// Colour-only job of n colour blocks; white-and-colour job (white blocks, then one colour block);
+// white-only job of n white blocks.
 BuiltJob colourJob(int blocks);
 BuiltJob whiteColourJob(int whiteBlocks = 1);
+BuiltJob whiteJob(int blocks);
 
 std::vector<std::uint8_t> buildJobFile(const BuiltJob& job);
 

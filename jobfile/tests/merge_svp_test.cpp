@@ -58,15 +58,6 @@ vrn7::test::BuiltBlock Block(vrn7::test::BuiltBlock b, int first, int lines, std
   return b;
 }
 
-BuiltJob WhiteJob(int blocks) {
-  BuiltJob j = vrn7::test::whiteColourJob(blocks);
-  j.blocks.pop_back();
-  j.inkLayout = 0x04;
-  for (std::size_t e = 4; e < 8; ++e) j.dots[e] = {};
-  j.colourInk = 0;
-  return j;
-}
-
 class MergeTest : public ::testing::Test {
  protected:
   std::string Put(const BuiltJob& job, const char* name) { return Put(vrn7::test::buildJobFile(job), name); }
@@ -107,7 +98,7 @@ TEST_F(MergeTest, LinesInterleaveUnderOneLineCommand) {
         "5a:12", "51"}},
   };
   for (const Case& c : cases) {
-    BuiltJob white = WhiteJob(1), colour = vrn7::test::colourJob(0);
+    BuiltJob white = vrn7::test::whiteJob(1), colour = vrn7::test::colourJob(0);
     white.blocks[0] = Block(white.blocks[0], 10, 2);
     colour.blocks.push_back(Block(vrn7::test::colourBlock(0, 0), 11, 2, c.colourMode));
     ASSERT_EQ(Merge(white, colour), 0) << c.what;
@@ -119,7 +110,7 @@ TEST_F(MergeTest, LinesInterleaveUnderOneLineCommand) {
 }
 
 TEST_F(MergeTest, ThreeWhiteBlocksKeepTheFirstTwoAndUpdateTheFooter) {
-  BuiltJob white = WhiteJob(3), colour = vrn7::test::colourJob(1);
+  BuiltJob white = vrn7::test::whiteJob(3), colour = vrn7::test::colourJob(1);
   colour.blocks[0].startGraphic[10] = 2;     // colour pass
   colour.blocks[0].startGraphic[13] = 0x01;  // two bits per colour dot
   white.blocks[2].startGraphic[13] = 0x07;   // white bits and stray colour bits
@@ -159,7 +150,7 @@ TEST_F(MergeTest, RefusedJobs) {
     change(j);
     return j;
   };
-  const BuiltJob w = WhiteJob(1), c = vrn7::test::colourJob(1);
+  const BuiltJob w = vrn7::test::whiteJob(1), c = vrn7::test::colourJob(1);
   const Case cases[] = {
       {"colour job of two blocks", w, vrn7::test::colourJob(2), kErrMergeColourJob},
       {"colour job with white", w, with(c, [](BuiltJob& j) { j.inkLayout = 0x14; }), kErrMergeColourJob},
@@ -194,7 +185,7 @@ TEST_F(MergeTest, RefusedJobs) {
 }
 
 TEST_F(MergeTest, SplitGivesBackTheColourJobAndTheWhiteBlocks) {
-  const BuiltJob white = WhiteJob(3), colour = vrn7::test::colourJob(1);
+  const BuiltJob white = vrn7::test::whiteJob(3), colour = vrn7::test::colourJob(1);
   ASSERT_EQ(Merge(white, colour), 0);
   ASSERT_EQ(Split(At("m.svq7")), 0);
   const Walked c = WalkFile(At("sc.svq7")), w = WalkFile(At("sw.svq7"));
@@ -248,13 +239,13 @@ TEST_F(MergeTest, SplitOfATwoBlockJob) {
     BuiltJob job;
     int code;
   };
-  BuiltJob many = WhiteJob(0);
+  BuiltJob many = vrn7::test::whiteJob(0);
   many.inkLayout = 0x14;
   for (int i = 0; i < 33; ++i) many.blocks.push_back(vrn7::test::whiteBlock(i, 1));
   BuiltJob none = vrn7::test::whiteColourJob(1);
   none.blockCountField = 0;
   const Refused refused[] = {{"colour only", vrn7::test::colourJob(2), kErrSplitJob},
-                             {"white only", WhiteJob(2), kErrSplitJob},
+                             {"white only", vrn7::test::whiteJob(2), kErrSplitJob},
                              {"no blocks", none, kErrNoBlock},
                              {"33 white blocks", many, kErrSplitTooManyBlocks}};
   for (const Refused& k : refused) EXPECT_EQ(Split(Put(k.job, "bad.svq7")), k.code) << k.what;

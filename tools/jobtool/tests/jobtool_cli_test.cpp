@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "job_file_builder.h"
@@ -53,6 +54,11 @@ class JobtoolTest : public ::testing::Test {
     vrn7::test::writeBytes(dir() / "c6.svq7", vrn7::test::buildJobFile(vrn7::test::colourJob(6)));
     vrn7::test::writeBytes(dir() / "wc.svq7", vrn7::test::buildJobFile(vrn7::test::whiteColourJob()));
     vrn7::test::writeBytes(dir() / "wc1.svq7", vrn7::test::buildJobFile(vrn7::test::whiteColourJob(0)));
+    vrn7::test::writeBytes(dir() / "w2.svq7", vrn7::test::buildJobFile(vrn7::test::whiteJob(2)));
+    vrn7::test::writeBytes(dir() / "c1.svq7", vrn7::test::buildJobFile(vrn7::test::colourJob(1)));
+    vrn7::test::BuiltJob plain = vrn7::test::whiteColourJob(1);
+    plain.driverSetting[15] = 5;
+    vrn7::test::writeBytes(dir() / "plain.svq7", vrn7::test::buildJobFile(plain));
     auto cut = vrn7::test::buildJobFile(vrn7::test::colourJob(2));
     cut.resize(vrn7::test::builtLayout(vrn7::test::colourJob(2)).footer - 24 + 3);  // inside the last end graphic
     vrn7::test::writeBytes(dir() / "cut.svq7", cut);
@@ -61,11 +67,11 @@ class JobtoolTest : public ::testing::Test {
   fs::path dir() const { return root_.root() / "work"; }
   // Files in the folder other than the fixtures.
   std::vector<std::string> Extra() const {
+    static const std::set<std::string> fixtures = {"c5.svq7", "c6.svq7", "wc.svq7", "wc1.svq7", "w2.svq7",
+                                                   "c1.svq7", "plain.svq7", "cut.svq7", "folder"};
     std::vector<std::string> out;
-    for (const auto& e : fs::directory_iterator(dir())) {
-      const std::string n = e.path().filename().string();
-      if (n != "c5.svq7" && n != "c6.svq7" && n != "wc.svq7" && n != "wc1.svq7" && n != "cut.svq7" && n != "folder") out.push_back(n);
-    }
+    for (const auto& e : fs::directory_iterator(dir()))
+      if (!fixtures.count(e.path().filename().string())) out.push_back(e.path().filename().string());
     return out;
   }
 
@@ -100,6 +106,18 @@ TEST_F(JobtoolTest, FailuresSayOneLineAndLeaveNoOutput) {
       {"pxf onto a colour job", {"stack", "wc.svq7", "c5.svq7", "out.svq7", "--pause", "3", "--pxf", "--step", "5"}, 1, "code -413"},
       {"output into a missing folder", {"stack", "c5.svq7", "c5.svq7", "no/out.svq7", "--pause", "3"}, 1, "cannot write"},
       {"output is a folder", {"stack", "c5.svq7", "c5.svq7", "folder", "--pause", "3"}, 1, "is a folder"},
+      {"merge with two files", {"merge", "w2.svq7", "out.svq7"}, 2, "WHITE COLOUR OUT"},
+      {"merge of two colour jobs", {"merge", "c1.svq7", "c1.svq7", "out.svq7"}, 1, "not a white-only print job (code -303)"},
+      {"merge with a cut colour job", {"merge", "w2.svq7", "cut.svq7", "out.svq7"}, 1, "not a one-block colour-only"},
+      {"split of a colour job", {"split", "c5.svq7", "sw.svq7", "sc.svq7"}, 1, "not a white-and-colour print job"},
+      {"split into a missing folder", {"split", "wc.svq7", "sw.svq7", "no/sc.svq7"}, 1, "cannot write"},
+      {"divide without --second", {"divide", "wc.svq7", "out.svq7", "--first", "1"}, 2, "--second N is required"},
+      {"divide of a one-block job", {"divide", "c1.svq7", "out.svq7", "--first", "1", "--second", "2"}, 1, "only one block"},
+      {"polyester level 5", {"polyester", "plain.svq7", "out.svq7", "--level", "5"}, 2, "0..4"},
+      {"polyester of a colour job", {"polyester", "c5.svq7", "out.svq7", "--level", "1"}, 1, "not a white-only or white-and-colour job"},
+      {"polyester of a job of another white level", {"polyester", "wc.svq7", "out.svq7", "--level", "1"}, 1, "already a polyester job"},
+      {"reverse level 4", {"reverse", "wc.svq7", "out.svq7", "--level", "4"}, 2, "0..3"},
+      {"reverse of a colour job", {"reverse", "c5.svq7", "out.svq7", "--level", "1"}, 1, "not a white-and-colour job (code -401)"},
   };
   for (const Case& c : cases) {
     const RunResult r = Jobtool(dir(), c.args);
@@ -115,6 +133,31 @@ TEST_F(JobtoolTest, FailuresSayOneLineAndLeaveNoOutput) {
   std::ofstream(dir() / "keep.svq7") << "old";
   EXPECT_EQ(Jobtool(dir(), {"stack", "c6.svq7", "c5.svq7", "keep.svq7", "--pause", "3"}).status, 1);
   EXPECT_EQ(Slurp(dir() / "keep.svq7"), "old");
+}
+
+TEST_F(JobtoolTest, MergeSplitAndRewrites) {
+  struct Case {
+    std::vector<std::string> args;
+    std::vector<std::string> outputs;
+    const char* dumpHas;  // in the dump of the first output
+  };
+  const Case cases[] = {
+      {{"merge", "w2.svq7", "c1.svq7", "m.svq7"}, {"m.svq7"}, "ink=0x14 blocks=2/2"},
+      {{"split", "m.svq7", "sw.svq7", "sc.svq7"}, {"sw.svq7", "sc.svq7"}, "ink=0x04 blocks=2/2"},
+      {{"divide", "wc.svq7", "d.svq7", "--first", "6", "--second", "8"}, {"d.svq7"}, "mode=8"},
+      {{"polyester", "plain.svq7", "p.svq7", "--level", "2"}, {"p.svq7"}, "mode=14"},
+      {{"reverse", "wc.svq7", "r.svq7", "--level", "2"}, {"r.svq7"}, "colour=1 white=0 code=0 repeat=1 dpi=600x600 pass=0 pause=1/45"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = Jobtool(dir(), c.args);
+    EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
+    EXPECT_EQ(r.err, "") << c.args[0];
+    for (const std::string& o : c.outputs) EXPECT_TRUE(fs::exists(dir() / o)) << o;
+    const RunResult d = Jobtool(dir(), {"dump", c.outputs[0]});
+    EXPECT_EQ(d.status, 0) << d.err;
+    EXPECT_NE(d.out.find(c.dumpHas), std::string::npos) << c.args[0] << "\n" << d.out;
+  }
+  EXPECT_NE(Jobtool(dir(), {"dump", "sc.svq7"}).out.find("ink=0x10 blocks=1/1"), std::string::npos);
 }
 
 TEST_F(JobtoolTest, HelpDumpTimeAndStack) {
