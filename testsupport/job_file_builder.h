@@ -50,6 +50,13 @@ BuiltJob colourJob(int blocks);
 BuiltJob whiteColourJob(int whiteBlocks = 1);
 BuiltJob whiteJob(int blocks);
 
+// A copy of job with change applied, for tables of cases.
+template <typename Change>
+BuiltJob changed(BuiltJob job, Change change) {
+  change(job);
+  return job;
+}
+
 std::vector<std::uint8_t> buildJobFile(const BuiltJob& job);
 
 // Where the records of a built file are (offsets into its bytes).

@@ -24,7 +24,7 @@ Job& SharedJob() {
     vrn7::pagejob::JobSettings js;
     js.inkSet = 0;
     js.resolution = 0;
-    const auto bytes = vrn7::jobfile::testing::PipelineJobFile(js, 0);
+    const auto bytes = vrn7::jobfile::fixture::PipelineJobFile(js, 0);
     j->in = (j->root.root() / "page600.svq7").string();
     j->out = (j->root.root() / "copy.svq7").string();
     vrn7::test::writeBytes(j->in, bytes);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "job_file_builder.h"
+#include "job_walk.h"
 #include "merge_svp.h"
 #include "stream_checker.h"
 #include "temp_root.h"
@@ -11,45 +12,8 @@ using namespace vrn7::jobfile;
 using vrn7::test::BuiltJob;
 using Bytes = std::vector<std::uint8_t>;
 
-// One token per record of the blocks: "50" start graphic, "56:11" line 11, "0b:1" compression 1,
-// "57:11" a K raster of line 11 (the builder puts the line into each raster's fifth byte).
-struct Walked {
-  int result = 0;
-  Bytes startFrame;
-  std::vector<std::string> tokens;
-  std::vector<Bytes> rasters;  // payloads, in order
-  Bytes layout;
-  CCmdInk dots;
-};
-
-Walked WalkFile(const std::string& path) {
-  Walked w;
-  CSvpCmd r;
-  EXPECT_EQ(r.Open(path.c_str(), 0), 0);
-  bool inBlock = false;
-  while ((w.result = r.Read()) > 0) {
-    const TByteArray& p = r.Body();
-    char t[32];
-    if (r.IsStartFrame()) {
-      w.startFrame.assign(r.Header().GetData(), r.Header().GetData() + 5);
-      w.startFrame.insert(w.startFrame.end(), p.GetData(), p.GetData() + p.GetSize());
-    }
-    if (r.Is(kCmdStartGraphic)) inBlock = true;
-    if (r.Is(kCmdJobLayout)) w.layout.assign(p.GetData(), p.GetData() + r.PayloadLength());
-    if (r.Is(kCmdDotCount)) w.dots.GetParam(r);
-    if (!inBlock) continue;
-    if (r.Is(kCmdLineNo) || r.Is(kCmdCompression))
-      std::snprintf(t, sizeof t, "%02x:%d", r.Code(), r.Is(kCmdLineNo) ? p.GetWord(0) : p.GetByte(0));
-    else if (r.IsRaster())
-      std::snprintf(t, sizeof t, "%02x:%d", r.Code(), p.GetByte(4));
-    else
-      std::snprintf(t, sizeof t, "%02x", r.Code());
-    w.tokens.push_back(t);
-    if (r.IsRaster()) w.rasters.emplace_back(p.GetData(), p.GetData() + r.PayloadLength());
-    if (r.Is(kCmdEndGraphic)) inBlock = false;
-  }
-  return w;
-}
+using vrn7::jobfile::fixture::WalkFile;
+using Walked = vrn7::jobfile::fixture::Walk;
 
 vrn7::test::BuiltBlock Block(vrn7::test::BuiltBlock b, int first, int lines, std::uint8_t compression = 1) {
   b.firstLine = first;
@@ -146,10 +110,7 @@ TEST_F(MergeTest, RefusedJobs) {
     BuiltJob white, colour;
     int code;
   };
-  auto with = [](BuiltJob j, auto change) {
-    change(j);
-    return j;
-  };
+  const auto with = [](const BuiltJob& j, auto change) { return vrn7::test::changed(j, change); };
   const BuiltJob w = vrn7::test::whiteJob(1), c = vrn7::test::colourJob(1);
   const Case cases[] = {
       {"colour job of two blocks", w, vrn7::test::colourJob(2), kErrMergeColourJob},

@@ -10,7 +10,7 @@
 
 #include "page_job.h"
 
-namespace vrn7::jobfile::testing {
+namespace vrn7::jobfile::fixture {
 
 inline std::uint32_t FixedJobClock() { return 0x2F000000u; }
 
@@ -47,6 +47,6 @@ inline std::vector<std::uint8_t> PipelineJobFile(const vrn7::pagejob::JobSetting
   return sink.copy();
 }
 
-}  // namespace vrn7::jobfile::testing
+}  // namespace vrn7::jobfile::fixture
 
 #endif

@@ -28,7 +28,7 @@ TEST(PipelineJobFiles, WalkEndToEndCopyExactlyAndStack) {
     js.inkSet = c.inkSet;
     js.resolution = c.resolution;
     js.fileOutput = c.previewAhead;
-    const auto bytes = vrn7::jobfile::testing::PipelineJobFile(js, 300);
+    const auto bytes = vrn7::jobfile::fixture::PipelineJobFile(js, 300);
     ASSERT_TRUE(vrn7::test::isValidStream(bytes));
     const auto in = root.root() / "pipeline.svq7", copy = root.root() / "copy.svq7";
     vrn7::test::writeBytes(in, bytes);
@@ -68,7 +68,7 @@ TEST(PipelineJobFiles, WalkEndToEndCopyExactlyAndStack) {
   vrn7::pagejob::JobSettings js;
   js.inkSet = 0;
   js.resolution = 0;
-  vrn7::test::writeBytes(root.root() / "a.svq7", vrn7::jobfile::testing::PipelineJobFile(js, 200));
+  vrn7::test::writeBytes(root.root() / "a.svq7", vrn7::jobfile::fixture::PipelineJobFile(js, 200));
   CStackSvp s;
   ASSERT_EQ(s.Open((root.root() / "a.svq7").c_str(), (root.root() / "a.svq7").c_str(), (root.root() / "s.svq7").c_str()), 0);
   ASSERT_EQ(s.Process(20), 0);

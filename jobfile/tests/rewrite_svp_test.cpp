@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "job_file_builder.h"
+#include "job_walk.h"
 #include "rewrite_svp.h"
 #include "stream_checker.h"
 #include "temp_root.h"
@@ -11,29 +12,8 @@ using namespace vrn7::jobfile;
 using vrn7::test::BuiltJob;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Walked {
-  int result = 0;
-  std::vector<Bytes> startGraphics;
-  Bytes layout, driver, printMode;
-  std::uint32_t whiteInk = 0;
-  int dropped = 0;  // 0x0090 commands
-};
-
-Walked WalkFile(const std::string& path) {
-  Walked w;
-  CSvpCmd r;
-  EXPECT_EQ(r.Open(path.c_str(), 0), 0);
-  while ((w.result = r.Read()) > 0) {
-    const Bytes body(r.Body().GetData(), r.Body().GetData() + r.Body().GetSize());
-    if (r.Is(kCmdStartGraphic)) w.startGraphics.push_back(body);
-    if (r.Is(kCmdJobLayout)) w.layout = body;
-    if (r.Is(kCmdDriverSetting)) w.driver = body;
-    if (r.Is(kCmdPrintMode)) w.printMode = body;
-    if (r.Is(kCmdDotCount)) w.whiteInk = r.Body().GetDWord(128);
-    w.dropped += r.Is(0x0090);
-  }
-  return w;
-}
+using vrn7::jobfile::fixture::WalkFile;
+using Walked = vrn7::jobfile::fixture::Walk;
 
 class RewriteTest : public ::testing::Test {
  protected:
@@ -88,7 +68,7 @@ TEST_F(RewriteTest, PolyesterLevels) {
         EXPECT_EQ(w.startGraphics[1][14], 1);
         EXPECT_EQ(w.layout[46], 1);
       }
-      EXPECT_EQ(w.whiteInk, c.whiteInk);
+      EXPECT_EQ(w.dots.whiteInk, c.whiteInk);
       EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(Out())));
     }
   }
@@ -103,7 +83,7 @@ TEST_F(RewriteTest, PolyesterWhiteAmountsAndRefusals) {
     BuiltJob job = PlainJob();
     job.whiteInk = a.in;
     ASSERT_EQ(RunTool<CPolyESvp>(Put(job), 2), 0);
-    EXPECT_EQ(WalkFile(Out()).whiteInk, a.out) << a.in;
+    EXPECT_EQ(WalkFile(Out()).dots.whiteInk, a.out) << a.in;
   }
 
   // Command 0x0090 of the header is dropped.
@@ -114,9 +94,9 @@ TEST_F(RewriteTest, PolyesterWhiteAmountsAndRefusals) {
     const Bytes extra = {0x23, 0x23, 0x00, 0x90, 0, 0, 0, 4, 1, 2, 3, 4};
     bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(headFastMove), extra.begin(), extra.end());
     vrn7::test::writeBytes(root_.root() / "extra.svq7", bytes);
-    ASSERT_EQ(WalkFile((root_.root() / "extra.svq7").string()).dropped, 1);
+    ASSERT_EQ(WalkFile((root_.root() / "extra.svq7").string()).count[0x0090], 1);
     ASSERT_EQ(RunTool<CPolyESvp>((root_.root() / "extra.svq7").string(), 1), 0);
-    EXPECT_EQ(WalkFile(Out()).dropped, 0);
+    EXPECT_EQ(WalkFile(Out()).count.count(0x0090), 0u);
   }
 
   // Running it on its own output.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "job_file_builder.h"
+#include "job_walk.h"
 #include "sample_stream.h"
 #include "stack_svp.h"
 #include "stream_checker.h"
@@ -12,45 +13,8 @@ using namespace vrn7::jobfile;
 using vrn7::test::BuiltJob;
 using Bytes = std::vector<std::uint8_t>;
 
-// What a clean walk of a job file with the record reader finds.
-struct Walk {
-  int result = 0;  // of the last Read: 0 when the file ends cleanly
-  Bytes startFrame;
-  std::vector<Bytes> startGraphics;
-  Bytes layout;
-  CCmdInk dots;
-  int previews = 0;
-  std::uint32_t footerField = 0;
-  std::int64_t footerBytes = 0;  // from behind the last end graphic to the end frame
-};
-
-Walk WalkFile(const std::string& path) {
-  Walk w;
-  CSvpCmd r;
-  EXPECT_EQ(r.Open(path.c_str(), 0), 0);
-  std::int64_t pos = 0, afterBlocks = 0;
-  while ((w.result = r.Read()) > 0) {
-    const Bytes body(r.Body().GetData(), r.Body().GetData() + r.Body().GetSize());
-    if (r.IsStartFrame()) {
-      w.startFrame.assign(r.Header().GetData(), r.Header().GetData() + 5);
-      w.startFrame.insert(w.startFrame.end(), body.begin(), body.end());
-    } else if (r.Is(kCmdStartGraphic)) {
-      w.startGraphics.push_back(body);
-    } else if (r.Is(kCmdJobLayout)) {
-      w.layout.assign(body.begin(), body.begin() + r.PayloadLength());
-    } else if (r.Is(kCmdDotCount)) {
-      w.dots.GetParam(r);
-    } else if (r.Is(kCmdPreview)) {
-      ++w.previews;
-    } else if (r.IsEndFrame()) {
-      w.footerField = r.Body().GetDWord(kEndFrameFooterSize - 5);
-      w.footerBytes = pos - afterBlocks;
-    }
-    pos += w.result;
-    if (r.Is(kCmdEndGraphic)) afterBlocks = pos;
-  }
-  return w;
-}
+using vrn7::jobfile::fixture::Walk;
+using vrn7::jobfile::fixture::WalkFile;
 
 class StackTest : public ::testing::Test {
  protected:
@@ -99,7 +63,7 @@ TEST_F(StackTest, FivePlusFiveBlocksMakeOneJob) {
   EXPECT_EQ(w.startFrame[13], 10);
   EXPECT_EQ(w.startFrame[14], 10);
   EXPECT_EQ(w.startFrame[15], 0);
-  EXPECT_EQ(w.previews, 0);
+  EXPECT_EQ(w.count.count(kCmdPreview), 0u);
   ASSERT_EQ(w.startGraphics.size(), 10u);
   ASSERT_EQ(w.layout.size(), 320u);
   for (std::size_t i = 0; i < 10; ++i) {
@@ -113,19 +77,14 @@ TEST_F(StackTest, FivePlusFiveBlocksMakeOneJob) {
   }
   EXPECT_EQ(w.footerField, w.footerBytes);
   EXPECT_EQ(w.footerField, 8 + 320 + 8 + 136u);
+  EXPECT_EQ(w.driver[14], 7);  // block level and white maximum summed
+  EXPECT_EQ(w.driver[23] << 8 | w.driver[24], 900);
   // Dot counts and ink amounts are the sums of both jobs.
   EXPECT_EQ(w.dots.value[0][0], 100u + 200u);
   EXPECT_EQ(w.dots.value[6][1], 0u + 20u);
   EXPECT_EQ(w.dots.whiteInk, 100u);
   EXPECT_EQ(w.dots.colourInk, 50u + 60u);
 
-  // Driver setting of the output: block level and white maximum summed.
-  CSvpCmd r;
-  ASSERT_EQ(r.Open(Out().c_str(), 0), 0);
-  while (r.Read() > 0 && !r.Is(kCmdDriverSetting)) {
-  }
-  EXPECT_EQ(r.Body().GetByte(14), 7);
-  EXPECT_EQ(r.Body().GetWord(23), 900);
 }
 
 TEST_F(StackTest, RefusedJobs) {
@@ -134,10 +93,7 @@ TEST_F(StackTest, RefusedJobs) {
     BuiltJob a, b;
     int code;
   };
-  auto with = [](BuiltJob j, auto change) {
-    change(j);
-    return j;
-  };
+  const auto with = [](const BuiltJob& j, auto change) { return vrn7::test::changed(j, change); };
   const BuiltJob five = vrn7::test::colourJob(5), six = vrn7::test::colourJob(6);
   const Case cases[] = {
       {"6 + 5 blocks", six, five, kErrStackTooManyBlocks},
