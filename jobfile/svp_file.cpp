@@ -1,6 +1,8 @@
 // Stream owner and bounded byte buffer of the job-file tools.
 #include "svp_file.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 
 namespace vrn7::jobfile {
@@ -9,6 +11,9 @@ bool TFile::Open(const char* path, unsigned write) {
   Close();
   if (!path) return false;
   file_ = std::fopen(path, write ? "wb" : "rb");
+  // A folder opens for reading on Linux and then reads as empty: it is no file.
+  struct stat st {};
+  if (file_ && (fstat(fileno(file_), &st) != 0 || S_ISDIR(st.st_mode))) Close();
   return file_ != nullptr;
 }
 

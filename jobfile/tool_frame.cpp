@@ -23,6 +23,8 @@ int CSvpTool::Close() {
 }
 
 int CSvpTool::Run() {
+  for (std::size_t i = 0; i < cmd_.size(); ++i)
+    if (!cmd_[i]->File().IsOpen()) return kErrOpen - static_cast<int>(i);  // Process without a good Open
   int r = ProcessHeader();
   if (r >= 0) r = ProcessGraphic();
   if (r >= 0) r = ProcessFooter();

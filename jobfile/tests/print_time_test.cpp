@@ -173,6 +173,8 @@ TEST_F(PrintTimeTest, BlocksTheFileDoesNotHoldAreAnError) {
 
   CPrintTime t;
   EXPECT_EQ(t.Open((root_.root() / "none" / "x").c_str()), kErrOpen);
+  int seconds = 0;
+  EXPECT_EQ(t.Process(&seconds), kErrOpen);  // no estimate of a file that never opened
 }
 
 }  // namespace

@@ -106,6 +106,7 @@ TEST(TFile, OpenOnAnOpenStreamClosesItAndLengthKeepsThePosition) {
   f.Close();
   EXPECT_EQ(OpenDescriptors(), before);
   EXPECT_FALSE(f.Open((root.root() / "missing" / "x").c_str(), 0));
+  EXPECT_FALSE(f.Open(root.root().c_str(), 0));  // a folder is no file
   EXPECT_EQ(f.Read(buf, 1), 0u);
 
   ASSERT_TRUE(f.Open(a.c_str(), 1));  // "wb" truncates
