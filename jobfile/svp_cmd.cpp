@@ -7,7 +7,6 @@
 namespace vrn7::jobfile {
 namespace {
 
-constexpr std::uint64_t kZeroScanStep = 256;
 constexpr std::uint8_t kFrameVersion32a = 0x0B;
 constexpr std::uint8_t kFrameVersion32b = 0x0C;
 constexpr std::size_t kFrameVersionByte = 5;
@@ -70,23 +69,20 @@ int CSvpCmd::Read() {
   }
 }
 
-// The run ends at the first non-zero byte (the stream is moved back onto it), at the end of the
-// file, or when the header is full; a longer run is then read as several runs.
+// The run ends at the first non-zero byte (given back to the stream, which needs no seeking and
+// so also works on pipes), at the end of the file, or when the header is full; a longer run is
+// then read as several runs.
 int CSvpCmd::ReadZeroRun() {
   std::uint8_t* data = header_.GetData();
   std::uint64_t have = 1;
   while (have < TByteArray::kCapacity) {
-    const std::uint64_t want = std::min(kZeroScanStep, TByteArray::kCapacity - have);
-    const std::uint64_t got = file_.Read(data + have, want);
-    for (std::uint64_t i = 0; i < got; ++i) {
-      if (data[have + i] != 0) {
-        file_.Seek(-static_cast<std::int64_t>(got - i), SEEK_CUR);
-        header_.SetSize(have + i);
-        return static_cast<int>(have + i);
-      }
+    const int c = file_.ReadByte();
+    if (c == EOF) break;
+    if (c != 0) {
+      file_.Unread(c);
+      break;
     }
-    have += got;
-    if (got < want) break;
+    data[have++] = 0;
   }
   header_.SetSize(have);
   return static_cast<int>(have);

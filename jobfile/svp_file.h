@@ -23,6 +23,11 @@ class TFile {
 
   std::uint64_t Read(void* buffer, std::uint64_t count);
   std::uint64_t Write(const void* buffer, std::uint64_t count);
+  // One byte (EOF at the end), and one byte given back so that it is read next.
+  int ReadByte() { return file_ ? getc_unlocked(file_) : EOF; }
+  void Unread(int byte) {
+    if (file_) std::ungetc(byte, file_);
+  }
   // The position after the seek (-1 on failure or without a stream).
   std::int64_t Seek(std::int64_t offset, int origin);
   std::int64_t GetPosition() const;

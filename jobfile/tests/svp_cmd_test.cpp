@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <thread>
 #include <vector>
 
 #include "job_file_builder.h"
@@ -141,6 +144,16 @@ TEST_F(ReaderTest, RecordByRecordCopyKeepsEveryByte) {
   job.layoutFlag = 2;
   const Bytes built = vrn7::test::buildJobFile(job);
   EXPECT_EQ(CopyRecords(Put(built)), built);
+}
+
+TEST_F(ReaderTest, ReadsFromAPipe) {
+  // No seeking back: the byte that ends a zero run is given back to the stream.
+  const Bytes bytes = Cat({Zeros(3000), StartFrame(0x0C, 32), Sharp(0x56, 8, 8), Zeros(5), Sharp(0x08, 1, 4)});
+  const auto fifo = root_.root() / "pipe";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] { vrn7::test::writeBytes(fifo, bytes); });
+  EXPECT_EQ(CopyRecords(fifo.string()), bytes);
+  writer.join();
 }
 
 TEST_F(ReaderTest, BuildersWriteTheirCommandsAndTrailer) {
