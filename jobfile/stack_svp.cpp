@@ -6,8 +6,8 @@ namespace {
 
 constexpr int kOut = 2;
 // Block mode bytes of the PXF form.
-constexpr std::uint8_t kPxfFirstMode(std::uint8_t step) { return step < 8 ? 18 : 22; }
-constexpr std::uint8_t kPxfSecondMode(std::uint8_t step) { return step < 6 ? 20 : 0; }
+constexpr std::uint8_t PxfFirstMode(std::uint8_t step) { return step < 8 ? 18 : 22; }
+constexpr std::uint8_t PxfSecondMode(std::uint8_t step) { return step < 6 ? 20 : 0; }
 
 }  // namespace
 
@@ -90,7 +90,7 @@ int CStackSvp::SecondHeader() {
 void CStackSvp::MarkPause(TByteArray& payload, int at) const {
   payload.SetByte(at + kSgPauseFlag, 1);
   payload.SetByte(at + kSgPause, static_cast<std::uint8_t>(pause_));
-  if (pxf_) payload.SetByte(at + kSgBlockMode, kPxfSecondMode(step_));
+  if (pxf_) payload.SetByte(at + kSgBlockMode, PxfSecondMode(step_));
 }
 
 int CStackSvp::CopyBlocks(int in, int count) {
@@ -100,7 +100,7 @@ int CStackSvp::CopyBlocks(int in, int count) {
     const int r = ForRecords(in, kCmdEndGraphic, [&](CSvpCmd& c) {
       if (c.Is(kCmdPreview)) return 0;
       if (c.Is(kCmdStartGraphic)) {
-        if (in == 0 && pxf_) c.Body().SetByte(kSgBlockMode, kPxfFirstMode(step_));
+        if (in == 0 && pxf_) c.Body().SetByte(kSgBlockMode, PxfFirstMode(step_));
         if (in == 1 && !marked && pause_ != kPauseUnchanged) MarkPause(c.Body(), 0);
         marked = true;
       }
@@ -127,7 +127,7 @@ int CStackSvp::ProcessFooter() {
       // Every record mirrors its block, so each of the first job's gets the mode its block got.
       if (pxf_)
         for (std::uint32_t at = 0; at + kLayoutRecord <= layoutLength_; at += kLayoutRecord)
-          layout_.SetByte(static_cast<std::int32_t>(at) + kSgBlockMode, kPxfFirstMode(step_));
+          layout_.SetByte(static_cast<std::int32_t>(at) + kSgBlockMode, PxfFirstMode(step_));
     } else if (c.Is(kCmdDotCount)) {
       dots_.GetParam(c);
     }
