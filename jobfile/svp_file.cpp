@@ -6,6 +6,11 @@
 #include <cstring>
 
 namespace vrn7::jobfile {
+namespace {
+
+constexpr std::size_t kStreamBuffer = std::size_t{1} << 18;
+
+}  // namespace
 
 bool TFile::Open(const char* path, unsigned write) {
   Close();
@@ -14,6 +19,8 @@ bool TFile::Open(const char* path, unsigned write) {
   // A folder opens for reading on Linux and then reads as empty: it is no file.
   struct stat st {};
   if (file_ && (fstat(fileno(file_), &st) != 0 || S_ISDIR(st.st_mode))) Close();
+  // Records are small: a large buffer keeps the number of system calls per job file low.
+  if (file_) std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
   return file_ != nullptr;
 }
 

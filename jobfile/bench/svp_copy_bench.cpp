@@ -48,7 +48,8 @@ void BM_CopyRecords(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * job.size));
   state.counters["file_MB"] = static_cast<double>(job.size) / 1e6;
 }
-BENCHMARK(BM_CopyRecords)->Unit(benchmark::kMillisecond);
+// Wall time: the copy is bound by the output file as much as by the reader.
+BENCHMARK(BM_CopyRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ReadRecords(benchmark::State& state) {
   Job& job = SharedJob();
