@@ -51,6 +51,6 @@ int Reverse(int argc, char** argv) {
 
 VRN7_SUBCOMMAND(divide, {"divide", "JOB OUT --first N --second N",
                          "set the block mode byte of the first two blocks (0..255 each)", Divide});
-VRN7_SUBCOMMAND(polyester, {"polyester", "JOB OUT --level N", "polyester form of a white job at level 0..4", Polyester});
+VRN7_SUBCOMMAND(polyester, {"polyester", "JOB OUT --level N", "polyester form of a white-only or white-and-colour job at level 0..4", Polyester});
 VRN7_SUBCOMMAND(reverse, {"reverse", "JOB OUT --level N",
                           "print the colour block before the white ones, with level index 0..3 (0, 25, 45, 70)", Reverse});
