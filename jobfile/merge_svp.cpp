@@ -17,7 +17,6 @@ bool MergeVersion(const CSvpCmd& c) {
 bool IsColourRaster(const CSvpCmd& c) { return c.Code() >= kCmdRasterFirst && c.Code() <= kCmdRasterLastColour; }
 bool IsWhiteRaster(const CSvpCmd& c) { return c.Code() > kCmdRasterLastColour && c.Code() <= kCmdRasterLast; }
 
-
 }  // namespace
 
 int CMergeSvp::ProcessHeader() {
@@ -199,7 +198,8 @@ int CSplitSvp::ProcessHeader() {
   const int r = ForRecords(0, kCmdHeadFastMove, [&](const CSvpCmd& c) {
     if (c.IsStartFrame()) {
       const std::uint8_t ink = c.FrameByte(kFrameInkLayout);
-      if (!MergeVersion(c) || c.FrameByte(kFrameKind) != kKindPrint || (ink != 0x12 && ink != 0x14)) return kErrSplitJob;
+      if (!MergeVersion(c) || c.FrameByte(kFrameKind) != kKindPrint || (ink != 0x12 && ink != 0x14))
+        return kErrSplitJob;
       blocks_ = c.FrameByte(kFrameBlocks);
       if (blocks_ == 0) return kErrNoBlock;
       sawStart = true;

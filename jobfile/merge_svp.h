@@ -9,14 +9,14 @@
 
 namespace vrn7::jobfile {
 
-inline constexpr int kErrMergeWhiteJob = -303;   // the white job is not a white-only print job
+inline constexpr int kErrMergeWhiteJob = -303;  // the white job is not a white-only print job
 inline constexpr int kErrMergeNoWhiteStart = -306;
 inline constexpr int kErrMergeColourJob = -352;  // not a one-block colour-only print job
 inline constexpr int kErrMergeNoColourStart = -355;
 inline constexpr int kErrMergePlaten = -402;
 inline constexpr int kErrMergeResolution = -403;
-inline constexpr int kErrLineOrder = -405;        // a line number below one already written
-inline constexpr int kErrSplitJob = -301;         // the input is not a white-and-colour print job
+inline constexpr int kErrLineOrder = -405;  // a line number below one already written
+inline constexpr int kErrSplitJob = -301;   // the input is not a white-and-colour print job
 inline constexpr int kErrSplitTooManyBlocks = -406;
 inline constexpr int kSplitMaxBlocks = 32;
 

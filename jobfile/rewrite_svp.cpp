@@ -153,7 +153,8 @@ int CPolyESvp::ProcessFooter() {
       const std::uint32_t a = p.GetDWord(kWhiteInkAt);
       // Below the floor the subtraction would wrap: such an amount stays at the floor.
       if (a != 0)
-        p.SetDWord(kWhiteInkAt, a <= kWhiteInkFloor ? kWhiteInkFloor : (a - kWhiteInkFloor) * L.quarters / 4 + kWhiteInkFloor);
+        p.SetDWord(kWhiteInkAt,
+                   a <= kWhiteInkFloor ? kWhiteInkFloor : (a - kWhiteInkFloor) * L.quarters / 4 + kWhiteInkFloor);
     }
     Cmd(kOut).Write(c);
     return c.IsEndFrame() ? Cmd(kOut).WriteLast() : 0;

@@ -16,9 +16,9 @@ inline constexpr int kErrPolyWhiteBlock = -405;
 inline constexpr int kErrPolyWhitePass = -406;
 inline constexpr int kErrPolyColourBlock = -407;
 inline constexpr int kErrPolyColourPass = -408;
-inline constexpr int kErrReversalJob = -401;     // not a white-and-colour job
-inline constexpr int kErrReversalBlock = -402;   // a block that is not either colour or white
-inline constexpr int kErrLevelRange = -410;      // a level or index without a table row
+inline constexpr int kErrReversalJob = -401;    // not a white-and-colour job
+inline constexpr int kErrReversalBlock = -402;  // a block that is not either colour or white
+inline constexpr int kErrLevelRange = -410;     // a level or index without a table row
 inline constexpr int kPolyLevels = 5;
 inline constexpr int kReversalLevels = 4;
 

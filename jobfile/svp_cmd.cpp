@@ -58,14 +58,10 @@ int CSvpCmd::Read() {
     return 0;
   }
   switch (header_.GetByte(0)) {
-    case kZeroByte:
-      return ReadZeroRun();
-    case kEscape:
-      return ReadFrame();
-    case kSharp:
-      return ReadSharp();
-    default:
-      return kErrRecordKind;
+    case kZeroByte: return ReadZeroRun();
+    case kEscape: return ReadFrame();
+    case kSharp: return ReadSharp();
+    default: return kErrRecordKind;
   }
 }
 
@@ -108,7 +104,8 @@ int CSvpCmd::ReadSharp() {
 }
 
 std::uint8_t CSvpCmd::FrameByte(int k) const {
-  return k < static_cast<int>(kFrameHeadSize) ? header_.GetByte(k) : body_.GetByte(k - static_cast<int>(kFrameHeadSize));
+  return k < static_cast<int>(kFrameHeadSize) ? header_.GetByte(k)
+                                              : body_.GetByte(k - static_cast<int>(kFrameHeadSize));
 }
 
 void CSvpCmd::SetFrameByte(int k, std::uint8_t v) {
@@ -180,7 +177,9 @@ void CCmdInk::Take(const CSvpCmd& cmd, Mode mode, std::uint8_t step) {
   const std::uint32_t len = cmd.Header().GetSize() >= kSharpHeadSize ? cmd.PayloadLength() : 0;
   const TByteArray& p = cmd.Body();
   // Only bytes of the payload count; padding and what lies beyond read as 0.
-  auto byteAt = [&](std::uint32_t at) -> std::uint32_t { return at < len ? p.GetByte(static_cast<std::int32_t>(at)) : 0; };
+  auto byteAt = [&](std::uint32_t at) -> std::uint32_t {
+    return at < len ? p.GetByte(static_cast<std::int32_t>(at)) : 0;
+  };
   auto dwordAt = [&](std::uint32_t at) -> std::uint32_t {
     return at + 4 <= len ? p.GetDWord(static_cast<std::int32_t>(at)) : 0;
   };

@@ -50,7 +50,8 @@ int CSvpTool::CheckStartFrame(int in) const {
 
 void SetFooterSize(CSvpCmd& endFrame, std::int64_t footer) {
   const auto v = static_cast<std::uint64_t>(footer);
-  for (int i = 0; i < 4; ++i) endFrame.SetFrameByte(kEndFrameFooterSize + i, static_cast<std::uint8_t>(v >> (24 - 8 * i)));
+  for (int i = 0; i < 4; ++i)
+    endFrame.SetFrameByte(kEndFrameFooterSize + i, static_cast<std::uint8_t>(v >> (24 - 8 * i)));
 }
 
 namespace {
@@ -110,8 +111,7 @@ const char* OwnCodeText(int code, ToolKind tool) {
         case -410: return "the level index must be 0 to 3";
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return nullptr;
 }
@@ -123,18 +123,33 @@ const char* ToolCodeText(int code, ToolKind tool) {
   const bool two = tool == ToolKind::Stack || tool == ToolKind::StackPxf || tool == ToolKind::Merge;
   switch (code) {
     case -101: return two ? "the first job cannot be opened" : "the job cannot be opened";
-    case -102: return tool == ToolKind::Split ? "the white output cannot be written" : two ? "the second job cannot be opened" : "the output cannot be written";
+    case -102:
+      return tool == ToolKind::Split ? "the white output cannot be written"
+             : two                   ? "the second job cannot be opened"
+                                     : "the output cannot be written";
     case -103: return tool == ToolKind::Split ? "the colour output cannot be written" : "the output cannot be written";
-    case -201: case -251: return "an escape frame is cut short";
-    case -202: case -203: case -252: case -253: return "the start frame is cut short";
-    case -204: case -254: return "an end frame is cut short";
-    case -205: case -255: return "a command header is cut short";
-    case -206: case -256: return "a command payload is cut short";
-    case -207: case -257: return "a command is longer than the 64 KiB record buffer";
-    case -301: case -351: return "a record begins with a byte that starts no record";
-    case -302: case -352: return "the start frame is not of version 0x0C";
-    case -303: case -353: return "not a print job";
-    case kErrJobEnds: case kErrJobEnds2: return "the job ends before its end frame";
+    case -201:
+    case -251: return "an escape frame is cut short";
+    case -202:
+    case -203:
+    case -252:
+    case -253: return "the start frame is cut short";
+    case -204:
+    case -254: return "an end frame is cut short";
+    case -205:
+    case -255: return "a command header is cut short";
+    case -206:
+    case -256: return "a command payload is cut short";
+    case -207:
+    case -257: return "a command is longer than the 64 KiB record buffer";
+    case -301:
+    case -351: return "a record begins with a byte that starts no record";
+    case -302:
+    case -352: return "the start frame is not of version 0x0C";
+    case -303:
+    case -353: return "not a print job";
+    case kErrJobEnds:
+    case kErrJobEnds2: return "the job ends before its end frame";
     case kErrWrite: return "the output could not be written";
     default: return "the job file cannot be processed";
   }

@@ -24,7 +24,7 @@ inline constexpr int kErrKind2 = -353;
 // its end frame: the output would be incomplete.
 inline constexpr int kErrJobEnds = -420;
 inline constexpr int kErrJobEnds2 = -421;
-inline constexpr int kErrWrite = -430;  // an output could not be written in full
+inline constexpr int kErrWrite = -430;    // an output could not be written in full
 inline constexpr int kErrNoBlock = -404;  // the job lacks a block the tool needs (merge, split, divide)
 
 // Start frame (byte numbers of the whole frame).

@@ -29,7 +29,8 @@ void command(Bytes& out, std::uint16_t code, std::span<const std::uint8_t> paylo
   std::copy(payload.begin(), payload.end(), c.begin() + 8);
   out.insert(out.end(), c.begin(), c.end());
 }
-void command(Bytes& out, std::uint16_t code, std::size_t size, std::initializer_list<std::pair<std::size_t, std::uint8_t>> set = {}) {
+void command(Bytes& out, std::uint16_t code, std::size_t size,
+             std::initializer_list<std::pair<std::size_t, std::uint8_t>> set = {}) {
   Bytes p(size, 0);
   for (auto [at, v] : set) p[at] = v;
   command(out, code, p);
@@ -55,7 +56,8 @@ Built build(const BuiltJob& job) {
   start[6] = job.kind;
   std::copy_n(reinterpret_cast<const std::uint8_t*>(&job.jobTime), 4, start.begin() + 8);
   start[12] = job.inkLayout;
-  start[13] = static_cast<std::uint8_t>(job.blockCountField >= 0 ? job.blockCountField : static_cast<int>(job.blocks.size()));
+  start[13] =
+      static_cast<std::uint8_t>(job.blockCountField >= 0 ? job.blockCountField : static_cast<int>(job.blocks.size()));
   int repeats = 0;
   for (const BuiltBlock& b : job.blocks) repeats += b.startGraphic[3];
   start[14] = static_cast<std::uint8_t>(repeats);

@@ -17,8 +17,8 @@ namespace vrn7::test {
 struct BuiltBlock {
   std::array<std::uint8_t, 16> startGraphic{};  // the start-graphic payload
   int firstLine = 0;
-  int lines = 4;                       // line numbers firstLine .. firstLine + lines - 1
-  std::vector<std::uint16_t> planes;   // raster codes of every line, in order
+  int lines = 4;                      // line numbers firstLine .. firstLine + lines - 1
+  std::vector<std::uint16_t> planes;  // raster codes of every line, in order
   std::uint8_t compression = 1;
 };
 
@@ -62,8 +62,8 @@ std::vector<std::uint8_t> buildJobFile(const BuiltJob& job);
 // Where the records of a built file are (offsets into its bytes).
 struct BuiltLayout {
   std::size_t startFrame = 0;
-  std::size_t firstBlock = 0;   // of the first start-graphic command
-  std::size_t footer = 0;       // right behind the last end-graphic command
+  std::size_t firstBlock = 0;  // of the first start-graphic command
+  std::size_t footer = 0;      // right behind the last end-graphic command
   std::size_t endFrame = 0;
 };
 BuiltLayout builtLayout(const BuiltJob& job);

@@ -13,9 +13,7 @@
 
 namespace {
 
-std::string TempPath(const char* name) {
-  return "/tmp/svp_cmd_fuzz_" + std::to_string(getpid()) + "_" + name;
-}
+std::string TempPath(const char* name) { return "/tmp/svp_cmd_fuzz_" + std::to_string(getpid()) + "_" + name; }
 
 std::vector<std::uint8_t> ReadAll(const std::string& path) {
   std::vector<std::uint8_t> out;

@@ -28,8 +28,8 @@ struct Walk {
   Bytes layout, driver, printMode;
   CCmdInk dots;
   std::map<std::uint16_t, int> count;  // commands by code
-  std::uint32_t footerField = 0;      // the end frame's footer size
-  std::int64_t footerBytes = 0;       // from behind the last end graphic to the end frame
+  std::uint32_t footerField = 0;       // the end frame's footer size
+  std::int64_t footerBytes = 0;        // from behind the last end graphic to the end frame
 };
 
 inline Walk WalkFile(const std::string& path) {

@@ -1,8 +1,9 @@
+#include "merge_svp.h"
+
 #include <gtest/gtest.h>
 
 #include "job_file_builder.h"
 #include "job_walk.h"
-#include "merge_svp.h"
 #include "stream_checker.h"
 #include "temp_root.h"
 
@@ -55,9 +56,11 @@ TEST_F(MergeTest, LinesInterleaveUnderOneLineCommand) {
     std::vector<std::string> tokens;
   };
   const Case cases[] = {
-      {"same compression: one command before the first raster", 1,
+      {"same compression: one command before the first raster",
+       1,
        {"50", "0b:1", "56:10", "5b:10", "56:11", "57:11", "5b:11", "5a:11", "56:12", "57:12", "5a:12", "51"}},
-      {"colour in another mode: a command where the mode changes", 2,
+      {"colour in another mode: a command where the mode changes",
+       2,
        {"50", "0b:1", "56:10", "5b:10", "56:11", "0b:2", "57:11", "0b:1", "5b:11", "0b:2", "5a:11", "56:12", "57:12",
         "5a:12", "51"}},
   };
@@ -98,7 +101,7 @@ TEST_F(MergeTest, ThreeWhiteBlocksKeepTheFirstTwoAndUpdateTheFooter) {
   const std::uint8_t* last = w.layout.data() + 64;
   EXPECT_EQ(last[0], 1);
   EXPECT_EQ(last[10], 2);
-  EXPECT_EQ(last[13], 0x05);  // white's 0x04 and colour's 0x01
+  EXPECT_EQ(last[13], 0x05);                   // white's 0x04 and colour's 0x01
   EXPECT_EQ(w.dots.value[0][0], 200u + 100u);  // white entry 0 plus the colour job's entry 0
   EXPECT_EQ(w.dots.whiteInk, 100u);
   EXPECT_EQ(w.dots.colourInk, 50u);
@@ -117,7 +120,8 @@ TEST_F(MergeTest, RefusedJobs) {
       {"colour job with white", w, with(c, [](BuiltJob& j) { j.inkLayout = 0x14; }), kErrMergeColourJob},
       {"white job with colour", with(w, [](BuiltJob& j) { j.inkLayout = 0x14; }), c, kErrMergeWhiteJob},
       {"white job of version 0x09", with(w, [](BuiltJob& j) { j.version = 0x09; }), c, kErrMergeWhiteJob},
-      {"16-byte frames are fine", with(w, [](BuiltJob& j) { j.version = 0x0A; }), with(c, [](BuiltJob& j) { j.version = 0x0A; }), 0},
+      {"16-byte frames are fine", with(w, [](BuiltJob& j) { j.version = 0x0A; }),
+       with(c, [](BuiltJob& j) { j.version = 0x0A; }), 0},
       {"white job without blocks", with(w, [](BuiltJob& j) { j.blockCountField = 0; }), c, kErrNoBlock},
       {"platens differ", w, with(c, [](BuiltJob& j) { j.platenWidth = 8400; }), kErrMergePlaten},
       {"resolutions differ", w, with(c, [](BuiltJob& j) { j.blocks[0].startGraphic[9] = 0x2C; }), kErrMergeResolution},

@@ -43,7 +43,8 @@ inline std::vector<std::uint8_t> PipelineJobFile(const vrn7::pagejob::JobSetting
   sink.KeepCopy();
   const PageRun run = RunPage(w, h, print, out, sink, source, 64, FixedJobClock);
   if (run.result < 0 || run.openError < 0)
-    throw std::runtime_error("pipeline failed with " + std::to_string(run.result) + "/" + std::to_string(run.openError));
+    throw std::runtime_error("pipeline failed with " + std::to_string(run.result) + "/" +
+                             std::to_string(run.openError));
   return sink.copy();
 }
 

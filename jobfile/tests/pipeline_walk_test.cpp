@@ -20,8 +20,8 @@ TEST(PipelineJobFiles, WalkEndToEndCopyExactlyAndStack) {
     int inkSet, resolution;
     bool previewAhead;
   };
-  const Case cases[] = {{"colour, 600 dpi", 0, 0, true}, {"white and colour, 1200 dpi", 2, 1, false},
-                        {"white, 1200 dpi", 1, 1, true}};
+  const Case cases[] = {
+      {"colour, 600 dpi", 0, 0, true}, {"white and colour, 1200 dpi", 2, 1, false}, {"white, 1200 dpi", 1, 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     vrn7::pagejob::JobSettings js;
@@ -70,7 +70,8 @@ TEST(PipelineJobFiles, WalkEndToEndCopyExactlyAndStack) {
   js.resolution = 0;
   vrn7::test::writeBytes(root.root() / "a.svq7", vrn7::jobfile::fixture::PipelineJobFile(js, 200));
   CStackSvp s;
-  ASSERT_EQ(s.Open((root.root() / "a.svq7").c_str(), (root.root() / "a.svq7").c_str(), (root.root() / "s.svq7").c_str()), 0);
+  ASSERT_EQ(
+      s.Open((root.root() / "a.svq7").c_str(), (root.root() / "a.svq7").c_str(), (root.root() / "s.svq7").c_str()), 0);
   ASSERT_EQ(s.Process(20), 0);
   s.Close();
   EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(root.root() / "s.svq7")));

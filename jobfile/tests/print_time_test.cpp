@@ -1,7 +1,8 @@
+#include "print_time.h"
+
 #include <gtest/gtest.h>
 
 #include "job_file_builder.h"
-#include "print_time.h"
 #include "temp_root.h"
 
 namespace {
@@ -76,9 +77,7 @@ TEST_F(PrintTimeTest, APauseLongerThanThePreviousBlockCountsInstead) {
 }
 
 // On a 0-inch platen a scan takes 0.6 s: the scan counts show directly.
-int Scans(const TimeBlock& b, bool flag = false) {
-  return static_cast<int>(BlockSeconds(b, 0, flag) / 0.6 + 0.5);
-}
+int Scans(const TimeBlock& b, bool flag = false) { return static_cast<int>(BlockSeconds(b, 0, flag) / 0.6 + 0.5); }
 
 TEST(BlockScans, ResolutionThresholdsOnBothSides) {
   struct Case {
@@ -132,12 +131,12 @@ TEST(BlockScans, BandsRepeatsAndDoubledBlocks) {
     return b;
   };
   const Case cases[] = {
-      {"white code 9: bands of 240", block(false, true, 9, 1, 0, 600, 1000), false, 9},      // 1840 / 240 -> 8, + 1
-      {"white code 8: bands of 288", block(false, true, 8, 1, 0, 600, 1000), false, 8},      // 6.4 -> 7, + 1
-      {"white code 13: bands of 336", block(false, true, 13, 1, 0, 600, 1000), false, 7},    // 5.5 -> 6, + 1
+      {"white code 9: bands of 240", block(false, true, 9, 1, 0, 600, 1000), false, 9},    // 1840 / 240 -> 8, + 1
+      {"white code 8: bands of 288", block(false, true, 8, 1, 0, 600, 1000), false, 8},    // 6.4 -> 7, + 1
+      {"white code 13: bands of 336", block(false, true, 13, 1, 0, 600, 1000), false, 7},  // 5.5 -> 6, + 1
       {"colour pass: 336, counted twice", block(true, false, 0, 1, 2, 600, 1000), false, 14},
       {"repeat 3", block(true, false, 0, 3, 0, 600, 1000), false, 18},
-      {"1200 dpi with the flag: + 3", block(true, false, 0, 1, 0, 1200, 1000), true, 10},   // 2680 / 420 -> 7
+      {"1200 dpi with the flag: + 3", block(true, false, 0, 1, 0, 1200, 1000), true, 10},  // 2680 / 420 -> 7
       {"1200 dpi without: + 2", block(true, false, 0, 1, 0, 1200, 1000), false, 9},
       {"600 dpi with the flag: + 2", block(true, false, 0, 1, 0, 600, 1000), true, 7},
       {"no line-number command: empty", block(true, false, 0, 1, 0, 600, 0), false, 0},

@@ -1,8 +1,9 @@
+#include "rewrite_svp.h"
+
 #include <gtest/gtest.h>
 
 #include "job_file_builder.h"
 #include "job_walk.h"
-#include "rewrite_svp.h"
 #include "stream_checker.h"
 #include "temp_root.h"
 
@@ -48,8 +49,11 @@ TEST_F(RewriteTest, PolyesterLevels) {
     std::uint16_t whiteMax;
     std::uint32_t whiteInk;  // from 100
   };
-  const Case cases[] = {{0, 12, 2, 5, 400, 100}, {1, 24, 3, 7, 500, 120}, {2, 14, 4, 9, 600, 140},
-                        {3, 26, 5, 11, 700, 160}, {4, 16, 6, 13, 800, 180}};
+  const Case cases[] = {{0, 12, 2, 5, 400, 100},
+                        {1, 24, 3, 7, 500, 120},
+                        {2, 14, 4, 9, 600, 140},
+                        {3, 26, 5, 11, 700, 160},
+                        {4, 16, 6, 13, 800, 180}};
   for (bool colour : {true, false}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << "level " << c.level << (colour ? ", white and colour" : ", white"));
@@ -193,7 +197,8 @@ TEST_F(RewriteTest, DivideSetsTheFirstTwoBlocks) {
   auto cut = vrn7::test::buildJobFile(job);
   cut.resize(vrn7::test::builtLayout(job).footer);
   vrn7::test::writeBytes(root_.root() / "cut.svq7", cut);
-  EXPECT_EQ(RunTool<CModifyDivide2>((root_.root() / "cut.svq7").string(), std::uint8_t{1}, std::uint8_t{2}), kErrJobEnds);
+  EXPECT_EQ(RunTool<CModifyDivide2>((root_.root() / "cut.svq7").string(), std::uint8_t{1}, std::uint8_t{2}),
+            kErrJobEnds);
   EXPECT_EQ(RunTool<CModifyDivide2>((root_.root() / "none").string(), std::uint8_t{1}, std::uint8_t{2}), kErrOpen);
 }
 

@@ -1,9 +1,10 @@
+#include "stack_svp.h"
+
 #include <gtest/gtest.h>
 
 #include "job_file_builder.h"
 #include "job_walk.h"
 #include "sample_stream.h"
-#include "stack_svp.h"
 #include "stream_checker.h"
 #include "temp_root.h"
 
@@ -84,7 +85,6 @@ TEST_F(StackTest, FivePlusFiveBlocksMakeOneJob) {
   EXPECT_EQ(w.dots.value[6][1], 0u + 20u);
   EXPECT_EQ(w.dots.whiteInk, 100u);
   EXPECT_EQ(w.dots.colourInk, 50u + 60u);
-
 }
 
 TEST_F(StackTest, RefusedJobs) {
@@ -103,7 +103,12 @@ TEST_F(StackTest, RefusedJobs) {
       {"second job of version 0x0A", five, with(five, [](BuiltJob& j) { j.version = 0x0A; }), kErrVersion2},
       {"second job not a print job", five, with(five, [](BuiltJob& j) { j.kind = 'C'; }), kErrKind2},
       {"second job announces a block it lacks", vrn7::test::colourJob(1),
-       with(five, [](BuiltJob& j) { j.blockCountField = 6; j.blocks.pop_back(); }), kErrJobEnds2},
+       with(five,
+            [](BuiltJob& j) {
+              j.blockCountField = 6;
+              j.blocks.pop_back();
+            }),
+       kErrJobEnds2},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Stack(vrn7::test::buildJobFile(c.a), vrn7::test::buildJobFile(c.b), 5), c.code) << c.what;

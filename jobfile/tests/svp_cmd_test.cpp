@@ -1,12 +1,12 @@
-#include <gtest/gtest.h>
+#include "svp_cmd.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <thread>
 #include <vector>
 
 #include "job_file_builder.h"
-#include "svp_cmd.h"
 #include "temp_root.h"
 
 namespace {
@@ -34,8 +34,14 @@ Bytes EndFrame(std::size_t size) {
 }
 // "##" code, length field, then `payload` bytes (which may disagree with the length).
 Bytes Sharp(std::uint16_t code, std::uint32_t length, std::size_t payload) {
-  Bytes c = {0x23, 0x23, std::uint8_t(code >> 8), std::uint8_t(code), std::uint8_t(length >> 24),
-             std::uint8_t(length >> 16), std::uint8_t(length >> 8), std::uint8_t(length)};
+  Bytes c = {0x23,
+             0x23,
+             std::uint8_t(code >> 8),
+             std::uint8_t(code),
+             std::uint8_t(length >> 24),
+             std::uint8_t(length >> 16),
+             std::uint8_t(length >> 8),
+             std::uint8_t(length)};
   for (std::size_t i = 0; i < payload; ++i) c.push_back(std::uint8_t(i + 1));
   return c;
 }
@@ -164,7 +170,7 @@ TEST_F(ReaderTest, BuildersWriteTheirCommandsAndTrailer) {
   w.WriteLineNo(0x12345);
   EXPECT_TRUE(w.Is(0x56));  // the builders leave their command as the current record
   w.Close();
-  const Bytes want = {0x23, 0x23, 0, 0x0B, 0, 0, 0, 8, 0x02, 0, 0, 0, 0, 0, 0, 0,
+  const Bytes want = {0x23, 0x23, 0, 0x0B, 0, 0, 0, 8, 0x02, 0,    0, 0, 0, 0, 0, 0,
                       0x23, 0x23, 0, 0x56, 0, 0, 0, 8, 0x23, 0x45, 0, 0, 0, 0, 0, 0};
   EXPECT_EQ(vrn7::test::readBytes(out), want);
 
@@ -273,8 +279,8 @@ TEST_F(InkTest, SumsWrapAndHalvesSplit) {
   CCmdInk ink;
   ink.GetParam(Load(DotCommand(64, 0xFFFFFFF0u, 0, 0)));
   ink.AddParam(Load(DotCommand(136, 0x20, 5, 6)));
-  EXPECT_EQ(ink.length, 136u);              // raised to the longer form
-  EXPECT_EQ(ink.value[0][0], 0x10u);        // 0xFFFFFFF0 + 0x20 wraps
+  EXPECT_EQ(ink.length, 136u);             // raised to the longer form
+  EXPECT_EQ(ink.value[0][0], 0x10u);       // 0xFFFFFFF0 + 0x20 wraps
   EXPECT_EQ(ink.value[1][1], 0x20u + 11);  // value 2 came from the long form only
   EXPECT_EQ(ink.whiteInk, 5u);
 

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "svp_file.h"
 
+#include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 
 #include "job_file_builder.h"
-#include "svp_file.h"
 #include "temp_root.h"
 
 namespace {

@@ -1,6 +1,7 @@
+#include "job_file_builder.h"
+
 #include <gtest/gtest.h>
 
-#include "job_file_builder.h"
 #include "stream_checker.h"
 
 namespace {

@@ -31,7 +31,8 @@ std::string Text(const TByteArray& p, std::uint32_t length) {
 }
 
 const char* RasterName(std::uint16_t code) {
-  static const char* const names[] = {"K", "Y", "C", "M", "W1", "W2", "W3", "W4", "W1b", "W2b", "W3b", "W4b", "W4ch-a", "W4ch-b"};
+  static const char* const names[] = {"K",  "Y",   "C",   "M",   "W1",  "W2",     "W3",
+                                      "W4", "W1b", "W2b", "W3b", "W4b", "W4ch-a", "W4ch-b"};
   return names[code - vrn7::jobfile::kCmdRasterFirst];
 }
 
@@ -59,10 +60,11 @@ std::string Describe(const CSvpCmd& c) {
       return Format("driver-setting level=%d white-max=%d", p.GetByte(kDriverBlockLevel), p.GetWord(kDriverWhiteMax));
     case 0x0034: return "platen-name " + Text(p, c.PayloadLength());
     case kCmdStartGraphic:
-      return Format("start-graphic colour=%d white=%d code=%d repeat=%d dpi=%dx%d pass=%d pause=%d/%d dots=0x%02x mode=%d",
-                    p.GetByte(kSgColour), p.GetByte(kSgWhite), p.GetByte(kSgWhiteCode), p.GetByte(kSgRepeat),
-                    p.GetWord(6), p.GetWord(kSgResolutionY), p.GetByte(kSgPass), p.GetByte(kSgPauseFlag),
-                    p.GetByte(kSgPause), p.GetByte(kSgDotModes), p.GetByte(kSgBlockMode));
+      return Format(
+          "start-graphic colour=%d white=%d code=%d repeat=%d dpi=%dx%d pass=%d pause=%d/%d dots=0x%02x mode=%d",
+          p.GetByte(kSgColour), p.GetByte(kSgWhite), p.GetByte(kSgWhiteCode), p.GetByte(kSgRepeat), p.GetWord(6),
+          p.GetWord(kSgResolutionY), p.GetByte(kSgPass), p.GetByte(kSgPauseFlag), p.GetByte(kSgPause),
+          p.GetByte(kSgDotModes), p.GetByte(kSgBlockMode));
     case kCmdEndGraphic: return Format("end-graphic first-line=%" PRIu32, p.GetDWord(0));
     case kCmdDotCount: {
       vrn7::jobfile::CCmdInk ink;
@@ -78,23 +80,28 @@ std::string Describe(const CSvpCmd& c) {
 }
 
 int Run(int argc, char** argv) {
-  if (argc != 2) return vrn7::jobtool::Fail(kSub, "takes one job file (--help shows the usage)", vrn7::jobtool::kExitUsage);
+  if (argc != 2)
+    return vrn7::jobtool::Fail(kSub, "takes one job file (--help shows the usage)", vrn7::jobtool::kExitUsage);
   if (!vrn7::jobtool::CheckInput(kSub, argv[1])) return vrn7::jobtool::kExitFailure;
   CSvpCmd r;
   if (const int e = r.Open(argv[1], 0); e < 0) return vrn7::jobtool::ToolFail(kSub, e, vrn7::jobfile::ToolKind::Reader);
   std::uint64_t offset = 0;
   int n;
   while ((n = r.Read()) > 0) {
-    std::string kind = r.IsZeroRun() ? "zeros" : r.IsStartFrame() ? "start" : r.IsEndFrame() ? "end"
-                       : r.IsCommand() ? Format("0x%04x", r.Code()) : "frame";
+    std::string kind = r.IsZeroRun()      ? "zeros"
+                       : r.IsStartFrame() ? "start"
+                       : r.IsEndFrame()   ? "end"
+                       : r.IsCommand()    ? Format("0x%04x", r.Code())
+                                          : "frame";
     const std::string what = Describe(r);
     std::printf("%10" PRIu64 "  %-6s  %6d%s%s\n", offset, kind.c_str(), n, what.empty() ? "" : "  ", what.c_str());
     offset += static_cast<std::uint64_t>(n);
   }
   if (n < 0) {
     std::fflush(stdout);
-    return vrn7::jobtool::Fail(kSub, Format("at offset %" PRIu64 ": ", offset) + vrn7::jobfile::ToolCodeText(n, vrn7::jobfile::ToolKind::Reader) +
-                                         " (code " + std::to_string(n) + ")");
+    return vrn7::jobtool::Fail(kSub, Format("at offset %" PRIu64 ": ", offset) +
+                                         vrn7::jobfile::ToolCodeText(n, vrn7::jobfile::ToolKind::Reader) + " (code " +
+                                         std::to_string(n) + ")");
   }
   return 0;
 }

@@ -34,5 +34,5 @@ int Split(int argc, char** argv) {
 
 VRN7_SUBCOMMAND(merge, {"merge", "WHITE COLOUR OUT",
                         "merge a white job and a one-block colour job into one white-and-colour job", Merge});
-VRN7_SUBCOMMAND(split, {"split", "JOB WHITE-OUT COLOUR-OUT", "split a white-and-colour job into a white and a colour job",
-                        Split});
+VRN7_SUBCOMMAND(split, {"split", "JOB WHITE-OUT COLOUR-OUT",
+                        "split a white-and-colour job into a white and a colour job", Split});

@@ -1,6 +1,6 @@
 // vrn7-jobtool divide, polyester and reverse: one job file in, its rewrite out.
-#include "rewrite_svp.h"
 #include "rework_output.h"
+#include "rewrite_svp.h"
 #include "subcommands.h"
 
 namespace {
@@ -27,11 +27,12 @@ int Polyester(int argc, char** argv) {
   if (!ParseArgs("polyester", argc, argv, 2, "JOB OUT", {"--level"}, {}, a) ||
       !a.Number("polyester", "--level", 0, vrn7::jobfile::kPolyLevels - 1, level))
     return kExitUsage;
-  return RunRework("polyester", ToolKind::Polyester, {a.files[0]}, {a.files[1]}, [&](const std::vector<const char*>& out) {
-    vrn7::jobfile::CPolyESvp p;
-    const int r = p.Open(a.files[0], out[0]);
-    return r < 0 ? r : p.Process(level);
-  });
+  return RunRework("polyester", ToolKind::Polyester, {a.files[0]}, {a.files[1]},
+                   [&](const std::vector<const char*>& out) {
+                     vrn7::jobfile::CPolyESvp p;
+                     const int r = p.Open(a.files[0], out[0]);
+                     return r < 0 ? r : p.Process(level);
+                   });
 }
 
 int Reverse(int argc, char** argv) {
@@ -51,6 +52,8 @@ int Reverse(int argc, char** argv) {
 
 VRN7_SUBCOMMAND(divide, {"divide", "JOB OUT --first N --second N",
                          "set the block mode byte of the first two blocks (0..255 each)", Divide});
-VRN7_SUBCOMMAND(polyester, {"polyester", "JOB OUT --level N", "polyester form of a white-only or white-and-colour job at level 0..4", Polyester});
-VRN7_SUBCOMMAND(reverse, {"reverse", "JOB OUT --level N",
-                          "print the colour block before the white ones, with level index 0..3 (0, 25, 45, 70)", Reverse});
+VRN7_SUBCOMMAND(polyester, {"polyester", "JOB OUT --level N",
+                            "polyester form of a white-only or white-and-colour job at level 0..4", Polyester});
+VRN7_SUBCOMMAND(reverse,
+                {"reverse", "JOB OUT --level N",
+                 "print the colour block before the white ones, with level index 0..3 (0, 25, 45, 70)", Reverse});

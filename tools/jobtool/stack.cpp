@@ -33,6 +33,6 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-VRN7_SUBCOMMAND(stack, {"stack", "FIRST SECOND OUT --pause N [--pxf --step N]",
-                        "stack two job files into one, with a pause of N seconds before the second (-1: keep its own)",
-                        Run});
+VRN7_SUBCOMMAND(stack,
+                {"stack", "FIRST SECOND OUT --pause N [--pxf --step N]",
+                 "stack two job files into one, with a pause of N seconds before the second (-1: keep its own)", Run});

@@ -10,7 +10,8 @@ namespace {
 constexpr const char* kSub = "time";
 
 int Run(int argc, char** argv) {
-  if (argc != 2) return vrn7::jobtool::Fail(kSub, "takes one job file (--help shows the usage)", vrn7::jobtool::kExitUsage);
+  if (argc != 2)
+    return vrn7::jobtool::Fail(kSub, "takes one job file (--help shows the usage)", vrn7::jobtool::kExitUsage);
   if (!vrn7::jobtool::CheckInput(kSub, argv[1])) return vrn7::jobtool::kExitFailure;
   vrn7::jobfile::CPrintTime t;
   int seconds = 0;

@@ -1,7 +1,6 @@
 // vrn7-jobtool dump, time and stack as a user runs them: usage, wrong arguments, missing files,
 // one line of error text, and no output file left behind on failure.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -67,7 +66,7 @@ class JobtoolTest : public ::testing::Test {
   fs::path dir() const { return root_.root() / "work"; }
   // Files in the folder other than the fixtures.
   std::vector<std::string> Extra() const {
-    static const std::set<std::string> fixtures = {"c5.svq7", "c6.svq7", "wc.svq7", "wc1.svq7", "w2.svq7",
+    static const std::set<std::string> fixtures = {"c5.svq7", "c6.svq7",    "wc.svq7",  "wc1.svq7", "w2.svq7",
                                                    "c1.svq7", "plain.svq7", "cut.svq7", "folder"};
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir()))
@@ -98,26 +97,53 @@ TEST_F(JobtoolTest, FailuresSayOneLineAndLeaveNoOutput) {
       {"stack with a bad pause", {"stack", "c5.svq7", "c5.svq7", "out.svq7", "--pause", "5s"}, 2, "whole number"},
       {"stack with a pause too long", {"stack", "c5.svq7", "c5.svq7", "out.svq7", "--pause", "256"}, 2, "-1..255"},
       {"stack with two files", {"stack", "c5.svq7", "out.svq7", "--pause", "3"}, 2, "FIRST SECOND OUT"},
-      {"stack with an unknown option", {"stack", "c5.svq7", "c5.svq7", "out.svq7", "--pause", "3", "--x"}, 2, "unknown option"},
+      {"stack with an unknown option",
+       {"stack", "c5.svq7", "c5.svq7", "out.svq7", "--pause", "3", "--x"},
+       2,
+       "unknown option"},
       {"pxf without step", {"stack", "c5.svq7", "wc.svq7", "out.svq7", "--pause", "3", "--pxf"}, 2, "go together"},
       {"stack of a missing file", {"stack", "c5.svq7", "none.svq7", "out.svq7", "--pause", "3"}, 1, "no such file"},
-      {"6 + 5 blocks", {"stack", "c6.svq7", "c5.svq7", "out.svq7", "--pause", "3"}, 1, "more than 10 blocks in all (code -401)"},
+      {"6 + 5 blocks",
+       {"stack", "c6.svq7", "c5.svq7", "out.svq7", "--pause", "3"},
+       1,
+       "more than 10 blocks in all (code -401)"},
       {"second job cut", {"stack", "c5.svq7", "cut.svq7", "out.svq7", "--pause", "3"}, 1, "code -255"},
-      {"pxf onto a colour job", {"stack", "wc.svq7", "c5.svq7", "out.svq7", "--pause", "3", "--pxf", "--step", "5"}, 1, "code -413"},
-      {"output into a missing folder", {"stack", "c5.svq7", "c5.svq7", "no/out.svq7", "--pause", "3"}, 1, "cannot write"},
+      {"pxf onto a colour job",
+       {"stack", "wc.svq7", "c5.svq7", "out.svq7", "--pause", "3", "--pxf", "--step", "5"},
+       1,
+       "code -413"},
+      {"output into a missing folder",
+       {"stack", "c5.svq7", "c5.svq7", "no/out.svq7", "--pause", "3"},
+       1,
+       "cannot write"},
       {"output is a folder", {"stack", "c5.svq7", "c5.svq7", "folder", "--pause", "3"}, 1, "is a folder"},
       {"merge with two files", {"merge", "w2.svq7", "out.svq7"}, 2, "WHITE COLOUR OUT"},
-      {"merge of two colour jobs", {"merge", "c1.svq7", "c1.svq7", "out.svq7"}, 1, "not a white-only print job (code -303)"},
+      {"merge of two colour jobs",
+       {"merge", "c1.svq7", "c1.svq7", "out.svq7"},
+       1,
+       "not a white-only print job (code -303)"},
       {"merge with a cut colour job", {"merge", "w2.svq7", "cut.svq7", "out.svq7"}, 1, "not a one-block colour-only"},
       {"split of a colour job", {"split", "c5.svq7", "sw.svq7", "sc.svq7"}, 1, "not a white-and-colour print job"},
       {"split into a missing folder", {"split", "wc.svq7", "sw.svq7", "no/sc.svq7"}, 1, "cannot write"},
       {"divide without --second", {"divide", "wc.svq7", "out.svq7", "--first", "1"}, 2, "--second N is required"},
-      {"divide of a one-block job", {"divide", "c1.svq7", "out.svq7", "--first", "1", "--second", "2"}, 1, "only one block"},
+      {"divide of a one-block job",
+       {"divide", "c1.svq7", "out.svq7", "--first", "1", "--second", "2"},
+       1,
+       "only one block"},
       {"polyester level 5", {"polyester", "plain.svq7", "out.svq7", "--level", "5"}, 2, "0..4"},
-      {"polyester of a colour job", {"polyester", "c5.svq7", "out.svq7", "--level", "1"}, 1, "not a white-only or white-and-colour job"},
-      {"polyester of a job of another white level", {"polyester", "wc.svq7", "out.svq7", "--level", "1"}, 1, "already a polyester job"},
+      {"polyester of a colour job",
+       {"polyester", "c5.svq7", "out.svq7", "--level", "1"},
+       1,
+       "not a white-only or white-and-colour job"},
+      {"polyester of a job of another white level",
+       {"polyester", "wc.svq7", "out.svq7", "--level", "1"},
+       1,
+       "already a polyester job"},
       {"reverse level 4", {"reverse", "wc.svq7", "out.svq7", "--level", "4"}, 2, "0..3"},
-      {"reverse of a colour job", {"reverse", "c5.svq7", "out.svq7", "--level", "1"}, 1, "not a white-and-colour job (code -401)"},
+      {"reverse of a colour job",
+       {"reverse", "c5.svq7", "out.svq7", "--level", "1"},
+       1,
+       "not a white-and-colour job (code -401)"},
   };
   for (const Case& c : cases) {
     const RunResult r = Jobtool(dir(), c.args);
@@ -146,7 +172,9 @@ TEST_F(JobtoolTest, MergeSplitAndRewrites) {
       {{"split", "m.svq7", "sw.svq7", "sc.svq7"}, {"sw.svq7", "sc.svq7"}, "ink=0x04 blocks=2/2"},
       {{"divide", "wc.svq7", "d.svq7", "--first", "6", "--second", "8"}, {"d.svq7"}, "mode=8"},
       {{"polyester", "plain.svq7", "p.svq7", "--level", "2"}, {"p.svq7"}, "mode=14"},
-      {{"reverse", "wc.svq7", "r.svq7", "--level", "2"}, {"r.svq7"}, "colour=1 white=0 code=0 repeat=1 dpi=600x600 pass=0 pause=1/45"},
+      {{"reverse", "wc.svq7", "r.svq7", "--level", "2"},
+       {"r.svq7"},
+       "colour=1 white=0 code=0 repeat=1 dpi=600x600 pass=0 pause=1/45"},
   };
   for (const Case& c : cases) {
     const RunResult r = Jobtool(dir(), c.args);
@@ -174,7 +202,8 @@ TEST_F(JobtoolTest, HelpDumpTimeAndStack) {
   std::getline(lines, second);
   EXPECT_EQ(first, "         0  zeros     2432");
   EXPECT_EQ(second, "      2432  start       32  version=0x0c kind=0x50 ink=0x14 blocks=2/2 flag=0");
-  EXPECT_NE(dump.out.find("0x0050      24  start-graphic colour=0 white=1 code=10 repeat=1 dpi=600x600"), std::string::npos);
+  EXPECT_NE(dump.out.find("0x0050      24  start-graphic colour=0 white=1 code=10 repeat=1 dpi=600x600"),
+            std::string::npos);
   EXPECT_NE(dump.out.find("0x0056      16  line=20\n"), std::string::npos);
   EXPECT_NE(dump.out.find("raster W1 bytes=7\n"), std::string::npos);
   EXPECT_NE(dump.out.find("job-name \"builder job\""), std::string::npos);
@@ -194,7 +223,8 @@ TEST_F(JobtoolTest, HelpDumpTimeAndStack) {
   EXPECT_EQ(Jobtool(dir(), {"time", "out.svq7"}).out, "86\n");  // 9 x 6.245 s, and the 30 s pause
   EXPECT_EQ(fs::status(dir() / "out.svq7").permissions() & fs::perms::owner_read, fs::perms::owner_read);
 
-  const RunResult pxf = Jobtool(dir(), {"stack", "wc.svq7", "wc1.svq7", "pxf.svq7", "--pause", "-1", "--pxf", "--step", "8"});
+  const RunResult pxf =
+      Jobtool(dir(), {"stack", "wc.svq7", "wc1.svq7", "pxf.svq7", "--pause", "-1", "--pxf", "--step", "8"});
   EXPECT_EQ(pxf.status, 0) << pxf.err;
   EXPECT_NE(Jobtool(dir(), {"dump", "pxf.svq7"}).out.find("mode=22"), std::string::npos);
 }
