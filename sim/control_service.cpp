@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "control_handlers.h"
 #include "sim_wire.h"
 #include "simulator.h"
 
@@ -35,6 +36,16 @@ constexpr Route kRoutes[] = {
 // The unknown-request answer also stands for a handler that failed on the state (`error` set):
 // four bytes are never a record, so the client reports a bad reply.
 std::vector<uint8_t> Answer(Simulator& sim, const WireCommand& request, std::string& error) {
+  if (const ControlHandler* own = FindControlHandler(request.code)) {
+    return sim.WithState([&](nlohmann::json& state) {
+      try {
+        return (*own)(request, state);
+      } catch (const nlohmann::json::exception& e) {
+        error = "control request " + std::to_string(request.code) + ": " + e.what();
+        return ResultPayload(kResultUnknownRequest, 4);
+      }
+    });
+  }
   for (const Route& r : kRoutes) {
     if (r.control != request.code) continue;
     const auto handler = sim.FindHandler(r.job);
@@ -90,6 +101,7 @@ void ServeControl(Connection& c) {
     uint16_t reply_code = 0;
     if (!f.close_after_request && !f.silent) {
       payload = Answer(sim, request, entry.error);
+      if (f.result_code && payload.size() >= 4) PutBE32(payload, 0, *f.result_code);
       reply_code = ReplyCode(sim, request.code, entry.error);
     }
     sim.Log(std::move(entry));

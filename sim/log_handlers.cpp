@@ -1,5 +1,7 @@
 // Log, parts log, EEPROM and firmware requests. The log goes out in chunks that state "log" can
 // split, reorder and repeat; EEPROM blocks carry checksums; firmware parts are checked and kept.
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,10 +27,25 @@ WireCommand LogChunk(uint32_t index, const std::vector<uint8_t>& data, size_t fr
   return WireCommand{0x06, std::move(p)};
 }
 
-// state "log": data (text or bytes), chunk_size, and optionally order (chunk indexes in the
-// order they are sent; an index may appear twice or not at all).
+// A log dump kept in a file (state "log.file"), read at each request; a missing file is an
+// empty log, a huge one is cut.
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  constexpr std::streamoff kMaxLogBytes = 64 << 20;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return {};
+  const std::streamoff size = std::min<std::streamoff>(std::max<std::streamoff>(0, in.tellg()), kMaxLogBytes);
+  in.seekg(0);
+  std::vector<uint8_t> out(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(out.data()), size);
+  out.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+  return out;
+}
+
+// state "log": data (text or bytes) or file (path of a dump), chunk_size, and optionally order
+// (chunk indexes in the order they are sent; an index may appear twice or not at all).
 std::vector<WireCommand> SendLog(const nlohmann::json& log) {
-  const std::vector<uint8_t> data = Bytes(log.value("data", nlohmann::json("")));
+  const std::vector<uint8_t> data = log.contains("file") ? FileBytes(log["file"].get<std::string>())
+                                                         : Bytes(log.value("data", nlohmann::json("")));
   const size_t size = std::max<size_t>(1, log.value("chunk_size", size_t{512}));
   const size_t count = std::max<size_t>(1, (data.size() + size - 1) / size);
   std::vector<WireCommand> chunks;

@@ -1,10 +1,14 @@
 // vrn7sim: a simulated printer on a loopback address, for people and scripts.
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include "simulator.h"
@@ -17,12 +21,53 @@ constexpr long kMaxSeconds = 30L * 24 * 3600;
 volatile std::sig_atomic_t g_stop = 0;
 void OnSignal(int) { g_stop = 1; }
 
-int Usage(const char* why) {
-  std::fprintf(stderr,
-               "vrn7sim: %s\nusage: vrn7sim [--address 127.0.0.N] [--job-port N] [--control-port N] "
-               "[--snmp-port N] [--no-snmp] [--state FILE.json] [--log FILE.jsonl] [--max-seconds N]\n",
-               why);
+constexpr const char* kUsage =
+    "usage: vrn7sim [--address 127.0.0.N] [--job-port N] [--control-port N] [--snmp-port N] [--no-snmp]\n"
+    "               [--state FILE.json] [--log FILE.jsonl] [--max-seconds N]\n"
+    "A simulated printer on a loopback address until SIGINT, SIGTERM or --max-seconds (default 3600).\n"
+    "  --address      loopback address to listen on (default 127.0.0.1)\n"
+    "  --*-port       port of a service; 0 picks a free one\n"
+    "  --no-snmp      no SNMP agent\n"
+    "  --state        JSON object merged over the printer's default state\n"
+    "  --log          every request appended as one JSON line\n"
+    "  --max-seconds  1 to 2592000\n";
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "vrn7sim: %s (vrn7sim --help lists the options)\n", why.c_str());
   return 2;
+}
+
+// The whole file as text; false with `why` set for a folder or a file that cannot be read.
+bool ReadFile(const std::string& path, std::string& out, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    why = "cannot read " + path + ": it is a folder";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  if (in) text << in.rdbuf();
+  if (!in || in.bad()) {
+    why = "cannot read " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  out = text.str();
+  return true;
+}
+
+// Opens the log once at the start, so that a path that cannot be written fails now, not silently later.
+bool CanAppend(const std::string& path, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    why = "cannot write the log " + path + ": it is a folder";
+    return false;
+  }
+  std::ofstream out(path, std::ios::app);
+  if (!out) {
+    why = "cannot write the log " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 bool ParsePort(const char* text, uint16_t& out) {
@@ -40,43 +85,49 @@ int main(int argc, char** argv) {
   long max_seconds = 3600;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (a == "--no-snmp") {
+      config.snmp = false;
+      continue;
+    }
+    static const char* const kWithValue[] = {"--address", "--job-port", "--control-port", "--snmp-port",
+                                             "--state",   "--log",      "--max-seconds"};
+    if (std::find(std::begin(kWithValue), std::end(kWithValue), a) == std::end(kWithValue))
+      return Usage("unknown argument " + a);
+    if (i + 1 >= argc) return Usage(a + " needs a value");
+    const std::string next = argv[++i];
     const auto port = [&](const char* service) {
       uint16_t p = 0;
-      if (!next || !ParsePort(next, p)) return false;
+      if (!ParsePort(next.c_str(), p)) return false;
       config.ports[service] = p;
-      ++i;
       return true;
     };
-    if (a == "--address" && next) {
+    std::string why;
+    if (a == "--address") {
       config.address = next;
-      ++i;
     } else if (a == "--job-port") {
-      if (!port("job")) return Usage("bad --job-port");
+      if (!port("job")) return Usage("bad --job-port " + next + " (0 to 65535)");
     } else if (a == "--control-port") {
-      if (!port("control")) return Usage("bad --control-port");
+      if (!port("control")) return Usage("bad --control-port " + next + " (0 to 65535)");
     } else if (a == "--snmp-port") {
-      if (!port("snmp")) return Usage("bad --snmp-port");
-    } else if (a == "--no-snmp") {
-      config.snmp = false;
-    } else if (a == "--state" && next) {
-      std::ifstream in(next);
-      if (!in) return Usage((std::string("cannot read ") + next).c_str());
-      config.state = nlohmann::json::parse(in, nullptr, false);
-      if (config.state.is_discarded() || !config.state.is_object())
-        return Usage((std::string("not a JSON object: ") + next).c_str());
-      ++i;
-    } else if (a == "--log" && next) {
+      if (!port("snmp")) return Usage("bad --snmp-port " + next + " (0 to 65535)");
+    } else if (a == "--state") {
+      std::string text;
+      if (!ReadFile(next, text, why)) return Usage(why);
+      config.state = nlohmann::json::parse(text, nullptr, false);
+      if (config.state.is_discarded() || !config.state.is_object()) return Usage("not a JSON object: " + next);
+    } else if (a == "--log") {
+      if (!CanAppend(next, why)) return Usage(why);
       config.log_path = next;
-      ++i;
-    } else if (a == "--max-seconds" && next) {
-      char* end = nullptr;
-      max_seconds = std::strtol(next, &end, 10);
-      if (end == next || *end != '\0' || max_seconds <= 0 || max_seconds > kMaxSeconds)
-        return Usage(("bad --max-seconds " + std::string(next) + " (1 to " + std::to_string(kMaxSeconds) + ")").c_str());
-      ++i;
     } else {
-      return Usage(("unknown argument " + a).c_str());
+      char* end = nullptr;
+      errno = 0;
+      max_seconds = std::strtol(next.c_str(), &end, 10);
+      if (end == next.c_str() || *end != '\0' || errno != 0 || max_seconds <= 0 || max_seconds > kMaxSeconds)
+        return Usage("bad --max-seconds " + next + " (1 to " + std::to_string(kMaxSeconds) + ")");
     }
   }
 

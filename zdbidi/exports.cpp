@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "commands/network_commands.h"
 #include "connector.h"
 
 using namespace ZdBidi::exports;  // NOLINT: the C surface below is nothing but calls into it
@@ -60,6 +61,13 @@ zdbidi_printer_tag* Open(const char* name, zdbidi_error_tag* error, Make&& make)
 }
 
 std::string Text(const char* text) { return std::string(Require(text)); }
+
+// The printer's field holds 32 bytes; a longer name is refused rather than cut.
+std::string HostName(const char* name) {
+  std::string text = Text(name);
+  ZdBidi::VerifyArgument(text.size() <= ZdBidi::commands::kHostNameSize);
+  return text;
+}
 
 }  // namespace
 
@@ -171,7 +179,7 @@ char* zdbidi_fetch_hostname(zdbidi_printer_tag* printer, zdbidi_error_tag* error
 }
 
 void zdbidi_update_hostname(zdbidi_printer_tag* printer, const char* name, zdbidi_error_tag* error) {
-  BidiVoid(printer, error, [&](const Bidi& b) { b.UpdateHostName(Text(name)); });
+  BidiVoid(printer, error, [&](const Bidi& b) { b.UpdateHostName(HostName(name)); });
 }
 
 // Print heads.
@@ -347,7 +355,7 @@ void zdbidi_update_belt_pitch_print_head_length_correction(zdbidi_printer_tag* p
 
 void zdbidi_emulate_pressing_push_button(zdbidi_printer_tag* printer, zdbidi_push_button_t button,
                                          zdbidi_error_tag* error) {
-  BidiVoid(printer, error, [&](const Bidi& b) { b.EmulatePressingPushButton(button); });
+  BidiVoid(printer, error, [&](const Bidi& b) { b.EmulatePressingPushButton(ByteCode(button)); });
 }
 
 uint32_t zdbidi_start_print(zdbidi_printer_tag* printer, const uint8_t* data, size_t length,
@@ -358,12 +366,12 @@ uint32_t zdbidi_start_print(zdbidi_printer_tag* printer, const uint8_t* data, si
 
 void zdbidi_adjust_platen_height(zdbidi_printer_tag* printer, zdbidi_platen_height_t height,
                                  zdbidi_platen_height_timing_t timing, zdbidi_error_tag* error) {
-  BidiVoid(printer, error, [&](const Bidi& b) { b.AdjustPlatenHeight(height, timing); });
+  BidiVoid(printer, error, [&](const Bidi& b) { b.AdjustPlatenHeight(ByteCode(height), ByteCode(timing)); });
 }
 
 void zdbidi_drive_platen_unit(zdbidi_printer_tag* printer, zdbidi_platen_unit_operation_t operation,
                               zdbidi_error_tag* error) {
-  BidiVoid(printer, error, [&](const Bidi& b) { b.DrivePlatenUnit(operation); });
+  BidiVoid(printer, error, [&](const Bidi& b) { b.DrivePlatenUnit(ByteCode(operation)); });
 }
 
 // Time and schedules.

@@ -88,10 +88,19 @@ const T* Require(const T* p) {
 char* CopyText(const std::string& text);
 zdbidi_bytes_tag CopyBytes(const std::vector<uint8_t>& bytes);
 
-inline commands::Resolution ResolutionOf(int v) { return commands::Resolution{static_cast<uint8_t>(v)}; }
-inline commands::PrintHead HeadOf(int v) { return commands::PrintHead{static_cast<uint8_t>(v)}; }
-inline commands::PrintHeadIndex IndexOf(int v) { return commands::PrintHeadIndex{static_cast<uint8_t>(v)}; }
-inline int8_t Signed8(int v) { return static_cast<int8_t>(static_cast<uint8_t>(v)); }
+// Integer arguments whose wire field is narrower are refused past its edges, never cut to it.
+inline int InRange(int v, int low, int high) {
+  VerifyArgument(v >= low && v <= high);
+  return v;
+}
+inline commands::Resolution ResolutionOf(int v) { return commands::Resolution{static_cast<uint8_t>(InRange(v, 0, 1))}; }
+inline commands::PrintHead HeadOf(int v) { return commands::PrintHead{static_cast<uint8_t>(InRange(v, 0, 2))}; }
+inline commands::PrintHeadIndex IndexOf(int v) {
+  return commands::PrintHeadIndex{static_cast<uint8_t>(InRange(v, 0, 1))};
+}
+inline int8_t Signed8(int v) { return static_cast<int8_t>(InRange(v, INT8_MIN, INT8_MAX)); }
+// Button, platen and timing codes travel as one byte.
+inline int32_t ByteCode(int32_t v) { return InRange(v, 0, UINT8_MAX); }
 
 // Seconds since 1970 as a time point; a value the time point cannot hold is InvalidArgument.
 commands::TimePoint TimePointOf(time_t seconds);

@@ -132,27 +132,34 @@ TEST(Vrn7SimProgramTest, PortOverridesAndBadArguments) {
   kill(p.pid, SIGTERM);
   EXPECT_EQ(WaitExit(p, 3000ms), 0);
 
+  const auto folder = std::filesystem::temp_directory_path();
   struct Case {
     std::vector<std::string> args;
     int status;
+    std::string first_line;  // its beginning; empty: not checked
   };
   const Case cases[] = {
-      {{"--max-seconds", "0"}, 2},
-      {{"--max-seconds", "-5"}, 2},
-      {{"--max-seconds", "2592001"}, 2},
-      {{"--max-seconds", "9223372036854775807"}, 2},
-      {{"--max-seconds", "99999999999999999999"}, 2},
-      {{"--job-port", "70000"}, 2},
-      {{"--state", "/nonexistent/state.json"}, 2},
-      {{"--frobnicate"}, 2},
-      {{"--address", "not-an-address", "--max-seconds", "1"}, 1},
+      {{"--max-seconds", "0"}, 2, "vrn7sim: bad --max-seconds 0 (1 to 2592000)"},
+      {{"--max-seconds", "-5"}, 2, "vrn7sim: bad --max-seconds -5 (1 to 2592000)"},
+      {{"--max-seconds", "2592001"}, 2, "vrn7sim: bad --max-seconds 2592001 (1 to 2592000)"},
+      {{"--max-seconds", "9223372036854775807"}, 2, "vrn7sim: bad --max-seconds 9223372036854775807 (1 to 2592000)"},
+      {{"--max-seconds", "99999999999999999999"}, 2, "vrn7sim: bad --max-seconds 99999999999999999999 (1 to 2592000)"},
+      {{"--job-port", "70000"}, 2, "vrn7sim: bad --job-port 70000 (0 to 65535)"},
+      {{"--state", "/nonexistent/state.json"}, 2, "vrn7sim: cannot read /nonexistent/state.json: "},
+      {{"--state", folder.string()}, 2, "vrn7sim: cannot read " + folder.string() + ": it is a folder"},
+      {{"--log", "/nonexistent/log.jsonl", "--max-seconds", "1"}, 2, "vrn7sim: cannot write the log /nonexistent/log.jsonl: "},
+      {{"--log", folder.string(), "--max-seconds", "1"}, 2, "vrn7sim: cannot write the log " + folder.string() + ": it is a folder"},
+      {{"--frobnicate"}, 2, "vrn7sim: unknown argument --frobnicate"},
+      {{"--address"}, 2, "vrn7sim: --address needs a value"},
+      {{"--help"}, 0, "usage: vrn7sim "},
+      {{"--address", "not-an-address", "--max-seconds", "1"}, 1, ""},
   };
   for (const auto& c : cases) {
     Program bad = Launch(c.args);
+    const std::string first_line = bad.first_line;
     EXPECT_EQ(WaitExit(bad, 3000ms), c.status) << c.args[0] << " " << c.args.back();
-    if (c.args[0] == "--max-seconds") {
-      EXPECT_EQ(bad.first_line.rfind("vrn7sim: bad --max-seconds " + c.args[1] + " (1 to 2592000)", 0), 0u)
-          << bad.first_line;
+    if (!c.first_line.empty()) {
+      EXPECT_EQ(first_line.rfind(c.first_line, 0), 0u) << first_line;
     }
   }
 }

@@ -1,26 +1,45 @@
-// vrn7-autoset [--ink N] [--white-type N] [--res N] [--highlight N] [--black-grid] [--fixed]
+// vrn7-autoset [--ink 0..3] [--white-type 0..3] [--res 0..3] [--highlight 0..9] [--black-grid] [--fixed]
 // Runs the automatic setting on a job with these settings and prints what it chose, one
-// key=value per line. Exits 1 with the result code when the setting fails.
+// key=value per line. A failed setting exits 1 with one line that says what the code means.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "auto_setting.h"
+#include "result_text.h"
 
 namespace {
 
-bool number(const char* s, int& v) {
-  const std::string_view t(s);
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  return ec == std::errc() && end == t.data() + t.size();
+constexpr const char* kUsage =
+    "usage: vrn7-autoset [--ink 0..3] [--white-type 0..3] [--res 0..3] [--highlight 0..9] [--black-grid] [--fixed]\n"
+    "Prints the data files and ink limits the automatic setting chooses for a job.\n"
+    "  --ink         0 colour only, 1 white only, 2 white and colour, 3 black only (default 0)\n"
+    "  --white-type  white input 0 none, 1 WCMY, 2 WCMYK, 3 grey (default 2)\n"
+    "  --res         0 600 dpi, 1 600 dpi (second form), 2 300 dpi, 3 1200 dpi (default 0)\n"
+    "  --highlight   highlight level 0..9 (default 0; the ink limit falls by a tenth per level)\n"
+    "  --black-grid  the black grid is on\n"
+    "  --fixed       the fixed ink limit of the output option\n";
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "vrn7-autoset: %s; see vrn7-autoset --help\n", why.c_str());
+  return 2;
 }
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: vrn7-autoset [--ink 0..3] [--white-type 0..3] [--res 0..3] [--highlight N] [--black-grid] "
-               "[--fixed]\n");
-  return 2;
+struct NumberOption {
+  const char* name;
+  int low, high;
+  int* value;
+};
+
+bool ParseWhole(const char* s, int low, int high, int& v) {
+  const std::string_view t(s);
+  int parsed = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), parsed);
+  if (ec != std::errc() || end != t.data() + t.size() || parsed < low || parsed > high) return false;
+  v = parsed;
+  return true;
 }
 
 }  // namespace
@@ -28,18 +47,34 @@ int usage() {
 int main(int argc, char** argv) {
   int ink = 0, whiteType = 2, res = 0, highlight = 0;
   bool blackGrid = false, fixed = false;
+  const NumberOption options[] = {
+      {"--ink", 0, 3, &ink},
+      {"--white-type", 0, 3, &whiteType},
+      {"--res", 0, 3, &res},
+      {"--highlight", 0, 9, &highlight},
+  };
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
-    int* target = a == "--ink" ? &ink : a == "--white-type" ? &whiteType : a == "--res" ? &res : a == "--highlight" ? &highlight : nullptr;
-    if (target) {
-      if (i + 1 >= argc || !number(argv[++i], *target)) return usage();
-    } else if (a == "--black-grid") {
-      blackGrid = true;
-    } else if (a == "--fixed") {
-      fixed = true;
-    } else {
-      return usage();
+    if (a == "--help" || a == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
     }
+    if (a == "--black-grid") {
+      blackGrid = true;
+      continue;
+    }
+    if (a == "--fixed") {
+      fixed = true;
+      continue;
+    }
+    const NumberOption* o = nullptr;
+    for (const NumberOption& n : options)
+      if (a == n.name) o = &n;
+    if (o == nullptr) return Refuse("unknown option " + std::string(a));
+    if (i + 1 >= argc) return Refuse(std::string(a) + " needs a value");
+    if (!ParseWhole(argv[++i], o->low, o->high, *o->value))
+      return Refuse(std::string(a) + " takes a whole number in " + std::to_string(o->low) + ".." +
+                    std::to_string(o->high) + ", not \"" + argv[i] + "\"");
   }
   _OUTPUT_INFO out{};
   out.autoSettingOn = 1;
@@ -50,11 +85,11 @@ int main(int argc, char** argv) {
   out.highlightLevel = highlight;
   out.outputOption = fixed ? 1 : 0;
   const int r = SVAutoSetting(&out);
-  std::printf("result=%d\nlut=%s\ncalibration=%s\nimprove=%s\n", r, out.lutPath, out.calibrationPath, out.improvePath);
   if (r != 0) {
-    std::fprintf(stderr, "vrn7-autoset: automatic setting failed with %d\n", r);
+    std::fprintf(stderr, "vrn7-autoset: %s\n", vrn7::ResultMessage(r).c_str());
     return 1;
   }
+  std::printf("result=%d\nlut=%s\ncalibration=%s\nimprove=%s\n", r, out.lutPath, out.calibrationPath, out.improvePath);
   std::printf("auto_setting=%.*s\nbinarization=%d\nink_limit_percent=%d\nblack_factor=%g\n",
               static_cast<int>(vrn7::img::chooseAutoSettingFiles(out).autoSetting.size()),
               vrn7::img::chooseAutoSettingFiles(out).autoSetting.data(), out.binarizationType, out.inkLimitPercent,

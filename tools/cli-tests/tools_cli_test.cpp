@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cli_number.h"
+#include "cli_run.h"
 #include "page_job.h"
 #include "temp_root.h"
 
@@ -18,32 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Runs the program in `dir` with the arguments (plain words, no quotes).
-RunResult run(const fs::path& dir, const char* program, const std::vector<std::string>& args) {
-  std::string cmd = "cd '" + dir.string() + "' && '" + program + "'";
-  for (const auto& a : args) cmd += " '" + a + "'";
-  cmd += " >stdout.txt 2>stderr.txt";
-  const int rc = std::system(cmd.c_str());
-  RunResult r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.out = slurp(dir / "stdout.txt");
-  r.err = slurp(dir / "stderr.txt");
-  fs::remove(dir / "stdout.txt");
-  fs::remove(dir / "stderr.txt");
-  return r;
-}
+using vrn7::test::run;
+using vrn7::test::RunResult;
+using vrn7::test::slurp;
 
 int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "whole_file.h"
+
 namespace {
 
 // splitmix64: tiny, portable and fully specified (std distributions are not).
@@ -225,10 +227,13 @@ void writeTable(std::string& out, const char* type, const char* name, const std:
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vrn7-gen-tables OUT.cpp\n");
-    return 2;
-  }
+  std::string path;
+  if (const auto status = vrn7::tools::OutputPathArgument(
+          argc, argv, "vrn7-gen-tables",
+          "usage: vrn7-gen-tables OUT.cpp\n"
+          "Writes the constant halftone tables (the committed ImgLib/halftone_tables.cpp) to OUT.cpp.\n",
+          path))
+    return *status;
   Rng rng(0x5652'4E37'0001ULL);
   const auto seeds = initErr(rng);
   const auto walk = threOk(rng);
@@ -267,16 +272,11 @@ int main(int argc, char** argv) {
   writeTable(out, "std::int16_t", "BN_pm256", pm256);
   out += "}  // namespace vrn7::img\n";
 
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (!f) {
-    std::fprintf(stderr, "vrn7-gen-tables: cannot write %s\n", argv[1]);
+  std::string why;
+  if (!vrn7::tools::WriteWholeFile(path, out, why)) {
+    std::fprintf(stderr, "vrn7-gen-tables: %s\n", why.c_str());
     return 1;
   }
-  const bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
-  if (std::fclose(f) != 0 || !ok) {
-    std::fprintf(stderr, "vrn7-gen-tables: write of %s failed\n", argv[1]);
-    return 1;
-  }
-  std::printf("wrote %s (%zu bytes)\n", argv[1], out.size());
+  std::printf("wrote %s (%zu bytes)\n", path.c_str(), out.size());
   return 0;
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "whole_file.h"
+
 namespace {
 
 constexpr int kCurveLength = 68;  // entries 0..64 are used, the rest hold full density
@@ -121,10 +123,14 @@ void Emit(std::string& out, const char* decl, const std::vector<int>& v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vrn7-gen-viewer-tables OUT.cpp\n");
-    return 2;
-  }
+  std::string path;
+  if (const auto status = vrn7::tools::OutputPathArgument(
+          argc, argv, "vrn7-gen-viewer-tables",
+          "usage: vrn7-gen-viewer-tables OUT.cpp\n"
+          "Writes the constant tables of the viewer colour simulation (the committed\n"
+          "ImgLib/viewer_color_tables.cpp) to OUT.cpp.\n",
+          path))
+    return *status;
   const auto calW = WhiteCurve({0, 17, 33, 47, 60}, {253, 254, 255}, 5, 1, 3);
   const auto calW2 = WhiteCurve({0, 23, 45, 66}, {255}, 8, 1, 3);
   const auto tone = ToneCurve();
@@ -169,10 +175,11 @@ int main(int argc, char** argv) {
   Emit(out, "extern const unsigned char TONE_WCMY_R[kToneLength]", tone);
   out += "}  // namespace vrn7::img\n";
 
-  std::FILE* f = std::fopen(argv[1], "wb");
-  if (f == nullptr || std::fwrite(out.data(), 1, out.size(), f) != out.size() || std::fclose(f) != 0) {
-    std::fprintf(stderr, "vrn7-gen-viewer-tables: cannot write %s\n", argv[1]);
+  std::string why;
+  if (!vrn7::tools::WriteWholeFile(path, out, why)) {
+    std::fprintf(stderr, "vrn7-gen-viewer-tables: %s\n", why.c_str());
     return 1;
   }
+  std::printf("wrote %s (%zu bytes)\n", path.c_str(), out.size());
   return 0;
 }

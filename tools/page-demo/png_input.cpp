@@ -3,6 +3,10 @@
 
 #include <png.h>
 
+#include <cstdint>
+
+#include "png_file.h"
+
 namespace vrn7::pagejob {
 
 bool ReadPng(const std::string& path, Image& img, std::string& error) {
@@ -13,6 +17,15 @@ bool ReadPng(const std::string& path, Image& img, std::string& error) {
     return false;
   }
   png.format = PNG_FORMAT_RGBA;
+  // The header's size is checked against the library reader's limit before anything is allocated:
+  // a few bytes of header must not ask for gigabytes.
+  constexpr std::uint64_t kLimit = vrn7::img::kPngMaxImageBytes;
+  if (png.width == 0 || png.height == 0 || std::uint64_t{png.width} * 4 > kLimit / png.height) {
+    error = path + ": the image is " + std::to_string(png.width) + " x " + std::to_string(png.height) +
+            " pixels, larger than the limit of " + std::to_string(kLimit >> 20) + " MB";
+    png_image_free(&png);
+    return false;
+  }
   img.width = static_cast<int>(png.width);
   img.height = static_cast<int>(png.height);
   img.rgba.resize(PNG_IMAGE_SIZE(png));

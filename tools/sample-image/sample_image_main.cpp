@@ -7,7 +7,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "whole_file.h"
 
 namespace {
 
@@ -130,27 +133,45 @@ void Draw(Canvas& c) {
   for (int i = 0; i < 8; ++i) c.Rect(60 + i * 12, 60, 60 + i * 12 + 1 + i, 260, magenta);
 }
 
-bool WritePng(const char* path, const std::vector<std::uint8_t>& px) {
+// Encoded in memory first, so that the file is written whole or not at all.
+bool WritePng(const std::string& path, const std::vector<std::uint8_t>& px) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   img.width = kWidth;
   img.height = kHeight;
   img.format = PNG_FORMAT_RGBA;
-  const int ok = png_image_write_to_file(&img, path, 0, px.data(), 0, nullptr);
-  if (!ok) std::fprintf(stderr, "vrn7-sample-image: %s: %s\n", path, img.message);
-  return ok != 0;
+  png_alloc_size_t size = 0;
+  std::string bytes;
+  if (png_image_write_to_memory(&img, nullptr, &size, 0, px.data(), 0, nullptr)) {
+    bytes.resize(size);
+    if (!png_image_write_to_memory(&img, bytes.data(), &size, 0, px.data(), 0, nullptr)) bytes.clear();
+    bytes.resize(size);
+  }
+  if (bytes.empty()) {
+    std::fprintf(stderr, "vrn7-sample-image: %s: %s\n", path.c_str(), img.message);
+    return false;
+  }
+  std::string why;
+  if (!vrn7::tools::WriteWholeFile(path, bytes, why)) {
+    std::fprintf(stderr, "vrn7-sample-image: %s\n", why.c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vrn7-sample-image OUT.png\n");
-    return 2;
-  }
+  std::string path;
+  if (const auto status = vrn7::tools::OutputPathArgument(
+          argc, argv, "vrn7-sample-image",
+          "usage: vrn7-sample-image OUT.png\n"
+          "Draws the sample image that ships as tools/sample-image/vrn7_sample.png to OUT.png.\n",
+          path))
+    return *status;
   Canvas c;
   Draw(c);
-  if (!WritePng(argv[1], c.pixels())) return 1;
-  std::printf("%s: %d x %d RGBA\n", argv[1], kWidth, kHeight);
+  if (!WritePng(path, c.pixels())) return 1;
+  std::printf("%s: %d x %d RGBA\n", path.c_str(), kWidth, kHeight);
   return 0;
 }

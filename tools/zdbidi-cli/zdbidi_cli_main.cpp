@@ -6,8 +6,9 @@
 //
 // A command is a catalogue function's name without its "zdbidi_" prefix (control-port functions
 // keep "ctrl_"), followed by its arguments; status, identifiers, ink and firmware are short for
-// the four fetches most often wanted. The first failure ends the run with one line on
-// standard error and exit status 1; a bad command line gives status 2.
+// the four fetches most often wanted. The whole command line is checked before the printer is
+// touched: a bad one gives one line on standard error and exit status 2. The first failure of
+// the printer ends the run with one line, the code and what it means, and exit status 1.
 #include <arpa/inet.h>
 
 #include <cerrno>
@@ -15,12 +16,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "result_text.h"
 #include "zdbidi.h"
 
 namespace {
@@ -32,18 +35,37 @@ struct UsageError {
   std::string message;
 };
 
-long long Number(const std::string& text, long long min, long long max) {
+long long Number(const std::string& text, long long min, long long max, const char* what = "number") {
   errno = 0;
   char* end = nullptr;
   const long long v = std::strtoll(text.c_str(), &end, 0);
   if (text.empty() || *end != '\0' || errno != 0 || v < min || v > max)
-    throw UsageError{"bad number '" + text + "'"};
+    throw UsageError{std::string("bad ") + what + " '" + text + "' (" + std::to_string(min) + " to " +
+                     std::to_string(max) + ")"};
   return v;
 }
 
-int Int(const std::string& t) { return static_cast<int>(Number(t, INT32_MIN, INT32_MAX)); }
+// Each value is checked against the field it travels in, so nothing is cut on the way.
 uint32_t U32(const std::string& t) { return static_cast<uint32_t>(Number(t, 0, UINT32_MAX)); }
-time_t Time(const std::string& t) { return static_cast<time_t>(Number(t, INT64_MIN / 2, INT64_MAX / 2)); }
+int Resolution(const std::string& t) { return static_cast<int>(Number(t, 0, 1, "resolution")); }
+int Head(const std::string& t) { return static_cast<int>(Number(t, 0, 2, "head")); }
+int HeadWithoutIndex(const std::string& t) { return static_cast<int>(Number(t, 0, 1, "head")); }
+int Index(const std::string& t) { return static_cast<int>(Number(t, 0, 1, "head index")); }
+int Signed8(const std::string& t) { return static_cast<int>(Number(t, INT8_MIN, INT8_MAX, "value")); }
+int ByteCode(const std::string& t) { return static_cast<int>(Number(t, 0, UINT8_MAX, "code")); }
+uint32_t VRating(const std::string& t) { return static_cast<uint32_t>(Number(t, 0, 17, "V rating")); }
+// The printer clock counts 32-bit seconds from 2000-01-01.
+constexpr long long k2000 = 946684800;
+time_t Time(const std::string& t) {
+  return static_cast<time_t>(Number(t, k2000, k2000 + UINT32_MAX, "time (seconds since 1970)"));
+}
+
+const char* Text(const std::string& t, size_t max, const char* what) {
+  if (t.size() > max)
+    throw UsageError{std::string(what) + " of " + std::to_string(t.size()) + " bytes is longer than the " +
+                     std::to_string(max) + " the printer keeps"};
+  return t.c_str();
+}
 
 std::vector<uint8_t> HexBytes(const std::string& text) {
   if (text.size() % 2 != 0) throw UsageError{"odd number of hex digits in '" + text + "'"};
@@ -126,8 +148,9 @@ zdbidi_circulation_schedule_tag Circulation(const std::string& text) {
   for (const std::string& e : entries) {
     int hour = 0, minute = 0, mode = 0;
     char tail = 0;
-    if (std::sscanf(e.c_str(), "%d:%d/%d%c", &hour, &minute, &mode, &tail) != 3)
-      throw UsageError{"bad circulation entry '" + e + "' (HH:MM/MODE)"};
+    if (std::sscanf(e.c_str(), "%d:%d/%d%c", &hour, &minute, &mode, &tail) != 3 || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || mode < 1 || mode > 2)
+      throw UsageError{"bad circulation entry '" + e + "' (HH:MM/MODE: 00:00 to 23:59, mode 1 or 2)"};
     s.entries[s.count++] = {static_cast<uint8_t>(hour), static_cast<uint8_t>(minute), mode};
   }
   return s;
@@ -141,8 +164,10 @@ zdbidi_humidify_schedule_tag Humidify(const std::string& text) {
   for (const std::string& e : entries) {
     int day = 0, sh = 0, sm = 0, eh = 0, em = 0;
     char tail = 0;
-    if (std::sscanf(e.c_str(), "%d/%d:%d-%d:%d%c", &day, &sh, &sm, &eh, &em, &tail) != 5)
-      throw UsageError{"bad humidify entry '" + e + "' (WEEKDAY/HH:MM-HH:MM)"};
+    const auto in = [](int v, int high) { return (v >= 0 && v <= high) || v == 255; };  // 255: unset
+    if (std::sscanf(e.c_str(), "%d/%d:%d-%d:%d%c", &day, &sh, &sm, &eh, &em, &tail) != 5 || !in(day, 6) ||
+        !in(sh, 23) || !in(sm, 59) || !in(eh, 23) || !in(em, 59))
+      throw UsageError{"bad humidify entry '" + e + "' (WEEKDAY/HH:MM-HH:MM: weekday 0 to 6, 255 unset)"};
     s.entries[s.count++] = {day, static_cast<uint8_t>(sh), static_cast<uint8_t>(sm), static_cast<uint8_t>(eh),
                             static_cast<uint8_t>(em)};
   }
@@ -150,22 +175,40 @@ zdbidi_humidify_schedule_tag Humidify(const std::string& text) {
 }
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw UsageError{"cannot read '" + path + "': it is a folder"};
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw UsageError{"cannot read '" + path + "'"};
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (!in) throw UsageError{"cannot read '" + path + "': " + std::strerror(errno)};
+  std::vector<uint8_t> out;
+  try {
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    throw UsageError{"cannot read '" + path + "'"};
+  }
+  if (in.bad()) throw UsageError{"cannot read '" + path + "'"};
+  return out;
 }
 
-// Log bytes go to a file ("-": counted only).
+// Log bytes go to a file ("-": counted only). While the command line is checked (no printer)
+// the file is not created, only its folder looked at.
 struct LogSink {
   std::FILE* file = nullptr;
   uint64_t bytes = 0;
   uint64_t calls = 0;
   bool write_failed = false;
 
-  explicit LogSink(const std::string& path) {
+  LogSink(const std::string& path, const zdbidi_printer_tag* printer) {
     if (path == "-") return;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) throw UsageError{"cannot write '" + path + "': it is a folder"};
+    if (printer == nullptr) {
+      const fs::path folder = fs::path(path).parent_path();
+      if (!folder.empty() && !fs::is_directory(folder, ec)) throw UsageError{"cannot write '" + path + "': no such folder"};
+      return;
+    }
     file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw UsageError{"cannot write '" + path + "'"};
+    if (file == nullptr) throw UsageError{"cannot write '" + path + "': " + std::strerror(errno)};
   }
   ~LogSink() {
     if (file) std::fclose(file);
@@ -194,7 +237,7 @@ using P = zdbidi_printer_tag*;
 using E = zdbidi_error_tag*;
 
 std::string PartsLog(char* (*fetch)(P, time_t, uint32_t, zdbidi_log_callback_t, void*, E), P p, const Args& a, E e) {
-  LogSink sink(a[2]);
+  LogSink sink(a[2], p);
   return TakeJson(fetch(p, Time(a[0]), U32(a[1]), LogSink::Take, &sink, e));
 }
 
@@ -218,7 +261,9 @@ const std::vector<Command>& Commands() {
            const auto f = Split(part, ':');
            if (f.size() != 3) throw UsageError{"bad firmware part '" + part + "' (TYPE:VERSION:FILE)"};
            data.push_back(FileBytes(f[2]));
-           parts.push_back({Int(f[0]), 0, U32(f[1]), static_cast<uint32_t>(data.back().size()), data.back().data()});
+           if (data.back().empty()) throw UsageError{"firmware part '" + f[2] + "' is empty"};
+           if (data.back().size() > UINT32_MAX) throw UsageError{"firmware part '" + f[2] + "' is too large"};
+           parts.push_back({ByteCode(f[0]), 0, U32(f[1]), static_cast<uint32_t>(data.back().size()), data.back().data()});
          }
          zdbidi_update_firmware(p, parts.data(), parts.size(), e);
          return std::string(kDone);
@@ -229,7 +274,7 @@ const std::vector<Command>& Commands() {
       {"fetch_ip_address_configuration", "", 0,
        [](P p, const Args&, E e) { return std::to_string(zdbidi_fetch_ip_address_configuration(p, e)); }},
       {"update_ip_address_configuration", "0|1", 1,
-       [](P p, const Args& a, E e) { return zdbidi_update_ip_address_configuration(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_update_ip_address_configuration(p, static_cast<int>(Number(a[0], 0, 1, "configuration")), e), std::string(kDone); }},
       {"fetch_ipv4_address", "", 0,
        [](P p, const Args&, E e) {
          const zdbidi_ipv4_address_set_tag a = zdbidi_fetch_ipv4_address(p, e);
@@ -243,103 +288,105 @@ const std::vector<Command>& Commands() {
        }},
       {"fetch_hostname", "", 0, [](P p, const Args&, E e) { return TakeText(zdbidi_fetch_hostname(p, e)); }},
       {"update_hostname", "NAME", 1,
-       [](P p, const Args& a, E e) { return zdbidi_update_hostname(p, a[0].c_str(), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_update_hostname(p, Text(a[0], 32, "host name"), e), std::string(kDone); }},
       {"update_print_head_serial_number", "HEAD SERIAL", 2,
        [](P p, const Args& a, E e) {
-         return zdbidi_update_print_head_serial_number(p, Int(a[0]), a[1].c_str(), e), std::string(kDone);
+         return zdbidi_update_print_head_serial_number(p, HeadWithoutIndex(a[0]), Text(a[1], 8, "serial number"), e), std::string(kDone);
        }},
       {"update_print_head_serial_number_with_index", "HEAD INDEX SERIAL", 3,
        [](P p, const Args& a, E e) {
-         zdbidi_update_print_head_serial_number_with_index(p, Int(a[0]), Int(a[1]), a[2].c_str(), e);
+         zdbidi_update_print_head_serial_number_with_index(p, Head(a[0]), Index(a[1]), Text(a[2], 8, "serial number"), e);
          return std::string(kDone);
        }},
       {"update_v_rating", "HEAD VALUE", 2,
-       [](P p, const Args& a, E e) { return zdbidi_update_v_rating(p, Int(a[0]), U32(a[1]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_update_v_rating(p, HeadWithoutIndex(a[0]), VRating(a[1]), e), std::string(kDone); }},
       {"update_v_rating_with_index", "HEAD INDEX VALUE", 3,
        [](P p, const Args& a, E e) {
-         return zdbidi_update_v_rating_with_index(p, Int(a[0]), Int(a[1]), U32(a[2]), e), std::string(kDone);
+         return zdbidi_update_v_rating_with_index(p, Head(a[0]), Index(a[1]), VRating(a[2]), e), std::string(kDone);
        }},
       {"update_v_rating_adjustment", "HEAD FIRST SECOND", 3,
        [](P p, const Args& a, E e) {
-         return zdbidi_update_v_rating_adjustment(p, Int(a[0]), Int(a[1]), Int(a[2]), e), std::string(kDone);
+         return zdbidi_update_v_rating_adjustment(p, Head(a[0]), Signed8(a[1]), Signed8(a[2]), e), std::string(kDone);
        }},
       {"reset_v_rating_adjustment", "HEAD", 1,
-       [](P p, const Args& a, E e) { return zdbidi_reset_v_rating_adjustment(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_reset_v_rating_adjustment(p, Head(a[0]), e), std::string(kDone); }},
       {"update_color_firing_adjustment", "RESOLUTION V1 V2 V3 V4", 5,
        [](P p, const Args& a, E e) {
-         zdbidi_update_color_firing_adjustment(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]), e);
+         zdbidi_update_color_firing_adjustment(p, Resolution(a[0]), Signed8(a[1]), Signed8(a[2]), Signed8(a[3]),
+                                              Signed8(a[4]), e);
          return std::string(kDone);
        }},
       {"reset_color_firing_adjustment", "RESOLUTION", 1,
-       [](P p, const Args& a, E e) { return zdbidi_reset_color_firing_adjustment(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_reset_color_firing_adjustment(p, Resolution(a[0]), e), std::string(kDone); }},
       {"update_white_firing_adjustment", "RESOLUTION V1 V2 V3 V4", 5,
        [](P p, const Args& a, E e) {
-         zdbidi_update_white_firing_adjustment(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]), e);
+         zdbidi_update_white_firing_adjustment(p, Resolution(a[0]), Signed8(a[1]), Signed8(a[2]), Signed8(a[3]),
+                                              Signed8(a[4]), e);
          return std::string(kDone);
        }},
       {"reset_white_firing_adjustment", "RESOLUTION", 1,
-       [](P p, const Args& a, E e) { return zdbidi_reset_white_firing_adjustment(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_reset_white_firing_adjustment(p, Resolution(a[0]), e), std::string(kDone); }},
       {"update_color_firing_adjustment_with_index", "INDEX RESOLUTION V1 V2 V3 V4", 6,
        [](P p, const Args& a, E e) {
-         zdbidi_update_color_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]),
-                                                          Int(a[5]), e);
+         zdbidi_update_color_firing_adjustment_with_index(p, Index(a[0]), Resolution(a[1]), Signed8(a[2]), Signed8(a[3]),
+                                                          Signed8(a[4]), Signed8(a[5]), e);
          return std::string(kDone);
        }},
       {"reset_color_firing_adjustment_with_index", "INDEX RESOLUTION", 2,
        [](P p, const Args& a, E e) {
-         return zdbidi_reset_color_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+         return zdbidi_reset_color_firing_adjustment_with_index(p, Index(a[0]), Resolution(a[1]), e), std::string(kDone);
        }},
       {"update_white_firing_adjustment_with_index", "INDEX RESOLUTION V1 V2 V3 V4", 6,
        [](P p, const Args& a, E e) {
-         zdbidi_update_white_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]),
-                                                          Int(a[5]), e);
+         zdbidi_update_white_firing_adjustment_with_index(p, Index(a[0]), Resolution(a[1]), Signed8(a[2]), Signed8(a[3]),
+                                                          Signed8(a[4]), Signed8(a[5]), e);
          return std::string(kDone);
        }},
       {"reset_white_firing_adjustment_with_index", "INDEX RESOLUTION", 2,
        [](P p, const Args& a, E e) {
-         return zdbidi_reset_white_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+         return zdbidi_reset_white_firing_adjustment_with_index(p, Index(a[0]), Resolution(a[1]), e), std::string(kDone);
        }},
       {"update_special_firing_adjustment_with_index", "INDEX RESOLUTION V1 V2 V3 V4", 6,
        [](P p, const Args& a, E e) {
-         zdbidi_update_special_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), Int(a[4]),
-                                                            Int(a[5]), e);
+         zdbidi_update_special_firing_adjustment_with_index(p, Index(a[0]), Resolution(a[1]), Signed8(a[2]), Signed8(a[3]),
+                                                          Signed8(a[4]), Signed8(a[5]), e);
          return std::string(kDone);
        }},
       {"reset_special_firing_adjustment_with_index", "INDEX RESOLUTION", 2,
        [](P p, const Args& a, E e) {
-         return zdbidi_reset_special_firing_adjustment_with_index(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+         return zdbidi_reset_special_firing_adjustment_with_index(p, Index(a[0]), Resolution(a[1]), e), std::string(kDone);
        }},
       {"update_white_color_alignment", "RESOLUTION X Y", 3,
        [](P p, const Args& a, E e) {
-         return zdbidi_update_white_color_alignment(p, Int(a[0]), Int(a[1]), Int(a[2]), e), std::string(kDone);
+         return zdbidi_update_white_color_alignment(p, Resolution(a[0]), Signed8(a[1]), Signed8(a[2]), e), std::string(kDone);
        }},
       {"reset_white_color_alignment", "RESOLUTION", 1,
-       [](P p, const Args& a, E e) { return zdbidi_reset_white_color_alignment(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_reset_white_color_alignment(p, Resolution(a[0]), e), std::string(kDone); }},
       {"update_color_heads_alignment", "RESOLUTION VALUE", 2,
        [](P p, const Args& a, E e) {
-         return zdbidi_update_color_heads_alignment(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+         return zdbidi_update_color_heads_alignment(p, Resolution(a[0]), Signed8(a[1]), e), std::string(kDone);
        }},
       {"update_white_heads_alignment", "RESOLUTION VALUE", 2,
        [](P p, const Args& a, E e) {
-         return zdbidi_update_white_heads_alignment(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+         return zdbidi_update_white_heads_alignment(p, Resolution(a[0]), Signed8(a[1]), e), std::string(kDone);
        }},
       {"update_special_heads_alignment", "RESOLUTION VALUE", 2,
        [](P p, const Args& a, E e) {
-         return zdbidi_update_special_heads_alignment(p, Int(a[0]), Int(a[1]), e), std::string(kDone);
+         return zdbidi_update_special_heads_alignment(p, Resolution(a[0]), Signed8(a[1]), e), std::string(kDone);
        }},
       {"reset_color_heads_alignment", "RESOLUTION", 1,
-       [](P p, const Args& a, E e) { return zdbidi_reset_color_heads_alignment(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_reset_color_heads_alignment(p, Resolution(a[0]), e), std::string(kDone); }},
       {"reset_white_heads_alignment", "RESOLUTION", 1,
-       [](P p, const Args& a, E e) { return zdbidi_reset_white_heads_alignment(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_reset_white_heads_alignment(p, Resolution(a[0]), e), std::string(kDone); }},
       {"reset_special_heads_alignment", "RESOLUTION", 1,
-       [](P p, const Args& a, E e) { return zdbidi_reset_special_heads_alignment(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_reset_special_heads_alignment(p, Resolution(a[0]), e), std::string(kDone); }},
       {"execute_carriage_speed_adjustment", "0|1", 1,
        [](P p, const Args& a, E e) {
-         return zdbidi_execute_carriage_speed_adjustment(p, Number(a[0], 0, 1) != 0, e), std::string(kDone);
+         return zdbidi_execute_carriage_speed_adjustment(p, Number(a[0], 0, 1, "flag") != 0, e), std::string(kDone);
        }},
       {"update_carriage_round_trip_misalignment_correction", "FIRST SECOND", 2,
        [](P p, const Args& a, E e) {
-         zdbidi_update_carriage_round_trip_misalignment_correction(p, Int(a[0]), Int(a[1]), e);
+         zdbidi_update_carriage_round_trip_misalignment_correction(p, Signed8(a[0]), Signed8(a[1]), e);
          return std::string(kDone);
        }},
       {"reset_carriage_round_trip_misalignment_correction", "", 0,
@@ -348,11 +395,12 @@ const std::vector<Command>& Commands() {
        }},
       {"update_belt_pitch_print_head_length_correction", "V1 V2 V3 V4", 4,
        [](P p, const Args& a, E e) {
-         zdbidi_update_belt_pitch_print_head_length_correction(p, Int(a[0]), Int(a[1]), Int(a[2]), Int(a[3]), e);
+         zdbidi_update_belt_pitch_print_head_length_correction(p, Signed8(a[0]), Signed8(a[1]), Signed8(a[2]),
+                                                               Signed8(a[3]), e);
          return std::string(kDone);
        }},
       {"emulate_pressing_push_button", "BUTTON", 1,
-       [](P p, const Args& a, E e) { return zdbidi_emulate_pressing_push_button(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_emulate_pressing_push_button(p, ByteCode(a[0]), e), std::string(kDone); }},
       {"start_print", "HEX", 1,
        [](P p, const Args& a, E e) {
          const std::vector<uint8_t> data = HexBytes(a[0]);
@@ -360,9 +408,9 @@ const std::vector<Command>& Commands() {
          return std::to_string(zdbidi_start_print(p, data.empty() ? &kNone : data.data(), data.size(), e));
        }},
       {"adjust_platen_height", "HEIGHT TIMING", 2,
-       [](P p, const Args& a, E e) { return zdbidi_adjust_platen_height(p, Int(a[0]), Int(a[1]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_adjust_platen_height(p, ByteCode(a[0]), ByteCode(a[1]), e), std::string(kDone); }},
       {"drive_platen_unit", "OPERATION", 1,
-       [](P p, const Args& a, E e) { return zdbidi_drive_platen_unit(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_drive_platen_unit(p, ByteCode(a[0]), e), std::string(kDone); }},
       {"update_local_time", "UNIX-SECONDS", 1,
        [](P p, const Args& a, E e) { return zdbidi_update_local_time(p, Time(a[0]), e), std::string(kDone); }},
       {"fetch_local_time", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_local_time(p, e)); }},
@@ -376,7 +424,7 @@ const std::vector<Command>& Commands() {
        [](P p, const Args& a, E e) { return zdbidi_update_humidify_schedule(p, Humidify(a[0]), e), std::string(kDone); }},
       {"fetch_humidify_schedule", "", 0, [](P p, const Args&, E e) { return TakeJson(zdbidi_fetch_humidify_schedule(p, e)); }},
       {"update_humidify_extension", "1..3", 1,
-       [](P p, const Args& a, E e) { return zdbidi_update_humidify_extension(p, Int(a[0]), e), std::string(kDone); }},
+       [](P p, const Args& a, E e) { return zdbidi_update_humidify_extension(p, static_cast<int>(Number(a[0], 1, 3, "extension")), e), std::string(kDone); }},
       {"fetch_humidify_extension", "", 0,
        [](P p, const Args&, E e) { return std::to_string(zdbidi_fetch_humidify_extension(p, e)); }},
       {"update_polyester_printing_expiration_time", "EXPIRATION PRINTER-TIME", 2,
@@ -419,7 +467,7 @@ const std::vector<Command>& Commands() {
        [](P p, const Args&, E e) { return TakeJson(zdbidictrl_fetch_ink_cartridge_status(p, e)); }},
       {"fetch_log", "FILE|-", 1,
        [](P p, const Args& a, E e) {
-         LogSink sink(a[0]);
+         LogSink sink(a[0], p);
          zdbidi_fetch_log(p, LogSink::Take, &sink, e);
          if (sink.write_failed) throw UsageError{"cannot write '" + a[0] + "'"};
          return "{\"bytes\":" + std::to_string(sink.bytes) + ",\"chunks\":" + std::to_string(sink.calls) + "}";
@@ -460,11 +508,14 @@ const std::vector<Command>& Commands() {
   return commands;
 }
 
-int Usage(const char* why) {
-  if (why) std::fprintf(stderr, "zdbidi-cli: %s\n", why);
-  std::fprintf(stderr,
-               "usage: zdbidi-cli (--printer ADDRESS | --queue NAME) COMMAND [ARGS]... [COMMAND [ARGS]...]\n"
-               "       zdbidi-cli --commands\n");
+constexpr const char* kUsage =
+    "usage: zdbidi-cli (--printer ADDRESS | --queue NAME) COMMAND [ARGS]... [COMMAND [ARGS]...]\n"
+    "       zdbidi-cli --commands   lists every command and its arguments\n"
+    "Runs the commands one after another, one JSON line per result. Resolutions are 0 or 1, heads\n"
+    "0 to 2 (0 or 1 without an index), indexes 0 or 1, adjustment values -128 to 127, codes 0 to 255.\n";
+
+int Usage(const std::string& why) {
+  std::fprintf(stderr, "zdbidi-cli: %s; see zdbidi-cli --help\n", why.c_str());
   return 2;
 }
 
@@ -492,13 +543,18 @@ const Command* Find(std::string name) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   if (args.size() == 1 && args[0] == "--commands") {
     for (const Command& c : Commands()) std::printf("%s %s\n", c.name, c.args);
     return 0;
   }
-  if (args.size() < 3 || (args[0] != "--printer" && args[0] != "--queue")) return Usage(nullptr);
+  if (args.empty()) return Usage("no printer and no command given");
+  if (args[0] != "--printer" && args[0] != "--queue") return Usage("first --printer ADDRESS or --queue NAME");
+  if (args.size() < 3) return Usage("no command given");
 
-  // Check the whole command line before the printer is touched.
   struct Step {
     const Command* command;
     Args args;
@@ -506,17 +562,28 @@ int main(int argc, char** argv) {
   std::vector<Step> steps;
   for (size_t i = 2; i < args.size();) {
     const Command* c = Find(args[i]);
-    if (c == nullptr) return Usage(("unknown command '" + args[i] + "' (see --commands)").c_str());
-    if (args.size() - i - 1 < c->argc) return Usage((std::string(c->name) + " takes " + c->args).c_str());
+    if (c == nullptr) return Usage("unknown command '" + args[i] + "' (zdbidi-cli --commands lists them)");
+    if (args.size() - i - 1 < c->argc) return Usage(std::string(c->name) + " takes " + c->args);
     steps.push_back({c, Args(args.begin() + static_cast<long>(i) + 1, args.begin() + static_cast<long>(i + 1 + c->argc))});
     i += 1 + c->argc;
+  }
+  // Every step runs once without a printer first: the library refuses a null handle before it
+  // does anything, so this pass parses and checks every argument and touches nothing.
+  for (const Step& s : steps) {
+    try {
+      zdbidi_error_tag ignored{0, nullptr};
+      s.command->run(nullptr, s.args, &ignored);
+    } catch (const UsageError& u) {
+      return Usage(std::string(s.command->name) + ": " + u.message);
+    }
   }
 
   zdbidi_error_tag error{0, nullptr};
   zdbidi_printer_tag* printer = args[0] == "--printer" ? zdbidi_open_network_printer(args[1].c_str(), &error)
                                                        : zdbidi_open_printer(args[1].c_str(), &error);
   if (printer == nullptr) {
-    std::fprintf(stderr, "zdbidi-cli: cannot open %s: error %d\n", args[1].c_str(), error.code);
+    std::fprintf(stderr, "zdbidi-cli: cannot open %s: %s\n", args[1].c_str(),
+                 vrn7::ResultMessage(error.code, error.what).c_str());
     return 1;
   }
   int status = 0;
@@ -526,12 +593,11 @@ int main(int argc, char** argv) {
       out = s.command->run(printer, s.args, &error);
     } catch (const UsageError& u) {
       std::fprintf(stderr, "zdbidi-cli: %s: %s\n", s.command->name, u.message.c_str());
-      status = 2;
+      status = 1;
       break;
     }
     if (error.code != 0) {
-      std::fprintf(stderr, "zdbidi-cli: %s: error %d%s%s\n", s.command->name, error.code, error.what ? " " : "",
-                   error.what ? error.what : "");
+      std::fprintf(stderr, "zdbidi-cli: %s: %s\n", s.command->name, vrn7::ResultMessage(error.code, error.what).c_str());
       status = 1;
       break;
     }

@@ -327,24 +327,148 @@ TEST_F(ExportsSim, ResultsBelongToTheCallerAndOutliveTheHandle) {
   zdbidi_free_eeprom_block_data(block);
 }
 
-TEST_F(ExportsSim, ArgumentOrderAndLowBytes) {
+TEST_F(ExportsSim, ArgumentOrderAndSignedBytes) {
   zdbidi_printer_tag* h = Handle();
   zdbidi_error_tag e{0, nullptr};
-  // Index before resolution; only the low 8 bits of each integer go on.
+  // Index before resolution.
   sim_->ClearRequests();
-  zdbidi_reset_color_firing_adjustment_with_index(h, 1, 0x100, &e);
+  zdbidi_reset_color_firing_adjustment_with_index(h, 1, 0, &e);
   EXPECT_EQ(e.code, 0);
   ASSERT_EQ(sim_->Requests().size(), 1u);
   EXPECT_EQ(sim_->Requests()[0].commands.back().payload, (std::vector<uint8_t>{0, 0, 1, 1, 0, 0, 0, 0}));
   sim_->ClearRequests();
-  zdbidi_update_white_color_alignment(h, 1, 0x1FE, -1, &e);
-  EXPECT_EQ(sim_->Requests()[0].commands.back().payload, (std::vector<uint8_t>{1, 0, 0xFE, 0xFF, 0, 0, 0, 0}));
+  zdbidi_update_white_color_alignment(h, 1, -2, 127, &e);
+  EXPECT_EQ(sim_->Requests()[0].commands.back().payload, (std::vector<uint8_t>{1, 0, 0xFE, 0x7F, 0, 0, 0, 0}));
+  // The last value inside each edge still goes out.
+  sim_->ClearRequests();
+  zdbidi_emulate_pressing_push_button(h, 255, &e);
+  zdbidi_update_belt_pitch_print_head_length_correction(h, -128, 127, 0, 0, &e);
+  EXPECT_EQ(e.code, 0);
+  EXPECT_EQ(sim_->Requests().size(), 2u);
   // A refusal by the printer arrives as its own code.
   sim_->SetHandler(0x16, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
     return vrn7sim::Replies(0x30, vrn7sim::ResultPayload(3));
   });
   EXPECT_FALSE(zdbidi_is_maintenance_mode_acceptable(h, &e));
   EXPECT_EQ(e.code, 3);
+  zdbidi_close_printer(h);
+}
+
+// One value past each edge of a narrower wire field: refused with 1000, and nothing is sent.
+TEST_F(ExportsSim, ValuesPastTheirFieldAreRefusedBeforeAnythingIsSent) {
+  using P = zdbidi_printer_tag*;
+  using E = zdbidi_error_tag*;
+  struct Case {
+    const char* name;
+    std::vector<int64_t> past_edges;
+    std::function<void(P, int64_t, E)> call;
+  };
+  const std::vector<int64_t> kResolution{-1, 2}, kHead{-1, 3}, kIndex{-1, 2}, kInt8{-129, 128}, kByte{-1, 256};
+  constexpr int64_t k2000 = 946684800;
+  const std::vector<int64_t> kPrinterClock{k2000 - 2 * 86400, k2000 + (int64_t{1} << 32) + 2 * 86400};
+  static const uint8_t kByteData = 0;
+  auto I = [](int64_t v) { return static_cast<int>(v); };
+  const Case cases[] = {
+      {"head serial: head", kHead, [&](P p, int64_t v, E e) { zdbidi_update_print_head_serial_number_with_index(p, I(v), 0, "S", e); }},
+      {"head serial: index", kIndex, [&](P p, int64_t v, E e) { zdbidi_update_print_head_serial_number_with_index(p, 0, I(v), "S", e); }},
+      {"head serial: length", {9}, [&](P p, int64_t v, E e) { zdbidi_update_print_head_serial_number(p, 0, std::string(size_t(v), 'S').c_str(), e); }},
+      {"v rating: head", {-1, 2}, [&](P p, int64_t v, E e) { zdbidi_update_v_rating(p, I(v), 1, e); }},
+      {"v rating: value", {18}, [&](P p, int64_t v, E e) { zdbidi_update_v_rating_with_index(p, 0, 0, uint32_t(v), e); }},
+      {"v rating index: head", kHead, [&](P p, int64_t v, E e) { zdbidi_update_v_rating_with_index(p, I(v), 0, 1, e); }},
+      {"v rating index: index", kIndex, [&](P p, int64_t v, E e) { zdbidi_update_v_rating_with_index(p, 0, I(v), 1, e); }},
+      {"v rating adjustment: head", kHead, [&](P p, int64_t v, E e) { zdbidi_update_v_rating_adjustment(p, I(v), 0, 0, e); }},
+      {"v rating adjustment: first", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_v_rating_adjustment(p, 0, I(v), 0, e); }},
+      {"v rating adjustment: second", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_v_rating_adjustment(p, 0, 0, I(v), e); }},
+      {"v rating adjustment reset: head", kHead, [&](P p, int64_t v, E e) { zdbidi_reset_v_rating_adjustment(p, I(v), e); }},
+      {"colour firing: resolution", kResolution, [&](P p, int64_t v, E e) { zdbidi_update_color_firing_adjustment(p, I(v), 0, 0, 0, 0, e); }},
+      {"colour firing: first", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_color_firing_adjustment(p, 0, I(v), 0, 0, 0, e); }},
+      {"colour firing: fourth", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_color_firing_adjustment(p, 0, 0, 0, 0, I(v), e); }},
+      {"colour firing reset: resolution", kResolution, [&](P p, int64_t v, E e) { zdbidi_reset_color_firing_adjustment(p, I(v), e); }},
+      {"white firing: second", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_white_firing_adjustment(p, 0, 0, I(v), 0, 0, e); }},
+      {"white firing reset: resolution", kResolution, [&](P p, int64_t v, E e) { zdbidi_reset_white_firing_adjustment(p, I(v), e); }},
+      {"colour firing index: index", kIndex, [&](P p, int64_t v, E e) { zdbidi_update_color_firing_adjustment_with_index(p, I(v), 0, 0, 0, 0, 0, e); }},
+      {"colour firing index: resolution", kResolution, [&](P p, int64_t v, E e) { zdbidi_update_color_firing_adjustment_with_index(p, 0, I(v), 0, 0, 0, 0, e); }},
+      {"colour firing index reset: index", kIndex, [&](P p, int64_t v, E e) { zdbidi_reset_color_firing_adjustment_with_index(p, I(v), 0, e); }},
+      {"white firing index: third", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_white_firing_adjustment_with_index(p, 0, 0, 0, 0, I(v), 0, e); }},
+      {"white firing index reset: resolution", kResolution, [&](P p, int64_t v, E e) { zdbidi_reset_white_firing_adjustment_with_index(p, 0, I(v), e); }},
+      {"special firing index: fourth", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_special_firing_adjustment_with_index(p, 0, 0, 0, 0, 0, I(v), e); }},
+      {"special firing index reset: index", kIndex, [&](P p, int64_t v, E e) { zdbidi_reset_special_firing_adjustment_with_index(p, I(v), 0, e); }},
+      {"white colour alignment: resolution", kResolution, [&](P p, int64_t v, E e) { zdbidi_update_white_color_alignment(p, I(v), 0, 0, e); }},
+      {"white colour alignment: x", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_white_color_alignment(p, 0, I(v), 0, e); }},
+      {"white colour alignment: y", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_white_color_alignment(p, 0, 0, I(v), e); }},
+      {"white colour alignment reset: resolution", kResolution, [&](P p, int64_t v, E e) { zdbidi_reset_white_color_alignment(p, I(v), e); }},
+      {"colour heads alignment: resolution", kResolution, [&](P p, int64_t v, E e) { zdbidi_update_color_heads_alignment(p, I(v), 0, e); }},
+      {"colour heads alignment: value", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_color_heads_alignment(p, 0, I(v), e); }},
+      {"white heads alignment: value", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_white_heads_alignment(p, 0, I(v), e); }},
+      {"special heads alignment: resolution", kResolution, [&](P p, int64_t v, E e) { zdbidi_update_special_heads_alignment(p, I(v), 0, e); }},
+      {"colour heads alignment reset", kResolution, [&](P p, int64_t v, E e) { zdbidi_reset_color_heads_alignment(p, I(v), e); }},
+      {"white heads alignment reset", kResolution, [&](P p, int64_t v, E e) { zdbidi_reset_white_heads_alignment(p, I(v), e); }},
+      {"special heads alignment reset", kResolution, [&](P p, int64_t v, E e) { zdbidi_reset_special_heads_alignment(p, I(v), e); }},
+      {"round trip: first", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_carriage_round_trip_misalignment_correction(p, I(v), 0, e); }},
+      {"round trip: second", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_carriage_round_trip_misalignment_correction(p, 0, I(v), e); }},
+      {"belt pitch: first", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_belt_pitch_print_head_length_correction(p, I(v), 0, 0, 0, e); }},
+      {"belt pitch: fourth", kInt8, [&](P p, int64_t v, E e) { zdbidi_update_belt_pitch_print_head_length_correction(p, 0, 0, 0, I(v), e); }},
+      {"push button", kByte, [&](P p, int64_t v, E e) { zdbidi_emulate_pressing_push_button(p, I(v), e); }},
+      {"platen height", kByte, [&](P p, int64_t v, E e) { zdbidi_adjust_platen_height(p, I(v), 1, e); }},
+      {"platen timing", kByte, [&](P p, int64_t v, E e) { zdbidi_adjust_platen_height(p, 0, I(v), e); }},
+      {"platen unit", kByte, [&](P p, int64_t v, E e) { zdbidi_drive_platen_unit(p, I(v), e); }},
+      {"address configuration", {-1, 2}, [&](P p, int64_t v, E e) { zdbidi_update_ip_address_configuration(p, I(v), e); }},
+      {"host name length", {33, 300}, [&](P p, int64_t v, E e) { zdbidi_update_hostname(p, std::string(size_t(v), 'h').c_str(), e); }},
+      {"humidify extension", {0, 4}, [&](P p, int64_t v, E e) { zdbidi_update_humidify_extension(p, I(v), e); }},
+      {"firmware part type", kByte, [&](P p, int64_t v, E e) {
+         const zdbidi_firmware_tag part{I(v), 0, 1, 1, &kByteData};
+         zdbidi_update_firmware(p, &part, 1, e);
+       }},
+      {"circulation count", {9}, [&](P p, int64_t v, E e) {
+         zdbidi_circulation_schedule_tag s{};
+         s.count = uint8_t(v);
+         for (auto& entry : s.entries) entry = {0, 0, 1};
+         zdbidi_update_circulation_schedule(p, s, e);
+       }},
+      {"circulation hour", {24}, [&](P p, int64_t v, E e) {
+         zdbidi_circulation_schedule_tag s{};
+         s.count = 1;
+         s.entries[0] = {uint8_t(v), 0, 1};
+         zdbidi_update_circulation_schedule(p, s, e);
+       }},
+      {"circulation minute", {60}, [&](P p, int64_t v, E e) {
+         zdbidi_circulation_schedule_tag s{};
+         s.count = 1;
+         s.entries[0] = {0, uint8_t(v), 1};
+         zdbidi_update_circulation_schedule(p, s, e);
+       }},
+      {"circulation mode", {0, 3}, [&](P p, int64_t v, E e) {
+         zdbidi_circulation_schedule_tag s{};
+         s.count = 1;
+         s.entries[0] = {0, 0, I(v)};
+         zdbidi_update_circulation_schedule(p, s, e);
+       }},
+      {"humidify weekday", {-1, 7}, [&](P p, int64_t v, E e) {
+         zdbidi_humidify_schedule_tag s{};
+         s.count = 1;
+         s.entries[0] = {I(v), 1, 0, 2, 0};
+         zdbidi_update_humidify_schedule(p, s, e);
+       }},
+      {"local time", kPrinterClock, [&](P p, int64_t v, E e) { zdbidi_update_local_time(p, time_t(v), e); }},
+      {"polyester expiration", kPrinterClock, [&](P p, int64_t v, E e) { zdbidi_update_polyester_printing_expiration_time(p, time_t(v), k2000, e); }},
+      {"polyester printer time", kPrinterClock, [&](P p, int64_t v, E e) { zdbidi_update_polyester_printing_expiration_time(p, k2000, time_t(v), e); }},
+      {"parts log start", kPrinterClock, [&](P p, int64_t v, E e) { zdbidi_free_string(zdbidi_fetch_parts_log(p, time_t(v), 0, Keep, nullptr, e)); }},
+      {"eeprom block length", {int64_t{1} << 32}, [&](P p, int64_t v, E e) {
+         const zdbidi_eeprom_block_data_tag block{1, 2, size_t(v), const_cast<uint8_t*>(&kByteData)};
+         zdbidi_store_eeprom_block_data(p, &block, e);
+       }},
+  };
+  zdbidi_printer_tag* h = Handle();
+  for (const Case& c : cases) {
+    for (const int64_t v : c.past_edges) {
+      SCOPED_TRACE(std::string(c.name) + " = " + std::to_string(v));
+      sim_->ClearRequests();
+      zdbidi_error_tag e{0, nullptr};
+      c.call(h, v, &e);
+      EXPECT_EQ(e.code, 1000);
+      EXPECT_TRUE(sim_->Requests().empty());
+    }
+  }
   zdbidi_close_printer(h);
 }
 

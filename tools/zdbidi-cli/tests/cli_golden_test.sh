@@ -79,6 +79,23 @@ failing --printer "$address" update_v_rating 0 18
 failing --queue "no such queue" get_device_info get_connection_interface
 failing --printer "$address" update_circulation_schedule 25:00/1
 failing --printer "$address" no_such_command
+# The whole command line is checked before the printer is touched: the host name stays.
+failing --printer "$address" update_hostname changed update_v_rating 0 abc
+failing --printer "$address" fetch_hostname
+# Values past their wire field, folders and files that are not there are usage errors.
+failing --printer "$address" update_white_color_alignment 256 300 1
+failing --printer "$address" update_circulation_schedule 256:00/1
+failing --printer "$address" emulate_pressing_push_button 999
+failing --printer "$address" update_color_firing_adjustment 0 999 0 0 0
+failing --printer "$address" reset_color_firing_adjustment 9
+failing --printer "$address" update_hostname "$(printf 'h%.0s' $(seq 300))"
+failing --printer "$address" update_firmware 1:1:/
+failing --printer "$address" update_firmware 1:1:/nonexistent/main.qwf
+failing --printer "$address" fetch_log /nonexistent/log.bin
+failing
+failing --help
+# Nothing listens on the next address: the connection is refused.
+failing --printer "${address%.*}.$(( (${address##*.} % 254) + 1 ))" fetch_status
 
 # The printer clock runs on from the time it was set.
 sed -E 's/"utc_time":"[^"]*"/"utc_time":"(clock)"/; s/"printer_time":"[^"]*"/"printer_time":"(clock)"/' \

@@ -1,0 +1,74 @@
+// What the tools that write one output file share: the command line "TOOL OUT" with --help, and
+// a file that appears whole under its name or not at all (written beside it under a temporary
+// name, renamed at the end), so that a failure or a signal leaves no partial file behind.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vrn7::tools {
+
+// False with `why` set to one line; nothing is left behind then.
+inline bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    why = "cannot write " + path + ": it is a folder";
+    return false;
+  }
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) {
+    why = "cannot write " + path + ": " + std::strerror(errno);
+    return false;
+  }
+  // mkstemp makes the file private; give it the mode a plain create would.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  int err = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+  for (size_t done = 0; err == 0 && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno != EINTR) err = errno;
+    if (n > 0) done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(temp.c_str());
+    why = "cannot write " + path + ": " + std::strerror(err);
+    return false;
+  }
+  return true;
+}
+
+// The command line "TOOL OUT": the path, or the exit status to end with (--help: the usage on
+// standard output and 0; anything else but one path: one line on standard error and 2).
+inline std::optional<int> OutputPathArgument(int argc, char** argv, const char* tool, const char* usage,
+                                             std::string& path) {
+  const auto refuse = [tool](const std::string& why) {
+    std::fprintf(stderr, "%s: %s; see %s --help\n", tool, why.c_str(), tool);
+    return 2;
+  };
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i][0] == '-' && argv[i][1] != '\0') return refuse(std::string("unknown option ") + argv[i]);
+  }
+  if (argc < 2) return refuse("no output file given");
+  if (argc > 2) return refuse("one output file only");
+  if (argv[1][0] == '\0') return refuse("the output file name is empty");
+  path = argv[1];
+  return std::nullopt;
+}
+
+}  // namespace vrn7::tools
