@@ -14,20 +14,20 @@ bool MergeVersion(const CSvpCmd& c) {
   const std::uint8_t v = c.FrameByte(kFrameVersion);
   return v == 0x0A || v == 0x0B || v == 0x0C;
 }
-bool IsColourRaster(const CSvpCmd& c) { return c.Code() >= kCmdRasterFirst && c.Code() <= kCmdRasterLastColour; }
-bool IsWhiteRaster(const CSvpCmd& c) { return c.Code() > kCmdRasterLastColour && c.Code() <= kCmdRasterLast; }
+bool IsColourRaster(const CSvpCmd& c) { return c.Code() >= SVCMD_K && c.Code() <= SVCMD_M; }
+bool IsWhiteRaster(const CSvpCmd& c) { return c.Code() > SVCMD_M && c.Code() <= SVCMD_W4CH_B; }
 
 }  // namespace
 
 int CMergeSvp::ProcessHeader() {
   bool sawColour = false, sawWhite = false;
-  int r = ForRecords(kColour, kCmdHeadFastMove, [&](const CSvpCmd& c) {
+  int r = ForRecords(kColour, SVCMD_HEADFASTMOVE, [&](const CSvpCmd& c) {
     if (c.IsStartFrame()) {
       if (!MergeVersion(c) || c.FrameByte(kFrameKind) != kKindPrint || c.FrameByte(kFrameInkLayout) != kColourOnly ||
           c.FrameByte(kFrameBlocks) != 1)
         return kErrMergeColourJob;
       sawColour = true;
-    } else if (c.Is(kCmdPlatenSize)) {
+    } else if (c.Is(SVCMD_PLATENSIZE)) {
       platen_[0] = c.Body().GetWord(kPlatenWidth);
       platen_[1] = c.Body().GetWord(kPlatenHeight);
     }
@@ -36,7 +36,7 @@ int CMergeSvp::ProcessHeader() {
   if (r < 0) return r;
   if (!sawColour) return kErrMergeColourJob;
 
-  r = ForRecords(kWhite, kCmdHeadFastMove, [&](CSvpCmd& c) {
+  r = ForRecords(kWhite, SVCMD_HEADFASTMOVE, [&](CSvpCmd& c) {
     if (c.IsStartFrame()) {
       const std::uint8_t ink = c.FrameByte(kFrameInkLayout);
       if (!MergeVersion(c) || c.FrameByte(kFrameKind) != kKindPrint || (ink != 0x02 && ink != 0x04))
@@ -45,7 +45,7 @@ int CMergeSvp::ProcessHeader() {
       if (blocks_ == 0) return kErrNoBlock;
       c.SetFrameByte(kFrameInkLayout, ink | kInkColourBit);
       sawWhite = true;
-    } else if (c.Is(kCmdPlatenSize)) {
+    } else if (c.Is(SVCMD_PLATENSIZE)) {
       if (c.Body().GetWord(kPlatenWidth) != platen_[0] || c.Body().GetWord(kPlatenHeight) != platen_[1])
         return kErrMergePlaten;
     }
@@ -58,7 +58,7 @@ int CMergeSvp::ProcessHeader() {
 
 int CMergeSvp::ProcessGraphic() {
   for (int k = 0; k + 1 < blocks_; ++k) {
-    const int r = ForRecords(kWhite, kCmdEndGraphic, [&](const CSvpCmd& c) {
+    const int r = ForRecords(kWhite, SVCMD_ENDGRAPHIC, [&](const CSvpCmd& c) {
       Cmd(kOut).Write(c);
       return 0;
     });
@@ -73,7 +73,7 @@ int CMergeSvp::Step(Side& s) {
   if (r < 0) return r;
   CSvpCmd& c = Cmd(s.in);
   if (c.IsEndFrame()) return EndsCode(s.in);
-  if (c.Is(kCmdCompression)) {
+  if (c.Is(SVCMD_COMPRESSION)) {
     s.mode = c.Body().GetByte(0);
   } else if (c.IsRaster()) {
     if (s.mode != writtenMode_) {
@@ -81,11 +81,11 @@ int CMergeSvp::Step(Side& s) {
       writtenMode_ = s.mode;
     }
     Cmd(kOut).Write(c);
-  } else if (c.Is(kCmdLineNo)) {
+  } else if (c.Is(SVCMD_LINENO)) {
     const long line = c.Body().GetWord(0);
     if (line < lastLine_) return kErrLineOrder;  // it could never be written: the interleave would stall
     s.line = line;
-  } else if (c.Is(kCmdEndGraphic)) {
+  } else if (c.Is(SVCMD_ENDGRAPHIC)) {
     s.done = true;
   }
   return 0;
@@ -97,9 +97,9 @@ int CMergeSvp::MergeBlock() {
   CSvpCmd& out = Cmd(kOut);
   for (int in : {kColour, kWhite}) {
     int r = Next(in);
-    if (r >= 0 && Cmd(in).Is(kCmdPreview)) r = Next(in);
+    if (r >= 0 && Cmd(in).Is(SVCMD_PREVIEW)) r = Next(in);
     if (r < 0) return r;
-    if (!Cmd(in).Is(kCmdStartGraphic)) return in == kColour ? kErrMergeNoColourStart : kErrMergeNoWhiteStart;
+    if (!Cmd(in).Is(SVCMD_STARTGRAPHIC)) return in == kColour ? kErrMergeNoColourStart : kErrMergeNoWhiteStart;
   }
   TByteArray& wp = white.Body();
   const TByteArray& cp = colour.Body();
@@ -153,15 +153,15 @@ int CMergeSvp::MergeBlock() {
 int CMergeSvp::ProcessFooter() {
   CCmdInk dots;
   int r = ForFooter(kColour, [&](const CSvpCmd& c) {
-    if (c.Is(kCmdDotCount)) dots.GetParam(c);
+    if (c.Is(SVCMD_DOTNUM)) dots.GetParam(c);
     return 0;
   });
   if (r < 0) return r;
   CSvpCmd& out = Cmd(kOut);
   const std::int64_t footerStart = out.File().GetPosition();
   return ForFooter(kWhite, [&](CSvpCmd& c) {
-    if (c.Is(kCmdPreview)) return 0;
-    if (c.Is(kCmdJobLayout)) {
+    if (c.Is(SVCMD_PREVIEW)) return 0;
+    if (c.Is(SVCMD_JOBLAYOUT)) {
       TByteArray& p = c.Body();
       const int at = kLayoutRecord * (blocks_ - 1);
       p.SetByte(at + kSgColour, 1);
@@ -170,7 +170,7 @@ int CMergeSvp::ProcessFooter() {
       p.SetDWord(at + kLayoutBlockSize, mergedSize_);
       if (firstLine_ >= 0) p.SetDWord(at + kLayoutFirstLine, static_cast<std::uint32_t>(firstLine_));
       p.SetDWord(at + kLayoutLineCount, lineCount_);  // the merged block's own line commands
-    } else if (c.Is(kCmdDotCount)) {
+    } else if (c.Is(SVCMD_DOTNUM)) {
       dots.AddParam(c);
       dots.SetParam(c);
     } else if (c.IsEndFrame()) {
@@ -195,7 +195,7 @@ int CSplitSvp::ProcessHeader() {
   bool sawStart = false;
   CSvpCmd& white = Cmd(out_[0].cmd);
   CSvpCmd& colour = Cmd(out_[1].cmd);
-  const int r = ForRecords(0, kCmdHeadFastMove, [&](const CSvpCmd& c) {
+  const int r = ForRecords(0, SVCMD_HEADFASTMOVE, [&](const CSvpCmd& c) {
     if (c.IsStartFrame()) {
       const std::uint8_t ink = c.FrameByte(kFrameInkLayout);
       if (!MergeVersion(c) || c.FrameByte(kFrameKind) != kKindPrint || (ink != 0x12 && ink != 0x14))
@@ -221,7 +221,7 @@ int CSplitSvp::ProcessHeader() {
       return 0;
     }
     white.Write(c);
-    if (c.Is(kCmdDriverSetting)) {
+    if (c.Is(SVCMD_DRVSETTING)) {
       colour.Copy(c);
       colour.Body().SetByte(kDriverBlockLevel, 4);
       colour.Body().SetWord(kDriverWhiteMax, 0);
@@ -282,22 +282,22 @@ void CSplitSvp::Emit(Output& o) {
 
 int CSplitSvp::ProcessGraphic() {
   for (int k = 0; k < blocks_; ++k) {
-    const int r = ForRecords(0, kCmdEndGraphic, [&](const CSvpCmd& c) {
+    const int r = ForRecords(0, SVCMD_ENDGRAPHIC, [&](const CSvpCmd& c) {
       const TByteArray& p = c.Body();
-      if (c.Is(kCmdStartGraphic)) {
+      if (c.Is(SVCMD_STARTGRAPHIC)) {
         if (p.GetByte(kSgWhite) != 0)
           if (const int e = OpenBlock(out_[0], true); e < 0) return e;
         if (p.GetByte(kSgColour) != 0)
           if (const int e = OpenBlock(out_[1], false); e < 0) return e;
-      } else if (c.Is(kCmdCompression)) {
+      } else if (c.Is(SVCMD_COMPRESSION)) {
         inMode_ = p.GetByte(0);
-      } else if (c.Is(kCmdLineNo)) {
+      } else if (c.Is(SVCMD_LINENO)) {
         inLine_ = p.GetWord(0);
       } else if (IsWhiteRaster(c) && out_[0].open) {
         Emit(out_[0]);
       } else if (IsColourRaster(c) && out_[1].open) {
         Emit(out_[1]);
-      } else if (c.Is(kCmdEndGraphic)) {
+      } else if (c.Is(SVCMD_ENDGRAPHIC)) {
         for (Output& o : out_) {
           if (!o.open) continue;
           CSvpCmd& w = Cmd(o.cmd);
@@ -367,11 +367,11 @@ int CSplitSvp::ProcessFooter() {
   CSvpCmd& white = Cmd(out_[0].cmd);
   CSvpCmd& colour = Cmd(out_[1].cmd);
   return ForFooter(0, [&](const CSvpCmd& c) {
-    if (c.Is(kCmdPreview)) return 0;
-    if (c.Is(kCmdJobLayout)) {
+    if (c.Is(SVCMD_PREVIEW)) return 0;
+    if (c.Is(SVCMD_JOBLAYOUT)) {
       SplitLayout(c, out_[0], true);
       SplitLayout(c, out_[1], false);
-    } else if (c.Is(kCmdDotCount)) {
+    } else if (c.Is(SVCMD_DOTNUM)) {
       CCmdInk dots;
       dots.GetParam(c);
       dots.SetWhite(white);

@@ -81,11 +81,11 @@ int CPrintTime::ProcessHeader() {
     if (r <= 0) return r;
     if (c.IsStartFrame()) {
       blockCount_ = c.FrameByte(kFrameBlocks);
-    } else if (c.Is(kCmdPlatenSize)) {
+    } else if (c.Is(SVCMD_PLATENSIZE)) {
       inches_ = c.Body().GetWord(kPlatenWidth) / kPlatenUnitsPerInch;
-    } else if (c.Is(kCmdPrintMode)) {
+    } else if (c.Is(SVCMD_PRINTMODE)) {
       timeFlag_ = c.Body().GetByte(kPrintModeTimeFlag) != 0;
-    } else if (c.Is(kCmdHeadFastMove)) {
+    } else if (c.Is(SVCMD_HEADFASTMOVE)) {
       return 0;
     }
   }
@@ -96,9 +96,9 @@ int CPrintTime::ProcessGraphic() {
     TimeBlock b;
     std::uint32_t lo = 0, hi = 0;
     bool anyLine = false;
-    const int r = ForRecords(0, kCmdEndGraphic, [&](const CSvpCmd& c) {
+    const int r = ForRecords(0, SVCMD_ENDGRAPHIC, [&](const CSvpCmd& c) {
       const TByteArray& p = c.Body();
-      if (c.Is(kCmdStartGraphic)) {
+      if (c.Is(SVCMD_STARTGRAPHIC)) {
         b.colour = p.GetByte(kSgColour) != 0;
         b.white = p.GetByte(kSgWhite) != 0;
         b.whiteCode = b.white ? p.GetByte(kSgWhiteCode) : 0;
@@ -106,7 +106,7 @@ int CPrintTime::ProcessGraphic() {
         b.resolution = p.GetWord(kSgResolutionY);
         b.colourPass = p.GetByte(kSgPass);
         b.pause = p.GetByte(kSgPauseFlag) ? p.GetByte(kSgPause) : 0;
-      } else if (c.Is(kCmdLineNo)) {
+      } else if (c.Is(SVCMD_LINENO)) {
         const std::uint32_t line = p.GetWord(0);
         lo = anyLine ? std::min(lo, line) : line;
         hi = anyLine ? std::max(hi, line) : line;

@@ -27,7 +27,7 @@ constexpr PolyLevel kPoly[kPolyLevels] = {
     {12, 0, 5, 400, 4}, {24, 1, 7, 500, 5}, {14, 2, 9, 600, 6}, {26, 3, 11, 700, 7}, {16, 4, 13, 800, 8}};
 constexpr std::uint8_t kReversalLevel[kReversalLevels] = {0, 25, 45, 70};
 
-bool IsFooterRecord(const CSvpCmd& c) { return c.Is(kCmdJobLayout) || c.Is(kCmdDotCount) || c.IsEndFrame(); }
+bool IsFooterRecord(const CSvpCmd& c) { return c.Is(SVCMD_JOBLAYOUT) || c.Is(SVCMD_DOTNUM) || c.IsEndFrame(); }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ int CModifyDivide2::Process(std::uint8_t first, std::uint8_t second) {
 }
 
 int CModifyDivide2::ProcessHeader() {
-  return ForRecords(kIn, kCmdHeadFastMove, [&](const CSvpCmd& c) {
+  return ForRecords(kIn, SVCMD_HEADFASTMOVE, [&](const CSvpCmd& c) {
     Cmd(kOut).Write(c);
     return 0;
   });
@@ -49,10 +49,10 @@ int CModifyDivide2::ProcessHeader() {
 int CModifyDivide2::ProcessGraphic() {
   for (int k = 0; k < 2; ++k) {
     bool sawStart = false;
-    const int r = ForRecords(kIn, kCmdEndGraphic, [&](CSvpCmd& c) {
+    const int r = ForRecords(kIn, SVCMD_ENDGRAPHIC, [&](CSvpCmd& c) {
       // A job of one block: the second block's place holds the footer.
       if (!sawStart && IsFooterRecord(c)) return kErrNoBlock;
-      if (c.Is(kCmdStartGraphic)) {
+      if (c.Is(SVCMD_STARTGRAPHIC)) {
         sawStart = true;
         c.Body().SetByte(kSgWhiteCode, 0);
         c.Body().SetByte(kSgBlockMode, mode_[k]);
@@ -67,7 +67,7 @@ int CModifyDivide2::ProcessGraphic() {
 
 int CModifyDivide2::ProcessFooter() {
   return ForFooter(kIn, [&](CSvpCmd& c) {
-    if (c.Is(kCmdJobLayout)) {
+    if (c.Is(SVCMD_JOBLAYOUT)) {
       for (int k = 0; k < 2; ++k) {
         c.Body().SetByte(kLayoutRecord * k + kSgWhiteCode, 0);
         c.Body().SetByte(kLayoutRecord * k + kSgBlockMode, mode_[k]);
@@ -90,7 +90,7 @@ int CPolyESvp::Process(int level) {
 int CPolyESvp::ProcessHeader() {
   const PolyLevel& L = kPoly[level_];
   bool sawStart = false, sawDriver = false;
-  const int r = ForRecords(kIn, kCmdHeadFastMove, [&](CSvpCmd& c) {
+  const int r = ForRecords(kIn, SVCMD_HEADFASTMOVE, [&](CSvpCmd& c) {
     if (c.IsStartFrame()) {
       if (const int bad = CheckStartFrame(kIn); bad < 0) return bad;
       const std::uint8_t ink = c.FrameByte(kFrameInkLayout);
@@ -98,7 +98,7 @@ int CPolyESvp::ProcessHeader() {
       blocks_ = ink <= 0x10 ? 1 : 2;
       if (c.FrameByte(kFrameBlocks) != blocks_) return kErrPolyBlockCount;
       sawStart = true;
-    } else if (c.Is(kCmdDriverSetting)) {
+    } else if (c.Is(SVCMD_DRVSETTING)) {
       TByteArray& p = c.Body();
       if (p.GetByte(kDriverUnidirectional) != 0) return kErrPolyDriverKind;
       if (p.GetByte(kDriverWhiteLevel) != kDriverWhiteLevelPlain) return kErrPolyAlready;
@@ -122,16 +122,16 @@ int CPolyESvp::ProcessGraphic() {
   for (int k = 0; k < blocks_; ++k) {
     const bool white = k == 0;
     bool sawStart = false;
-    const int r = ForRecords(kIn, kCmdEndGraphic, [&](CSvpCmd& c) {
+    const int r = ForRecords(kIn, SVCMD_ENDGRAPHIC, [&](CSvpCmd& c) {
       TByteArray& p = c.Body();
-      if (c.Is(kCmdStartGraphic)) {
+      if (c.Is(SVCMD_STARTGRAPHIC)) {
         const bool colourFlag = p.GetByte(kSgColour) != 0, whiteFlag = p.GetByte(kSgWhite) != 0;
         if (white && (colourFlag || !whiteFlag)) return kErrPolyWhiteBlock;
         if (!white && (!colourFlag || whiteFlag)) return kErrPolyColourBlock;
         if (p.GetByte(kSgPass) != 0) return white ? kErrPolyWhitePass : kErrPolyColourPass;
         p.SetByte(kSgBlockMode, white ? kPoly[level_].blockMode : 1);
         sawStart = true;
-      } else if (c.Is(kCmdEndGraphic) && !sawStart) {
+      } else if (c.Is(SVCMD_ENDGRAPHIC) && !sawStart) {
         return white ? kErrPolyWhiteBlock : kErrPolyColourBlock;
       }
       Cmd(kOut).Write(c);
@@ -146,10 +146,10 @@ int CPolyESvp::ProcessFooter() {
   const PolyLevel& L = kPoly[level_];
   return ForFooter(kIn, [&](CSvpCmd& c) {
     TByteArray& p = c.Body();
-    if (c.Is(kCmdJobLayout)) {
+    if (c.Is(SVCMD_JOBLAYOUT)) {
       p.SetByte(kSgBlockMode, L.blockMode);
       if (blocks_ == 2) p.SetByte(kLayoutRecord + kSgBlockMode, 1);
-    } else if (c.Is(kCmdDotCount) && c.PayloadLength() >= kWhiteInkAt + 4) {
+    } else if (c.Is(SVCMD_DOTNUM) && c.PayloadLength() >= kWhiteInkAt + 4) {
       const std::uint32_t a = p.GetDWord(kWhiteInkAt);
       // Below the floor the subtraction would wrap: such an amount stays at the floor.
       if (a != 0)
@@ -174,14 +174,14 @@ int CReversalSvp::Process(int index) {
 
 int CReversalSvp::ProcessHeader() {
   bool sawStart = false;
-  int r = ForRecords(kIn, kCmdHeadFastMove, [&](CSvpCmd& c) {
+  int r = ForRecords(kIn, SVCMD_HEADFASTMOVE, [&](CSvpCmd& c) {
     if (c.IsStartFrame()) {
       if (const int bad = CheckStartFrame(kIn); bad < 0) return bad;
       if (c.FrameByte(kFrameInkLayout) != 0x14) return kErrReversalJob;
       blocks_ = c.FrameByte(kFrameBlocks);
       layoutFlag_ = c.FrameByte(kFrameLayoutFlag);
       sawStart = true;
-    } else if (c.Is(kCmdPrintMode)) {
+    } else if (c.Is(SVCMD_PRINTMODE)) {
       c.Body().SetByte(kPrintModeReversal, 1);
     }
     Cmd(kOut).Write(c);
@@ -191,7 +191,7 @@ int CReversalSvp::ProcessHeader() {
   if (!sawStart) return kErrKind;
   // With the preview ahead of the blocks the header runs through it.
   if (layoutFlag_ == 1) {
-    r = ForRecords(kIn, kCmdPreview, [&](const CSvpCmd& c) {
+    r = ForRecords(kIn, SVCMD_PREVIEW, [&](const CSvpCmd& c) {
       Cmd(kOut).Write(c);
       return 0;
     });
@@ -207,9 +207,9 @@ int CReversalSvp::Pass(bool colour) {
   bool firstWhite = true;
   for (int k = 0; k < blocks_; ++k) {
     int keep = colour ? 1 : 0;  // records ahead of a start graphic go out once
-    const int r = ForRecords(kIn, kCmdEndGraphic, [&](CSvpCmd& c) {
+    const int r = ForRecords(kIn, SVCMD_ENDGRAPHIC, [&](CSvpCmd& c) {
       TByteArray& p = c.Body();
-      if (c.Is(kCmdStartGraphic)) {
+      if (c.Is(SVCMD_STARTGRAPHIC)) {
         const bool isColour = p.GetByte(kSgColour) != 0, isWhite = p.GetByte(kSgWhite) != 0;
         if (isColour == isWhite) return kErrReversalBlock;  // both or neither: no order to reverse
         keep = isColour == colour;
@@ -239,7 +239,7 @@ int CReversalSvp::ProcessGraphic() {
 
 int CReversalSvp::ProcessFooter() {
   return ForFooter(kIn, [&](CSvpCmd& c) {
-    if (c.Is(kCmdJobLayout)) {
+    if (c.Is(SVCMD_JOBLAYOUT)) {
       TByteArray& p = c.Body();
       const std::uint32_t records = c.PayloadLength() / kLayoutRecord;
       std::vector<std::uint8_t> colour, white;

@@ -30,16 +30,16 @@ int CStackSvp::ProcessHeader() {
 
 int CStackSvp::FirstHeader() {
   bool sawStart = false;
-  const int r = ForRecords(0, kCmdHeadFastMove, [&](const CSvpCmd& c) {
+  const int r = ForRecords(0, SVCMD_HEADFASTMOVE, [&](const CSvpCmd& c) {
     if (c.IsStartFrame()) {
       if (const int bad = CheckStartFrame(0); bad < 0) return bad;
       sawStart = true;
       inkLayout_ = c.FrameByte(kFrameInkLayout);
       blocks_[0] = c.FrameByte(kFrameBlocks);
-    } else if (c.Is(kCmdPlatenSize)) {
+    } else if (c.Is(SVCMD_PLATENSIZE)) {
       platen_[0] = c.Body().GetWord(kPlatenWidth);
       platen_[1] = c.Body().GetWord(kPlatenHeight);
-    } else if (c.Is(kCmdDriverSetting)) {
+    } else if (c.Is(SVCMD_DRVSETTING)) {
       driverLevel_ = c.Body().GetByte(kDriverBlockLevel);
       driverWhiteMax_ = c.Body().GetWord(kDriverWhiteMax);
     }
@@ -52,7 +52,7 @@ int CStackSvp::FirstHeader() {
 int CStackSvp::SecondHeader() {
   bool sawStart = false;
   CSvpCmd& out = Cmd(kOut);
-  const int r = ForRecords(1, kCmdHeadFastMove, [&](CSvpCmd& c) {
+  const int r = ForRecords(1, SVCMD_HEADFASTMOVE, [&](CSvpCmd& c) {
     TByteArray& p = c.Body();
     if (c.IsStartFrame()) {
       if (const int bad = CheckStartFrame(1); bad < 0) return bad;
@@ -71,12 +71,12 @@ int CStackSvp::SecondHeader() {
       c.SetFrameByte(kFrameBlocks, static_cast<std::uint8_t>(total));
       c.SetFrameByte(kFrameBlocks2, static_cast<std::uint8_t>(total));
       c.SetFrameByte(kFrameLayoutFlag, 0);
-    } else if (c.Is(kCmdPlatenSize)) {
+    } else if (c.Is(SVCMD_PLATENSIZE)) {
       if (p.GetWord(kPlatenWidth) != platen_[0] || p.GetWord(kPlatenHeight) != platen_[1])
         return pxf_ ? kErrPxfPlaten : kErrStackPlaten;
-    } else if (c.Is(kCmdPreviewPosition)) {
+    } else if (c.Is(SVCMD_PREVIEWPOSITION)) {
       c.Body().SetByte(0, 0);  // previews are dropped: none stands ahead of the blocks any more
-    } else if (c.Is(kCmdDriverSetting) && !pxf_) {
+    } else if (c.Is(SVCMD_DRVSETTING) && !pxf_) {
       p.SetByte(kDriverBlockLevel, static_cast<std::uint8_t>(p.GetByte(kDriverBlockLevel) + driverLevel_));
       p.SetWord(kDriverWhiteMax, static_cast<std::uint16_t>(p.GetWord(kDriverWhiteMax) + driverWhiteMax_));
     }
@@ -97,9 +97,9 @@ int CStackSvp::CopyBlocks(int in, int count) {
   CSvpCmd& out = Cmd(kOut);
   bool marked = false;
   for (int k = 0; k < count; ++k) {
-    const int r = ForRecords(in, kCmdEndGraphic, [&](CSvpCmd& c) {
-      if (c.Is(kCmdPreview)) return 0;
-      if (c.Is(kCmdStartGraphic)) {
+    const int r = ForRecords(in, SVCMD_ENDGRAPHIC, [&](CSvpCmd& c) {
+      if (c.Is(SVCMD_PREVIEW)) return 0;
+      if (c.Is(SVCMD_STARTGRAPHIC)) {
         if (in == 0 && pxf_) c.Body().SetByte(kSgBlockMode, PxfFirstMode(step_));
         if (in == 1 && !marked && pause_ != kPauseUnchanged) MarkPause(c.Body(), 0);
         marked = true;
@@ -121,14 +121,14 @@ int CStackSvp::ProcessGraphic() {
 
 int CStackSvp::ProcessFooter() {
   const int r = ForFooter(0, [&](const CSvpCmd& c) {
-    if (c.Is(kCmdJobLayout)) {
+    if (c.Is(SVCMD_JOBLAYOUT)) {
       layoutLength_ = c.PayloadLength();
       layout_.Copy(c.Body());
       // Every record mirrors its block, so each of the first job's gets the mode its block got.
       if (pxf_)
         for (std::uint32_t at = 0; at + kLayoutRecord <= layoutLength_; at += kLayoutRecord)
           layout_.SetByte(static_cast<std::int32_t>(at) + kSgBlockMode, PxfFirstMode(step_));
-    } else if (c.Is(kCmdDotCount)) {
+    } else if (c.Is(SVCMD_DOTNUM)) {
       dots_.GetParam(c);
     }
     return 0;
@@ -137,8 +137,8 @@ int CStackSvp::ProcessFooter() {
 
   CSvpCmd& out = Cmd(kOut);
   return ForFooter(1, [&](CSvpCmd& c) {
-    if (c.Is(kCmdPreview)) return 0;
-    if (c.Is(kCmdJobLayout)) {
+    if (c.Is(SVCMD_PREVIEW)) return 0;
+    if (c.Is(SVCMD_JOBLAYOUT)) {
       const std::uint32_t own = c.PayloadLength();
       const std::uint64_t total = std::uint64_t{layoutLength_} + own;
       if (total > TByteArray::kCapacity) return kErrStackLayoutTooLong;
@@ -151,7 +151,7 @@ int CStackSvp::ProcessFooter() {
       out.WriteBytes(pad, (4 - total % 4) % 4);
       return 0;
     }
-    if (c.Is(kCmdDotCount)) {
+    if (c.Is(SVCMD_DOTNUM)) {
       if (pxf_)
         dots_.AddParam_PXF(c, step_);
       else

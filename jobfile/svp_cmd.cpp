@@ -142,13 +142,13 @@ int CSvpCmd::Copy(const CSvpCmd& other) {
 }
 
 int CSvpCmd::WriteCompMode(int mode) {
-  BuildSharp(header_, body_, kCmdCompression, kSmallPayload);
+  BuildSharp(header_, body_, SVCMD_COMPRESSION, kSmallPayload);
   body_.SetByte(0, static_cast<std::uint8_t>(mode));
   return Write();
 }
 
 int CSvpCmd::WriteLineNo(int line) {
-  BuildSharp(header_, body_, kCmdLineNo, kSmallPayload);
+  BuildSharp(header_, body_, SVCMD_LINENO, kSmallPayload);
   body_.SetWord(0, static_cast<std::uint16_t>(line));
   return Write();
 }
@@ -227,7 +227,7 @@ void CCmdInk::Take(const CSvpCmd& cmd, Mode mode, std::uint8_t step) {
 
 void CCmdInk::Build(CSvpCmd& cmd, int firstEntry, int endEntry, bool white, bool colour) const {
   const bool shortForm = length == kShortLength;
-  BuildSharp(cmd.Header(), cmd.Body(), kCmdDotCount, shortForm ? kShortLength : kLongLength);
+  BuildSharp(cmd.Header(), cmd.Body(), SVCMD_DOTNUM, shortForm ? kShortLength : kLongLength);
   TByteArray& p = cmd.Body();
   const int stride = shortForm ? 8 : 16;
   for (int r = 0; r < kEntries; ++r) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 
+#include "job_stream.h"
 #include "svp_file.h"
 
 namespace vrn7::jobfile {
@@ -24,33 +25,17 @@ inline constexpr int kErrRecordKind = -301;      // a record begins with a byte 
 
 inline constexpr std::uint8_t kZeroByte = 0x00;
 inline constexpr std::uint8_t kEscape = 0x1B;
-inline constexpr std::uint8_t kSharp = 0x23;
+inline constexpr std::uint8_t kSharp = img::kCommandMark;
 inline constexpr std::uint8_t kStartMark = '@';  // byte 4 of a start frame
 inline constexpr std::uint8_t kEndMark = '$';    // byte 4 of an end frame
 inline constexpr std::size_t kFrameHeadSize = 5;
 inline constexpr std::size_t kShortFrameBody = 11;
 inline constexpr std::size_t kLongFrameBody = 27;
-inline constexpr std::size_t kSharpHeadSize = 8;
-inline constexpr std::uint64_t kTrailerAlign = 2048;
+inline constexpr std::size_t kSharpHeadSize = img::kCommandHeaderSize;
+inline constexpr std::uint64_t kTrailerAlign = img::kTrailerBlock;
 
-// Command codes the tools look at.
-enum : std::uint16_t {
-  kCmdPlatenSize = 0x0004,
-  kCmdHeadFastMove = 0x0008,
-  kCmdCompression = 0x000B,
-  kCmdPrintMode = 0x002C,
-  kCmdDriverSetting = 0x002D,
-  kCmdStartGraphic = 0x0050,
-  kCmdEndGraphic = 0x0051,
-  kCmdDotCount = 0x0053,
-  kCmdJobLayout = 0x0054,
-  kCmdLineNo = 0x0056,
-  kCmdRasterFirst = 0x0057,  // K, Y, C, M, then the white planes
-  kCmdRasterLastColour = 0x005A,
-  kCmdRasterLast = 0x0064,
-  kCmdPreview = 0x0065,
-  kCmdPreviewPosition = 0x006F,  // payload byte 0 is 1 when the preview stands ahead of the blocks
-};
+// The command codes of the job-data stream (SVCMD_STARTGRAPHIC, ...).
+using enum img::SvCommand;
 
 class CSvpCmd {
  public:
@@ -91,7 +76,7 @@ class CSvpCmd {
   // Code of a "##" command, or 0xFFFF for any other record (no command has that code).
   std::uint16_t Code() const { return IsCommand() ? header_.GetWord(2) : 0xFFFF; }
   bool Is(std::uint16_t code) const { return Code() == code; }
-  bool IsRaster() const { return Code() >= kCmdRasterFirst && Code() <= kCmdRasterLast; }
+  bool IsRaster() const { return Code() >= SVCMD_K && Code() <= SVCMD_W4CH_B; }
   std::uint32_t PayloadLength() const { return header_.GetDWord(4); }
   // Byte k of an escape frame counted from its first byte (header, then body); 0 when absent.
   std::uint8_t FrameByte(int k) const;
@@ -115,7 +100,7 @@ class CCmdInk {
  public:
   static constexpr int kEntries = 8;
   static constexpr std::uint32_t kShortLength = 64;
-  static constexpr std::uint32_t kLongLength = 136;
+  static constexpr std::uint32_t kLongLength = img::kDotNumPayloadSize;
 
   void GetParam(const CSvpCmd& cmd);
   void AddParam(const CSvpCmd& cmd);

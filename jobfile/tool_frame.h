@@ -30,13 +30,13 @@ inline constexpr int kErrNoBlock = -404;  // the job lacks a block the tool need
 // Start frame (byte numbers of the whole frame).
 inline constexpr int kFrameVersion = 5;
 inline constexpr int kFrameKind = 6;
-inline constexpr int kFrameInkLayout = 12;
-inline constexpr int kFrameBlocks = 13;
-inline constexpr int kFrameBlocks2 = 14;
-inline constexpr int kFrameLayoutFlag = 15;
+inline constexpr int kFrameInkLayout = img::kStartOffModeFlags;
+inline constexpr int kFrameBlocks = img::kStartOffBlockCount;
+inline constexpr int kFrameBlocks2 = img::kStartOffPassTotal;
+inline constexpr int kFrameLayoutFlag = img::kStartOffPreviewPosition;
 inline constexpr int kEndFrameFooterSize = 12;  // big-endian 32-bit
-inline constexpr std::uint8_t kFrameVersionTool = 0x0C;
-inline constexpr std::uint8_t kKindPrint = 'P';
+inline constexpr std::uint8_t kFrameVersionTool = img::kStartType;
+inline constexpr std::uint8_t kKindPrint = img::kCategoryPrint;
 inline constexpr std::uint8_t kInkColourBit = 0x10;
 
 // Start-graphic payload.
@@ -51,7 +51,7 @@ inline constexpr int kSgPause = 12;
 inline constexpr int kSgDotModes = 13;
 inline constexpr int kSgBlockMode = 14;
 // Job-layout payload: one record per block.
-inline constexpr int kLayoutRecord = 32;
+inline constexpr int kLayoutRecord = img::kLayoutBodySize;
 inline constexpr int kLayoutBlockSize = 16;
 inline constexpr int kLayoutFirstLine = 20;
 inline constexpr int kLayoutLineCount = 24;

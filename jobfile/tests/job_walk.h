@@ -50,26 +50,26 @@ inline Walk WalkFile(const std::string& path) {
     } else if (r.IsCommand()) {
       ++w.count[r.Code()];
     }
-    if (r.Is(kCmdStartGraphic)) {
+    if (r.Is(SVCMD_STARTGRAPHIC)) {
       w.startGraphics.push_back(payload);
       inBlock = true;
     }
-    if (r.Is(kCmdJobLayout)) w.layout = payload;
-    if (r.Is(kCmdDriverSetting)) w.driver = payload;
-    if (r.Is(kCmdPrintMode)) w.printMode = payload;
-    if (r.Is(kCmdDotCount)) w.dots.GetParam(r);
+    if (r.Is(SVCMD_JOBLAYOUT)) w.layout = payload;
+    if (r.Is(SVCMD_DRVSETTING)) w.driver = payload;
+    if (r.Is(SVCMD_PRINTMODE)) w.printMode = payload;
+    if (r.Is(SVCMD_DOTNUM)) w.dots.GetParam(r);
     pos += w.result;
     if (!inBlock) continue;
     char t[32];
-    if (r.Is(kCmdLineNo) || r.Is(kCmdCompression))
-      std::snprintf(t, sizeof t, "%02x:%d", r.Code(), r.Is(kCmdLineNo) ? p.GetWord(0) : p.GetByte(0));
+    if (r.Is(SVCMD_LINENO) || r.Is(SVCMD_COMPRESSION))
+      std::snprintf(t, sizeof t, "%02x:%d", r.Code(), r.Is(SVCMD_LINENO) ? p.GetWord(0) : p.GetByte(0));
     else if (r.IsRaster())
       std::snprintf(t, sizeof t, "%02x:%d", r.Code(), p.GetByte(4));
     else
       std::snprintf(t, sizeof t, "%02x", r.Code());
     w.tokens.push_back(t);
     if (r.IsRaster()) w.rasters.push_back(payload);
-    if (r.Is(kCmdEndGraphic)) {
+    if (r.Is(SVCMD_ENDGRAPHIC)) {
       inBlock = false;
       afterBlocks = pos;
     }

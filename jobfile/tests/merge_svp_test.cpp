@@ -194,7 +194,7 @@ TEST_F(MergeTest, SplitOfATwoBlockJob) {
   EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(At("sc.svq7"))));
   CSvpCmd r;
   ASSERT_EQ(r.Open(At("sc.svq7").c_str(), 0), 0);
-  while (r.Read() > 0 && !r.Is(kCmdDriverSetting)) {
+  while (r.Read() > 0 && !r.Is(SVCMD_DRVSETTING)) {
   }
   EXPECT_EQ(r.Body().GetByte(14), 4);
   EXPECT_EQ(r.Body().GetWord(23), 0);

@@ -43,7 +43,7 @@ TEST(PipelineJobFiles, WalkEndToEndCopyExactlyAndStack) {
       ++records;
       total += static_cast<std::uint64_t>(n);
       if (r.IsStartFrame()) announced = r.FrameByte(kFrameBlocks);
-      blocks += r.Is(kCmdStartGraphic);
+      blocks += r.Is(SVCMD_STARTGRAPHIC);
       ended = ended || r.IsEndFrame();
       w.Write(r);
     }

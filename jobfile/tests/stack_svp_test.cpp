@@ -64,7 +64,7 @@ TEST_F(StackTest, FivePlusFiveBlocksMakeOneJob) {
   EXPECT_EQ(w.startFrame[13], 10);
   EXPECT_EQ(w.startFrame[14], 10);
   EXPECT_EQ(w.startFrame[15], 0);
-  EXPECT_EQ(w.count.count(kCmdPreview), 0u);
+  EXPECT_EQ(w.count.count(SVCMD_PREVIEW), 0u);
   ASSERT_EQ(w.startGraphics.size(), 10u);
   ASSERT_EQ(w.layout.size(), 320u);
   for (std::size_t i = 0; i < 10; ++i) {

@@ -33,7 +33,7 @@ std::string Text(const TByteArray& p, std::uint32_t length) {
 const char* RasterName(std::uint16_t code) {
   static const char* const names[] = {"K",  "Y",   "C",   "M",   "W1",  "W2",     "W3",
                                       "W4", "W1b", "W2b", "W3b", "W4b", "W4ch-a", "W4ch-b"};
-  return names[code - vrn7::jobfile::kCmdRasterFirst];
+  return names[code - vrn7::jobfile::SVCMD_K];
 }
 
 std::string Describe(const CSvpCmd& c) {
@@ -49,32 +49,32 @@ std::string Describe(const CSvpCmd& c) {
   if (!c.IsCommand()) return "";
   if (c.IsRaster()) return Format("raster %s bytes=%" PRIu32, RasterName(c.Code()), c.PayloadLength());
   switch (c.Code()) {
-    case kCmdPlatenSize: return Format("platen %dx%d/600in", p.GetWord(kPlatenWidth), p.GetWord(kPlatenHeight));
+    case SVCMD_PLATENSIZE: return Format("platen %dx%d/600in", p.GetWord(kPlatenWidth), p.GetWord(kPlatenHeight));
     case 0x0005: return Format("prints=%d", p.GetWord(0));
     case 0x0006: return "comment " + Text(p, c.PayloadLength());
-    case kCmdHeadFastMove: return Format("head-fast-move=%d", p.GetByte(0));
-    case kCmdCompression: return Format("compression=%d", p.GetByte(0));
+    case SVCMD_HEADFASTMOVE: return Format("head-fast-move=%d", p.GetByte(0));
+    case SVCMD_COMPRESSION: return Format("compression=%d", p.GetByte(0));
     case 0x0022: return "job-name " + Text(p, c.PayloadLength());
-    case kCmdPrintMode: return Format("print-mode time-flag=%d", p.GetByte(kPrintModeTimeFlag));
-    case kCmdDriverSetting:
+    case SVCMD_PRINTMODE: return Format("print-mode time-flag=%d", p.GetByte(kPrintModeTimeFlag));
+    case SVCMD_DRVSETTING:
       return Format("driver-setting level=%d white-max=%d", p.GetByte(kDriverBlockLevel), p.GetWord(kDriverWhiteMax));
     case 0x0034: return "platen-name " + Text(p, c.PayloadLength());
-    case kCmdStartGraphic:
+    case SVCMD_STARTGRAPHIC:
       return Format(
           "start-graphic colour=%d white=%d code=%d repeat=%d dpi=%dx%d pass=%d pause=%d/%d dots=0x%02x mode=%d",
           p.GetByte(kSgColour), p.GetByte(kSgWhite), p.GetByte(kSgWhiteCode), p.GetByte(kSgRepeat), p.GetWord(6),
           p.GetWord(kSgResolutionY), p.GetByte(kSgPass), p.GetByte(kSgPauseFlag), p.GetByte(kSgPause),
           p.GetByte(kSgDotModes), p.GetByte(kSgBlockMode));
-    case kCmdEndGraphic: return Format("end-graphic first-line=%" PRIu32, p.GetDWord(0));
-    case kCmdDotCount: {
+    case SVCMD_ENDGRAPHIC: return Format("end-graphic first-line=%" PRIu32, p.GetDWord(0));
+    case SVCMD_DOTNUM: {
       vrn7::jobfile::CCmdInk ink;
       ink.GetParam(c);
       return Format("dot-count white-ink=%" PRIu32 " colour-ink=%" PRIu32, ink.whiteInk, ink.colourInk);
     }
-    case kCmdJobLayout: return Format("job-layout records=%" PRIu32, c.PayloadLength() / kLayoutRecord);
-    case kCmdLineNo: return Format("line=%d", p.GetWord(0));
-    case kCmdPreview: return Format("preview bytes=%" PRIu32, c.PayloadLength());
-    case kCmdPreviewPosition: return Format("preview-position=%d", p.GetByte(0));
+    case SVCMD_JOBLAYOUT: return Format("job-layout records=%" PRIu32, c.PayloadLength() / kLayoutRecord);
+    case SVCMD_LINENO: return Format("line=%d", p.GetWord(0));
+    case SVCMD_PREVIEW: return Format("preview bytes=%" PRIu32, c.PayloadLength());
+    case SVCMD_PREVIEWPOSITION: return Format("preview-position=%d", p.GetByte(0));
     default: return "";
   }
 }

@@ -1,15 +1,13 @@
-// vrn7-jobtool dump, time and stack as a user runs them: usage, wrong arguments, missing files,
-// one line of error text, and no output file left behind on failure.
+// vrn7-jobtool dump, time, stack, merge, split and the rewrites as a user runs them: usage, wrong
+// arguments, missing files, one line of error text, and no output file left behind on failure.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <sstream>
 
+#include "cli_run.h"
 #include "job_file_builder.h"
 #include "temp_root.h"
 
@@ -17,35 +15,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct RunResult {
-  int status = -1;
-  std::string out, err;
-};
-
-std::string Slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using vrn7::test::RunResult;
+using vrn7::test::slurp;
 
 RunResult Jobtool(const fs::path& dir, const std::vector<std::string>& args) {
-  std::string cmd = "cd '" + dir.string() + "' && '" VRN7_JOBTOOL_PROGRAM "'";
-  for (const auto& a : args) cmd += " '" + a + "'";
-  cmd += " >stdout.txt 2>stderr.txt";
-  const int rc = std::system(cmd.c_str());
-  RunResult r;
-  r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-  r.out = Slurp(dir / "stdout.txt");
-  r.err = Slurp(dir / "stderr.txt");
-  fs::remove(dir / "stdout.txt");
-  fs::remove(dir / "stderr.txt");
-  return r;
+  return vrn7::test::run(dir, VRN7_JOBTOOL_PROGRAM, args);
 }
 
 int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
-class JobtoolTest : public ::testing::Test {
+class JobtoolRework : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(dir());
@@ -77,7 +56,7 @@ class JobtoolTest : public ::testing::Test {
   vrn7::test::TempRoot root_;
 };
 
-TEST_F(JobtoolTest, FailuresSayOneLineAndLeaveNoOutput) {
+TEST_F(JobtoolRework, FailuresSayOneLineAndLeaveNoOutput) {
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -158,10 +137,10 @@ TEST_F(JobtoolTest, FailuresSayOneLineAndLeaveNoOutput) {
   // A failed stack leaves an existing output as it was.
   std::ofstream(dir() / "keep.svq7") << "old";
   EXPECT_EQ(Jobtool(dir(), {"stack", "c6.svq7", "c5.svq7", "keep.svq7", "--pause", "3"}).status, 1);
-  EXPECT_EQ(Slurp(dir() / "keep.svq7"), "old");
+  EXPECT_EQ(slurp(dir() / "keep.svq7"), "old");
 }
 
-TEST_F(JobtoolTest, MergeSplitAndRewrites) {
+TEST_F(JobtoolRework, MergeSplitAndRewrites) {
   struct Case {
     std::vector<std::string> args;
     std::vector<std::string> outputs;
@@ -188,7 +167,7 @@ TEST_F(JobtoolTest, MergeSplitAndRewrites) {
   EXPECT_NE(Jobtool(dir(), {"dump", "sc.svq7"}).out.find("ink=0x10 blocks=1/1"), std::string::npos);
 }
 
-TEST_F(JobtoolTest, HelpDumpTimeAndStack) {
+TEST_F(JobtoolRework, HelpDumpTimeAndStack) {
   const RunResult help = Jobtool(dir(), {"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* sub : {"dump JOB", "time JOB", "stack FIRST SECOND OUT"})
