@@ -45,7 +45,7 @@ int rasterPlane(std::uint16_t code) {
 
 class Checker {
  public:
-  explicit Checker(std::span<const std::uint8_t> s) : s_(s) {}
+  Checker(std::span<const std::uint8_t> s, const StreamRules& rules) : s_(s), rules_(rules) {}
   StreamInfo run();
 
  private:
@@ -59,6 +59,7 @@ class Checker {
   void checkChecksums();
 
   std::span<const std::uint8_t> s_;
+  StreamRules rules_;
   StreamInfo info_;
   std::size_t cursor_ = 0;  // index into info_.commands
   std::size_t commandsEnd_ = 0;
@@ -170,8 +171,7 @@ void Checker::checkBlock(int index) {
     fail("compression command", cmp->offset);
   bool sawRaster = false;
   bool inLine = false;
-  // Colour and white planes each in their order; a block that carries both (a merged job)
-  // interleaves the two sets line by line.
+  // Planes in their order within a line; with interleaved white, colour and white each in theirs.
   int lastPlane[2] = {-1, -1};
   int lastLine = 0;
   while (true) {
@@ -204,7 +204,7 @@ void Checker::checkBlock(int index) {
     } else if (int plane = rasterPlane(c->code); plane >= 0) {
       if (!inLine) fail("raster line before any line number", c->offset);
       if (c->length < 4) fail("raster command shorter than its offsets", c->offset);
-      int& last = lastPlane[c->code >= 0x5b ? 1 : 0];
+      int& last = lastPlane[rules_.interleavedWhite && c->code >= 0x5b ? 1 : 0];
       if (plane <= last) fail("planes out of order in line " + std::to_string(lastLine), c->offset);
       last = plane;
       sawRaster = true;
@@ -376,15 +376,15 @@ std::vector<const StreamCommand*> StreamInfo::find(std::uint16_t code) const {
   return found;
 }
 
-StreamInfo checkStream(std::span<const std::uint8_t> stream) {
+StreamInfo checkStream(std::span<const std::uint8_t> stream, const StreamRules& rules) {
   auto copy = std::make_shared<const std::vector<std::uint8_t>>(stream.begin(), stream.end());
-  StreamInfo info = Checker(*copy).run();
+  StreamInfo info = Checker(*copy, rules).run();
   info.bytes = std::move(copy);
   return info;
 }
 
-::testing::AssertionResult isValidStream(std::span<const std::uint8_t> stream) {
-  const StreamInfo info = checkStream(stream);
+::testing::AssertionResult isValidStream(std::span<const std::uint8_t> stream, const StreamRules& rules) {
+  const StreamInfo info = checkStream(stream, rules);
   if (info.ok()) return ::testing::AssertionSuccess();
   auto r = ::testing::AssertionFailure();
   r << "job-data stream of " << stream.size() << " bytes breaks " << info.errors.size() << " rule(s):";

@@ -16,6 +16,9 @@ using Bytes = std::vector<std::uint8_t>;
 using vrn7::jobfile::fixture::WalkFile;
 using Walked = vrn7::jobfile::fixture::Walk;
 
+// A merged block alternates colour and white rasters within a line.
+constexpr vrn7::test::StreamRules kMerged{.interleavedWhite = true};
+
 vrn7::test::BuiltBlock Block(vrn7::test::BuiltBlock b, int first, int lines, std::uint8_t compression = 1) {
   b.firstLine = first;
   b.lines = lines;
@@ -72,7 +75,7 @@ TEST_F(MergeTest, LinesInterleaveUnderOneLineCommand) {
     const Walked w = WalkFile(At("m.svq7"));
     EXPECT_EQ(w.result, 0);
     EXPECT_EQ(w.tokens, c.tokens) << c.what;
-    EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(At("m.svq7")))) << c.what;
+    EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(At("m.svq7")), kMerged)) << c.what;
   }
 }
 
@@ -83,7 +86,7 @@ TEST_F(MergeTest, ThreeWhiteBlocksKeepTheFirstTwoAndUpdateTheFooter) {
   white.blocks[2].startGraphic[13] = 0x07;   // white bits and stray colour bits
   ASSERT_EQ(Merge(white, colour), 0);
   const Bytes out = vrn7::test::readBytes(At("m.svq7"));
-  EXPECT_TRUE(vrn7::test::isValidStream(out));
+  EXPECT_TRUE(vrn7::test::isValidStream(out, kMerged));
 
   // The first two blocks byte for byte.
   const Bytes in = vrn7::test::buildJobFile(white);
