@@ -49,6 +49,7 @@ int CMergeSvp::ProcessHeader() {
       if (c.Body().GetWord(kPlatenWidth) != platen_[0] || c.Body().GetWord(kPlatenHeight) != platen_[1])
         return kErrMergePlaten;
     }
+    ClearPreviewMarks(c);  // the merged picture has no preview
     Cmd(kOut).Write(c);
     return 0;
   });
@@ -59,7 +60,7 @@ int CMergeSvp::ProcessHeader() {
 int CMergeSvp::ProcessGraphic() {
   for (int k = 0; k + 1 < blocks_; ++k) {
     const int r = ForRecords(kWhite, SVCMD_ENDGRAPHIC, [&](const CSvpCmd& c) {
-      Cmd(kOut).Write(c);
+      if (!c.Is(SVCMD_PREVIEW)) Cmd(kOut).Write(c);
       return 0;
     });
     if (r < 0) return r;
@@ -205,19 +206,27 @@ int CSplitSvp::ProcessHeader() {
       sawStart = true;
       colour.Copy(c);
       colour.SetFrameByte(kFrameInkLayout, ink & 0xF0);
-      colour.SetFrameByte(kFrameLayoutFlag, 0);
       white.Copy(c);
       white.SetFrameByte(kFrameInkLayout, ink & 0xEF);
-      white.SetFrameByte(kFrameLayoutFlag, 0);
       if (blocks_ > 1) {
         for (int at : {kFrameBlocks, kFrameBlocks2}) {
           colour.SetFrameByte(at, 1);
           white.SetFrameByte(at, static_cast<std::uint8_t>(c.FrameByte(at) - 1));
         }
       }
+      ClearPreviewMarks(white);
+      ClearPreviewMarks(colour);
       for (Output& o : out_) o.framePos = Cmd(o.cmd).File().GetPosition();
       white.Write();
       colour.Write();
+      return 0;
+    }
+    if (c.Is(SVCMD_PREVIEWPOSITION)) {  // the previews are dropped
+      for (CSvpCmd* o : {&white, &colour}) {
+        o->Copy(c);
+        ClearPreviewMarks(*o);
+        o->Write();
+      }
       return 0;
     }
     white.Write(c);

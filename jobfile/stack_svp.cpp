@@ -70,16 +70,14 @@ int CStackSvp::SecondHeader() {
       c.SetFrameByte(kFrameInkLayout, static_cast<std::uint8_t>(c.FrameByte(kFrameInkLayout) | inkLayout_));
       c.SetFrameByte(kFrameBlocks, static_cast<std::uint8_t>(total));
       c.SetFrameByte(kFrameBlocks2, static_cast<std::uint8_t>(total));
-      c.SetFrameByte(kFrameLayoutFlag, 0);
     } else if (c.Is(SVCMD_PLATENSIZE)) {
       if (p.GetWord(kPlatenWidth) != platen_[0] || p.GetWord(kPlatenHeight) != platen_[1])
         return pxf_ ? kErrPxfPlaten : kErrStackPlaten;
-    } else if (c.Is(SVCMD_PREVIEWPOSITION)) {
-      c.Body().SetByte(0, 0);  // previews are dropped: none stands ahead of the blocks any more
     } else if (c.Is(SVCMD_DRVSETTING) && !pxf_) {
       p.SetByte(kDriverBlockLevel, static_cast<std::uint8_t>(p.GetByte(kDriverBlockLevel) + driverLevel_));
       p.SetWord(kDriverWhiteMax, static_cast<std::uint16_t>(p.GetWord(kDriverWhiteMax) + driverWhiteMax_));
     }
+    ClearPreviewMarks(c);  // the previews are dropped
     out.Write(c);
     return 0;
   });

@@ -48,6 +48,11 @@ int CSvpTool::CheckStartFrame(int in) const {
   return 0;
 }
 
+void ClearPreviewMarks(CSvpCmd& record) {
+  if (record.IsStartFrame()) record.SetFrameByte(kFrameLayoutFlag, 0);
+  if (record.Is(SVCMD_PREVIEWPOSITION)) record.Body().SetByte(0, 0);
+}
+
 void SetFooterSize(CSvpCmd& endFrame, std::int64_t footer) {
   const auto v = static_cast<std::uint64_t>(footer);
   for (int i = 0; i < 4; ++i)

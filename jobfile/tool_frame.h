@@ -62,6 +62,10 @@ inline constexpr int kPrintModeTimeFlag = 2;
 inline constexpr int kDriverBlockLevel = 14;
 inline constexpr int kDriverWhiteMax = 23;  // big-endian 16-bit
 
+// A tool that drops the previews also clears the marks that announce one: start-frame byte 15
+// and the preview-position command. Other records are left alone.
+void ClearPreviewMarks(CSvpCmd& record);
+
 // Bytes 12-15 of an end frame: big-endian footer size.
 void SetFooterSize(CSvpCmd& endFrame, std::int64_t footer);
 

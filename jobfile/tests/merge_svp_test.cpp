@@ -110,6 +110,18 @@ TEST_F(MergeTest, ThreeWhiteBlocksKeepTheFirstTwoAndUpdateTheFooter) {
   EXPECT_EQ(w.dots.colourInk, 50u);
 }
 
+TEST_F(MergeTest, PreviewsGoWithTheirMarks) {
+  for (std::uint8_t flag : {1, 2}) {
+    BuiltJob white = vrn7::test::whiteJob(2);
+    white.layoutFlag = flag;
+    ASSERT_EQ(Merge(white, vrn7::test::colourJob(1)), 0) << int(flag);
+    const Walked w = WalkFile(At("m.svq7"));
+    EXPECT_EQ(w.count.count(SVCMD_PREVIEW), 0u) << int(flag);
+    EXPECT_EQ(w.startFrame[15], 0) << int(flag);
+    EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(At("m.svq7")), kMerged)) << int(flag);
+  }
+}
+
 TEST_F(MergeTest, RefusedJobs) {
   struct Case {
     const char* what;

@@ -3,7 +3,9 @@
 
 #include "job_file_builder.h"
 #include "pipeline_job_file.h"
+#include "merge_svp.h"
 #include "print_time.h"
+#include "rewrite_svp.h"
 #include "stack_svp.h"
 #include "stream_checker.h"
 #include "temp_root.h"
@@ -75,6 +77,31 @@ TEST(PipelineJobFiles, WalkEndToEndCopyExactlyAndStack) {
   ASSERT_EQ(s.Process(20), 0);
   s.Close();
   EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(root.root() / "s.svq7")));
+}
+
+// The pipeline writes a white-and-colour page as one block that carries both: split gives each
+// output its part; reversal has no order to reverse and refuses it.
+TEST(PipelineJobFiles, OneBlockOfWhiteAndColour) {
+  vrn7::test::TempRoot root;
+  root.writeDefaultData();
+  vrn7::pagejob::JobSettings js;
+  js.inkSet = 2;
+  js.resolution = 1;
+  const auto in = root.root() / "wc.svq7", w = root.root() / "w.svq7", c = root.root() / "c.svq7";
+  vrn7::test::writeBytes(in, vrn7::jobfile::fixture::PipelineJobFile(js, 200));
+  CSplitSvp s;
+  ASSERT_EQ(s.Open(in.c_str(), w.c_str(), c.c_str()), 0);
+  ASSERT_EQ(s.Process(), 0);
+  s.Close();
+  for (const auto& out : {w, c}) {
+    const vrn7::test::StreamInfo info = vrn7::test::checkStream(vrn7::test::readBytes(out));
+    EXPECT_TRUE(info.ok()) << out << ": " << (info.errors.empty() ? "" : info.errors[0]);
+    ASSERT_EQ(info.blocks.size(), 1u);
+    EXPECT_GT(info.blocks[0].rasterCount, 0);
+  }
+  CReversalSvp r;
+  ASSERT_EQ(r.Open(in.c_str(), (root.root() / "r.svq7").c_str()), 0);
+  EXPECT_EQ(r.Process(1), kErrReversalBlock);
 }
 
 }  // namespace
