@@ -290,6 +290,11 @@ std::vector<ui::PrinterRef> PrinterOps::getPrinterList() {
   return zdPrinter_.getList(std::string(kModelName));
 }
 
+std::vector<ui::PrinterRef> PrinterOps::refreshPrinterList() {
+  if (services_.app.shiftAndControlHeld()) state_.demoMode = true;
+  return getPrinterList();
+}
+
 std::string PrinterOps::getPrinterName(const ui::PrinterRef& printer) const {
   return printer ? ui::ZdPrinter::getName(*printer) : std::string(kVirtualPrinter);
 }

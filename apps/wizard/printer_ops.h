@@ -105,6 +105,8 @@ class PrinterOps : public PrinterChecks {
   int getLocalTime(std::string& utcTime, std::int64_t& utcOffset);
 
   std::vector<ui::PrinterRef> getPrinterList();
+  // What a refresh of a printer list shows: Shift and Control held switch demo mode on first.
+  std::vector<ui::PrinterRef> refreshPrinterList();
   std::string getPrinterName(const ui::PrinterRef& printer) const;
   std::string getPrinterAddress(const ui::PrinterRef& printer);
   int getDriverCustom() const;

@@ -371,6 +371,23 @@ TEST_F(PrinterOpsTest, DemoModeAnswersWithoutTheLibraryOrThePrintSystem) {
   EXPECT_TRUE(fakes.printSystem.checked.empty());
 }
 
+TEST_F(PrinterOpsTest, RefreshWithShiftAndControlSwitchesDemoModeOnForGood) {
+  auto press = std::make_shared<ui::Printer>();
+  press->queue = "vrn7_usb";
+  press->name = "Bench";
+  press->makeAndModel = kModelName;
+  press->deviceUri = "usb://Quarnel/VRN-735";
+  fakes.printSystem.queues = {press};
+  fakes.printSystem.usbOnline["vrn7_usb"] = true;
+  EXPECT_EQ(ops.refreshPrinterList(), std::vector<ui::PrinterRef>{press});
+  EXPECT_FALSE(state.demoMode);
+  fakes.app.shiftAndControl = true;
+  EXPECT_EQ(ops.refreshPrinterList(), std::vector<ui::PrinterRef>{nullptr});
+  fakes.app.shiftAndControl = false;
+  EXPECT_EQ(ops.refreshPrinterList(), std::vector<ui::PrinterRef>{nullptr}) << "demo mode stays on";
+  EXPECT_TRUE(state.demoMode);
+}
+
 std::string slurp(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
