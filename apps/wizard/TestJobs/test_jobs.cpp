@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "page_job.h"
 
@@ -10,7 +11,7 @@ namespace {
 
 constexpr int kPage7x8 = 4;  // the smallest platen: small jobs, the pattern fits on every platen
 // Job time in the stream, fixed so that a build makes the same bytes every time.
-constexpr std::uint32_t kJobTime = 0x6F000000;
+constexpr std::uint32_t kJobTime = 1767225600;  // 2026-01-01 00:00 UTC
 std::uint32_t fixedClock() { return kJobTime; }
 
 struct Rgba {
@@ -128,6 +129,8 @@ std::vector<std::uint8_t> makeTestJob(const TestJob& job, std::string& error) {
   _PRINT_INFO print{};
   _OUTPUT_INFO out{};
   if (!pagejob::MakeRecords(js, print, out, error)) return {};
+  std::memset(print.jobName, 0, sizeof print.jobName);
+  std::memcpy(print.jobName, job.name, std::min(std::strlen(job.name), sizeof print.jobName - 1));
   const int w = pagejob::PageWidth(print, out), h = pagejob::PageHeight(print, out);
   Canvas canvas(w, h, w / 7);
   const bool white = job.inkSet == 1, withWhite = job.inkSet == 2;
