@@ -327,6 +327,19 @@ int Pipeline::Close() {
   return failure_ != 0 ? failure_ : result;
 }
 
+std::unique_ptr<transfile::Writer> Pipeline::OpenTransWriter(int width, int resolution, int pageSize,
+                                                             int* err) const {
+  int dummy = 0;
+  if (err == nullptr) err = &dummy;
+  try {
+    // Without a header encoder the writer exists but never writes.
+    return transfile::openWriter(hasHeaderEncoder() ? callback_ : nullptr, user_, width, resolution, pageSize, err);
+  } catch (...) {
+    *err = transfile::kErrEncoder;
+    return nullptr;
+  }
+}
+
 }  // namespace vrn7::img
 
 namespace {
@@ -382,14 +395,7 @@ void* OpenSVMakeTransFileParam(void* imgProcess, int width, int resolution, int 
     *err = vrn7::img::transfile::kErrEncoder;
     return vrn7::img::failedHandle();
   }
-  try {
-    // Without a header encoder the writer exists but never writes.
-    auto w = vrn7::img::transfile::openWriter(p->hasHeaderEncoder() ? p->callback() : nullptr,
-                                              p->user(), width, resolution, pageSize, err);
-    if (!w) return vrn7::img::failedHandle();
-    return w.release();
-  } catch (...) {
-    *err = vrn7::img::transfile::kErrEncoder;
-    return vrn7::img::failedHandle();
-  }
+  auto w = p->OpenTransWriter(width, resolution, pageSize, err);
+  if (!w) return vrn7::img::failedHandle();
+  return w.release();
 }

@@ -48,6 +48,9 @@ class Pipeline {
                    int firstLine, signed char whiteSet, signed char noColourMatch);
   int EndPage(signed char whiteSet);
   int Close();
+  // Trans-file writer of a trans-mode-1 page: sends through this pipeline's send callback (a
+  // pipeline without header encoder gives a writer that never writes). Null with *err on failure.
+  std::unique_ptr<transfile::Writer> OpenTransWriter(int width, int resolution, int pageSize, int* err) const;
 
   const PageLayout& layout() const { return layout_; }
   int blocks() const { return blocks_; }

@@ -96,6 +96,49 @@ bool CreateCacheFile(std::string_view extension, int firstId, CacheFile* out) {
   return false;
 }
 
+CacheJobFile::~CacheJobFile() {
+  if (stream_ || markFd_ >= 0) finish(false);
+}
+
+bool CacheJobFile::createNext(int firstId) {
+  CacheFile file;
+  if (!MakeCacheFolder() || !CreateCacheFile(kJobFileExtension, firstId, &file)) return false;
+  id_ = file.id;
+  path_ = file.path;
+  return attach(file.fd);
+}
+
+bool CacheJobFile::createNamed(const std::string& id) {
+  path_ = img::cacheFile(id + std::string(kJobFileExtension));
+  if (!MakeCacheFolder()) return false;
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path_.c_str(), flags, kNewFileMode);
+  // unlink() removes a link itself, never what it points to.
+  if (fd < 0 && errno == EEXIST && ::unlink(path_.c_str()) == 0) fd = ::open(path_.c_str(), flags, kNewFileMode);
+  return fd >= 0 && attach(fd);
+}
+
+bool CacheJobFile::attach(int fd) {
+  markFd_ = ::dup(fd);
+  stream_ = markFd_ >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (stream_) return true;
+  const int saved = errno;
+  ::close(fd);
+  finish(false);
+  errno = saved;
+  return false;
+}
+
+bool CacheJobFile::finish(bool good) {
+  if (stream_ && std::fclose(stream_) != 0) good = false;
+  stream_ = nullptr;
+  if (good && (markFd_ < 0 || ::fchmod(markFd_, kJobFileCompleteMode) != 0)) good = false;
+  if (!good && !path_.empty()) ::unlink(path_.c_str());
+  if (markFd_ >= 0) ::close(markFd_);
+  markFd_ = -1;
+  return good;
+}
+
 BandFileWriter::~BandFileWriter() {
   if (fd_ >= 0) ::close(fd_);
 }

@@ -86,39 +86,6 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
-// Job file for the viewer: "<cache folder><job id>.svq7", made by us alone, never through a link.
-struct JobFile {
-  std::string path;
-  std::FILE* stream = nullptr;
-  int markFd = -1;  // sets the completion mode after the stream is closed
-
-  ~JobFile() {
-    if (stream) std::fclose(stream);
-    if (markFd >= 0) ::close(markFd);
-  }
-  bool create(const std::string& jobId) {
-    if (!printapi::MakeCacheFolder()) return false;
-    path = img::cacheFile(jobId + std::string(printapi::kJobFileExtension));
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags, printapi::kNewFileMode);
-    if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), flags, printapi::kNewFileMode);
-    if (fd < 0) return false;
-    markFd = ::dup(fd);
-    stream = ::fdopen(fd, "wb");
-    if (!stream) ::close(fd);
-    return stream && markFd >= 0;
-  }
-  // Closes the stream; the file gets mode 0777 (complete) only when everything went well, and is
-  // removed otherwise.
-  bool finish(bool good) {
-    if (stream && std::fclose(stream) != 0) good = false;
-    stream = nullptr;
-    if (good && ::fchmod(markFd, printapi::kJobFileCompleteMode) != 0) good = false;
-    if (!good) ::unlink(path.c_str());
-    return good;
-  }
-};
-
 // CUPS raster from the input: the first page, in bands of 600 lines.
 int ReadRaster(CZDApi& api, std::span<const char* const> argv, const FilterIo& io, const Log& log) {
   FdCloser own;
@@ -291,19 +258,21 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   }
 
   const bool fileOutput = queue.find(printapi::kFileOutputQueueMark) != std::string::npos;
-  JobFile jobFile;
+  // Job file for the viewer: "<cache folder><job id>.svq7".
+  printapi::CacheJobFile jobFile;
   std::FILE* output = io.output;
   if (fileOutput) {
     if (!allDigits(jobId)) {
       log("ERROR: job id \"%s\" is not a number", jobId.c_str());
       return kRunBadJobId;
     }
-    if (!jobFile.create(jobId)) {
-      log("DEBUG: fopen error = %s", jobFile.path.c_str());
-      log("ERROR: cannot create the job file %s: %s", jobFile.path.c_str(), std::strerror(errno));
+    if (!jobFile.createNamed(jobId)) {
+      const int error = errno;
+      log("DEBUG: fopen error = %s", jobFile.path().c_str());
+      log("ERROR: cannot create the job file %s: %s", jobFile.path().c_str(), std::strerror(error));
       return kRunNoJobFile;
     }
-    output = jobFile.stream;
+    output = jobFile.stream();
   }
 
   rc = api.OpenPrinter(record, output, fileOutput);

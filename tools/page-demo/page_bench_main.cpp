@@ -75,15 +75,14 @@ int RunOne(vrn7::pagejob::JobSettings js, int lines) {
     std::fprintf(stderr, "pipeline_page_bench: %s\n", error.c_str());
     return 1;
   }
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
+  vrn7::printapi::JobRecords records;
   vrn7::printapi::SetEnvironProvider(FixedEnviron);
-  if (!MakeRecords(js, print, out, error, false)) {
+  if (!MakeRecords(js, records, error, false)) {
     std::fprintf(stderr, "pipeline_page_bench: %s\n", error.c_str());
     return 1;
   }
-  const int w = PageWidth(print, out);
-  const int h = lines > 0 ? lines : PageHeight(print, out);
+  const int w = records.pageWidth;
+  const int h = lines > 0 ? lines : records.pageHeight;
   std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * 4);
   int made = -1;
   const LineSource source = [&](int y) -> const std::uint8_t* {
@@ -101,7 +100,7 @@ int RunOne(vrn7::pagejob::JobSettings js, int lines) {
 
   JobSink sink(nullptr);
   const auto t0 = std::chrono::steady_clock::now();
-  const PageRun run = RunPage(w, h, print, out, sink, source, 64, FixedClock);
+  const PageRun run = RunPage(records, h, sink, source, 64, FixedClock);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - genSeconds;
   if (!root.empty()) std::filesystem::remove_all(root);
