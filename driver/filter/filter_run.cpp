@@ -153,7 +153,7 @@ int ReadRaster(CZDApi& api, std::span<const char* const> argv, const FilterIo& i
 
 // Bands from the print interface's band file; the file is deleted once the page has ended.
 int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, const Log& log) {
-  const std::string path = img::cacheFile(std::to_string(options.IntegerOption("SvJobID")) +
+  const std::string path = img::cacheFile(std::to_string(options.IntegerOption(printapi::kJobIdKey)) +
                                           std::string(printapi::kBandExtension));
   WaitFileSize(path, 0, io.bandWait, io.cancel);
   FdCloser fd{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
