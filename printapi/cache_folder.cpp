@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "byte_order.h"
+#include "full_io.h"
 #include "paths.h"
 
 namespace vrn7::printapi {
@@ -31,21 +33,6 @@ bool isOurName(std::string_view name, std::string_view extension) {
   for (char ch : name)
     if (ch < '0' || ch > '9') return false;
   return true;
-}
-
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-void putHost32(std::span<std::uint8_t> out, std::size_t offset, std::int32_t value) {
-  // Host byte order by definition of the band file (little-endian on the supported machines).
-  std::memcpy(out.data() + offset, &value, sizeof value);
 }
 
 }  // namespace
@@ -146,7 +133,7 @@ BandFileWriter::~BandFileWriter() {
 bool BandFileWriter::writeRecord(std::span<const std::uint8_t> header, std::span<const std::uint8_t> body) {
   if (fd_ < 0 || ::fchmod(fd_, kBandWritingMode) != 0) return false;
   // write() has put the bytes where every reader sees them: no flush needed before the mode.
-  if (!writeAll(fd_, header) || !writeAll(fd_, body)) return false;
+  if (!WriteFull(fd_, header) || !WriteFull(fd_, body)) return false;
   return ::fchmod(fd_, kBandReadableMode) == 0;
 }
 
@@ -155,10 +142,11 @@ bool BandFileWriter::writeBand(int width, int rows, int firstRow, std::span<cons
   std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * kBandBytesPerPixel;
   if (pixels.size() < size) return false;
   std::array<std::uint8_t, kBandHeaderSize> header{};
-  putHost32(header, 0, width);
-  putHost32(header, 4, rows);
-  putHost32(header, 8, kBandBytesPerPixel);
-  putHost32(header, 12, firstRow);
+  // Host byte order by definition of the band file (little-endian on the supported machines).
+  putNative32(header, 0, static_cast<std::uint32_t>(width));
+  putNative32(header, 4, static_cast<std::uint32_t>(rows));
+  putNative32(header, 8, static_cast<std::uint32_t>(kBandBytesPerPixel));
+  putNative32(header, 12, static_cast<std::uint32_t>(firstRow));
   return writeRecord(header, pixels.first(size));
 }
 

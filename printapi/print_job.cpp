@@ -17,6 +17,7 @@
 #include "process_list.h"
 #include "settings_job.h"
 #include "settings_plist.h"
+#include "unique_fd.h"
 
 namespace vrn7::printapi {
 namespace {
@@ -24,10 +25,6 @@ namespace {
 constexpr std::size_t kRgbBytes = 3;
 constexpr std::size_t kRgbaBytes = 4;
 constexpr unsigned char kFixedWhite = 254;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 struct PrintJob {
   std::uint32_t magic = kPrintJobMagic;
@@ -37,7 +34,7 @@ struct PrintJob {
   bool whiteInk = false;
   bool colorOnly = false;
   std::unique_ptr<JobSession> session;                 // pipeline road
-  std::unique_ptr<std::FILE, FileCloser> output;       // a job file at the caller's path
+  UniqueFile output;                                    // a job file at the caller's path
   std::unique_ptr<CacheJobFile> cacheJobFile;          // a job file for the viewer
   std::unique_ptr<BandFileWriter> band;
   std::unique_ptr<SettingsJob> settingsJob;

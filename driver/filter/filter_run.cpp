@@ -18,9 +18,11 @@
 
 #include "cache_folder.h"
 #include "filter_options.h"
+#include "full_io.h"
 #include "paths.h"
 #include "ppd_file.h"
 #include "print_job.h"
+#include "unique_fd.h"
 #include "zd_api.h"
 
 namespace vrn7::filter {
@@ -52,12 +54,6 @@ class Log {
 struct RasterCloser {
   void operator()(cups_raster_t* r) const { cupsRasterClose(r); }
 };
-struct FdCloser {
-  int fd = -1;
-  ~FdCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // An enumerated header field as the number in the stream: any value may arrive there.
 template <class E>
@@ -88,16 +84,16 @@ bool allDigits(std::string_view s) {
 
 // CUPS raster from the input: the first page, in bands of 600 lines.
 int ReadRaster(CZDApi& api, std::span<const char* const> argv, const FilterIo& io, const Log& log) {
-  FdCloser own;
+  UniqueFd own;
   int fd = io.input;
   if (argv.size() == kArgsWithFile) {
-    own.fd = ::open(argv[6], O_RDONLY | O_CLOEXEC);
-    if (own.fd < 0) {
+    own.reset(::open(argv[6], O_RDONLY | O_CLOEXEC));
+    if (!own) {
       log("ERROR: Unable to open raster file - %s", std::strerror(errno));
       std::this_thread::sleep_for(kRasterFileRetryPause);
       return kRunUsage;
     }
-    fd = own.fd;
+    fd = own.get();
   }
   std::unique_ptr<cups_raster_t, RasterCloser> ras(cupsRasterOpen(fd, CUPS_RASTER_READ));
   if (!ras) {
@@ -156,9 +152,9 @@ int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, c
   const std::string path = img::cacheFile(std::to_string(options.IntegerOption(printapi::kJobIdKey)) +
                                           std::string(printapi::kBandExtension));
   WaitFileSize(path, 0, io.bandWait, io.cancel);
-  FdCloser fd{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
-  log("DEBUG: band::open() = %d", fd.fd);
-  if (fd.fd < 0) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  log("DEBUG: band::open() = %d", fd.get());
+  if (!fd) {
     log("ERROR: no band file %s", path.c_str());
     return kRunNoBandFile;
   }
@@ -167,13 +163,7 @@ int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, c
     const bool ready = WaitFileSize(path, consumed + static_cast<long long>(kBandHeaderSize), io.bandWait, io.cancel);
     if (cancelled(io)) return 0;
     unsigned char raw[kBandHeaderSize] = {};
-    ssize_t got = 0;
-    while (got < static_cast<ssize_t>(kBandHeaderSize)) {
-      ssize_t n = ::read(fd.fd, raw + got, kBandHeaderSize - static_cast<std::size_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += n;
-    }
+    const auto got = static_cast<ssize_t>(ReadFull(fd.get(), raw));
     const BandHeader h = DecodeBandHeader(raw);
     log("DEBUG: band::read() = %d , size=(%d,%d) y=%d", static_cast<int>(got), h.width, h.rows, h.startRow);
     if (got < static_cast<ssize_t>(kBandHeaderSize)) {
@@ -195,13 +185,7 @@ int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, c
       log("ERROR: no memory for a band of %zu bytes", *bytes);
       return kRunNoBuffer;
     }
-    std::size_t have = 0;
-    while (have < pixels.size()) {
-      ssize_t n = ::read(fd.fd, pixels.data() + have, pixels.size() - have);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      have += static_cast<std::size_t>(n);
-    }
+    const std::size_t have = ReadFull(fd.get(), pixels);
     log("DEBUG: band::read() = %zu", have);
     if (have < pixels.size()) {
       log("ERROR: %s: band at row %d cut short", path.c_str(), h.startRow);

@@ -1,19 +1,21 @@
 // vrn7-autoset [--ink N] [--white-type N] [--res N] [--highlight N] [--black-grid] [--fixed]
 // Runs the automatic setting on a job with these settings and prints what it chose, one
 // key=value per line. Exits 1 with the result code when the setting fails.
-#include <charconv>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
 #include "auto_setting.h"
+#include "cli_number.h"
 
 namespace {
 
 bool number(const char* s, int& v) {
-  const std::string_view t(s);
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  return ec == std::errc() && end == t.data() + t.size();
+  long long n = 0;
+  if (!vrn7::cli::ParseNumber(s, INT_MIN, INT_MAX, n)) return false;
+  v = static_cast<int>(n);
+  return true;
 }
 
 int usage() {

@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "cli_number.h"
 #include "datagen.h"
 #include "environ.h"
 #include "page_job.h"
@@ -125,7 +127,8 @@ int main(int argc, char** argv) {
     const std::string k = argv[i];
     if (k == "--res") res = std::strcmp(argv[i + 1], "1200") == 0 ? 1 : 0;
     if (k == "--ink") js.inkSet = std::strcmp(argv[i + 1], "colour") == 0 ? 0 : 2;
-    if (k == "--lines") lines = std::atoi(argv[i + 1]);
+    if (k == "--lines" && !vrn7::cli::NumberOption("pipeline_page_bench", "--lines", argv[i + 1], 0, INT_MAX, lines))
+      return 2;
   }
   int failed = 0;
   for (int r : {0, 1}) {

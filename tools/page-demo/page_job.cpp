@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "byte_order.h"
 #include "option.h"
 #include "option_check.h"
 
@@ -21,12 +22,6 @@ constexpr std::uint16_t kCmdPreview = 0x0065;
 constexpr std::size_t kLayoutBody = 32;
 constexpr std::size_t kDotEntry = 16;
 
-std::uint32_t Be32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-std::uint16_t Be16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
 }  // namespace
 
 bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
@@ -195,27 +190,28 @@ bool Summarise(std::span<const std::uint8_t> st, StreamSummary& s, std::string& 
       error = "no command at offset " + std::to_string(at);
       return false;
     }
-    const std::uint16_t code = Be16(&st[at + 2]);
-    const std::uint32_t len = Be32(&st[at + 4]);
+    const std::uint16_t code = getBe16(st, at + 2);
+    const std::uint32_t len = getBe32(st, at + 4);
     if (len > st.size() - at - kCommandHeader) {
       error = "command beyond the stream at offset " + std::to_string(at);
       return false;
     }
-    const std::uint8_t* payload = &st[at + kCommandHeader];
+    const std::size_t body = at + kCommandHeader;
+    const std::uint8_t* payload = &st[body];
     if (code == kCmdJobLayout) {
       for (std::size_t b = 0; b + kLayoutBody <= len; b += kLayoutBody) {
         BlockSummary blk;
         std::memcpy(blk.startGraphic.data(), payload + b, 16);
-        blk.size = Be32(payload + b + 16);
-        blk.firstLine = Be16(payload + b + 22);
-        blk.lineCount = Be32(payload + b + 24);
+        blk.size = getBe32(st, body + b + 16);
+        blk.firstLine = getBe16(st, body + b + 22);
+        blk.lineCount = getBe32(st, body + b + 24);
         s.layout.push_back(blk);
       }
     } else if (code == kCmdDotNum && len >= 8 * kDotEntry + 8) {
       for (std::size_t e = 0; e < 8; ++e)
-        for (std::size_t k = 0; k < 3; ++k) s.dots[e][k] = Be32(payload + e * kDotEntry + 4 + 4 * k);
-      s.whiteInk = Be32(payload + 8 * kDotEntry);
-      s.colourInk = Be32(payload + 8 * kDotEntry + 4);
+        for (std::size_t k = 0; k < 3; ++k) s.dots[e][k] = getBe32(st, body + e * kDotEntry + 4 + 4 * k);
+      s.whiteInk = getBe32(st, body + 8 * kDotEntry);
+      s.colourInk = getBe32(st, body + 8 * kDotEntry + 4);
     } else if (code == kCmdPreview) {
       s.preview.assign(payload, payload + len);
     }
