@@ -80,13 +80,11 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
     p->encoders_.push_back(e);
   }
   for (int b = 0; b < layout.blocks && b + p->lead_ < static_cast<int>(p->encoders_.size()); ++b) {
-    void* bo = OpenSVSetNLineParam(layout.layers[b], p->planeBytes_,
-                                   static_cast<BINARIZATION_TYPE>(out.binarizationType),
-                                   static_cast<COMPRESSION_TYPE>(print.compressionType),
-                                   print.compressionRatio, out.whiteData, out.planeMask,
-                                   out.dotSizeMask, p->BlockEncoder(b), &stageErr);
-    if (isBadHandle(bo)) break;
-    p->bandOutputs_.push_back(bo);
+    if (p->planeBytes_ < 0) break;
+    p->bandOutputs_.push_back(std::make_unique<BandOutput>(
+        layout.layers[b], p->planeBytes_, static_cast<BINARIZATION_TYPE>(out.binarizationType),
+        static_cast<COMPRESSION_TYPE>(print.compressionType), print.compressionRatio, out.planeMask,
+        out.dotSizeMask, p->BlockEncoder(b)));
   }
   if (out.previewPosition != kPreviewNone) {
     p->preview_ = std::make_unique<PagePreview>(PreviewSettingsFor(print, out), width);
@@ -144,7 +142,8 @@ int Pipeline::Fail(int rc) {
 int Pipeline::SendLine(signed char whiteSet) {
   _LINE_ORDERING_DATA* line = bandMaker_->output();
   for (int b = 0; b < blocks_; ++b) {
-    const int rc = SVSet_N_LineData(bandOutputs_[static_cast<std::size_t>(b)], line, whiteSet);
+    if (line == nullptr) return kErrBandLineShape;
+    const int rc = bandOutputs_[static_cast<std::size_t>(b)]->line(*line, whiteSet != 0);
     if (rc < 0) return rc;
   }
   return kOk;
@@ -207,8 +206,7 @@ int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel,
 void Pipeline::InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const {
   sums.fill(0);
   for (int b = 0; b < blocks_; ++b) {
-    const unsigned int* dots = SVGetDotNum(bandOutputs_[static_cast<std::size_t>(b)]);
-    if (dots == nullptr) continue;
+    const unsigned int* dots = bandOutputs_[static_cast<std::size_t>(b)]->dots().data();
     const _LAYER_INFO& l = layout_.layers[static_cast<std::size_t>(b)];
     const float whiteWeight = WhiteStepInkWeight(l.whiteStep);
     for (int j = 0; j < kDotCounters; ++j) {
@@ -240,7 +238,8 @@ int Pipeline::Footer(signed char whiteSet) {
   }
   _LINE_ORDERING_DATA* line = bandMaker_->output();
   for (int b = 0; b < blocks_; ++b) {
-    rc = SVSet_N_EmpryLineData(bandOutputs_[static_cast<std::size_t>(b)], line, whiteSet);
+    if (line == nullptr) return kErrBandLineShape;
+    rc = bandOutputs_[static_cast<std::size_t>(b)]->emptyLine(*line, whiteSet != 0);
     if (rc < 0) return rc;
   }
   for (int b = 0; b < blocks_; ++b) {
@@ -307,10 +306,7 @@ int Pipeline::Close() {
   bandMaker_.reset();
   result = makerRc < 0 ? makerRc : endRc;
   for (std::size_t i = 0; i < std::max(encoders_.size(), bandOutputs_.size()); ++i) {
-    if (i < bandOutputs_.size()) {
-      const int rc = CloseSVSetNLineParam(bandOutputs_[i]);
-      if (rc < 0) result = rc;
-    }
+    if (i < bandOutputs_.size()) bandOutputs_[i].reset();
     if (i < encoders_.size()) {
       const int rc = CloseSVSendCmd(encoders_[i]);
       if (rc < 0) result = rc;
@@ -343,15 +339,32 @@ std::unique_ptr<transfile::Writer> Pipeline::OpenTransWriter(int width, int reso
 }  // namespace vrn7::img
 
 namespace {
-vrn7::img::Pipeline* PipelineOf(void* h) {
-  return vrn7::img::isBadHandle(h) ? nullptr : static_cast<vrn7::img::Pipeline*>(h);
+using vrn7::img::Pipeline;
+
+Pipeline* PipelineOf(void* h) {
+  if (vrn7::img::isBadHandle(h)) return nullptr;
+  auto* p = static_cast<Pipeline*>(h);
+  return p->tagged() ? p : nullptr;
+}
+
+// The one call pattern of the exported pipeline functions: a handle that is not a pipeline gives
+// `badHandle`, an exception from a stage kErrPipelineFailed (the page stays unfinished).
+template <typename F>
+int Call(void* h, int badHandle, F&& f) noexcept {
+  Pipeline* p = PipelineOf(h);
+  if (p == nullptr) return badHandle;
+  try {
+    return f(*p);
+  } catch (...) {
+    return vrn7::img::kErrPipelineFailed;
+  }
 }
 }  // namespace
 
 void* OpenSVImgProcessParam(int width, void* user, SV_SEND_CALLBACK callback, int* err,
                             _PRINT_INFO print, _OUTPUT_INFO out) {
   try {
-    auto p = vrn7::img::Pipeline::Open(width, user, callback, print, out, err);
+    auto p = Pipeline::Open(width, user, callback, print, out, err);
     if (!p) return vrn7::img::failedHandle();
     return p.release();
   } catch (...) {
@@ -362,28 +375,26 @@ void* OpenSVImgProcessParam(int width, void* user, SV_SEND_CALLBACK callback, in
 
 int SVImgProcess(void* h, unsigned char* rgb, _SV_IMAGE_INFO info, int firstLine,
                  signed char whiteSet, signed char noColourMatch) {
-  auto* p = PipelineOf(h);
-  if (p == nullptr) return vrn7::img::kErrPipelineProcessHandle;
-  return p->ProcessStrip(rgb, 3, info, firstLine, whiteSet, noColourMatch);
+  return Call(h, vrn7::img::kErrPipelineProcessHandle,
+              [&](Pipeline& p) { return p.ProcessStrip(rgb, 3, info, firstLine, whiteSet, noColourMatch); });
 }
 
 int SVImgProcess_RGBA(void* h, unsigned char* rgba, _SV_IMAGE_INFO info, int firstLine,
                       signed char whiteSet, signed char noColourMatch) {
-  auto* p = PipelineOf(h);
-  if (p == nullptr) return vrn7::img::kErrPipelineProcessHandle;
-  return p->ProcessStrip(rgba, 4, info, firstLine, whiteSet, noColourMatch);
+  return Call(h, vrn7::img::kErrPipelineProcessHandle,
+              [&](Pipeline& p) { return p.ProcessStrip(rgba, 4, info, firstLine, whiteSet, noColourMatch); });
 }
 
 int SVEndPage(void* h, signed char whiteSet) {
-  auto* p = PipelineOf(h);
-  if (p == nullptr) return vrn7::img::kErrPipelineEndPageHandle;
-  return p->EndPage(whiteSet);
+  return Call(h, vrn7::img::kErrPipelineEndPageHandle, [&](Pipeline& p) { return p.EndPage(whiteSet); });
 }
 
 int CloseSVImgProcessParam(void* h) {
-  std::unique_ptr<vrn7::img::Pipeline> p(PipelineOf(h));
-  if (!p) return vrn7::img::kErrPipelineCloseHandle;
-  return p->Close();
+  return Call(h, vrn7::img::kErrPipelineCloseHandle, [](Pipeline& p) {
+    std::unique_ptr<Pipeline> owned(&p);
+    owned->untag();
+    return owned->Close();
+  });
 }
 
 void* OpenSVMakeTransFileParam(void* imgProcess, int width, int resolution, int pageSize,

@@ -27,9 +27,12 @@ inline constexpr int kErrPipelineWidth = -24;
 inline constexpr int kErrPipelineOpen = -25;
 inline constexpr int kErrPipelineStrip = -26;     // strip wider than the page, or a bad shape
 inline constexpr int kErrPipelineNotEnded = -27;  // close without a page end: no footer written
+inline constexpr int kErrPipelineFailed = -28;    // a stage gave up unexpectedly (out of memory)
 
 // Widest page: a whole line in dots still fits a 16-bit offset field.
 inline constexpr int kMaxPageWidth = 0xFFF8;
+
+class BandOutput;
 
 class Pipeline {
  public:
@@ -57,6 +60,9 @@ class Pipeline {
   void* user() const { return user_; }
   SV_SEND_CALLBACK callback() const { return callback_; }
   bool hasHeaderEncoder() const { return !encoders_.empty(); }
+  // The exported functions take a pipeline handle only when it carries this tag.
+  bool tagged() const { return tag_ == kTag; }
+  void untag() { tag_ = 0; }
 
  private:
   int Fail(int rc);
@@ -65,6 +71,8 @@ class Pipeline {
   int Footer(signed char whiteSet);
   void InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const;
 
+  static constexpr std::uint32_t kTag = 0x53564950u;
+  std::uint32_t tag_ = kTag;
   void* user_ = nullptr;
   SV_SEND_CALLBACK callback_ = nullptr;
   int width_ = 0;
@@ -77,7 +85,7 @@ class Pipeline {
   std::unique_ptr<BandMaker> bandMaker_;
   std::unique_ptr<PagePreview> preview_;
   std::vector<void*> encoders_;
-  std::vector<void*> bandOutputs_;
+  std::vector<std::unique_ptr<BandOutput>> bandOutputs_;
   void* transReader_ = nullptr;
   unsigned int previewSize_ = 0;
   int failure_ = 0;  // the code that stopped the page; 0 while it runs
