@@ -74,10 +74,9 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
   p->lead_ = out.previewPosition == kPreviewFirst ? 1 : 0;
   const int encoderCount = layout.blocks + p->lead_;
   for (int i = 0; i < encoderCount; ++i) {
-    void* e = OpenSVSendCmd(user, callback, print.checksumMode, print.encoderOption, i, &stageErr);
-    if (isBadHandle(e)) break;
-    if (clock != nullptr) setJobClock(e, clock);
-    p->encoders_.push_back(e);
+    auto e = std::make_unique<Encoder>(user, callback, print.checksumMode, print.encoderOption, i);
+    if (clock != nullptr) e->setClock(clock);
+    p->encoders_.push_back(std::move(e));
   }
   for (int b = 0; b < layout.blocks && b + p->lead_ < static_cast<int>(p->encoders_.size()); ++b) {
     if (p->planeBytes_ < 0) break;
@@ -98,16 +97,14 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
   p->blocks_ = out.transMode == kTransWrite ? 0 : layout.blocks;
   if (p->blocks_ > 0) {
     if (p->lead_ == 1) {
-      const int rc = SVSendFirstCmd(p->encoders_[0], layout.layers[0], print, out, p->blocks_,
-                                    layout.passTotal);
+      const int rc = p->encoders_[0]->sendFirst(layout.layers[0], print, out, p->blocks_, layout.passTotal);
       if (rc < 0) {
         *err = rc;
         return nullptr;
       }
     }
     for (int b = 0; b < p->blocks_; ++b) {
-      const int rc = SVSendFirstCmd(p->BlockEncoder(b), layout.layers[b], print, out, p->blocks_,
-                                    layout.passTotal);
+      const int rc = p->BlockEncoder(b)->sendFirst(layout.layers[b], print, out, p->blocks_, layout.passTotal);
       if (rc < 0) {
         *err = rc;
         return nullptr;
@@ -230,10 +227,10 @@ void Pipeline::InkEstimate(std::array<unsigned int, 24>& sums, std::array<float,
 
 int Pipeline::Footer(signed char whiteSet) {
   int rc = kOk;
-  void* head = encoders_[0];
+  Encoder& head = *encoders_[0];
   if (lead_ == 1) {
     unsigned int size = 0;
-    rc = SVSendPreviewCmd(head, preview_.get(), &size);
+    rc = sendPreview(head, preview_.get(), &size);
     if (rc < 0) return rc;
   }
   _LINE_ORDERING_DATA* line = bandMaker_->output();
@@ -243,26 +240,26 @@ int Pipeline::Footer(signed char whiteSet) {
     if (rc < 0) return rc;
   }
   for (int b = 0; b < blocks_; ++b) {
-    rc = SVSendEndGraphicCmd(BlockEncoder(b));
+    rc = BlockEncoder(b)->sendEndGraphic();
     if (rc < 0) return rc;
   }
   for (std::size_t i = 1; i < encoders_.size(); ++i) {
-    rc = SVSendTempFileData(encoders_[i]);
+    rc = encoders_[i]->flushTemp();
     if (rc < 0) return rc;
   }
-  rc = SVSendJobLayoutCmd(head, blocks_);
+  rc = head.sendLayoutHeader(blocks_);
   if (rc < 0) return rc;
   for (int b = 0; b < blocks_; ++b) {
-    rc = SVSendJobLayoutCmd_BODY(BlockEncoder(b));
+    rc = BlockEncoder(b)->sendLayoutBody();
     if (rc < 0) return rc;
   }
   std::array<unsigned int, 24> sums{};
   std::array<float, 8> est{};
   InkEstimate(sums, est);
-  rc = SVSendDotNumCmd(head, sums.data(), est.data(), whiteSet);
+  rc = head.sendDotNum(sums, est, whiteSet != 0);
   if (rc < 0) return rc;
   if (out_.previewPosition == kPreviewFooter) {
-    rc = SVSendPreviewCmd(head, preview_.get(), &previewSize_);
+    rc = sendPreview(head, preview_.get(), &previewSize_);
   }
   return rc;
 }
@@ -292,13 +289,14 @@ int Pipeline::Close() {
       // No footer was written: an end record now would pass the stream off as complete.
       failure_ = kErrPipelineNotEnded;
     } else {
-      void* head = encoders_[0];
-      endRc = SVSendEndJobCmd(head, blocks_,
+      Encoder& head = *encoders_[0];
+      endRc = head.sendEndJob(blocks_,
                               out_.previewPosition == kPreviewFooter ? previewSize_ : 0);
       if (endRc >= 0) {
         long long total = 0;
-        for (void* e : encoders_) total += GetSVSendSize(e);
-        endRc = SVSendLastNULL(head, static_cast<int>(total));
+        // Each state's size as the C functions report it (int), the sum as the trailer takes it.
+        for (const auto& e : encoders_) total += static_cast<int>(e->sentSize());
+        endRc = head.sendTrailer(static_cast<std::uint32_t>(static_cast<int>(total)));
       }
     }
   }
@@ -307,10 +305,7 @@ int Pipeline::Close() {
   result = makerRc < 0 ? makerRc : endRc;
   for (std::size_t i = 0; i < std::max(encoders_.size(), bandOutputs_.size()); ++i) {
     if (i < bandOutputs_.size()) bandOutputs_[i].reset();
-    if (i < encoders_.size()) {
-      const int rc = CloseSVSendCmd(encoders_[i]);
-      if (rc < 0) result = rc;
-    }
+    if (i < encoders_.size()) encoders_[i].reset();
   }
   bandOutputs_.clear();
   encoders_.clear();

@@ -67,7 +67,7 @@ class Pipeline {
  private:
   int Fail(int rc);
   int SendLine(signed char whiteSet);
-  void* BlockEncoder(int block) const { return encoders_[static_cast<std::size_t>(block + lead_)]; }
+  Encoder* BlockEncoder(int block) const { return encoders_[static_cast<std::size_t>(block + lead_)].get(); }
   int Footer(signed char whiteSet);
   void InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const;
 
@@ -84,7 +84,7 @@ class Pipeline {
   int lead_ = 0;  // 1 when encoder 0 carries only the job header (preview before the blocks)
   std::unique_ptr<BandMaker> bandMaker_;
   std::unique_ptr<PagePreview> preview_;
-  std::vector<void*> encoders_;
+  std::vector<std::unique_ptr<Encoder>> encoders_;
   std::vector<std::unique_ptr<BandOutput>> bandOutputs_;
   void* transReader_ = nullptr;
   unsigned int previewSize_ = 0;
