@@ -12,7 +12,7 @@
 namespace vrn7 {
 
 // Reads until `out` is full, the end of the file or an error; the count read.
-inline std::size_t ReadFull(int fd, std::span<std::uint8_t> out) {
+inline std::size_t readFull(int fd, std::span<std::uint8_t> out) {
   std::size_t have = 0;
   while (have < out.size()) {
     const ssize_t n = ::read(fd, out.data() + have, out.size() - have);
@@ -24,7 +24,7 @@ inline std::size_t ReadFull(int fd, std::span<std::uint8_t> out) {
 }
 
 // Writes all of `bytes`; false on an error or a write that makes no progress.
-inline bool WriteFull(int fd, std::span<const std::uint8_t> bytes) {
+inline bool writeFull(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0 && errno == EINTR) continue;

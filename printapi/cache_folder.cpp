@@ -133,7 +133,7 @@ BandFileWriter::~BandFileWriter() {
 bool BandFileWriter::writeRecord(std::span<const std::uint8_t> header, std::span<const std::uint8_t> body) {
   if (fd_ < 0 || ::fchmod(fd_, kBandWritingMode) != 0) return false;
   // write() has put the bytes where every reader sees them: no flush needed before the mode.
-  if (!WriteFull(fd_, header) || !WriteFull(fd_, body)) return false;
+  if (!writeFull(fd_, header) || !writeFull(fd_, body)) return false;
   return ::fchmod(fd_, kBandReadableMode) == 0;
 }
 

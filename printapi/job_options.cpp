@@ -95,15 +95,15 @@ const JobOptionRow kTable[] = {
 
 }  // namespace
 
-std::span<const JobOptionRow> JobOptionTable() { return kTable; }
+std::span<const JobOptionRow> jobOptionTable() { return kTable; }
 
-const JobOptionRow* FindJobOption(std::string_view key) {
+const JobOptionRow* findJobOption(std::string_view key) {
   for (const auto& row : kTable)
     if (key == row.key) return &row;
   return nullptr;
 }
 
-std::string ChoiceText(const JobOptionRow& row, long index) {
+std::string choiceText(const JobOptionRow& row, long index) {
   return index >= 0 && static_cast<std::size_t>(index) < row.choices.size() ? row.choices[index] : "";
 }
 

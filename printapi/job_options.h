@@ -42,10 +42,10 @@ struct JobOptionRow {
 };
 
 // Every key in the order the settings-only job submits them.
-std::span<const JobOptionRow> JobOptionTable();
+std::span<const JobOptionRow> jobOptionTable();
 // The row of a key, or null.
-const JobOptionRow* FindJobOption(std::string_view key);
+const JobOptionRow* findJobOption(std::string_view key);
 // The text of a value among a row's choices ("" for an index outside them).
-std::string ChoiceText(const JobOptionRow& row, long index);
+std::string choiceText(const JobOptionRow& row, long index);
 
 }  // namespace vrn7::printapi

@@ -22,7 +22,7 @@ constexpr int kRgbaBytes = 4;
 
 }  // namespace
 
-JobRecords PrepareJob(_VRN7_OPTION option, bool fileOutput) {
+JobRecords prepareJob(_VRN7_OPTION option, bool fileOutput) {
   // The record counts machines from 0, the pipeline from 1.
   option.machineMode = static_cast<std::uint8_t>(option.machineMode + 1);
   ModifyOption(option);
@@ -37,7 +37,7 @@ JobRecords PrepareJob(_VRN7_OPTION option, bool fileOutput) {
   return r;
 }
 
-int CutStrip(int pageWidth, int pageHeight, int width, int rows, int firstRow, PageStrip* out) {
+int cutStrip(int pageWidth, int pageHeight, int width, int rows, int firstRow, PageStrip* out) {
   if (rows <= 0 || width != pageWidth || rows > pageHeight) return kProcessBadSize;
   const long long end = static_cast<long long>(firstRow) + rows;
   // A strip ending at row 0 is wholly above the page too: it has no row left to send.
@@ -55,15 +55,15 @@ int CutStrip(int pageWidth, int pageHeight, int width, int rows, int firstRow, P
 
 void JobSession::SinkCloser::operator()(SendDataParam* sink) const { CloseSVSendDataParam(sink); }
 
-std::unique_ptr<JobSession> JobSession::Open(const JobRecords& records, std::FILE* output, int* err) {
+std::unique_ptr<JobSession> JobSession::open(const JobRecords& records, std::FILE* output, int* err) {
   std::unique_ptr<JobSession> s(new JobSession);
   s->sink_.reset(OpenSendDataParam(output));
   if (!s->sink_) {
     *err = kOpenNoSink;
     return nullptr;
   }
-  if (int rc = s->OpenParts(records, s->sink_.get(), SVSendData, nullptr); rc < 0) {
-    s->Finish();
+  if (int rc = s->openParts(records, s->sink_.get(), SVSendData, nullptr); rc < 0) {
+    s->finish();
     *err = rc;
     return nullptr;
   }
@@ -71,11 +71,11 @@ std::unique_ptr<JobSession> JobSession::Open(const JobRecords& records, std::FIL
   return s;
 }
 
-std::unique_ptr<JobSession> JobSession::Open(const JobRecords& records, void* user, SV_SEND_CALLBACK send,
+std::unique_ptr<JobSession> JobSession::open(const JobRecords& records, void* user, SV_SEND_CALLBACK send,
                                              img::JobClock clock, int* err) {
   std::unique_ptr<JobSession> s(new JobSession);
-  if (int rc = s->OpenParts(records, user, send, clock); rc < 0) {
-    s->Finish();
+  if (int rc = s->openParts(records, user, send, clock); rc < 0) {
+    s->finish();
     *err = rc;
     return nullptr;
   }
@@ -83,7 +83,7 @@ std::unique_ptr<JobSession> JobSession::Open(const JobRecords& records, void* us
   return s;
 }
 
-int JobSession::OpenParts(const JobRecords& records, void* user, SV_SEND_CALLBACK send, img::JobClock clock) {
+int JobSession::openParts(const JobRecords& records, void* user, SV_SEND_CALLBACK send, img::JobClock clock) {
   pageWidth_ = records.pageWidth;
   pageHeight_ = records.pageHeight;
   int err = 0;
@@ -105,16 +105,16 @@ int JobSession::OpenParts(const JobRecords& records, void* user, SV_SEND_CALLBAC
   return 0;
 }
 
-JobSession::~JobSession() { Abandon(); }
+JobSession::~JobSession() { abandon(); }
 
-int JobSession::ProcessStrip(const unsigned char* pixels, int bytesPerPixel, int width, int rows, int firstRow) {
+int JobSession::processStrip(const unsigned char* pixels, int bytesPerPixel, int width, int rows, int firstRow) {
   PageStrip s;
-  if (int cut = CutStrip(pageWidth_, pageHeight_, width, rows, firstRow, &s); cut != 0) return cut < 0 ? cut : 0;
+  if (int cut = cutStrip(pageWidth_, pageHeight_, width, rows, firstRow, &s); cut != 0) return cut < 0 ? cut : 0;
   const std::size_t lineBytes = static_cast<std::size_t>(pageWidth_) * static_cast<std::size_t>(bytesPerPixel);
-  return SendStrip(pixels ? pixels + s.skipRows * lineBytes : nullptr, bytesPerPixel, s);
+  return sendStrip(pixels ? pixels + s.skipRows * lineBytes : nullptr, bytesPerPixel, s);
 }
 
-int JobSession::SendStrip(const unsigned char* pixels, int bytesPerPixel, const PageStrip& s) {
+int JobSession::sendStrip(const unsigned char* pixels, int bytesPerPixel, const PageStrip& s) {
   if (!pipeline_) return kProcessNoPipeline;
   const _SV_IMAGE_INFO info{0, pageWidth_, s.rows};
   if (transWriter_) {
@@ -135,7 +135,7 @@ int JobSession::SendStrip(const unsigned char* pixels, int bytesPerPixel, const 
   return std::min(pipeline_->ProcessStrip(pixels, bytesPerPixel, info, s.firstRow, 0, 0), 0);
 }
 
-int JobSession::Finish() {
+int JobSession::finish() {
   int rc = 0;
   transWriter_.reset();
   if (!pipeline_) {
@@ -151,7 +151,7 @@ int JobSession::Finish() {
   return rc;
 }
 
-void JobSession::Abandon() {
+void JobSession::abandon() {
   transWriter_.reset();
   if (pipeline_) {
     try {

@@ -32,7 +32,7 @@ struct JobRecords {
 
 // The records of an option that has passed its check. fileOutput: the job ends in a job file
 // (preview before the blocks) rather than at a printer.
-JobRecords PrepareJob(_VRN7_OPTION option, bool fileOutput);
+JobRecords prepareJob(_VRN7_OPTION option, bool fileOutput);
 
 // The part of a strip that lies on the page.
 struct PageStrip {
@@ -43,16 +43,16 @@ struct PageStrip {
 
 // 0 with the part on the page; 1 when no row of the strip is on it (the strip is dropped);
 // kProcessBadSize for a width that is not the page's, no rows, or more rows than the page.
-int CutStrip(int pageWidth, int pageHeight, int width, int rows, int firstRow, PageStrip* out);
+int cutStrip(int pageWidth, int pageHeight, int width, int rows, int firstRow, PageStrip* out);
 
 class JobSession {
  public:
   // A session writing to `output` through the library's sink. Null with *err (a negative code)
   // when a part could not be opened; what was opened is closed again.
-  static std::unique_ptr<JobSession> Open(const JobRecords& records, std::FILE* output, int* err);
+  static std::unique_ptr<JobSession> open(const JobRecords& records, std::FILE* output, int* err);
   // A session writing through a caller's send callback; clock: job time of the encoders (null:
   // the system clock).
-  static std::unique_ptr<JobSession> Open(const JobRecords& records, void* user, SV_SEND_CALLBACK send,
+  static std::unique_ptr<JobSession> open(const JobRecords& records, void* user, SV_SEND_CALLBACK send,
                                           img::JobClock clock, int* err);
   // A session never finished is abandoned: an unfinished stream is never passed off as complete.
   ~JobSession();
@@ -61,13 +61,13 @@ class JobSession {
 
   // Rows of width x bytesPerPixel (3 RGB, 4 RGBA) bytes from page row firstRow, cut to the page;
   // null pixels are blank rows. 0 or a negative code.
-  int ProcessStrip(const unsigned char* pixels, int bytesPerPixel, int width, int rows, int firstRow);
+  int processStrip(const unsigned char* pixels, int bytesPerPixel, int width, int rows, int firstRow);
   // A strip already cut: `pixels` is its first row on the page.
-  int SendStrip(const unsigned char* pixels, int bytesPerPixel, const PageStrip& strip);
+  int sendStrip(const unsigned char* pixels, int bytesPerPixel, const PageStrip& strip);
   // Ends the page and closes every part: 0, or the last negative code of the closes.
-  int Finish();
+  int finish();
   // Closes every part without ending the page (nothing more is written).
-  void Abandon();
+  void abandon();
 
   int pageWidth() const { return pageWidth_; }
   int pageHeight() const { return pageHeight_; }
@@ -75,7 +75,7 @@ class JobSession {
 
  private:
   JobSession() = default;
-  int OpenParts(const JobRecords& records, void* user, SV_SEND_CALLBACK send, img::JobClock clock);
+  int openParts(const JobRecords& records, void* user, SV_SEND_CALLBACK send, img::JobClock clock);
 
   struct SinkCloser {
     void operator()(SendDataParam* sink) const;

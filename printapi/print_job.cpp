@@ -51,7 +51,7 @@ PrintJob* fromHandle(void* handle) {
 int prepare(const _VRN7_OPTION& option, bool fileOutput, PrintJob& job) {
   int rc = ZDCheckOption(0, option);
   if (rc < 0) return rc;
-  job.records = PrepareJob(option, fileOutput);
+  job.records = prepareJob(option, fileOutput);
   job.whiteInk = option.inkSet != kInkColorOnly;
   job.colorOnly = option.inkSet == kInkColorOnly;
   return 0;
@@ -71,7 +71,7 @@ int finish(std::unique_ptr<PrintJob> job) {
   } else if (!job->session) {
     rc = kCloseBadHandle;
   } else {
-    rc = job->session->Finish();
+    rc = job->session->finish();
     job->session.reset();
   }
   if (job->output && std::fclose(job->output.release()) != 0 && rc == 0) rc = kCloseJobFileLost;
@@ -83,7 +83,7 @@ int finish(std::unique_ptr<PrintJob> job) {
 // The session on `stream` (shared by both opens).
 int openPipeline(PrintJob& job, std::FILE* stream) {
   int rc = 0;
-  job.session = JobSession::Open(job.records, stream, &rc);
+  job.session = JobSession::open(job.records, stream, &rc);
   return rc;
 }
 
@@ -153,7 +153,7 @@ int process(void* handle, _VRN7_IMAGE_SIZE size, unsigned char* pixels, int firs
   if ((!rgba || !job->bandRoad()) && !job->session) return kProcessNoPipeline;
   const int width = job->records.pageWidth;
   PageStrip s;
-  int cut = CutStrip(width, job->records.pageHeight, size.width, size.rows, firstRow, &s);
+  int cut = cutStrip(width, job->records.pageHeight, size.width, size.rows, firstRow, &s);
   if (cut != 0) return cut < 0 ? cut : 0;
   if (!pixels) return kProcessBadSize;
   std::size_t bpp = rgba ? kRgbaBytes : kRgbBytes;
@@ -162,7 +162,7 @@ int process(void* handle, _VRN7_IMAGE_SIZE size, unsigned char* pixels, int firs
   if (rgba) FixRgbaRows(first, count, fixWhite != 0, job->whiteInk, job->colorOnly);
   if (job->bandRoad())
     return job->band->writeBand(width, s.rows, s.firstRow, {first, count * kRgbaBytes}) ? 0 : kProcessFailed;
-  return job->session->SendStrip(first, static_cast<int>(bpp), s);
+  return job->session->sendStrip(first, static_cast<int>(bpp), s);
 }
 
 }  // namespace

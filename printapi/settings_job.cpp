@@ -25,9 +25,9 @@ constexpr unsigned kPlaceholderPixels = 8;
 std::string settingText(const JobOptionRow& row, const _VRN7_OPTION& o, int jobId) {
   switch (row.kind) {
     case OptionKind::Choice:
-      return ChoiceText(row, row.get(o));
+      return choiceText(row, row.get(o));
     case OptionKind::Machine:
-      return ChoiceText(row, row.get(o) - 1);  // the open has raised the mode
+      return choiceText(row, row.get(o) - 1);  // the open has raised the mode
     case OptionKind::Resolution:
       return row.get(o) == kResolution1200 ? "1200api" : "600api";
     case OptionKind::Boolean:
@@ -113,7 +113,7 @@ std::string utf8Title(std::string_view name) {
 
 std::vector<JobOption> SettingsJobOptions(const _VRN7_OPTION& o, int jobId) {
   std::vector<JobOption> v;
-  for (const auto& row : JobOptionTable()) v.emplace_back(row.key, settingText(row, o, jobId));
+  for (const auto& row : jobOptionTable()) v.emplace_back(row.key, settingText(row, o, jobId));
   return v;
 }
 

@@ -21,7 +21,7 @@ constexpr int kResolution600Api = 2;
 constexpr int kResolution1200Api = 3;
 
 int MatchResolution(const OptionSource& s) {
-  return s.MatchOption(printapi::kResolutionKey, printapi::FindJobOption(printapi::kResolutionKey)->choices);
+  return s.MatchOption(printapi::kResolutionKey, printapi::findJobOption(printapi::kResolutionKey)->choices);
 }
 
 }  // namespace
@@ -106,7 +106,7 @@ _ZD_OPTION FillOption(const OptionSource& s, std::string_view copiesText, std::s
   int copies = LeadingInteger(copiesText);
   o.copies = static_cast<std::uint32_t>(copies > kMaxCopies || copies < 0 ? kMaxCopies : copies);
   printapi::SetFieldText(o.jobName, CutArgument(title));
-  for (const auto& row : printapi::JobOptionTable()) {
+  for (const auto& row : printapi::jobOptionTable()) {
     if (!row.read) continue;
     switch (row.kind) {
       case OptionKind::Choice:

@@ -163,7 +163,7 @@ int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, c
     const bool ready = WaitFileSize(path, consumed + static_cast<long long>(kBandHeaderSize), io.bandWait, io.cancel);
     if (cancelled(io)) return 0;
     unsigned char raw[kBandHeaderSize] = {};
-    const auto got = static_cast<ssize_t>(ReadFull(fd.get(), raw));
+    const auto got = static_cast<ssize_t>(readFull(fd.get(), raw));
     const BandHeader h = DecodeBandHeader(raw);
     log("DEBUG: band::read() = %d , size=(%d,%d) y=%d", static_cast<int>(got), h.width, h.rows, h.startRow);
     if (got < static_cast<ssize_t>(kBandHeaderSize)) {
@@ -185,7 +185,7 @@ int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, c
       log("ERROR: no memory for a band of %zu bytes", *bytes);
       return kRunNoBuffer;
     }
-    const std::size_t have = ReadFull(fd.get(), pixels);
+    const std::size_t have = readFull(fd.get(), pixels);
     log("DEBUG: band::read() = %zu", have);
     if (have < pixels.size()) {
       log("ERROR: %s: band at row %d cut short", path.c_str(), h.startRow);

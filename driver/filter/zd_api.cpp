@@ -33,13 +33,13 @@ int CZDApi::OpenPrinter(const _ZD_OPTION& option, std::FILE* output, bool jobFil
   _ZD_OPTION o = option;
   o.flags = 0;
   o.callerVersion = 0;
-  printapi::JobRecords records = printapi::PrepareJob(o, jobFile);
+  printapi::JobRecords records = printapi::prepareJob(o, jobFile);
   records.output.environData.callerKind = kFilterCallerKind;
   pageWidth_ = records.pageWidth;
   pageHeight_ = records.pageHeight;
   linesDone_ = 0;
   int err = 0;
-  session_ = printapi::JobSession::Open(records, output, &err);
+  session_ = printapi::JobSession::open(records, output, &err);
   return session_ ? 0 : err;
 }
 
@@ -55,7 +55,7 @@ int CZDApi::Process(unsigned char* pixels, int width, int rows, int startRow, in
   if (!session_) return printapi::kProcessNoPipeline;
   if (!pixels) return printapi::kProcessBadSize;
   try {
-    return session_->ProcessStrip(pixels, bpp, width, rows, startRow);
+    return session_->processStrip(pixels, bpp, width, rows, startRow);
   } catch (...) {
     return printapi::kProcessFailed;
   }
@@ -66,7 +66,7 @@ int CZDApi::ClosePrinter() {
   linesDone_ = session_->rowsDone();
   int rc = 0;
   try {
-    rc = session_->Finish();
+    rc = session_->finish();
   } catch (...) {
     rc = printapi::kCloseBadHandle;
   }

@@ -51,7 +51,7 @@ struct Collector {
 JobRecords SmallRecords() {
   _VRN7_OPTION o = WhiteColorJob();
   o.pageSize = 4;  // 7x8: 8400 x 9600 at 1200 dpi
-  return PrepareJob(o, true);
+  return prepareJob(o, true);
 }
 
 TEST(JobSession, SkippedRowsGoAsBlankRowsAndOnlyAFinishedPageIsComplete) {
@@ -66,16 +66,16 @@ TEST(JobSession, SkippedRowsGoAsBlankRowsAndOnlyAFinishedPageIsComplete) {
   auto run = [&](bool skip, bool finish) {
     Collector c;
     int err = 1;
-    auto s = JobSession::Open(r, &c, &Collector::Send, FixedClock, &err);
+    auto s = JobSession::open(r, &c, &Collector::Send, FixedClock, &err);
     EXPECT_EQ(err, 0);
     if (!s) return c.bytes();
     if (!skip) {
-      EXPECT_EQ(s->ProcessStrip(nullptr, 4, r.pageWidth, 100, 0), 0);
+      EXPECT_EQ(s->processStrip(nullptr, 4, r.pageWidth, 100, 0), 0);
     }
-    EXPECT_EQ(s->ProcessStrip(rgba.data(), 4, r.pageWidth, 10, 100), 0);
+    EXPECT_EQ(s->processStrip(rgba.data(), 4, r.pageWidth, 10, 100), 0);
     EXPECT_EQ(s->rowsDone(), 110);
     if (finish) {
-      EXPECT_EQ(s->Finish(), 0);
+      EXPECT_EQ(s->finish(), 0);
     }
     return c.bytes();
   };
@@ -105,7 +105,7 @@ TEST(JobSession, StripsAreCutToThePage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     PageStrip s;
-    EXPECT_EQ(CutStrip(100, 50, c.width, c.rows, c.firstRow, &s), c.rc);
+    EXPECT_EQ(cutStrip(100, 50, c.width, c.rows, c.firstRow, &s), c.rc);
     if (c.rc != 0) continue;
     EXPECT_EQ(s.rows, c.strip.rows);
     EXPECT_EQ(s.firstRow, c.strip.firstRow);

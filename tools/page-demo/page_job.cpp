@@ -57,7 +57,7 @@ bool MakeRecords(const JobSettings& s, printapi::JobRecords& records, std::strin
     error = "job options refused: " + std::to_string(rc);
     return false;
   }
-  records = printapi::PrepareJob(o, s.fileOutput);
+  records = printapi::prepareJob(o, s.fileOutput);
   return true;
 }
 
@@ -147,7 +147,7 @@ PageRun RunPage(const printapi::JobRecords& records, int pageHeight, JobSink& si
                 int stripLines, std::uint32_t (*clock)()) {
   PageRun run;
   int err = 0;
-  auto session = printapi::JobSession::Open(records, &sink, &JobSink::Callback, clock, &err);
+  auto session = printapi::JobSession::open(records, &sink, &JobSink::Callback, clock, &err);
   if (!session) {
     run.openError = err;
     run.result = err;
@@ -168,10 +168,10 @@ PageRun RunPage(const printapi::JobRecords& records, int pageHeight, JobSink& si
       if (!blank) std::memcpy(&strip[static_cast<std::size_t>(n) * stride], lines(y + n), stride);
       ++n;
     }
-    keep(session->ProcessStrip(blank ? nullptr : strip.data(), 4, pageWidth, n, y));
+    keep(session->processStrip(blank ? nullptr : strip.data(), 4, pageWidth, n, y));
     y += n;
   }
-  keep(session->Finish());
+  keep(session->finish());
   return run;
 }
 

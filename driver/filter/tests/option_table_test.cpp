@@ -13,7 +13,7 @@
 namespace vrn7::filter {
 namespace {
 
-using printapi::JobOptionTable;
+using printapi::jobOptionTable;
 using printapi::OptionKind;
 
 // A record that sets every readable field to a value other than its zero.
@@ -81,7 +81,7 @@ TEST(OptionTable, WhatTheSettingsJobWritesTheFilterReadsBack) {
     _ZD_OPTION back = FillOption(source, std::to_string(sent.copies), "");
     EXPECT_EQ(source.IntegerOption(printapi::kJobIdKey), 77);
     EXPECT_TRUE(source.GetOption(kTotalSidesKey).has_value());
-    for (const auto& row : JobOptionTable()) {
+    for (const auto& row : jobOptionTable()) {
       if (!row.read) continue;
       SCOPED_TRACE(row.key);
       EXPECT_EQ(row.get(back), row.get(sent));
@@ -92,9 +92,9 @@ TEST(OptionTable, WhatTheSettingsJobWritesTheFilterReadsBack) {
 }
 
 TEST(OptionTable, KeysAreUniqueAndRowsComplete) {
-  for (const auto& row : JobOptionTable()) {
+  for (const auto& row : jobOptionTable()) {
     SCOPED_TRACE(row.key);
-    EXPECT_EQ(printapi::FindJobOption(row.key), &row);
+    EXPECT_EQ(printapi::findJobOption(row.key), &row);
     if (row.kind == OptionKind::Derived) {
       EXPECT_NE(row.derive, nullptr);
       continue;

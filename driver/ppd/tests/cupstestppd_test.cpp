@@ -89,7 +89,7 @@ TEST(QueuePpd, HasEveryChoiceTheFilterCompares) {
     std::vector<std::string> choices;
   };
   std::vector<Case> cases;
-  for (const auto& row : vrn7::printapi::JobOptionTable())
+  for (const auto& row : vrn7::printapi::jobOptionTable())
     if (row.read) cases.push_back({row.key, offeredChoices(row)});
   ASSERT_EQ(cases.size(), 27u);
   for (const char* v : kVariants) {
