@@ -18,7 +18,6 @@ constexpr int kPreviewFirst = 1;
 constexpr int kPreviewFooter = 2;
 constexpr int kTransWrite = 1;
 constexpr int kTransApply = 2;
-constexpr int kResolutionHigh = 3;
 constexpr int kDotCounters = 24;  // 8 plane groups x large, medium, small
 constexpr int kPlaneGroups = 8;
 constexpr int kColourGroups = 4;
@@ -212,7 +211,7 @@ void Pipeline::InkEstimate(std::array<unsigned int, 24>& sums, std::array<float,
           static_cast<float>(dots[j] * static_cast<unsigned int>(l.passCount)) * w);
     }
   }
-  const bool high = out_.resolution == kResolutionHigh;
+  const bool high = out_.resolution == RESOLUTION_1200;
   for (int g = 0; g < kPlaneGroups; ++g) {
     const InkConstants k = !high ? kInk600 : (g < kColourGroups ? kInkHighColour : kInkHighWhite);
     const auto large = static_cast<float>(sums[static_cast<std::size_t>(3 * g)]);
