@@ -8,16 +8,6 @@
 namespace vrn7::printapi {
 namespace {
 
-template <auto Field>
-long getField(const _VRN7_OPTION& o) {
-  return static_cast<long>(o.*Field);
-}
-template <auto Field>
-void setField(_VRN7_OPTION& o, long v) {
-  using T = std::remove_cvref_t<decltype(o.*Field)>;
-  o.*Field = static_cast<T>(v);  // the low bits, as the field's width holds them
-}
-
 constexpr std::array<const char*, 1> kMachineChoices = {"VRN746"};
 constexpr std::array<const char*, 5> kPageSizeChoices = {"16x21", "16x18", "14x16", "10x12", "7x8"};
 constexpr std::array<const char*, 4> kInkChoices = {"ColorOnly", "WhiteOnly", "WhiteColor", "BlackOnly"};
@@ -36,7 +26,11 @@ std::string whiteness(const _VRN7_OPTION& o, int) {
 std::string jobId(const _VRN7_OPTION&, int id) { return std::to_string(id); }
 std::string totalSides(const _VRN7_OPTION&, int) { return "0"; }
 
-#define VRN7_FIELD(f) &getField<&_VRN7_OPTION::f>, &setField<&_VRN7_OPTION::f>
+// Accessors of one field. The record is packed, so its fields are reached by name, never through a
+// member pointer (which would read them as if aligned); a store keeps the low bits the field holds.
+#define VRN7_FIELD(f)                                                    \
+  [](const _VRN7_OPTION& o) { return static_cast<long>(o.f); },          \
+  [](_VRN7_OPTION& o, long v) { o.f = static_cast<decltype(o.f)>(v); }
 
 constexpr JobOptionRow choice(const char* key, OptionKind kind, long (*get)(const _VRN7_OPTION&),
                               void (*set)(_VRN7_OPTION&, long), std::span<const char* const> choices) {
