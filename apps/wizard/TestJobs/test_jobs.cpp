@@ -126,12 +126,12 @@ std::vector<std::uint8_t> makeTestJob(const TestJob& job, std::string& error) {
   js.resolution = job.resolution;
   js.pageSize = kPage7x8;
   js.fileOutput = false;  // sent to a queue: no preview ahead of the blocks
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
-  if (!pagejob::MakeRecords(js, print, out, error)) return {};
+  printapi::JobRecords records;
+  if (!pagejob::MakeRecords(js, records, error)) return {};
+  _PRINT_INFO& print = records.print;
   std::memset(print.jobName, 0, sizeof print.jobName);
   std::memcpy(print.jobName, job.name, std::min(std::strlen(job.name), sizeof print.jobName - 1));
-  const int w = pagejob::PageWidth(print, out), h = pagejob::PageHeight(print, out);
+  const int w = records.pageWidth, h = records.pageHeight;
   Canvas canvas(w, h, w / 7);
   const bool white = job.inkSet == 1, withWhite = job.inkSet == 2;
   const pagejob::LineSource lines = [&](int y) -> const std::uint8_t* {
@@ -151,7 +151,7 @@ std::vector<std::uint8_t> makeTestJob(const TestJob& job, std::string& error) {
   }
   pagejob::JobSink sink(tmp);
   sink.KeepCopy();
-  const pagejob::PageRun run = pagejob::RunPage(w, h, print, out, sink, lines, 64, fixedClock);
+  const pagejob::PageRun run = pagejob::RunPage(records, h, sink, lines, 64, fixedClock);
   std::fclose(tmp);
   if (run.openError != 0 || run.result < 0) {
     error = "pipeline failed with " + std::to_string(run.openError != 0 ? run.openError : run.result);
