@@ -104,10 +104,9 @@ int main(int argc, char** argv) {
   if (IsFolder(previewPath)) return Fail("cannot write " + previewPath + ": it is a folder");
   std::string error;
   Image img;
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
-  if (!ReadPng(inPath, img, error) || !MakeRecords(js, print, out, error)) return Fail(error);
-  const int pw = PageWidth(print, out), ph = PageHeight(print, out);
+  vrn7::printapi::JobRecords records;
+  if (!ReadPng(inPath, img, error) || !MakeRecords(js, records, error)) return Fail(error);
+  const int pw = records.pageWidth, ph = records.pageHeight;
   const int iw = img.width * scale, ih = img.height * scale;
   const int x0 = std::max(0, (pw - iw) / 2), y0 = std::max(0, (ph - ih) / 2);
   std::vector<std::uint8_t> line(static_cast<std::size_t>(pw) * 4);
@@ -126,9 +125,9 @@ int main(int argc, char** argv) {
   if (f == nullptr) return Fail("cannot write " + jobPath + ": " + std::strerror(errno));
   JobSink sink(f);
   sink.KeepCopy();
-  const PageRun run = RunPage(pw, ph, print, out, sink, lines, 64);
+  const PageRun run = RunPage(records, ph, sink, lines, 64);
   const bool closed = std::fclose(f) == 0;
-  if (run.result < 0) return Fail("the page failed: " + Explain(run.result, out));
+  if (run.result < 0) return Fail("the page failed: " + Explain(run.result, records.output));
   if (!closed) return Fail("cannot write " + jobPath + ": " + std::strerror(errno));
   StreamSummary s;
   if (!Summarise(sink.copy(), s, error)) return Fail(jobPath + ": " + error);
@@ -139,7 +138,7 @@ int main(int argc, char** argv) {
     return Fail(error);
   }
   std::printf("job: %s, platen %s at %d dpi, page %d x %d, image %d x %d at (%d, %d)\n",
-              InkName(js.inkSet), print.platenName, js.resolution ? 1200 : 600, pw, ph, iw, ih, x0,
+              InkName(js.inkSet), records.print.platenName, js.resolution ? 1200 : 600, pw, ph, iw, ih, x0,
               y0);
   std::printf("layout: %d block(s), preview position %d\n", s.blocks, s.previewPosition);
   for (std::size_t b = 0; b < s.layout.size(); ++b) {

@@ -1,0 +1,406 @@
+// Pipeline driver: stage chain of one page, strip loop, page footer, end record and trailer.
+#include "pipeline.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "auto_setting.h"
+#include "band_output.h"
+#include "halftone.h"
+#include "sv_result.h"
+
+namespace vrn7::img {
+
+namespace {
+constexpr int kPreviewNone = 0;
+constexpr int kPreviewFirst = 1;
+constexpr int kPreviewFooter = 2;
+constexpr int kTransWrite = 1;
+constexpr int kTransApply = 2;
+constexpr int kDotCounters = 24;  // 8 plane groups x large, medium, small
+constexpr int kPlaneGroups = 8;
+constexpr int kColourGroups = 4;
+constexpr float kWhiteReduce = 0.95f;
+
+struct InkConstants {
+  float large, medium, small;
+};
+constexpr InkConstants kInk600{3.8e-5f, 2e-5f, 9.92e-6f};
+constexpr InkConstants kInkHighColour{1.6e-5f, 8e-6f, 3.2e-6f};
+constexpr InkConstants kInkHighWhite{2e-5f, 1e-5f, 4e-6f};
+}  // namespace
+
+std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK callback,
+                                         const _PRINT_INFO& print, const _OUTPUT_INFO& outIn,
+                                         int* err, JobClock clock) {
+  int dummy = 0;
+  if (err == nullptr) err = &dummy;
+  *err = kOk;
+  if (width <= 0 || width > kMaxPageWidth) {
+    *err = kErrPipelineWidth;
+    return nullptr;
+  }
+  // The start record carries the position; readers know only these three.
+  if (outIn.previewPosition < kPreviewNone || outIn.previewPosition > kPreviewFooter) {
+    *err = kErrPipelineOpen;
+    return nullptr;
+  }
+  auto p = std::make_unique<Pipeline>();
+  p->user_ = user;
+  p->callback_ = callback;
+  p->width_ = width;
+  p->print_ = print;
+  p->out_ = outIn;
+  _OUTPUT_INFO& out = p->out_;
+  if (out.autoSettingOn != 0 && SVAutoSetting(&out) < 0) {
+    *err = kErrPipelineOpen;
+    return nullptr;
+  }
+  p->planeBytes_ = halftonePlaneBytes(out.binarizationType, width);
+  if (!MakePageLayout(print, out, p->layout_)) {
+    *err = kErrPipelineOpen;
+    return nullptr;
+  }
+  const PageLayout& layout = p->layout_;
+  int stageErr = 0;
+  p->bandMaker_ = BandMaker::Open(out, print, width, width, 0, p->planeBytes_, layout.blocks,
+                                  layout.layers.data(), &stageErr);
+  if (!p->bandMaker_) {
+    *err = kErrPipelineOpen;
+    return nullptr;
+  }
+  p->lead_ = out.previewPosition == kPreviewFirst ? 1 : 0;
+  const int encoderCount = layout.blocks + p->lead_;
+  for (int i = 0; i < encoderCount; ++i) {
+    auto e = std::make_unique<Encoder>(user, callback, print.checksumMode, print.encoderOption, i);
+    if (clock != nullptr) e->setClock(clock);
+    p->encoders_.push_back(std::move(e));
+  }
+  for (int b = 0; b < layout.blocks && b + p->lead_ < static_cast<int>(p->encoders_.size()); ++b) {
+    if (p->planeBytes_ < 0) break;
+    p->bandOutputs_.push_back(std::make_unique<BandOutput>(
+        layout.layers[b], p->planeBytes_, static_cast<BINARIZATION_TYPE>(out.binarizationType),
+        static_cast<COMPRESSION_TYPE>(print.compressionType), print.compressionRatio, out.planeMask,
+        out.dotSizeMask, p->BlockEncoder(b)));
+  }
+  if (out.previewPosition != kPreviewNone) {
+    p->preview_ = std::make_unique<PagePreview>(PreviewSettingsFor(print, out), width);
+  }
+  if (p->encoders_.size() < static_cast<std::size_t>(encoderCount) ||
+      p->bandOutputs_.size() < static_cast<std::size_t>(layout.blocks)) {
+    *err = kErrPipelineOpen;
+    return nullptr;
+  }
+  // A page that only writes a trans file carries nothing but the trans file.
+  p->blocks_ = out.transMode == kTransWrite ? 0 : layout.blocks;
+  if (p->blocks_ > 0) {
+    if (p->lead_ == 1) {
+      const int rc = p->encoders_[0]->sendFirst(layout.layers[0], print, out, p->blocks_, layout.passTotal);
+      if (rc < 0) {
+        *err = rc;
+        return nullptr;
+      }
+    }
+    for (int b = 0; b < p->blocks_; ++b) {
+      const int rc = p->BlockEncoder(b)->sendFirst(layout.layers[b], print, out, p->blocks_, layout.passTotal);
+      if (rc < 0) {
+        *err = rc;
+        return nullptr;
+      }
+    }
+  }
+  if (out.transMode == kTransApply) {
+    p->transReader_ = OpenSVApplyTransFileParam(out.transPath, out.whiteData.whiteOn, &stageErr);
+    if (p->transReader_ == nullptr || isBadHandle(p->transReader_)) {
+      p->transReader_ = nullptr;
+      *err = stageErr < 0 ? stageErr : kErrPipelineOpen;
+      return nullptr;
+    }
+    const int rc = transfile::checkReaderWidth(p->transReader_, width);
+    if (rc < 0) {
+      *err = rc;
+      return nullptr;
+    }
+  }
+  p->line_.assign(static_cast<std::size_t>(width) * 3, 255);
+  p->mask_.assign(static_cast<std::size_t>(width), 0);
+  return p;
+}
+
+Pipeline::~Pipeline() { Close(); }
+
+int Pipeline::Fail(int rc) {
+  if (rc < 0 && failure_ == 0) failure_ = rc;
+  return rc;
+}
+
+int Pipeline::SendLine(signed char whiteSet) {
+  _LINE_ORDERING_DATA* line = bandMaker_->output();
+  for (int b = 0; b < blocks_; ++b) {
+    if (line == nullptr) return kErrBandLineShape;
+    const int rc = bandOutputs_[static_cast<std::size_t>(b)]->line(*line, whiteSet != 0);
+    if (rc < 0) return rc;
+  }
+  return kOk;
+}
+
+int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel,
+                           const _SV_IMAGE_INFO& info, int firstLine, signed char whiteSet,
+                           signed char noColourMatch) {
+  // Lines after the page end would land behind the footer: refused, the page stays as it is.
+  if (ended_) return kErrPipelineStrip;
+  if (info.width <= 0 || info.width > width_ || info.lines < 0) return Fail(kErrPipelineStrip);
+  const std::size_t stride = (static_cast<std::size_t>(info.width) * bytesPerPixel + 3) / 4 * 4;
+  const auto n = static_cast<std::size_t>(info.width);
+  const bool rgba = bytesPerPixel == 4;
+  for (int i = 0; i < info.lines; ++i) {
+    const int lineNo = firstLine + i;
+    const unsigned char* rgb = nullptr;
+    const unsigned char* mask = nullptr;
+    if (pixels != nullptr) {
+      const unsigned char* src = pixels + static_cast<std::size_t>(i) * stride;
+      if (rgba) {
+        // The alpha of each pixel is the mask line; a narrow strip leaves the rest unprinted.
+        unsigned char* rgbOut = line_.data();
+        unsigned char* maskOut = mask_.data();
+        for (std::size_t x = 0; x < n; ++x) {
+          rgbOut[3 * x] = src[4 * x];
+          rgbOut[3 * x + 1] = src[4 * x + 1];
+          rgbOut[3 * x + 2] = src[4 * x + 2];
+          maskOut[x] = src[4 * x + 3];
+        }
+        std::fill(line_.begin() + static_cast<std::ptrdiff_t>(3 * n), line_.end(), 255);
+        std::fill(mask_.begin() + static_cast<std::ptrdiff_t>(n), mask_.end(), 0);
+        mask = mask_.data();
+        rgb = line_.data();
+      } else if (n < static_cast<std::size_t>(width_)) {
+        // The stages read whole page lines: the rest of a narrow strip's line is white.
+        std::memcpy(line_.data(), src, n * 3);
+        std::fill(line_.begin() + static_cast<std::ptrdiff_t>(3 * n), line_.end(), 255);
+        rgb = line_.data();
+      } else {
+        rgb = src;
+      }
+      if (!rgba && transReader_ != nullptr) {
+        int len = 0;
+        unsigned char* m = nullptr;
+        const int rc = SVGetTransFile(transReader_, lineNo, &len, &m);
+        if (rc < 0) return Fail(rc);
+        mask = m;
+      }
+    }
+    if (preview_) preview_->AddLine(rgb, mask, lineNo);
+    signed char ready = 0;
+    int rc = bandMaker_->MakeLine(rgb, mask, &ready, lineNo, noColourMatch);
+    if (rc >= 0 && ready != 0) rc = SendLine(whiteSet);
+    if (rc < 0) return Fail(rc);
+  }
+  return kOk;
+}
+
+void Pipeline::InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const {
+  sums.fill(0);
+  for (int b = 0; b < blocks_; ++b) {
+    const unsigned int* dots = bandOutputs_[static_cast<std::size_t>(b)]->dots().data();
+    const _LAYER_INFO& l = layout_.layers[static_cast<std::size_t>(b)];
+    const float whiteWeight = WhiteStepInkWeight(l.whiteStep);
+    for (int j = 0; j < kDotCounters; ++j) {
+      const float w = j / 3 < kColourGroups ? 1.0f : whiteWeight;
+      sums[static_cast<std::size_t>(j)] += static_cast<unsigned int>(
+          static_cast<float>(dots[j] * static_cast<unsigned int>(l.passCount)) * w);
+    }
+  }
+  const bool high = out_.resolution == RESOLUTION_1200;
+  for (int g = 0; g < kPlaneGroups; ++g) {
+    const InkConstants k = !high ? kInk600 : (g < kColourGroups ? kInkHighColour : kInkHighWhite);
+    const auto large = static_cast<float>(sums[static_cast<std::size_t>(3 * g)]);
+    const auto medium = static_cast<float>(sums[static_cast<std::size_t>(3 * g + 1)]);
+    const auto small = static_cast<float>(sums[static_cast<std::size_t>(3 * g + 2)]);
+    float e = large * k.large + medium * k.medium;
+    e = e + small * k.small;
+    if (out_.whiteData.whiteReduce != 0 && g >= kColourGroups) e = e / kWhiteReduce;
+    est[static_cast<std::size_t>(g)] = e;
+  }
+}
+
+int Pipeline::Footer(signed char whiteSet) {
+  int rc = kOk;
+  Encoder& head = *encoders_[0];
+  if (lead_ == 1) {
+    unsigned int size = 0;
+    rc = sendPreview(head, preview_.get(), &size);
+    if (rc < 0) return rc;
+  }
+  _LINE_ORDERING_DATA* line = bandMaker_->output();
+  for (int b = 0; b < blocks_; ++b) {
+    if (line == nullptr) return kErrBandLineShape;
+    rc = bandOutputs_[static_cast<std::size_t>(b)]->emptyLine(*line, whiteSet != 0);
+    if (rc < 0) return rc;
+  }
+  for (int b = 0; b < blocks_; ++b) {
+    rc = BlockEncoder(b)->sendEndGraphic();
+    if (rc < 0) return rc;
+  }
+  for (std::size_t i = 1; i < encoders_.size(); ++i) {
+    rc = encoders_[i]->flushTemp();
+    if (rc < 0) return rc;
+  }
+  rc = head.sendLayoutHeader(blocks_);
+  if (rc < 0) return rc;
+  for (int b = 0; b < blocks_; ++b) {
+    rc = BlockEncoder(b)->sendLayoutBody();
+    if (rc < 0) return rc;
+  }
+  std::array<unsigned int, 24> sums{};
+  std::array<float, 8> est{};
+  InkEstimate(sums, est);
+  rc = head.sendDotNum(sums, est, whiteSet != 0);
+  if (rc < 0) return rc;
+  if (out_.previewPosition == kPreviewFooter) {
+    rc = sendPreview(head, preview_.get(), &previewSize_);
+  }
+  return rc;
+}
+
+int Pipeline::EndPage(signed char whiteSet) {
+  if (failure_ != 0) return failure_;
+  if (ended_) return kErrPipelineStrip;
+  ended_ = true;
+  signed char done = 0;
+  int rc = bandMaker_->StartDrain(&done);
+  while (rc >= 0 && done == 0) {
+    rc = bandMaker_->DrainLine(&done);
+    if (rc >= 0) rc = SendLine(whiteSet);
+  }
+  if (rc < 0) return Fail(rc);
+  if (blocks_ == 0) return kOk;
+  return Fail(Footer(whiteSet));
+}
+
+int Pipeline::Close() {
+  if (closed_) return kOk;
+  closed_ = true;
+  int result = kOk;
+  int endRc = kOk;
+  if (failure_ == 0 && blocks_ > 0) {
+    if (!ended_) {
+      // No footer was written: an end record now would pass the stream off as complete.
+      failure_ = kErrPipelineNotEnded;
+    } else {
+      Encoder& head = *encoders_[0];
+      endRc = head.sendEndJob(blocks_,
+                              out_.previewPosition == kPreviewFooter ? previewSize_ : 0);
+      if (endRc >= 0) {
+        long long total = 0;
+        // Each state's size as the C functions report it (int), the sum as the trailer takes it.
+        for (const auto& e : encoders_) total += static_cast<int>(e->sentSize());
+        endRc = head.sendTrailer(static_cast<std::uint32_t>(static_cast<int>(total)));
+      }
+    }
+  }
+  const int makerRc = bandMaker_ ? bandMaker_->Close() : kOk;
+  bandMaker_.reset();
+  result = makerRc < 0 ? makerRc : endRc;
+  for (std::size_t i = 0; i < std::max(encoders_.size(), bandOutputs_.size()); ++i) {
+    if (i < bandOutputs_.size()) bandOutputs_[i].reset();
+    if (i < encoders_.size()) encoders_[i].reset();
+  }
+  bandOutputs_.clear();
+  encoders_.clear();
+  preview_.reset();
+  if (transReader_ != nullptr) {
+    const int rc = CloseSVApplyTransFileParam(transReader_);
+    if (rc < 0) result = rc;
+    transReader_ = nullptr;
+  }
+  return failure_ != 0 ? failure_ : result;
+}
+
+std::unique_ptr<transfile::Writer> Pipeline::OpenTransWriter(int width, int resolution, int pageSize,
+                                                             int* err) const {
+  int dummy = 0;
+  if (err == nullptr) err = &dummy;
+  try {
+    // Without a header encoder the writer exists but never writes.
+    return transfile::openWriter(hasHeaderEncoder() ? callback_ : nullptr, user_, width, resolution, pageSize, err);
+  } catch (...) {
+    *err = transfile::kErrEncoder;
+    return nullptr;
+  }
+}
+
+}  // namespace vrn7::img
+
+namespace {
+using vrn7::img::Pipeline;
+
+Pipeline* PipelineOf(void* h) {
+  if (vrn7::img::isBadHandle(h)) return nullptr;
+  auto* p = static_cast<Pipeline*>(h);
+  return p->tagged() ? p : nullptr;
+}
+
+// The one call pattern of the exported pipeline functions: a handle that is not a pipeline gives
+// `badHandle`, an exception from a stage kErrPipelineFailed (the page stays unfinished).
+template <typename F>
+int Call(void* h, int badHandle, F&& f) noexcept {
+  Pipeline* p = PipelineOf(h);
+  if (p == nullptr) return badHandle;
+  try {
+    return f(*p);
+  } catch (...) {
+    return vrn7::img::kErrPipelineFailed;
+  }
+}
+}  // namespace
+
+void* OpenSVImgProcessParam(int width, void* user, SV_SEND_CALLBACK callback, int* err,
+                            _PRINT_INFO print, _OUTPUT_INFO out) {
+  try {
+    auto p = Pipeline::Open(width, user, callback, print, out, err);
+    if (!p) return vrn7::img::failedHandle();
+    return p.release();
+  } catch (...) {
+    if (err != nullptr) *err = vrn7::img::kErrPipelineOpen;
+    return vrn7::img::failedHandle();
+  }
+}
+
+int SVImgProcess(void* h, unsigned char* rgb, _SV_IMAGE_INFO info, int firstLine,
+                 signed char whiteSet, signed char noColourMatch) {
+  return Call(h, vrn7::img::kErrPipelineProcessHandle,
+              [&](Pipeline& p) { return p.ProcessStrip(rgb, 3, info, firstLine, whiteSet, noColourMatch); });
+}
+
+int SVImgProcess_RGBA(void* h, unsigned char* rgba, _SV_IMAGE_INFO info, int firstLine,
+                      signed char whiteSet, signed char noColourMatch) {
+  return Call(h, vrn7::img::kErrPipelineProcessHandle,
+              [&](Pipeline& p) { return p.ProcessStrip(rgba, 4, info, firstLine, whiteSet, noColourMatch); });
+}
+
+int SVEndPage(void* h, signed char whiteSet) {
+  return Call(h, vrn7::img::kErrPipelineEndPageHandle, [&](Pipeline& p) { return p.EndPage(whiteSet); });
+}
+
+int CloseSVImgProcessParam(void* h) {
+  return Call(h, vrn7::img::kErrPipelineCloseHandle, [](Pipeline& p) {
+    std::unique_ptr<Pipeline> owned(&p);
+    owned->untag();
+    return owned->Close();
+  });
+}
+
+void* OpenSVMakeTransFileParam(void* imgProcess, int width, int resolution, int pageSize,
+                               int* err) {
+  int dummy = 0;
+  if (err == nullptr) err = &dummy;
+  auto* p = PipelineOf(imgProcess);
+  if (p == nullptr) {
+    *err = vrn7::img::transfile::kErrEncoder;
+    return vrn7::img::failedHandle();
+  }
+  auto w = p->OpenTransWriter(width, resolution, pageSize, err);
+  if (!w) return vrn7::img::failedHandle();
+  return w.release();
+}
