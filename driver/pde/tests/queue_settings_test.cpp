@@ -3,7 +3,6 @@
 #include "queue_settings.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <thread>
 
 #include "cupsd.h"
+#include "sample_pdf.h"
 #include "pane_options.h"
 #include "panes.h"
 #include "pde_fixture.h"
@@ -28,6 +28,8 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::KeyStrings;
 using vrn7::testsupport::Cupsd;
+using vrn7::testsupport::RunShell;
+using vrn7::testsupport::SmallPdf;
 
 constexpr const char* kQueue = "VRN7";
 const std::string kPs = std::string(kPrintSettingsPrefix);
@@ -35,41 +37,6 @@ const std::string kPs = std::string(kPrintSettingsPrefix);
 // libcups keeps HOME and its server per thread from the first call on: each step runs on a
 // thread of its own, so it sees the environment the test set.
 void OnFreshThread(const std::function<void()>& step) { std::thread(step).join(); }
-
-std::pair<int, std::string> Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return {-1, "popen failed"};
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  const int status = ::pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-// A one-page PDF on a 7x8-inch page.
-std::string SmallPdf() {
-  const std::string content = "1 0 0 rg 36 36 432 504 re f\n";
-  const std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 504 576] /Contents 4 0 R >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream"};
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
 
 class QueueSettingsThroughCupsd : public ::testing::Test {
  protected:
@@ -191,7 +158,7 @@ TEST_F(QueueSettingsThroughCupsd, SavedSettingsComeBackAndReachTheFilter) {
   const fs::path pdf = home_ / "square.pdf";
   std::ofstream(pdf, std::ios::binary) << SmallPdf();
   ::chmod(pdf.c_str(), 0644);
-  auto [rc, out] = Shell("lp -h " + cupsd_->server() + " -d " + kQueue + " '" + pdf.string() + "'");
+  auto [rc, out] = RunShell("lp -h " + cupsd_->server() + " -d " + kQueue + " '" + pdf.string() + "'");
   ASSERT_EQ(rc, 0) << out;
   auto recs = cupsd_->waitRecordings(1, 60s);
   ASSERT_EQ(recs.size(), 1u) << cupsd_->errorLog();
