@@ -25,13 +25,15 @@ constexpr int kColumnNormal = 0, kColumnSpecial = 1;
 }  // namespace
 
 AdvancedSetting::AdvancedSetting(PaneHost& host, const Strings& strings, int setupMode)
-    : PaneBase("VRN7AdvancedSetting", host, strings, kKeys), setupMode_(setupMode) {}
+    : PaneBase("VRN7AdvancedSetting", host, strings, kKeys), setupMode_(setupMode) {
+  addOutlets({"colorTransparent", "matrixMinWhite", "matrixMinWhite_0", "matrixMinWhite_1"});
+}
 
 void AdvancedSetting::initializeControls() {
   PaneBase::initializeControls();
   ctl("checkTransparent").title = optionTitle("SvTransparent") + ":";
-  ctl("matrixMinWhite.0").title = strings_.text("NORMAL");
-  ctl("matrixMinWhite.1").title = strings_.text("SPECIAL");
+  ctl("matrixMinWhite_0").title = strings_.text("NORMAL");
+  ctl("matrixMinWhite_1").title = strings_.text("SPECIAL");
   const bool zeroAllowed = (setupMode_ & kSetupModeZeroMinWhite) != 0;
   const long m = IntegerOfText(getSetting("SvMinWhite"));
   minWhiteColumn_ = m > kNormalMax ? kColumnSpecial : kColumnNormal;

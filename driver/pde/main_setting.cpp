@@ -15,12 +15,14 @@ const std::vector<KeyControls> kKeys = {
     {"SvEcoMode", "matrixEcoMode", "labelEcoMode", ""},
     {"SvResolution", "matrixResolution", "labelResolution", ""},
 };
-constexpr const char* kCell600 = "matrixResolution.1";
+constexpr const char* kCell600 = "matrixResolution_1";
 
 }  // namespace
 
 MainSetting::MainSetting(PaneHost& host, const Strings& strings, int setupMode)
-    : PaneBase("VRN7MainSetting", host, strings, kKeys), setupMode_(setupMode) {}
+    : PaneBase("VRN7MainSetting", host, strings, kKeys), setupMode_(setupMode) {
+  addOutlets({"matrixResolution_0", kCell600});
+}
 
 void MainSetting::initializeControls() {
   PaneBase::initializeControls();

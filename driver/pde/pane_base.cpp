@@ -126,6 +126,14 @@ const ControlState& PaneBase::control(const std::string& outlet) const {
   return it == controls_.end() ? kDefaultState : it->second;
 }
 
+std::vector<std::string> PaneBase::outlets() const {
+  std::vector<std::string> out = extraOutlets_;
+  for (const auto& k : keys_)
+    for (const std::string* o : {&k.control, &k.label, &k.field})
+      if (!o->empty() && std::find(out.begin(), out.end(), *o) == out.end()) out.push_back(*o);
+  return out;
+}
+
 std::vector<PpdChoice> PaneBase::choices(const std::string& key) const {
   const PpdOption* o = host_.ppdOption(key);
   return o ? o->choices : std::vector<PpdChoice>{};

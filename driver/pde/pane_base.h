@@ -14,6 +14,7 @@
 
 namespace vrn7::pde {
 
+// One control by outlet name; a cell of a matrix is the matrix's name, '_' and its column.
 struct ControlState {
   bool visible = true;
   bool enabled = true;
@@ -74,6 +75,9 @@ class PaneBase {
 
   const std::string& value(const std::string& key) const;
   const ControlState& control(const std::string& outlet) const;
+  // Every outlet the pane's rules name: each key's control, label and value field, and the
+  // pane's own (matrix cells, the colour well).
+  std::vector<std::string> outlets() const;
   // Choices of a key's pop-up or matrix, from the queue.
   std::vector<PpdChoice> choices(const std::string& key) const;
 
@@ -93,6 +97,7 @@ class PaneBase {
   void showRow(const std::string& key, bool visible);
   void enableRow(const std::string& key, bool enabled);
   void show(const std::string& key, const std::string& value) { outputBin_[key] = value; }
+  void addOutlets(std::initializer_list<const char*> names) { extraOutlets_.insert(extraOutlets_.end(), names.begin(), names.end()); }
 
   PaneHost& host_;
   const Strings& strings_;
@@ -102,6 +107,7 @@ class PaneBase {
   std::string name_;
   std::vector<KeyControls> keys_;
   std::map<std::string, ControlState> controls_;
+  std::vector<std::string> extraOutlets_;
 };
 
 }  // namespace vrn7::pde

@@ -42,7 +42,8 @@ TEST(PaneOptions, EveryQueueSettingIsInTheTable) {
   std::set<std::string> known;
   for (const auto& row : kPaneOptions) known.insert(std::string(row.key));
   for (const auto& o : BuiltQueueOptions()) {
-    if (o.key.rfind("Sv", 0) == 0) EXPECT_TRUE(known.count(o.key)) << o.key << " has no row in the panes' table";
+    if (o.key.rfind("Sv", 0) != 0) continue;
+    EXPECT_TRUE(known.count(o.key)) << o.key << " has no row in the panes' table";
   }
 }
 

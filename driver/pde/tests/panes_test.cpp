@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
+#include <sstream>
 #include <thread>
 
 #include "pane_options.h"
@@ -124,6 +126,24 @@ TEST(PaneBase, CheckBoxShowsFromTheValueAndTitlesComeFromTheQueue) {
   EXPECT_EQ(pane.summaryInfo().value("Divide white"), "maybe");
 }
 
+TEST(PaneBase, EveryOutletTheRulesNameIsInThePaneLayout) {
+  KeyStrings strings;
+  OptionHost host = HostWith({});
+  for (const auto& pane : MakePanes(host, strings, kSetupMode600ForSingleInk)) {
+    SCOPED_TRACE(pane->name());
+    std::ifstream in(std::string(VRN7_PDE_UI_DIR) + "/" + pane->name() + ".ui");
+    ASSERT_TRUE(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string layout = ss.str();
+    EXPECT_NE(layout.find("name=\"panelView\""), std::string::npos);
+    EXPECT_NE(layout.find("name=\"buttonHelp\""), std::string::npos);
+    const auto outlets = pane->outlets();
+    EXPECT_GE(outlets.size(), 5u);
+    for (const auto& o : outlets) EXPECT_NE(layout.find("name=\"" + o + "\""), std::string::npos) << o;
+  }
+}
+
 // ---- main pane
 
 TEST(MainSetting, ResolutionFollowsTheInkSet) {
@@ -158,11 +178,11 @@ TEST(MainSetting, ResolutionFollowsTheInkSet) {
     pane.willShow();
     for (const char* ink : c.inks) pane.valueChanged("popupInk", ink);
     EXPECT_EQ(pane.value("SvResolution"), c.resolution);
-    EXPECT_EQ(pane.control("matrixResolution.1").visible, c.cell600Shown);
+    EXPECT_EQ(pane.control("matrixResolution_1").visible, c.cell600Shown);
     EXPECT_EQ(pane.has600Column(), c.cell600Shown);
     if (c.cell600Shown) {
-      EXPECT_EQ(pane.control("matrixResolution.1").enabled, c.cell600Enabled);
-      EXPECT_EQ(pane.control("matrixResolution.1").title, "[600DPI]");
+      EXPECT_EQ(pane.control("matrixResolution_1").enabled, c.cell600Enabled);
+      EXPECT_EQ(pane.control("matrixResolution_1").title, "[600DPI]");
     }
   }
 }
@@ -188,7 +208,7 @@ TEST(MainSetting, StoredWhiteAtSixHundredIsCorrectedOnShow) {
   MainSetting pane(host, strings, kSetupMode600ForSingleInk);
   pane.willShow();
   EXPECT_EQ(pane.value("SvResolution"), "1200dpi");
-  EXPECT_FALSE(pane.control("matrixResolution.1").enabled);
+  EXPECT_FALSE(pane.control("matrixResolution_1").enabled);
   pane.saveValues();
   EXPECT_EQ(host.ppdOption("SvResolution")->markedChoice, "1200dpi");
 }
@@ -455,8 +475,8 @@ TEST(AdvancedSetting, MinimumWhiteRanges) {
     EXPECT_EQ(pane.minWhiteMinimum(), c.minimum);
     EXPECT_EQ(pane.minWhiteMaximum(), c.maximum);
     EXPECT_EQ(pane.minWhiteTicks(), c.maximum - c.minimum + 1);
-    EXPECT_EQ(pane.control("matrixMinWhite.0").title, "[NORMAL]");
-    EXPECT_EQ(pane.control("matrixMinWhite.1").title, "[SPECIAL]");
+    EXPECT_EQ(pane.control("matrixMinWhite_0").title, "[NORMAL]");
+    EXPECT_EQ(pane.control("matrixMinWhite_1").title, "[SPECIAL]");
   }
   OptionHost host = HostWith({{"SvInk", "WhiteColor"}, {"SvMinWhite", "2"}});
   AdvancedSetting pane(host, strings, 0);
