@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -55,7 +54,11 @@ class QueueSettingsThroughCupsd : public ::testing::Test {
     std::ifstream in(std::string(VRN7_PPD_DIR) + "/VRN7.ppd");
     std::stringstream ss;
     ss << in.rdbuf();
-    std::string ppd = std::regex_replace(ss.str(), std::regex(" VRN7Filter\""), " " + cupsd_->recordingFilter() + "\"");
+    std::string ppd = ss.str();
+    const std::string filter = " VRN7Filter\"";
+    const auto at = ppd.find(filter);
+    ASSERT_NE(at, std::string::npos);
+    ppd.replace(at, filter.size(), " " + cupsd_->recordingFilter() + "\"");
     const fs::path ppdPath = cupsd_->dir() / "vrn7-recording.ppd";
     std::ofstream(ppdPath) << ppd;
     ASSERT_TRUE(cupsd_->addQueue(kQueue, ppdPath.string(), "", &why)) << why << cupsd_->errorLog();
