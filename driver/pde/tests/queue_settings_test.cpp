@@ -18,6 +18,7 @@
 #include "pane_options.h"
 #include "panes.h"
 #include "pde_fixture.h"
+#include "print_file.h"
 #include "settings_plist.h"
 
 namespace vrn7::pde {
@@ -175,6 +176,50 @@ TEST_F(QueueSettingsThroughCupsd, SavedSettingsComeBackAndReachTheFilter) {
     else EXPECT_EQ(it->second, v) << k;
   }
   EXPECT_EQ(recs[0].optionsText.find("Custom."), std::string::npos) << recs[0].optionsText;
+}
+
+TEST_F(QueueSettingsThroughCupsd, PrintFileSendsThePaneValuesAndTheTotalSidesKey) {
+  const fs::path pdf = home_ / "square.pdf", text = home_ / "notes.txt";
+  std::ofstream(pdf, std::ios::binary) << SmallPdf();
+  std::ofstream(text) << "not a document for the printer\n";
+  ::chmod(pdf.c_str(), 0644);
+  std::string why;
+  ASSERT_TRUE(cupsd_->addQueue("VRN7_FileOutput", (cupsd_->dir() / "vrn7-recording.ppd").string(), "", &why)) << why;
+  std::vector<std::pair<std::string, std::string>> chosen;
+  OnFreshThread([&] {
+    auto q = Open();
+    ASSERT_TRUE(q);
+    ChangeEveryPane(*q);
+    chosen = q->chosenOptions();
+    KeyStrings strings;
+    std::string err;
+    EXPECT_EQ(PrintFile(*q, text.string(), strings, &err), 0);
+    EXPECT_NE(err.find("not a PDF or PNG"), std::string::npos) << err;
+    q->willChangePPDOptionKeyValue("PageSize", "Letter");
+    EXPECT_EQ(PrintFile(*q, pdf.string(), strings, &err), 0);
+    EXPECT_EQ(err, "[ErrorPageSize]");
+    q->willChangePPDOptionKeyValue("PageSize", "7x8");
+    chosen = q->chosenOptions();
+    EXPECT_GT(PrintFile(*q, pdf.string(), strings, &err), 0) << err;
+
+    std::string why2;
+    auto fileQueue = QueueSettings::open("VRN7_FileOutput", &why2);
+    ASSERT_TRUE(fileQueue) << why2;
+    EXPECT_EQ(PrintFile(*fileQueue, pdf.string(), strings, &err), 0);  // no viewer runs here
+    EXPECT_EQ(err, "[ErrorFileViewer]");
+  });
+  auto recs = cupsd_->waitRecordings(1, 60s);
+  ASSERT_EQ(recs.size(), 1u) << cupsd_->errorLog();
+  const auto& got = recs[0].options;
+  EXPECT_EQ(got.count("com.apple.print.PrintSettings.PMTotalSidesImaged..n."), 1u) << recs[0].optionsText;
+  EXPECT_GE(chosen.size(), 20u);
+  for (const auto& [k, v] : chosen) {
+    auto it = got.find(k);
+    ASSERT_NE(it, got.end()) << k << " missing in " << recs[0].optionsText;
+    if (v == "True") EXPECT_EQ(it->second, "true") << k;
+    else EXPECT_EQ(it->second, v) << k;
+  }
+  EXPECT_EQ(got.at("PageSize"), "7x8");
 }
 
 TEST_F(QueueSettingsThroughCupsd, ResavingReplacesTheQueueLineAndKeepsOthers) {
