@@ -56,20 +56,17 @@ std::vector<PpdOption> ReadPpdOptions(const std::string& path, std::string* why)
     return out;
   }
   ppdMarkDefaults(ppd);
-  for (int g = 0; g < ppd->num_groups; ++g) {
-    const ppd_group_t& group = ppd->groups[g];
-    for (int i = 0; i < group.num_options; ++i) {
-      const ppd_option_t& o = group.options[i];
-      PpdOption opt;
-      opt.key = o.keyword;
-      opt.text = o.text[0] ? o.text : o.keyword;
-      opt.defaultChoice = o.defchoice;
-      for (int c = 0; c < o.num_choices; ++c) {
-        opt.choices.push_back({o.choices[c].choice, o.choices[c].text});
-        if (o.choices[c].marked) opt.markedChoice = o.choices[c].choice;
-      }
-      out.push_back(std::move(opt));
+  // Every option, those of subgroups too.
+  for (ppd_option_t* o = ppdFirstOption(ppd); o; o = ppdNextOption(ppd)) {
+    PpdOption opt;
+    opt.key = o->keyword;
+    opt.text = o->text[0] ? o->text : o->keyword;
+    opt.defaultChoice = o->defchoice;
+    for (int c = 0; c < o->num_choices; ++c) {
+      opt.choices.push_back({o->choices[c].choice, o->choices[c].text});
+      if (o->choices[c].marked) opt.markedChoice = o->choices[c].choice;
     }
+    out.push_back(std::move(opt));
   }
   ppdClose(ppd);
   if (out.empty() && why) *why = "the queue description " + path + " has no options";

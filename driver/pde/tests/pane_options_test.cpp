@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <set>
 
 #include "pde_fixture.h"
@@ -56,6 +59,39 @@ TEST(PaneOptions, PrintSettingsKeysAndLookups) {
   EXPECT_EQ(FindPaneOption("SvNothing"), nullptr);
   EXPECT_EQ(ChoiceIndex(choices::kInk, "BlackOnly"), 3);
   EXPECT_EQ(ChoiceIndex(choices::kInk, "blackonly"), -1);
+}
+
+}  // namespace
+}  // namespace vrn7::pde
+
+namespace vrn7::pde {
+namespace {
+
+TEST(ReadPpdOptions, MissingOrBrokenFilesAreClearErrors) {
+  std::string why;
+  EXPECT_TRUE(ReadPpdOptions("/nonexistent/VRN7.ppd", &why).empty());
+  EXPECT_NE(why.find("/nonexistent/VRN7.ppd"), std::string::npos) << why;
+  char path[] = "/tmp/vrn7-broken-XXXXXX";
+  const int fd = ::mkstemp(path);
+  ASSERT_GE(fd, 0);
+  const char text[] = "this is not a queue description\n";
+  ASSERT_EQ(::write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+  ::close(fd);
+  why.clear();
+  EXPECT_TRUE(ReadPpdOptions(path, &why).empty());
+  EXPECT_NE(why.find("cannot read"), std::string::npos) << why;
+  ::unlink(path);
+}
+
+TEST(ReadPpdOptions, TextsDefaultsAndMarkedDefaults) {
+  const auto& options = testing::BuiltQueueOptions();
+  auto it = std::find_if(options.begin(), options.end(), [](const PpdOption& o) { return o.key == "SvInk"; });
+  ASSERT_NE(it, options.end());
+  EXPECT_EQ(it->text, "Ink");
+  EXPECT_EQ(it->defaultChoice, "WhiteColor");
+  EXPECT_EQ(it->markedChoice, "WhiteColor");
+  ASSERT_NE(it->findChoice("BlackOnly"), nullptr);
+  EXPECT_EQ(it->findChoice("BlackOnly")->text, "Black only");
 }
 
 }  // namespace
