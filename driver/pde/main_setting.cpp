@@ -75,4 +75,8 @@ std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& 
   return panes;
 }
 
+std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& strings) {
+  return MakePanes(host, strings, GetCustomMode());
+}
+
 }  // namespace vrn7::pde

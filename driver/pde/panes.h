@@ -89,5 +89,7 @@ class MachineSetting : public PaneBase {
 
 // The panes in the dialog's order.
 std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& strings, int setupMode);
+// The same with "SetupMode" read from the driver settings file (GetCustomMode()).
+std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& strings);
 
 }  // namespace vrn7::pde

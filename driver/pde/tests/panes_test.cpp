@@ -15,6 +15,7 @@
 #include "pde_fixture.h"
 #include "process_list.h"
 #include "settings_plist.h"
+#include "temp_root.h"
 
 namespace vrn7::pde {
 namespace {
@@ -141,6 +142,35 @@ TEST(PaneBase, EveryOutletTheRulesNameIsInThePaneLayout) {
     const auto outlets = pane->outlets();
     EXPECT_GE(outlets.size(), 5u);
     for (const auto& o : outlets) EXPECT_NE(layout.find("name=\"" + o + "\""), std::string::npos) << o;
+  }
+}
+
+TEST(PaneBase, SetupModeComesFromTheDriverSettingsFile) {
+  struct Case {
+    const char* what;
+    const char* file;  // null: no settings file
+    bool has600, zeroMinWhite;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, false, false},
+      {"600 dpi allowed", "<key>SetupMode</key><integer>1</integer>", true, false},
+      {"minimum white 0 allowed", "<key>SetupMode</key><integer>2</integer>", false, true},
+      {"both", "<key>SetupMode</key><integer>3</integer>", true, true},
+      {"no such key", "<key>Other</key><integer>3</integer>", false, false},
+  };
+  KeyStrings strings;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    vrn7::test::TempRoot root;
+    if (c.file)
+      std::ofstream(root.driverFolder() / "VRN7.plist")
+          << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" << c.file
+          << "\n</dict>\n</plist>\n";
+    OptionHost host = HostWith({{"SvInk", "WhiteColor"}, {"SvMinWhite", "1"}});
+    auto panes = MakePanes(host, strings);
+    for (auto& p : panes) p->willShow();
+    EXPECT_EQ(static_cast<MainSetting&>(*panes[0]).has600Column(), c.has600);
+    EXPECT_EQ(static_cast<AdvancedSetting&>(*panes[2]).minWhiteMinimum(), c.zeroMinWhite ? 0 : 1);
   }
 }
 
