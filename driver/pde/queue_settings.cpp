@@ -117,6 +117,14 @@ bool ServerCopyOfPpd(const std::string& queue, char* path, std::size_t size) {
 
 }  // namespace
 
+std::vector<std::string> SettingsQueues(const printapi::PrinterSource& source) {
+  std::vector<std::string> out;
+  const std::string model = printapi::kModelName;
+  for (const auto& p : source.Printers())
+    if (!p.remote && (p.makeAndModel == model || p.makeAndModel.rfind(model + " ", 0) == 0)) out.push_back(p.id);
+  return out;
+}
+
 QueueSettings::QueueSettings(std::string queue, std::vector<PpdOption> options)
     : OptionHost(std::move(options)), queue_(std::move(queue)) {
   setPrinterId(queue_);

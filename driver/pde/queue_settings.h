@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "pane_host.h"
+#include "printer_list.h"
 
 namespace vrn7::pde {
+
+// Names of the local queues of the model, the printer and the file-output queues alike (settings
+// need no printer online), in the print server's order.
+std::vector<std::string> SettingsQueues(const printapi::PrinterSource& source);
 
 class QueueSettings : public OptionHost {
  public:

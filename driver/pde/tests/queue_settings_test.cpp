@@ -38,6 +38,22 @@ const std::string kPs = std::string(kPrintSettingsPrefix);
 // thread of its own, so it sees the environment the test set.
 void OnFreshThread(const std::function<void()>& step) { std::thread(step).join(); }
 
+class ListedPrinters : public printapi::PrinterSource {
+ public:
+  std::vector<printapi::PrinterEntry> Printers() const override {
+    return {{"Front", "VRN7", "Quarnel VRN-7", "usb://Quarnel/VRN-7", false},
+            {"Viewer", "VRN7_FileOutput", "Quarnel VRN-7 FileOutput", "file:///dev/null", false},
+            {"Office", "Laser", "Other Laser 9", "ipp://10.0.0.9/", false},
+            {"Shop", "VRN7_shop", "Quarnel VRN-7", "ipp://shop/printers/VRN7", true},
+            {"Old", "VRN6", "Quarnel VRN-6", "usb://Quarnel/VRN-6", false},
+            {"Next", "VRN70", "Quarnel VRN-70", "usb://Quarnel/VRN-70", false}};
+  }
+};
+
+TEST(SettingsQueues, LocalQueuesOfTheModelWhetherOnlineOrNot) {
+  EXPECT_EQ(SettingsQueues(ListedPrinters()), (std::vector<std::string>{"VRN7", "VRN7_FileOutput"}));
+}
+
 class QueueSettingsThroughCupsd : public ::testing::Test {
  protected:
   void SetUp() override {
