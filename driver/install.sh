@@ -1,14 +1,18 @@
 #!/bin/sh
-# Installs VRN7Filter and the queue descriptions into the print system and creates the printer
-# queue and the file-output queue. Jobs need the total-sides print setting to print; it is made a
-# default of both queues so that jobs from any application carry it.
+# Installs the system from a build folder with its install rules (library, headers, tools, the
+# filter VRN7Filter, the queue descriptions, the udev rule, the driver data and the cache folder),
+# then creates the printer queue and the file-output queue. Jobs need the total-sides print
+# setting to print; it is made a default of both queues so that jobs from any application carry it.
 #
 #   driver/install.sh [options] BUILD_DIR
+#     --root DIR          install below DIR (a staging root, as DESTDIR) instead of /
+#     --prefix DIR        prefix of the library, headers and tools (default: the build's)
+#     --no-install        the files are installed already (the Debian package); no BUILD_DIR
 #     --device URI        device of the printer queue (default: file:///dev/null)
 #     --queue NAME        printer queue (default: VRN7)
 #     --file-queue NAME   file-output queue, its name holds "FileOutput" (default: VRN7_FileOutput)
-#     --filter-dir DIR    where the filter goes (default: the print system's filter folder)
-#     --ppd-dir DIR       where the queue descriptions go (default: the print system's model folder)
+#     --filter-dir DIR    a print server that runs filters from DIR: the filter is copied there
+#     --ppd-dir DIR       keep the queue descriptions given to lpadmin in DIR
 #     --server HOST:PORT  print server for lpadmin (default: CUPS_SERVER or the local one)
 #     --option NAME=VALUE a default of both queues (repeatable): a choice of the queue
 #                         description becomes its default there, anything else a server default
@@ -20,13 +24,17 @@ FILTER_NAME=VRN7Filter
 
 die() { echo "install: $*" >&2; exit 1; }
 
+# The same folders as the install rules: the print system's own.
 serverbin=$(cups-config --serverbin 2>/dev/null || echo /usr/lib/cups)
 datadir=$(cups-config --datadir 2>/dev/null || echo /usr/share/cups)
 device=file:///dev/null
 queue=VRN7
 file_queue=VRN7_FileOutput
-filter_dir=$serverbin/filter
-ppd_dir=$datadir/model/quarnel
+root=
+prefix=
+install_files=1
+filter_dir=
+ppd_dir=
 server=
 options=
 make_queues=1
@@ -34,6 +42,9 @@ build=
 
 while [ $# -gt 0 ]; do
   case "$1" in
+    --root) root=${2%/}; shift 2 ;;
+    --prefix) prefix=$2; shift 2 ;;
+    --no-install) install_files=0; shift ;;
     --device) device=$2; shift 2 ;;
     --queue) queue=$2; shift 2 ;;
     --file-queue) file_queue=$2; shift 2 ;;
@@ -48,31 +59,56 @@ while [ $# -gt 0 ]; do
     *) [ -z "$build" ] || die "one build folder only"; build=$1; shift ;;
   esac
 done
-[ -n "$build" ] || die "usage: install.sh [options] BUILD_DIR"
-filter="$build/bin/$FILTER_NAME"
-[ -x "$filter" ] || die "no filter at $filter (build first)"
-for v in VRN7 VRN7FileOutput; do
-  [ -f "$build/driver/ppd/$v.ppd" ] || die "no queue description $build/driver/ppd/$v.ppd"
-done
+[ "$install_files" = 0 ] || [ -n "$build" ] || die "usage: install.sh [options] BUILD_DIR"
 case "$file_queue" in *FileOutput*) ;; *) die "the file-output queue's name must hold FileOutput" ;; esac
 [ "$(id -u)" = 0 ] || die "run as root: the print system runs only root-owned filters"
 
-# The print system runs filters as an unprivileged user from root-owned, not group- or
-# world-writable files in folders it can traverse.
-install -d -m 0755 "$filter_dir" "$ppd_dir"
-install -o root -g root -m 0755 "$filter" "$filter_dir/$FILTER_NAME"
-echo "install: filter $filter_dir/$FILTER_NAME"
+if [ "$install_files" = 1 ]; then
+  [ -f "$build/cmake_install.cmake" ] || die "no build folder at $build (configure and build first)"
+  set -- --install "$build"
+  [ -z "$prefix" ] || set -- "$@" --prefix "$prefix"
+  if [ -n "$root" ]; then
+    DESTDIR=$root cmake "$@" >/dev/null || die "cmake --install failed"
+  else
+    cmake "$@" >/dev/null || die "cmake --install failed"
+    ! command -v ldconfig >/dev/null 2>&1 || ldconfig
+  fi
+  echo "install: files installed below ${root:-/}"
+fi
 
-# A filter outside the print system's own folder is named by its full path.
+filter="$root$serverbin/filter/$FILTER_NAME"
+model="$root$datadir/model/quarnel"
+[ -x "$filter" ] || die "no filter at $filter"
+for v in VRN7 VRN7FileOutput; do
+  [ -f "$model/$v.ppd" ] || die "no queue description $model/$v.ppd"
+done
+
+# A filter outside the print system's own folder is named by its full path. The print system
+# runs filters as an unprivileged user from root-owned, not group- or world-writable files.
 program=$FILTER_NAME
-[ "$filter_dir" = "$serverbin/filter" ] || program="$filter_dir/$FILTER_NAME"
-# Defaults of options that the description has are written into it (lpadmin would fetch the
-# description from the server to change them); the others become server defaults.
+if [ -n "$filter_dir" ]; then
+  install -d -m 0755 "$filter_dir"
+  install -o root -g root -m 0755 "$filter" "$filter_dir/$FILTER_NAME"
+  program="$filter_dir/$FILTER_NAME"
+  echo "install: filter $program"
+elif [ -n "$root" ]; then
+  program=$filter
+fi
+
+[ "$make_queues" = 1 ] || exit 0
+if [ -z "$ppd_dir" ]; then
+  ppd_dir=$(mktemp -d)
+  trap 'rm -rf "$ppd_dir"' EXIT
+fi
+install -d -m 0755 "$ppd_dir"
+# Defaults of options that the description has are written into the copy given to lpadmin
+# (lpadmin would fetch the description from the server to change them); the others become
+# server defaults.
 server_defaults="-o $TOTAL_SIDES-default=1"
 for v in VRN7 VRN7FileOutput; do
   new="$ppd_dir/$v.ppd.new"
   sed "s#^\(\*cupsFilter2: \"application/vnd.cups-raster [^ ]* [0-9]*\) $FILTER_NAME\"#\1 $program\"#" \
-    "$build/driver/ppd/$v.ppd" > "$new"
+    "$model/$v.ppd" > "$new"
   for opt in $options; do
     name=${opt%%=*}
     value=${opt#*=}
@@ -89,10 +125,8 @@ for v in VRN7 VRN7FileOutput; do
   done
   chmod 0644 "$new"
   mv "$new" "$ppd_dir/$v.ppd"
-  echo "install: queue description $ppd_dir/$v.ppd"
 done
 
-[ "$make_queues" = 1 ] || exit 0
 host=
 [ -z "$server" ] || host="-h $server"
 # shellcheck disable=SC2086 # $host and $server_defaults are lists of words

@@ -1,5 +1,5 @@
-// Log, parts log, EEPROM and firmware requests. The log goes out in chunks that state "log" can
-// split, reorder and repeat; EEPROM blocks carry checksums; firmware parts are checked and kept.
+// Log, parts log and EEPROM requests. The log goes out in chunks that state "log" can split,
+// reorder and repeat; EEPROM blocks carry checksums. Firmware parts: firmware_handlers.cpp.
 #include <algorithm>
 #include <fstream>
 #include <string>
@@ -121,21 +121,9 @@ std::vector<WireCommand> StoreBlock(const WireCommand& req, HandlerContext& ctx)
   return Replies(0x09, reply);
 }
 
-// A part: type, reserved, 0, 0, size, version, data, checksum. No reply of its own: the printer
-// answers the whole update with its maintenance-mode reply.
-std::vector<WireCommand> FirmwarePart(const WireCommand& req, HandlerContext& ctx) {
-  const auto& p = req.payload;
-  const uint64_t n = GetBE32(p, 4);
-  nlohmann::json part = {{"type", p.empty() ? 0 : p[0]}, {"version", GetBE32(p, 8)}, {"size", n},
-                         {"in_maintenance", InMaintenance(req, ctx)}};
-  part["checksum_ok"] = p.size() >= 16 + n && p[1] == 0 && WordSum(p.data() + 12, n) == GetBE32(p, 12 + n);
-  ctx.state["firmware_update"]["parts"].push_back(part);
-  return {};
-}
-
 }  // namespace
 
-VRN7SIM_HANDLER_GROUP(log_eeprom_firmware) {
+VRN7SIM_HANDLER_GROUP(log_and_eeprom) {
   table.AddDefaults([](nlohmann::json& s) {
     s["log"] = {{"data", "2026-12-31 09:00:00 power on\n2026-12-31 09:00:05 ready\n"}, {"chunk_size", 16}};
     s["parts_log"] = {{"data", "head,1,2026-12-01\ncap,3,2026-12-02\n"}, {"result", 0}, {"reply_code", 0x61}};
@@ -144,7 +132,6 @@ VRN7SIM_HANDLER_GROUP(log_eeprom_firmware) {
                                                      {{"word0", 2}, {"word1", 0x200}, {"word2", 5},
                                                       {"data", {0xA1, 0xA2, 0xA3, 0xA4, 0xA5}}}})},
                    {"corrupt_checksum", false}};
-    s["firmware_update"] = {{"parts", nlohmann::json::array()}};
   });
   table.Add(0x23, [](const WireCommand&, HandlerContext& ctx) { return SendLog(ctx.state["log"]); });
   table.Add(0x97, [](const WireCommand& req, HandlerContext& ctx) {
@@ -155,7 +142,6 @@ VRN7SIM_HANDLER_GROUP(log_eeprom_firmware) {
   table.Add(0x55, [](const WireCommand&, HandlerContext& ctx) { return ListBlocks(ctx.state["eeprom"]["blocks"]); });
   table.Add(0x1c, [](const WireCommand& req, HandlerContext& ctx) { return LoadBlock(req, ctx.state); });
   table.Add(0x17, StoreBlock);
-  table.Add(0x1a, FirmwarePart);
 }
 
 }  // namespace vrn7sim

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cache_folder.h"
+#include "driver_data_hint.h"
 #include "filter_options.h"
 #include "paths.h"
 #include "ppd_file.h"
@@ -310,6 +311,7 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   log("DEBUG: CZDApi::OpenPrinter() = %d", rc);
   if (rc < 0) {
     log("ERROR: the job could not be opened (%d)", rc);
+    if (const std::string hint = img::missingDriverData(); !hint.empty()) log("ERROR: %s", hint.c_str());
     if (fileOutput) jobFile.finish(false);
     return rc;
   }

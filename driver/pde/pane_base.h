@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "pane_host.h"
-#include "pane_strings.h"
+#include "string_table.h"
 
 namespace vrn7::pde {
+
+// Localized texts by key; a key without a text shows the key.
+using ui::Strings;
 
 // One control by outlet name; a cell of a matrix is the matrix's name, '_' and its column.
 struct ControlState {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "pane_strings.h"
+#include "pane_base.h"
 #include "queue_settings.h"
 
 namespace vrn7::pde {

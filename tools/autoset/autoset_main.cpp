@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "auto_setting.h"
+#include "driver_data_hint.h"
 #include "result_text.h"
 
 namespace {
@@ -86,7 +87,8 @@ int main(int argc, char** argv) {
   out.outputOption = fixed ? 1 : 0;
   const int r = SVAutoSetting(&out);
   if (r != 0) {
-    std::fprintf(stderr, "vrn7-autoset: %s\n", vrn7::ResultMessage(r).c_str());
+    const std::string hint = vrn7::img::missingDriverData({vrn7::img::chooseAutoSettingFiles(out).autoSetting});
+    std::fprintf(stderr, "vrn7-autoset: %s%s%s\n", vrn7::ResultMessage(r).c_str(), hint.empty() ? "" : ": ", hint.c_str());
     return 1;
   }
   std::printf("result=%d\nlut=%s\ncalibration=%s\nimprove=%s\n", r, out.lutPath, out.calibrationPath, out.improvePath);

@@ -124,6 +124,30 @@ TEST(PrintJobTool, NumberOptionsAndOffsets) {
            "out.svq7");
 }
 
+// Without driver data a job fails with one line that names the missing file and how to make it,
+// and leaves no job file behind.
+TEST(Tools, MissingDriverDataIsNamed) {
+  const std::string png = VRN7_SAMPLE_PNG;
+  struct ToolCase {
+    const char* program;
+    std::vector<std::string> args;
+  };
+  const ToolCase tools[] = {
+      {VRN7_PAGE_PROGRAM, {png, "out.svq7", "preview.png"}},
+      {VRN7_PRINT_JOB_PROGRAM, {"--ink", "3", png, "out.svq7"}},
+  };
+  for (const auto& t : tools) {
+    SCOPED_TRACE(t.program);
+    vrn7::test::TempRoot root;  // empty driver folder
+    const RunResult r = run(root.root(), t.program, t.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find((root.driverFolder() / "VRN7.plist").string()), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("vrn7-mkdata --default"), std::string::npos) << r.err;
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_FALSE(fs::exists(root.root() / "out.svq7"));
+  }
+}
+
 TEST(MkdataTool, HelpAndUnknownOptions) {
   vrn7::test::TempRoot root;
   struct MkCase {

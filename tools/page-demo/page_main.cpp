@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cli_number.h"
+#include "driver_data_hint.h"
 #include "page_job.h"
 
 namespace {
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
   const PageRun run = RunPage(pw, ph, print, out, sink, lines, 64);
   const bool closed = std::fclose(f) == 0;
   if (run.result < 0 || !closed) {
-    std::fprintf(stderr, "vrn7-page: pipeline failed with %d\n", run.result);
+    const std::string hint = vrn7::img::missingDriverData();
+    std::fprintf(stderr, "vrn7-page: pipeline failed with %d%s%s\n", run.result, hint.empty() ? "" : ": ", hint.c_str());
     std::remove(jobPath.c_str());
     return 1;
   }

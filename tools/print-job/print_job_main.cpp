@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_number.h"
+#include "driver_data_hint.h"
 #include "option_check.h"
 #include "png_input.h"
 #include "print_job.h"
@@ -94,7 +95,10 @@ int main(int argc, char** argv) {
   }
   void* job = nullptr;
   if (int rc = ZDOpenPrinter(&job, queue.c_str(), o); rc < 0) {
-    std::fprintf(stderr, "vrn7-print-job: open failed: %d\n", rc);
+    const std::string hint = vrn7::img::missingDriverData();
+    std::fprintf(stderr, "vrn7-print-job: open failed: %d%s%s\n", rc, hint.empty() ? "" : ": ", hint.c_str());
+    // A failed open may have created the job file already.
+    if (files.size() == 2) std::remove(files[1]);
     return 1;
   }
   // Only the image's rows are sent: the library feeds the rows above it as empty lines.
@@ -114,7 +118,10 @@ int main(int argc, char** argv) {
   }
   int closeRc = ZDClosePrinter(job);
   if (rc < 0 || closeRc < 0) {
-    std::fprintf(stderr, "vrn7-print-job: %s failed: %d\n", rc < 0 ? "process" : "close", rc < 0 ? rc : closeRc);
+    const std::string hint = vrn7::img::missingDriverData();
+    std::fprintf(stderr, "vrn7-print-job: %s failed: %d%s%s\n", rc < 0 ? "process" : "close", rc < 0 ? rc : closeRc,
+                 hint.empty() ? "" : ": ", hint.c_str());
+    if (files.size() == 2) std::remove(files[1]);
     return 1;
   }
   std::printf("%s: %dx%d image at %d,%d on a %dx%d page -> %s\n", files[0], img.width, img.height, x, y, pageWidth,

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "pane_host.h"
-#include "pane_strings.h"
+#include "pane_base.h"
 
 namespace vrn7::pde::testing {
 

@@ -15,6 +15,7 @@
 #include "filter_options.h"
 #include "page_size.h"
 #include "ppd_file.h"
+#include "printer_list.h"
 #include "temp_root.h"
 #include "zd_api.h"
 
@@ -122,6 +123,17 @@ TEST(QueuePpd, HasEveryChoiceTheFilterCompares) {
     ASSERT_GE(res->num_choices, 2);
     EXPECT_STREQ(res->choices[0].choice, "1200dpi");
     EXPECT_STREQ(res->choices[1].choice, "600dpi");
+  }
+}
+
+// The print system takes a queue's make and model from its description's nickname, and the
+// printer list offers only queues of the model's exact name: the file-output queue as well.
+TEST(QueuePpd, EveryVariantCarriesTheModelName) {
+  for (const char* v : kVariants) {
+    Ppd ppd = openPpd(v);
+    ASSERT_TRUE(ppd) << v;
+    EXPECT_STREQ(ppd->nickname, vrn7::printapi::kModelName) << v;
+    EXPECT_STREQ(ppd->modelname, vrn7::printapi::kModelName) << v;
   }
 }
 

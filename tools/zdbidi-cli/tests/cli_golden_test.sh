@@ -30,7 +30,8 @@ for _ in 1 2 3 4 5 6 7 8; do
 done
 [[ -n "$sim_pid" ]] || { echo "vrn7sim did not start: $(cat "$work/sim.out")" >&2; exit 1; }
 
-printf 'FIRMWARE' >"$work/main.qwf"
+# The simulated printer takes a part's version from the first four bytes of its image.
+printf '\002\120\000\000FIRMWARE' >"$work/main.qwf"
 # Status first: updates stamp the status with the printer's running clock. Each update comes
 # before the fetch that shows it.
 "$cli" --printer "$address" \

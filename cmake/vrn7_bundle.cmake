@@ -1,0 +1,16 @@
+# Builds an application's Resources/ folder: cmake -DOUT=dir -DDIRS="a|b" -P vrn7_bundle.cmake
+# Files of later folders replace earlier ones, except string tables, which are joined.
+string(REPLACE "|" ";" dirs "${DIRS}")
+file(REMOVE_RECURSE ${OUT})
+file(MAKE_DIRECTORY ${OUT})
+foreach(d IN LISTS dirs)
+  file(GLOB_RECURSE files RELATIVE ${d} ${d}/*)
+  foreach(rel IN LISTS files)
+    if(rel MATCHES "\\.strings$" AND EXISTS ${OUT}/${rel})
+      file(READ ${d}/${rel} text)
+      file(APPEND ${OUT}/${rel} "\n${text}")
+    else()
+      configure_file(${d}/${rel} ${OUT}/${rel} COPYONLY)
+    endif()
+  endforeach()
+endforeach()

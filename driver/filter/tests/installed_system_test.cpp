@@ -1,0 +1,125 @@
+// The system as driver/install.sh installs it, printing through a private cupsd. The install
+// goes into a staging root (DESTDIR); the print server runs the staged filter with the staged
+// queue descriptions, and the filter's VRN7_ROOT is that same staging root, so it reads the driver
+// data and writes job files exactly where the install put them: DESTDIR plus the default folders
+// is VRN7_ROOT plus the default folders. Nothing of the driver data comes from the test.
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "cupsd.h"
+#include "cupsd_jobs.h"
+#include "paths.h"
+#include "printer_list.h"
+
+namespace vrn7::filter::testing {
+namespace {
+
+using vrn7::testsupport::Cupsd;
+
+constexpr const char* kQueue = "VRN7";
+constexpr const char* kFileQueue = "VRN7_FileOutput";
+
+class InstalledSystem : public CupsdJobsTest {
+ protected:
+  void SetUp() override {
+    if (!Cupsd::installed()) GTEST_SKIP() << "cupsd is not installed";
+    // The install makes the driver and cache folders itself; the print system's account must
+    // reach them through the root.
+    fs::remove_all(root_.root() / "Library");
+    fs::remove_all(root_.root() / "library");
+    ::chmod(root_.root().c_str(), 0755);
+    std::string why;
+    cupsd_ = Cupsd::start({}, &why);
+    ASSERT_TRUE(cupsd_) << why;
+    const fs::path d = cupsd_->dir();
+    auto [rc, out] = Shell("'" + std::string(VRN7_INSTALL_SCRIPT) + "' --root '" + root_.root().string() +
+                           "' --filter-dir '" + (d / "filter").string() + "' --ppd-dir '" + (d / "model").string() +
+                           "' --server " + cupsd_->server() + " --device 'file://" +
+                           cupsd_->outputFile(kQueue).string() +
+                           "' --option PageSize=7x8 --option SvInk=ColorOnly '" + VRN7_BUILD_DIR + "'");
+    ASSERT_EQ(rc, 0) << out << cupsd_->errorLog();
+    pdf_ = root_.root() / "square.pdf";
+    std::ofstream(pdf_, std::ios::binary) << SmallPdf();
+    ::chmod(pdf_.c_str(), 0644);
+  }
+
+  std::string PdfTo(const std::string& queue, const std::string& options = "") const {
+    return "-d " + queue + " " + options + " '" + pdf_.string() + "'";
+  }
+
+  vrn7::test::TempRoot root_;
+  fs::path pdf_;
+};
+
+TEST_F(InstalledSystem, LaysOutTheFoldersTheFilterNeeds) {
+  EXPECT_EQ(ModeOf(img::cacheFolder()), 0777u);
+  EXPECT_EQ(ModeOf(img::driverFolder()), 0755u);
+  EXPECT_EQ(ModeOf(img::driverFile(img::kSettingsFileName)), 0644u);
+}
+
+TEST_F(InstalledSystem, PdfPrintsAsACompleteJob) {
+  struct Case {
+    const char* what;
+    std::string options;
+    int copies;
+  };
+  const Case cases[] = {
+      {"one copy", "", 1},
+      {"lp -n 3", "-n 3", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto bytes = PrintAndCapture(PdfTo(kQueue, c.options));
+    ExpectColourOnlyJob(bytes, c.copies);
+  }
+}
+
+TEST_F(InstalledSystem, RawJobFileReachesThePrinterByteForByte) {
+  auto job = PrintAndCapture(PdfTo(kQueue));
+  ASSERT_TRUE(vrn7::test::isValidStream(job));
+  PortCapture printer;
+  ASSERT_NO_FATAL_FAILURE(ExpectRawJobPassesThrough(printer, job, root_.root()));
+}
+
+TEST_F(InstalledSystem, FileOutputQueueIsListedAndLeavesACompleteJobFile) {
+  // The printer list offers only queues of the model's make and model: the file-output queue too.
+  std::vector<std::string> listed;
+  EXPECT_EQ(printapi::EnumPrinters(
+                [&](const std::string& name) {
+                  listed.push_back(name);
+                  return true;
+                },
+                printapi::CupsPrinterSource(), printapi::RealOnlineTests()),
+            0);
+  EXPECT_NE(std::find(listed.begin(), listed.end(), kFileQueue), listed.end());
+
+  int id = Lp(PdfTo(kFileQueue));
+  ASSERT_GT(id, 0);
+  EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+  const std::string job = img::cacheFile(std::to_string(id) + ".svq7");
+  EXPECT_EQ(ModeOf(job), 0777u) << cupsd_->errorLog();
+  EXPECT_TRUE(vrn7::test::isValidStream(ReadBytes(job)));
+}
+
+// As the system was before its install wrote driver data: the log says what is missing and how to
+// make it.
+TEST_F(InstalledSystem, MissingDriverDataIsNamedInTheLog) {
+  ASSERT_GT(fs::remove_all(img::driverFolder()), 0u);
+  fs::remove(cupsd_->outputFile(kQueue));
+  int id = Lp(PdfTo(kQueue));
+  ASSERT_GT(id, 0);
+  EXPECT_NE(WaitJob(id), IPP_JSTATE_COMPLETED);
+  std::ifstream in(cupsd_->dir() / "log/error_log");
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_NE(log.find("the folder " + img::driverFolder() + " is missing"), std::string::npos) << cupsd_->errorLog();
+  EXPECT_NE(log.find("vrn7-mkdata --default"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vrn7::filter::testing

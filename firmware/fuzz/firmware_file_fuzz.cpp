@@ -1,0 +1,25 @@
+// Any bytes as a firmware file through the check; what passes must only ever hand out component
+// bytes that lie inside the checked range of the file.
+#include <cstdint>
+#include <vector>
+
+#include "update_plan.h"
+
+using namespace vrn7::firmware;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const CheckResult r = CheckBytes(std::vector<uint8_t>(data, data + size));
+  if (!r.Ok()) {
+    if (!r.file.data.empty()) __builtin_trap();
+    return 0;
+  }
+  const auto& bytes = r.file.data;
+  const uint64_t start = ReadBe32(bytes, header::kRangeStartAt);
+  const uint64_t end = start + ReadBe32(bytes, header::kRangeLengthAt);
+  for (const auto& part : UpdateParts(r.file, Versions{})) {
+    const uint64_t at = static_cast<uint64_t>(part.data - bytes.data());
+    if (part.size == 0 || at < start || at + part.size > end || part.version != r.file.MainVersion()) __builtin_trap();
+  }
+  (void)FormatVersion(r.file.MainVersion());
+  return 0;
+}

@@ -1,0 +1,84 @@
+// Job-file loader: one layer's counts into a picture through the print-simulation colour routines.
+#include <algorithm>
+
+#include "svq7_file.h"
+#include "svq7_load.h"
+
+namespace vrn7::jobfile {
+
+namespace {
+constexpr unsigned int kNoGarment = 0xFFFFFF;
+constexpr int kFullCoverage = 64;
+
+// A count of 0..16384 as coverage 0..64; counts past a full cell show as full.
+unsigned char Coverage(std::uint16_t count) {
+  return static_cast<unsigned char>(std::min(kFullCoverage, (count + 128) / 256));
+}
+}  // namespace
+
+int CSvq7File::ReShow(int entry, bool whiteOnly, unsigned int colour) {
+  if (entry < 0 || entry >= entryCount()) return 0;
+  const int plane = entryPlane_[static_cast<std::size_t>(entry)];
+  const SvqPlaneSet* s = planeSet(plane);
+  if (s == nullptr || !s->color) return 0;
+  MakeRGBBmp(plane, whiteOnly, colour, blackInk == 0);
+  return 1;
+}
+
+void CSvq7File::MakeRGBBmp(int planeIndex, bool whiteOnly, unsigned int colour, bool noBlack) {
+  const SvqPlaneSet& s = *planeSet(planeIndex);
+  // The picture is as wide as the widest set; narrower sets (one-bit data) are stretched over it.
+  int width = 0;
+  for (const auto& p : planeSets_)
+    if (p && p->color) width = std::max(width, p->width);
+  const int height = gridHeight;
+  const std::size_t cells = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+  pictureWidth_ = width;
+  picture_.assign(cells * 4, 0);
+  const bool withWhite = inkMode == 2;
+  std::vector<unsigned char> cmyk(cells * 4, 0);
+  std::vector<unsigned char> white(withWhite ? cells : 0, 0);
+  const int rows = std::min(height, s.height);
+  for (int r = 0; r < rows; ++r) {
+    const std::size_t to = static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
+    const std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(s.width);
+    for (int x = 0; x < width; ++x) {
+      const int source = SvqSourceCell(x, s.width, width);
+      if (source >= s.width) break;
+      const std::size_t sx = from + static_cast<std::size_t>(source);
+      const std::size_t d = to + static_cast<std::size_t>(x);
+      for (std::size_t c = 0; c < 4; ++c) cmyk[d * 4 + c] = Coverage(s.color[sx * 4 + c]);
+      if (withWhite && s.white) white[d] = Coverage(s.white[sx]);
+    }
+  }
+  const bool wcmy = noBlack && withWhite;
+  SvqColorFn fn = hr ? (wcmy ? (altWcmy ? colors_.wcmyHr : colors_.advancedWcmyHr) : colors_.advancedHr)
+                     : (wcmy ? (altWcmy ? colors_.advancedNoBks : colors_.advancedWcmy) : colors_.advanced);
+  const bool only = withWhite && whiteOnly;
+  pictureRgb_ = only;
+  if (cells == 0) return;
+  fn(picture_.data(), cmyk.data(), withWhite ? white.data() : nullptr, static_cast<int>(cells),
+     static_cast<signed char>(only ? 1 : 0), withWhite ? colour : kNoGarment);
+}
+
+std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment) {
+  const std::size_t w = static_cast<std::size_t>(job.pictureWidth());
+  const std::size_t h = static_cast<std::size_t>(job.pictureHeight());
+  const std::vector<unsigned char>& pic = job.picture();
+  std::vector<std::uint8_t> rgb(w * h * 3);
+  if (pic.size() < w * h * 4) return rgb;
+  const int g[3] = {static_cast<int>(garment & 0xFF), static_cast<int>(garment >> 8 & 0xFF),
+                    static_cast<int>(garment >> 16 & 0xFF)};
+  const std::size_t inBytes = job.pictureIsRgb() ? 3 : 4;
+  for (std::size_t r = 0; r < h; ++r) {
+    const unsigned char* in = pic.data() + (h - 1 - r) * w * inBytes;
+    std::uint8_t* out = rgb.data() + r * w * 3;
+    for (std::size_t x = 0; x < w; ++x, in += inBytes, out += 3) {
+      const int a = inBytes == 4 ? in[3] : 255;
+      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((in[c] * a + g[c] * (255 - a) + 127) / 255);
+    }
+  }
+  return rgb;
+}
+
+}  // namespace vrn7::jobfile

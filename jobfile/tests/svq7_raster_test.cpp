@@ -1,0 +1,524 @@
+// Job-file loader: raster decoding into the grid, the closing of a block, ink amounts, the
+// composite layer and the choice of colour routine.
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <functional>
+#include <vector>
+
+#include "svq7_file.h"
+#include "svq7_fixture.h"
+
+namespace vrn7::jobfile {
+namespace {
+
+using test::BlockSpec;
+using test::Bytes;
+using test::Load;
+using test::Svq7Builder;
+using test::ExpectFailure;
+using test::Job;
+
+constexpr std::uint16_t kK = 0x57, kC = 0x59;
+constexpr int kW = 300, kH = 150;  // the grid of a 1 x 1 inch platen
+
+
+// Top-down block (line n in row n / 8) with white, two-bit colour and white.
+BlockSpec Spec() {
+  BlockSpec s;
+  s.whiteKind = 1;
+  return s;
+}
+
+std::uint16_t Color(const CSvq7File& j, int set, int row, int x, int channel) {
+  const SvqPlaneSet* s = j.planeSet(set);
+  return s->color[(static_cast<std::size_t>(row) * s->width + x) * 4 + channel];
+}
+std::uint16_t White(const CSvq7File& j, int set, int row, int x) {
+  const SvqPlaneSet* s = j.planeSet(set);
+  return s->white[static_cast<std::size_t>(row) * s->width + x];
+}
+
+TEST(Svq7Raster, PackBitsLines) {
+  struct Case {
+    const char* name;
+    Bytes data;
+    int leftDots;
+    std::vector<std::uint16_t> counts;  // K counts of row 0 from x 0
+  } cases[] = {
+      {"literal", {0x02, 0xFF, 0x55, 0x01}, 0, {2048, 682, 170, 0}},
+      {"run", {0xFE, 0x05}, 0, {341, 341, 341, 0}},
+      {"run control last", {0x00, 0xFF, 0xFE}, 0, {2048, 0}},
+      {"two-bit offsets double", {0x00, 0xFF}, 16, {0, 0, 0, 0, 2048, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSvq7File job("x");
+    ASSERT_EQ(Load(job, Job().StartGraphic(Spec()).Raster(kK, c.leftDots, c.data).EndGraphic().End().bytes()).rc, 0);
+    for (std::size_t x = 0; x < c.counts.size(); ++x) EXPECT_EQ(Color(job, 0, 0, static_cast<int>(x), 3), c.counts[x]) << x;
+  }
+  // 0x80 repeats 129 times.
+  CSvq7File job("x");
+  ASSERT_EQ(Load(job, Job().StartGraphic(Spec()).Raster(kK, 0, {0x80, 0xFF}).EndGraphic().End().bytes()).rc, 0);
+  EXPECT_EQ(Color(job, 0, 0, 128, 3), 2048);
+  EXPECT_EQ(Color(job, 0, 0, 129, 3), 0);
+}
+
+TEST(Svq7Raster, DecoderFaultsCarryThePlane) {
+  struct Case {
+    const char* name;
+    std::uint16_t code;
+    int compression;
+    std::function<void(Svq7Builder&)> line;  // the last bytes of the file
+    int result;
+    const char* message;
+  } cases[] = {
+      {"offsets cut", kK, 1, [](Svq7Builder& b) { b.Head(kK, 6).Raw({0, 0}); }, -1332, "incomplete start commandK"},
+      {"payload below offsets", kK, 1, [](Svq7Builder& b) { b.Command(kK, {0, 0}).End(); }, -1332,
+       "incomplete start commandK"},
+      {"raw overflow", kK, 0, [](Svq7Builder& b) { b.Raster(kK, 0, Bytes(301, 1)).End(); }, -1379,
+       "overflow raw raster. K"},
+      {"raw cut", kK, 0, [](Svq7Builder& b) { b.Head(kK, 14).Raw({0, 0, 0, 0, 1, 2}); }, -1380,
+       "incomplete raw raster. K"},
+      {"control cut", kC, 1, [](Svq7Builder& b) { b.Head(kC, 7).Raw({0, 0, 0, 0}); }, -1081,
+       "incomplete compress raster. C"},
+      {"repeat cut", kC, 1, [](Svq7Builder& b) { b.Head(kC, 7).Raw({0, 0, 0, 0, 0xFE}); }, -1082,
+       "incomplete compress repeat raster. C"},
+      {"repeat overflow", 0x64, 1,
+       [](Svq7Builder& b) { b.Raster(0x64, 0, {0x80, 1, 0x80, 1, 0x80, 1}).End(); }, -2383,
+       "overflow compress repeat raster. W4ch Reverse"},
+      {"literal overflow", 0x5e, 1, [](Svq7Builder& b) { b.Raster(0x5e, 1192, {0x02, 1, 2, 3}).End(); }, -1584,
+       "overflow compress raw raster. W2"},
+      {"literal past its command", 0x5c, 1, [](Svq7Builder& b) { b.Raster(0x5c, 0, {0x05, 1, 2}).End(); }, -1785,
+       "incomplete compress raw raster. W4"},
+      {"literal cut", 0x5b, 1, [](Svq7Builder& b) { b.Head(0x5b, 10).Raw({0, 0, 0, 0, 0x05, 1}); }, -1485,
+       "incomplete compress raw raster. W1"},
+      {"zlib garbage", kK, 2, [](Svq7Builder& b) { b.Raster(kK, 0, {1, 2, 3, 4}).End(); }, -1378,
+       "broken compress raster. K"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Svq7Builder b = Job();
+    b.StartGraphic(Spec()).Compression(c.compression);
+    c.line(b);
+    ExpectFailure(b.bytes(), c.result, c.message);
+  }
+}
+
+TEST(Svq7Raster, EveryPlaneHasItsSuffixAndOffset) {
+  struct Case {
+    std::uint16_t code;
+    int result;
+    const char* suffix;
+  } cases[] = {
+      {0x59, -1080, "C"},  {0x5a, -1180, "M"},  {0x58, -1280, "Y"},  {0x57, -1380, "K"},
+      {0x5d, -1680, "W3"}, {0x5e, -1580, "W2"}, {0x5c, -1780, "W4"}, {0x5b, -1480, "W1"},
+      {0x61, -2080, "W7"}, {0x62, -1980, "W6"}, {0x60, -2180, "W8"}, {0x5f, -1880, "W5"},
+      {0x63, -2280, "W4ch Normal"}, {0x64, -2380, "W4ch Reverse"},
+  };
+  for (const Case& c : cases) {
+    Svq7Builder b = Job();
+    b.StartGraphic(Spec()).Compression(0).Head(c.code, 10).Raw({0, 0, 0, 0, 9});
+    SCOPED_TRACE(c.suffix);
+    ExpectFailure(b.bytes(), c.result, std::string("incomplete raw raster. ") + c.suffix);
+  }
+}
+
+TEST(Svq7Raster, DotsAccumulateOverTheEightLineCell) {
+  struct Case {
+    const char* name;
+    std::uint8_t dotModes;
+    std::uint8_t byte;
+    int lines;
+    std::uint16_t count;
+  } cases[] = {
+      {"two-bit full", 5, 0xFF, 8, 16384},
+      {"two-bit level 1", 5, 0x01, 3, 510},
+      {"one-bit full", 0, 0xFF, 8, 16384},
+      {"one-bit one dot", 0, 0x01, 3, 768},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlockSpec s = Spec();
+    s.dotModes = c.dotModes;
+    Svq7Builder b = Job();
+    b.StartGraphic(s);
+    for (int l = 0; l < c.lines; ++l) b.Line(8 + l).Raster(kK, 8, {0x00, c.byte}).Raster(0x63, 8, {0x00, c.byte});
+    CSvq7File job("x");
+    ASSERT_EQ(Load(job, b.EndGraphic().End().bytes()).rc, 0);
+    // Left offset 8 dots: byte 1 of one-bit data, byte 2 of two-bit data.
+    const int x = c.dotModes == 0 ? 1 : 2;
+    EXPECT_EQ(Color(job, 0, 1, x, 3), c.count);
+    EXPECT_EQ(White(job, 0, 1, x), c.count);
+    EXPECT_EQ(Color(job, 0, 0, x, 3), 0);
+    // One-bit cells are eight dots wide: (300 + 7) / 8 x 4 of them.
+    EXPECT_EQ(job.planeSet(0)->width, c.dotModes == 0 ? 152 : kW);
+  }
+}
+
+TEST(Svq7Raster, DirectionPlacesLinesAndDropsThosePastTheGrid) {
+  struct Case {
+    std::uint8_t direction;
+    int line;
+    int row;  // -1: dropped
+  } cases[] = {{0, 0, kH - 1}, {1, 0, 0}, {0, 17, kH - 3}, {1, 17, 2}, {1, kH * 8, -1}, {0, kH * 8, -1}};
+  for (const Case& c : cases) {
+    BlockSpec s = Spec();
+    s.direction = c.direction;
+    CSvq7File job("x");
+    ASSERT_EQ(Load(job, Job().StartGraphic(s).Line(c.line).Raster(kC, 0, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);
+    int found = -1, total = 0;
+    for (int r = 0; r < kH; ++r) {
+      if (Color(job, 0, r, 0, 0) != 0) found = r, ++total;
+    }
+    EXPECT_EQ(found, c.row) << int{c.direction} << " line " << c.line;
+    EXPECT_LE(total, 1);
+  }
+}
+
+TEST(Svq7Raster, WhiteSelectRoutesTheWhiteCommands) {
+  const std::uint16_t codes[] = {0x5b, 0x5c, 0x5d, 0x5e, 0x5f, 0x60, 0x61, 0x62, 0x63, 0x64};
+  struct Case {
+    int select;
+    std::vector<std::uint16_t> added;
+  } cases[] = {{0, {0x5d, 0x61, 0x63, 0x64}}, {1, {0x5e, 0x62, 0x63, 0x64}}, {3, {0x5b, 0x5f, 0x63, 0x64}}};
+  for (const Case& c : cases) {
+    for (std::uint16_t code : codes) {
+      CSvq7File job("x");
+      ASSERT_EQ(Load(job, Job().StartGraphic(Spec()).Raster(code, 0, {0x00, 0xFF}).EndGraphic().End().bytes(), false,
+                     c.select)
+                    .rc,
+                0);
+      const bool expected = std::find(c.added.begin(), c.added.end(), code) != c.added.end();
+      EXPECT_EQ(White(job, 0, 0, 0), expected ? 2048 : 0) << "select " << c.select << " code " << code;
+    }
+  }
+}
+
+TEST(Svq7Raster, HalfResolutionBlocksFillTheGrid) {
+  BlockSpec s = Spec();
+  s.direction = 0;
+  s.dpiX = s.dpiY = 600;
+  // Lines 0 and 8 of the 600-dpi block land in the two bottom rows of its half-size grid.
+  const Bytes bytes = Job()
+                          .StartGraphic(s)
+                          .Line(0)
+                          .Raster(kK, 0, {0x00, 0xFF})
+                          .Raster(0x63, 0, {0x00, 0xFF})
+                          .Line(8)
+                          .Raster(kK, 8, {0x00, 0x55})
+                          .EndGraphic()
+                          .End()
+                          .bytes();
+  CSvq7File job("x");
+  ASSERT_EQ(Load(job, bytes).rc, 0);
+  struct Cell {
+    int row, x;
+    std::uint16_t k, w;
+  } cells[] = {
+      {kH - 1, 0, 2048, 2048}, {kH - 1, 1, 2048, 2048}, {kH - 2, 0, 2048, 2048}, {kH - 2, 1, 2048, 2048},
+      {kH - 3, 4, 682, 0},     {kH - 3, 5, 682, 0},     {kH - 4, 4, 682, 0},     {kH - 4, 5, 682, 0},
+      {kH - 1, 2, 0, 0},       {kH - 3, 0, 0, 0},       {kH - 5, 4, 0, 0},       {kH / 2, 0, 0, 0},
+      {kH - 2, 4, 0, 0},
+  };
+  for (const Cell& c : cells) {
+    EXPECT_EQ(Color(job, 0, c.row, c.x, 3), c.k) << c.row << "," << c.x;
+    EXPECT_EQ(White(job, 0, c.row, c.x), c.w) << c.row << "," << c.x;
+  }
+  // The same lines in a full-resolution block stay where they were read.
+  s.dpiX = s.dpiY = 1200;
+  CSvq7File full("x");
+  ASSERT_EQ(Load(full, Job().StartGraphic(s).Line(0).Raster(kK, 0, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);
+  EXPECT_EQ(Color(full, 0, kH - 1, 0, 3), 2048);
+  EXPECT_EQ(Color(full, 0, kH - 1, 1, 3), 0);
+  EXPECT_EQ(Color(full, 0, kH - 2, 0, 3), 0);
+}
+
+TEST(Svq7Raster, HalfTheLinesAtFullWidthDoubleRowsOnly) {
+  BlockSpec s = Spec();
+  s.direction = 0;
+  s.dpiY = 600;
+  CSvq7File job("x");
+  ASSERT_EQ(Load(job, Job().StartGraphic(s).Line(8).Raster(kK, 8, {0x00, 0xFF}).Raster(0x63, 8, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);
+  // Source row kH - 2 (the half-size grid's second row from the bottom) becomes rows kH - 4 and kH - 3.
+  for (int row : {kH - 4, kH - 3}) {
+    EXPECT_EQ(Color(job, 0, row, 2, 3), 2048) << row;
+    EXPECT_EQ(White(job, 0, row, 2), 2048) << row;
+    EXPECT_EQ(Color(job, 0, row, 3, 3), 0) << row;
+  }
+  EXPECT_EQ(Color(job, 0, kH - 2, 2, 3), 0);
+  EXPECT_EQ(Color(job, 0, kH - 5, 2, 3), 0);
+}
+
+TEST(Svq7Raster, RepeatBlockAfterAOneBitBlockIsIgnored) {
+  BlockSpec oneBit;
+  oneBit.dotModes = 0;
+  BlockSpec repeat;  // two-bit modes, no white
+  repeat.entries = 3;
+  CSvq7File job("x");
+  ASSERT_EQ(Load(job, Job()
+                          .StartGraphic(oneBit)
+                          .Raster(kK, 0, {0x00, 0xFF})
+                          .EndGraphic()
+                          .StartGraphic(repeat)
+                          .Raster(kK, 0, {0x00, 0x55})
+                          .EndGraphic()
+                          .End()
+                          .bytes())
+                .rc,
+            0);
+  // One block's entry and the composite; the repeat made no plane set and added nothing.
+  EXPECT_EQ(job.entryCount(), 2);
+  EXPECT_EQ(job.planeCount(), 2);
+  EXPECT_EQ(Color(job, 0, 0, 0, 3), 2048);
+  EXPECT_EQ(Color(job, 1, 0, 0, 3), 2048);
+  EXPECT_FALSE(job.skipBlock);
+}
+
+TEST(Svq7Raster, WhiteAdjustmentsAtTheEndOfABlock) {
+  struct Case {
+    const char* name;
+    std::uint8_t whiteKind, whiteStep, dotModes;
+    bool pale;
+    int lines;
+    std::vector<std::uint16_t> white;  // row 0 from x 0
+  } cases[] = {
+      {"kind 1 as read", 1, 0, 5, false, 5, {10240, 0}},
+      {"kind 2 doubles", 2, 0, 5, false, 3, {12288, 0}},
+      {"kind 2 limits", 2, 0, 5, false, 5, {16384, 0}},
+      {"step 9 is 1.5", 1, 9, 5, false, 2, {6144, 0}},
+      {"step 9 limits", 1, 9, 5, false, 7, {16384, 0}},
+      {"pale", 1, 0, 5, true, 1, {2155, 0}},
+      {"one-bit white under two-bit colour", 1, 0, 1, false, 1, {2048, 2048, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BlockSpec s = Spec();
+    s.whiteKind = c.whiteKind;
+    s.whiteStep = c.whiteStep;
+    s.dotModes = c.dotModes;
+    Svq7Builder b = Job();
+    if (c.pale) {
+      Bytes d(32, 0);
+      d[30] = 1;
+      b.Command(0x002d, d);
+    }
+    b.StartGraphic(s);
+    // One-bit white: 0xFF at byte 0 covers cells 0 and 1 after the stretch.
+    for (int l = 0; l < c.lines; ++l) b.Line(l).Raster(0x63, 0, {0x00, 0xFF});
+    CSvq7File job("x");
+    ASSERT_EQ(Load(job, b.EndGraphic().End().bytes()).rc, 0);
+    for (std::size_t x = 0; x < c.white.size(); ++x) EXPECT_EQ(White(job, 0, 0, static_cast<int>(x)), c.white[x]) << x;
+  }
+}
+
+TEST(Svq7Raster, WhiteSplitKeepsTheReducedWhite) {
+  Bytes d(32, 0);
+  d[23] = 0x02, d[24] = 0x58;  // max 600: the block keeps (600 - 400) / 400 of its white
+  BlockSpec s = Spec();
+  s.blockMode = 2;
+  s.entries = 1;
+  Svq7Builder b = Job();
+  b.Command(0x002d, d).StartGraphic(s);
+  for (int l = 0; l < 4; ++l) b.Line(l).Raster(0x63, 0, {0x00, 0xFF}).Raster(kK, 0, {0x00, 0xFF});
+  CSvq7File job("x");
+  ASSERT_EQ(Load(job, b.EndGraphic().End().bytes()).rc, 0);
+  // Entry 0: the block (plane set 0, reduced white only); entry 1: the moved full set; entry 2: the composite.
+  ASSERT_EQ(job.entryCount(), 3);
+  EXPECT_EQ(job.entryPlane(0), 0);
+  EXPECT_EQ(job.entryPlane(1), 1);
+  EXPECT_EQ(job.GetLayerInfo(1), kLayerNothing);
+  EXPECT_EQ(White(job, 0, 0, 0), 4096);
+  EXPECT_EQ(Color(job, 0, 0, 0, 3), 0);
+  EXPECT_EQ(White(job, 1, 0, 0), 8192);
+  EXPECT_EQ(Color(job, 1, 0, 0, 3), 8192);
+  EXPECT_EQ(job.planeCount(), 3);
+}
+
+Bytes DotCountEntries(std::uint8_t badGroup = 0) {
+  Bytes p(128, 0);
+  // White entries 0..3 and colour entries 4..7; A, B, C in millions of dots.
+  for (std::size_t e = 0; e < 8; ++e) {
+    p[e * 16] = e == 7 && badGroup != 0 ? badGroup : static_cast<std::uint8_t>(e);
+    Svq7Builder::Put32(p, e * 16 + 4, 1000000);
+    Svq7Builder::Put32(p, e * 16 + 8, 500000);
+    Svq7Builder::Put32(p, e * 16 + 12, 0);
+  }
+  return p;
+}
+
+TEST(Svq7Raster, DotCountForms) {
+  Bytes longForm(136, 0);
+  Svq7Builder::Put32(longForm, 128, 1234);
+  Svq7Builder::Put32(longForm, 132, 567);
+  Bytes shortForm(64, 0);
+  const std::uint16_t groups[] = {0, 4, 0x100, 0x104, 1, 5, 0x101, 0x105};
+  const std::uint32_t counts[] = {1000000, 2000000, 300, 400, 1000000, 0, 5, 6};
+  for (std::size_t e = 0; e < 8; ++e) {
+    shortForm[e * 8] = static_cast<std::uint8_t>(groups[e]);
+    shortForm[e * 8 + 1] = static_cast<std::uint8_t>(groups[e] >> 8);
+    Svq7Builder::Put32(shortForm, e * 8 + 4, counts[e]);
+  }
+  struct Case {
+    const char* name;
+    Bytes payload;
+    int code, white, colour;
+  } cases[] = {
+      {"amounts", longForm, 0, 1234, 567},
+      // White: 4e6 x 0.00002 + 2e6 x 0.00001 + 200 = 300 -> 30; colour: 64 + 16 + 60 = 140 -> 14.
+      {"entries", DotCountEntries(), 0, 30, 14},
+      // The unknown last entry is left out of the colour sums: 48 + 12 + 60 = 120 -> 12.
+      {"unknown entry", DotCountEntries(9), -35, 30, 12},
+      // White: 305 + (2e6 x 0.00002 + 200 = 240) -> 55; colour: 406 + (2e6 x 0.000016 + 60 = 92) -> 50.
+      {"short form", shortForm, 0, 55, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CSvq7File job("x");
+    EXPECT_EQ(Load(job, Job().Command(0x0053, c.payload).End().bytes()).rc, c.code);
+    EXPECT_EQ(job.inkCountW, c.white);
+    EXPECT_EQ(job.inkCountCMYK, c.colour);
+  }
+}
+
+Bytes Deflate(const Bytes& in) {
+  uLongf n = compressBound(static_cast<uLong>(in.size()));
+  Bytes out(n);
+  compress(out.data(), &n, in.data(), static_cast<uLong>(in.size()));
+  out.resize(n);
+  return out;
+}
+
+TEST(Svq7Raster, ZlibLinesAreInflatedWithinTheLine) {
+  Bytes line(40, 0x55);
+  line[39] = 0xFF;
+  CSvq7File job("x");
+  ASSERT_EQ(Load(job, Job().StartGraphic(Spec()).Compression(2).Raster(kK, 16, Deflate(line)).Line(8).Raster(kK, 0, {}).EndGraphic().End().bytes()).rc, 0);
+  EXPECT_EQ(Color(job, 0, 0, 3, 3), 0);
+  EXPECT_EQ(Color(job, 0, 0, 4, 3), 682);
+  EXPECT_EQ(Color(job, 0, 0, 43, 3), 2048);
+  EXPECT_EQ(Color(job, 0, 0, 44, 3), 0);
+  // A line that inflates past the line capacity is refused before it is written.
+  CSvq7File wide("x");
+  const auto r = Load(wide, Job().StartGraphic(Spec()).Compression(2).Raster(kK, 0, Deflate(Bytes(301, 1))).End().bytes());
+  EXPECT_EQ(r.rc, -1379);
+  EXPECT_EQ(r.message, "overflow raw raster. K");
+}
+
+TEST(Svq7Raster, NothingIsWrittenOutsideThePlanes) {
+  // Raster ahead of any block, a left offset past the line, and a two-bit block after a one-bit one.
+  BlockSpec oneBit = Spec();
+  oneBit.dotModes = 0;
+  const Bytes bytes = Job()
+                          .Raster(kK, 0, {0x00, 0xFF})
+                          .StartGraphic(oneBit)
+                          .Raster(kK, 65000, {})
+                          .Raster(kK, 1192, {0x01, 0xFF, 0xFF})
+                          .Line(8)
+                          .Raster(kK, 1208, {0x01, 0xFF, 0xFF})
+                          .Line(0)
+                          .EndGraphic()
+                          .StartGraphic(Spec())
+                          .Raster(kK, 1196, {0x01, 0xFF, 0xFF})
+                          .EndGraphic()
+                          .End()
+                          .bytes();
+  CSvq7File job("x");
+  ASSERT_EQ(Load(job, bytes).rc, 0);
+  ASSERT_EQ(job.planeCount(), 3);
+  EXPECT_EQ(job.planeSet(0)->width, 152);
+  EXPECT_EQ(job.planeSet(1)->width, kW);
+  EXPECT_EQ(Color(job, 0, 0, 149, 3), 2048);
+  EXPECT_EQ(Color(job, 0, 0, 150, 3), 2048);
+  EXPECT_EQ(Color(job, 0, 1, 151, 3), 2048);  // the next byte lies past the set and is dropped
+  EXPECT_EQ(Color(job, 1, 0, kW - 1, 3), 2048);
+  // The composite covers the platen at the widest set's cells: the one-bit set is spread over two.
+  EXPECT_EQ(job.planeSet(2)->width, kW);
+  EXPECT_EQ(Color(job, 2, 0, kW - 1, 3), 4096);
+  EXPECT_EQ(Color(job, 2, 0, kW - 2, 3), 4096);
+  EXPECT_EQ(Color(job, 2, 0, kW - 3, 3), 0);
+}
+
+// Colour routines that record which one ran and what it was given.
+struct Seen {
+  int routine = -1;
+  std::vector<unsigned char> cmyk, white;
+  bool whiteNull = false;
+  int whiteOnly = -1;
+  unsigned int garment = 0;
+};
+Seen g_seen;
+template <int N>
+void Record(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+            unsigned int garment) {
+  g_seen.routine = N;
+  g_seen.cmyk.assign(cmyk, cmyk + count * 4);
+  g_seen.whiteNull = white == nullptr;
+  if (white != nullptr) g_seen.white.assign(white, white + count);
+  g_seen.whiteOnly = whiteOnly;
+  g_seen.garment = garment;
+  for (int i = 0; i < count * 4; ++i) out[i] = 7;
+}
+const SvqColorRoutines kRecorders{Record<0>, Record<1>, Record<2>, Record<3>, Record<4>, Record<5>};
+
+TEST(Svq7Render, RoutineByResolutionBlackAndView) {
+  struct Case {
+    int dpiX;
+    std::uint8_t inkSet, blackInk, altWcmy;
+    int routine;
+  } cases[] = {
+      {1200, 0x12, 0, 1, 0}, {1200, 0x12, 0, 0, 1}, {600, 0x12, 0, 1, 2}, {600, 0x12, 0, 0, 3},
+      {1200, 0x12, 1, 1, 4}, {1200, 0x10, 0, 1, 4}, {600, 0x12, 1, 0, 5}, {600, 0x10, 0, 0, 5},
+  };
+  for (const Case& c : cases) {
+    Bytes d(32, 0);
+    d[11] = c.blackInk;
+    d[12] = c.altWcmy;
+    BlockSpec s = Spec();
+    s.dpiX = c.dpiX;
+    CSvq7File job("x", kRecorders);
+    ASSERT_EQ(Load(job, Job(c.inkSet).Command(0x002d, d).StartGraphic(s).EndGraphic().End().bytes()).rc, 0);
+    ASSERT_EQ(job.ReShow(job.CompositeEntry(), true, 0x00FF00), 1);
+    EXPECT_EQ(g_seen.routine, c.routine) << c.dpiX << " " << int{c.inkSet} << " " << int{c.blackInk} << " "
+                                         << int{c.altWcmy};
+    const bool withWhite = c.inkSet != 0x10;
+    EXPECT_EQ(g_seen.whiteNull, !withWhite);
+    EXPECT_EQ(g_seen.whiteOnly, withWhite ? 1 : 0);
+    EXPECT_EQ(g_seen.garment, withWhite ? 0x00FF00u : 0xFFFFFFu);
+  }
+}
+
+TEST(Svq7Render, CompositeOfTwoFullLayersStaysInRange) {
+  Svq7Builder b = Job();
+  for (int block = 0; block < 2; ++block) {
+    b.StartGraphic(Spec());
+    for (int l = 0; l < 8; ++l) b.Line(l).Raster(kC, 0, {0x00, 0xFF}).Raster(0x63, 0, {0x00, 0xFF});
+    b.EndGraphic();
+  }
+  CSvq7File job("x", kRecorders);
+  ASSERT_EQ(Load(job, b.End().bytes()).rc, 0);
+  ASSERT_EQ(job.GetLayerCount(), 2);
+  const int composite = job.GetLayerCount();
+  EXPECT_EQ(Color(job, job.entryPlane(composite), 0, 0, 0), 16384);
+  EXPECT_EQ(White(job, job.entryPlane(composite), 0, 0), 16384);
+  ASSERT_EQ(job.ReShow(composite, false, 0), 1);
+  EXPECT_EQ(g_seen.cmyk[0], 64);
+  EXPECT_EQ(g_seen.cmyk[1], 0);
+  EXPECT_EQ(g_seen.white[0], 64);
+  EXPECT_EQ(g_seen.cmyk.size(), std::size_t{kW} * kH * 4);
+  EXPECT_EQ(job.picture().size(), std::size_t{kW} * kH * 4);
+  // A single layer renders its own counts.
+  ASSERT_EQ(job.ReShow(0, false, 0), 1);
+  EXPECT_EQ(g_seen.cmyk[0], 64);
+  EXPECT_EQ(job.ReShow(composite + 1, false, 0), 0);
+  // Every entry of a block adds its set to the composite.
+  BlockSpec twice = Spec();
+  twice.entries = 2;
+  CSvq7File two("x");
+  ASSERT_EQ(Load(two, Job().StartGraphic(twice).Raster(kC, 0, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);
+  EXPECT_EQ(Color(two, two.entryPlane(two.CompositeEntry()), 0, 0, 0), 4096);
+  EXPECT_EQ(job.ReShow(-1, false, 0), 0);
+}
+
+}  // namespace
+}  // namespace vrn7::jobfile

@@ -1,0 +1,123 @@
+// vrn7-jobtool render JOB OUT.png [--layer N] [--garment 0xBBGGRR]: a layer of a job file (the
+// composite unless --layer is given) as printed on the garment, 150 pixels per inch.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "job_load.h"
+#include "png_file.h"
+#include "subcommands.h"
+
+namespace {
+
+using vrn7::jobfile::CSvq7File;
+
+constexpr const char* kTool = "vrn7-jobtool render";
+constexpr int kPixelsPerInch = 150;  // a grid row is eight 1200-dpi lines
+
+void Usage() { std::fprintf(stderr, "usage: vrn7-jobtool render JOB OUT.png [--layer N] [--garment 0xBBGGRR]\n"); }
+
+bool ParseGarment(const char* text, unsigned int& out) {
+  if (std::strncmp(text, "0x", 2) != 0 && std::strncmp(text, "0X", 2) != 0) return false;
+  const char* end = text + std::strlen(text);
+  unsigned int v = 0;
+  const auto [stop, ec] = std::from_chars(text + 2, end, v, 16);
+  if (ec != std::errc{} || stop != end || stop == text + 2 || v > 0xFFFFFF) return false;
+  out = v;
+  return true;
+}
+
+bool ParseLayer(const char* text, int& out) {
+  const char* end = text + std::strlen(text);
+  const auto [stop, ec] = std::from_chars(text, end, out);
+  return ec == std::errc{} && stop == end && stop != text && out >= 0;
+}
+
+int Run(int argc, char** argv) {
+  std::vector<const char*> paths;
+  int layer = -1;
+  bool garmentGiven = false;
+  unsigned int garment = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--layer") && i + 1 < argc) {
+      if (!ParseLayer(argv[++i], layer)) {
+        std::fprintf(stderr, "%s: --layer takes a layer number from 0, not \"%s\"\n", kTool, argv[i]);
+        return 2;
+      }
+    } else if (!std::strcmp(argv[i], "--garment") && i + 1 < argc) {
+      if (!ParseGarment(argv[++i], garment)) {
+        std::fprintf(stderr, "%s: --garment takes a colour 0x000000..0xFFFFFF (0xBBGGRR), not \"%s\"\n", kTool, argv[i]);
+        return 2;
+      }
+      garmentGiven = true;
+    } else if (argv[i][0] == '-') {
+      Usage();
+      return 2;
+    } else {
+      paths.push_back(argv[i]);
+    }
+  }
+  if (paths.size() != 2) {
+    Usage();
+    return 2;
+  }
+  if (std::strlen(paths[0]) >= 1024) {
+    std::fprintf(stderr, "%s: the path is longer than 1023 bytes\n", kTool);
+    return 1;
+  }
+  CSvq7File job(paths[0]);
+  unsigned int jobGarment = 0;
+  int code = 0;
+  if (!vrn7::jobtool::LoadJob(kTool, job, jobGarment, code)) return 1;
+  if (!garmentGiven) garment = jobGarment;
+  const int layers = job.GetLayerCount();
+  if (layer >= layers) {
+    std::fprintf(stderr, "%s: %s: no layer %d (the job has %d)\n", kTool, paths[0], layer, layers);
+    return 1;
+  }
+  const int entry = layer < 0 ? job.CompositeEntry() : layer;
+  if (job.ReShow(entry, false, garment) == 0 || job.pictureWidth() == 0 || job.pictureHeight() == 0) {
+    std::fprintf(stderr, "%s: %s: the layer has no picture\n", kTool, paths[0]);
+    return 1;
+  }
+  // The picture's cells are as wide as one raster byte; the PNG gets square pixels.
+  const std::vector<std::uint8_t> rgb = vrn7::jobfile::PictureRgb(job, garment);
+  const int w = job.pictureWidth(), h = job.pictureHeight();
+  std::vector<unsigned char> bgr(rgb.size());
+  for (int r = 0; r < h; ++r) {
+    // PNG records hold the bottom row first and blue first.
+    const std::uint8_t* in = &rgb[static_cast<std::size_t>(h - 1 - r) * w * 3];
+    unsigned char* out = &bgr[static_cast<std::size_t>(r) * w * 3];
+    for (int x = 0; x < w; ++x) {
+      out[x * 3] = in[x * 3 + 2];
+      out[x * 3 + 1] = in[x * 3 + 1];
+      out[x * 3 + 2] = in[x * 3];
+    }
+  }
+  _RESIZE_PARAM src{kPixelsPerInch, kPixelsPerInch, 1, w, h, 3, 8, bgr.data()};
+  const int outWidth = std::max(1, static_cast<int>(job.platenWidth) * kPixelsPerInch);
+  std::vector<unsigned char> scaled(static_cast<std::size_t>(outWidth) * h * 3);
+  _RESIZE_PARAM dst{kPixelsPerInch, kPixelsPerInch, 1, outWidth, h, 3, 8, scaled.data()};
+  const bool resize = outWidth != w;
+  if (resize) {
+    if (int rc = vrn7::img::ResizeImageData(&src, &dst); rc != 0) {
+      std::fprintf(stderr, "%s: cannot scale the picture (%d)\n", kTool, rc);
+      return 1;
+    }
+  }
+  if (int rc = vrn7::img::SavePngFile(paths[1], resize ? &dst : &src); rc != 0) {
+    std::fprintf(stderr, "%s: %s: cannot write the PNG file (%d)\n", kTool, paths[1], rc);
+    return 1;
+  }
+  std::printf("%s: layer %s, %d x %d pixels, garment 0x%06X\n", paths[1],
+              layer < 0 ? "composite" : std::to_string(layer).c_str(), resize ? outWidth : w, h, garment);
+  return 0;
+}
+
+}  // namespace
+
+VRN7_SUBCOMMAND(render, {"render", "JOB OUT.png [--layer N] [--garment 0xBBGGRR]",
+                         "a job file's layer as printed, as a PNG picture", Run});
