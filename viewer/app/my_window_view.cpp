@@ -42,14 +42,7 @@ void MyWindowView::paintEvent(QPaintEvent*) {
     p.fillRect(vrn7::viewerqt::ToQt(t.rect, h), Qt::gray);
 }
 
-void MyWindowView::dragEnterEvent(QDragEnterEvent* e) {
-  if (Accepts(e->mimeData())) {
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
-  } else {
-    e->ignore();
-  }
-}
+void MyWindowView::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
 void MyWindowView::dragMoveEvent(QDragMoveEvent* e) {
   if (Accepts(e->mimeData())) {
