@@ -106,6 +106,19 @@ foreach(t IN LISTS VRN7_INSTALLED_TOOLS)
   endif()
 endforeach()
 
+# The viewer: its application folder comes with vrn7_app(); the desktop entry and the job-file
+# type let a double-click open a job, and the entry starts it by name through a link here to the
+# program in its folder (which finds its Resources/ through the link's target).
+if(TARGET VRN7FileViewer)
+  install(FILES ${CMAKE_SOURCE_DIR}/viewer/app/vrn7-fileviewer.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${CMAKE_SOURCE_DIR}/viewer/app/vrn7-svq7.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
+  install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    file(MAKE_DIRECTORY \"\${bin}\")
+    file(CREATE_LINK ../lib/vrn7/VRN7FileViewer/bin/VRN7FileViewer \"\${bin}/VRN7FileViewer\" SYMBOLIC)
+  ")
+endif()
+
 # The print system runs only root-owned filters that nobody else may write.
 install(TARGETS VRN7Filter RUNTIME DESTINATION ${VRN7_CUPS_FILTER_DIR} PERMISSIONS ${exe_mode})
 install(FILES ${VRN7_PPD_DIR}/VRN7.ppd ${VRN7_PPD_DIR}/VRN7FileOutput.ppd DESTINATION ${VRN7_CUPS_MODEL_DIR})

@@ -21,7 +21,10 @@ bool Document::readFromFile(const std::string& path, bool titled) {
   if (wrap->loadData() < 0) return false;
   svpFile_ = std::move(wrap);
   rerender_ = std::make_unique<BackgroundRender>(
-      svpFile_, background_, main_, [this](Picture p) { picture_ = std::move(p); },
+      svpFile_, background_, main_, [this](Picture p) {
+        picture_ = std::move(p);
+        if (onPictureChanged) onPictureChanged();
+      },
       [this] { changeBackground(colour_); });
   return true;
 }

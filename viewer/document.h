@@ -4,6 +4,7 @@
 #ifndef VRN7_VIEWER_DOCUMENT_H
 #define VRN7_VIEWER_DOCUMENT_H
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ class Document {
   bool checkWhiteEnabled() const { return checkEnabled_; }
   unsigned int colour() const { return colour_; }
   const Picture& picture() const { return picture_; }
+  // Called on the main thread when a background render has replaced the picture.
+  std::function<void()> onPictureChanged;
   ButtonState buttonSend, buttonFile, buttonCancel, buttonDetail;
   // Titles of the other labelled controls.
   std::string labelLayer, labelBackground, checkWhiteTitle, panelSelectTitle, panelDetailTitle, buttonSelectTitle,

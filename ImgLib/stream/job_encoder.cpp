@@ -40,7 +40,7 @@ int Encoder::sendJobChecksum(std::uint32_t sum) {
 
 int Encoder::command(std::initializer_list<Chunk> chunks, int channel, std::size_t headerSize) {
   for (const Chunk& c : chunks)
-    if (emit(c.bytes, c.pad, channel) < 0) return c.failCode;
+    if (emitBytes(c.bytes, c.pad, channel) < 0) return c.failCode;
 
   ByteLanes header, payload;
   std::size_t pos = 0;
@@ -55,7 +55,7 @@ int Encoder::command(std::initializer_list<Chunk> chunks, int channel, std::size
   int result = kOk;
   if (checksumMode_ == 1) {
     const auto chk = checksumCommand(static_cast<std::uint32_t>(sequence_ + 1), sum);
-    if (emit(chk, true, channel_) < 0) {
+    if (emitBytes(chk, true, channel_) < 0) {
       result = kErrChecksumWrite;
     } else {
       ++sequence_;

@@ -119,14 +119,14 @@ class Encoder {
     return cmd;
   }
 
-  int emit(std::span<const std::uint8_t> bytes, bool pad, int channel) {
+  int emitBytes(std::span<const std::uint8_t> bytes, bool pad, int channel) {
     if (!callback_) return kNoCallback;
     return callback_(bytes.data(), static_cast<int>(bytes.size()), user_, pad ? 1 : 0, channel, 0);
   }
 
   // A chunk counted in the sent size without a checksum step (lead-in, footer, end, trailer).
   int plain(std::span<const std::uint8_t> bytes, int failCode, int channel = 0) {
-    if (emit(bytes, true, channel) < 0) return failCode;
+    if (emitBytes(bytes, true, channel) < 0) return failCode;
     sentSize_ += static_cast<std::int64_t>(roundUp4(bytes.size()));
     return 0;
   }

@@ -1,0 +1,64 @@
+// The viewer's windows: one per job, opened from the command line, the open panel or a drop,
+// over injected services.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "render_queue.h"
+#include "services.h"
+
+namespace vrn7::viewerqt {
+
+class DocumentWindow;
+
+// Sends a job file to a printer. The printer choice comes later; until then the program's
+// sender says it is not available.
+class JobSender {
+ public:
+  virtual ~JobSender() = default;
+  virtual void send(const std::string& file) = 0;
+};
+
+class UnavailableSender : public JobSender {
+ public:
+  UnavailableSender(const ui::Strings& strings, ui::Alerts& alerts) : strings_(strings), alerts_(alerts) {}
+  void send(const std::string& file) override;
+
+ private:
+  const ui::Strings& strings_;
+  ui::Alerts& alerts_;
+};
+
+struct ViewerContext {
+  const ui::Strings& strings;
+  ui::Alerts& alerts;
+  ui::FileChooser& files;
+  ui::MainQueue& main;
+  viewer::Executor& background;
+  JobSender& sender;
+};
+
+class Viewer {
+ public:
+  explicit Viewer(ViewerContext context) : c_(context) {}
+  Viewer(const Viewer&) = delete;
+  Viewer& operator=(const Viewer&) = delete;
+
+  // A window for the job (shown), or null after an alert when it cannot be read. titled: a file
+  // of the user's; otherwise a cache-folder job, deleted when its window closes.
+  DocumentWindow* open(const std::string& path, bool titled);
+  // The open panel; a cancelled panel does nothing.
+  void openPanel();
+  // The windows still open, in the order opened.
+  std::vector<DocumentWindow*> windows() const;
+  const ViewerContext& context() const { return c_; }
+
+ private:
+  ViewerContext c_;
+  std::vector<QPointer<DocumentWindow>> windows_;
+};
+
+}  // namespace vrn7::viewerqt
