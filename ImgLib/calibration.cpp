@@ -160,8 +160,7 @@ void apply(const Calibration& cal, uint16_t* const* planes, int firstPlane, int 
   for (int p = firstPlane; p <= lastPlane; ++p) {
     const Table& t = cal.tables[size_t(p)];
     uint16_t* v = planes[p] + index;
-    // Values above the 12-bit scale take the last entry.
-    for (int i = 0; i < count; ++i) v[i] = t[std::min<uint16_t>(v[i], kTableSize - 1)];
+    for (int i = 0; i < count; ++i) v[i] = lookup(t, v[i]);
   }
 }
 

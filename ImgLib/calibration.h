@@ -4,6 +4,7 @@
 #ifndef VRN7_IMGLIB_CALIBRATION_H
 #define VRN7_IMGLIB_CALIBRATION_H
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -36,6 +37,9 @@ using Table = std::array<uint16_t, kTableSize>;
 struct Calibration {
   std::array<Table, 6> tables{};
 };
+
+// Values above the 12-bit scale take the last entry.
+inline uint16_t lookup(const Table& t, uint16_t v) { return t[std::min<uint16_t>(v, kTableSize - 1)]; }
 
 struct Settings {
   int cyan = 0, magenta = 0, yellow = 0, black = 0;  // balance -5..5

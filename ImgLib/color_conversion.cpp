@@ -55,19 +55,122 @@ void directInversion(const uint8_t* rgb, uint16_t* const* planes, int count, int
   }
 }
 
+uint16_t scaledWhite(const ColorMatch& cm, uint16_t w) {
+  // Truncated like the system's integer cast, but never wrapped past 16 bits.
+  int v = std::min(static_cast<int>(w * cm.whiteScale), 0xFFFF);
+  if (v > cm.whiteMax) v = cm.whiteMax;
+  else if (cm.whiteInType != WHITE_IN_WCMY && v != 0 && v < cm.whiteMin) v = cm.whiteMin;
+  return static_cast<uint16_t>(v);
+}
+
 void scaleWhite(const ColorMatch& cm, uint16_t* w, int count) {
-  for (int i = 0; i < count; ++i) {
-    // Truncated like the system's integer cast, but never wrapped past 16 bits.
-    int v = std::min(static_cast<int>(w[i] * cm.whiteScale), 0xFFFF);
-    if (v > cm.whiteMax) v = cm.whiteMax;
-    else if (cm.whiteInType != WHITE_IN_WCMY && v != 0 && v < cm.whiteMin) v = cm.whiteMin;
-    w[i] = static_cast<uint16_t>(v);
+  for (int i = 0; i < count; ++i) w[i] = scaledWhite(cm, w[i]);
+}
+
+constexpr int kChainBlock = 512;  // pixels per block of the one-pass chains
+
+// Calls run(first, end) for each run of pixels the mask does not make fully transparent (the
+// whole line without a mask). A mask byte of 0 zeroes every plane of its pixel in either chain,
+// and the ink limit keeps zeros, so the chain's result there is the cleared planes' zeros.
+template <typename Run>
+void forVisibleRuns(const uint8_t* mask, int count, Run run) {
+  if (!mask) {
+    if (count > 0) run(0, count);
+    return;
   }
+  int i = 0;
+  while (i < count) {
+    while (i < count && mask[i] == 0) ++i;
+    const int first = i;
+    while (i < count && mask[i] != 0) ++i;
+    if (i > first) run(first, i);
+  }
+}
+
+// The white chain of whiteChain in one pass over the line: block by block over the visible runs,
+// each step a per-pixel map in the same order, so that a block's planes stay in the first-level
+// cache between the steps. A literal one-pixel-at-a-time pass measured slower: the white-volume
+// table's cache misses and the gathers of the calibration tables overlap better in short loops.
+// For lines that are exactly the walk of the chain's stages (the pipeline's case).
+bool fusedWhiteFits(const Conversion& conv, const ColorMatch& cm, int count, int index, bool noColourMatch) {
+  return !noColourMatch && cm.transColor && cm.transColor->rgb() && cm.transColor->hasTable() &&
+         count == cm.width && index == cm.index && conv.lut->isCmykw;
+}
+
+void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int count,
+                    uint16_t* const* planes, int index) {
+  const transcolor::TransColor& tc = *cm.transColor;
+  const uint8_t* keyRgb = tc.rgb();  // the colour as given, before any grey copy
+  const calibration::Calibration& cal = *cm.calibration;
+  const int lastCalibrated = cm.transOn ? 3 : 4;
+  const bool clearPure = !cm.transOn && cm.whiteInType == WHITE_IN_WCMYK;
+  whitevolume::WhiteVolume* volume = cm.whiteByColor.get();
+  const inklimit::InkLimit& limit = *cm.inkLimit;
+  const inklimit::Rule16 rule = inklimit::rule16(limit);
+  uint8_t percent[kChainBlock];
+  forVisibleRuns(mask, count, [&](int runFirst, int runEnd) {
+    for (int first = runFirst; first < runEnd; first += kChainBlock) {
+      const int n = std::min(first + kChainBlock, runEnd) - first;
+      const uint8_t* ink = rgb + size_t(first) * 3;
+      const uint8_t* key = keyRgb + size_t(first) * 3;
+      const size_t at = size_t(index) + size_t(first);
+      lut::lineToCmykw(*conv.lut, ink, planes, n, int(at));
+      if (conv.blackOnly) lut::lineToK(*conv.lut, ink, planes, n, int(at));
+      for (int i = 0; i < n; ++i) tc.keyAndWhiteAt(planes, at + size_t(i), key + size_t(i) * 3);
+      for (int p = 0; p <= lastCalibrated; ++p) {
+        uint16_t* v = planes[p] + at;
+        const calibration::Table& t = cal.tables[size_t(p)];
+        for (int i = 0; i < n; ++i) v[i] = calibration::lookup(t, v[i]);
+      }
+      uint16_t* w = planes[4] + at;
+      if (clearPure)
+        for (int i = 0; i < n; ++i)
+          if (transcolor::TransColor::isPureWhite(key + size_t(i) * 3)) w[i] = 0;
+      if (volume) {
+        volume->percentages(ink, n, percent);
+        for (int i = 0; i < n; ++i)
+          if (!whitevolume::WhiteVolume::isMarker(ink + size_t(i) * 3)) w[i] = whitevolume::WhiteVolume::scale(w[i], percent[i]);
+      }
+      for (int i = 0; i < n; ++i) w[i] = scaledWhite(cm, w[i]);
+      if (tc.enabled())
+        for (int i = 0; i < n; ++i) tc.fadeWhiteAt(w[i], key + size_t(i) * 3);
+      if (mask)
+        for (int i = 0; i < n; ++i) transfile::maskCmykwAt(planes, at + size_t(i), mask[first + i]);
+      if (rule != inklimit::Rule16::kNone)
+        for (int i = 0; i < n; ++i) inklimit::limitPixel16(rule, limit, planes, at + size_t(i));
+    }
+  });
 }
 
 int limitInk(const ColorMatch& cm, _LINE_ORDERING_DATA& line) {
   inklimit::limit16(*cm.inkLimit, line.data16bit, line.dataSize);
   return 0;
+}
+
+// The colour chain of colourChain the same way.
+void fusedColourLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int count,
+                     uint16_t* const* planes, int index) {
+  const calibration::Calibration& cal = *cm.calibration;
+  const inklimit::InkLimit& limit = *cm.inkLimit;
+  const inklimit::Rule16 rule = inklimit::rule16(limit);
+  forVisibleRuns(mask, count, [&](int runFirst, int runEnd) {
+    for (int first = runFirst; first < runEnd; first += kChainBlock) {
+      const int n = std::min(first + kChainBlock, runEnd) - first;
+      const uint8_t* ink = rgb + size_t(first) * 3;
+      const size_t at = size_t(index) + size_t(first);
+      if (conv.blackOnly) lut::lineToK(*conv.lut, ink, planes, n, int(at));
+      else lut::lineToCmyk(*conv.lut, ink, planes, n, int(at));
+      for (int p = 0; p < 4; ++p) {
+        uint16_t* v = planes[p] + at;
+        const calibration::Table& t = cal.tables[size_t(p)];
+        for (int i = 0; i < n; ++i) v[i] = calibration::lookup(t, v[i]);
+      }
+      if (mask)
+        for (int i = 0; i < n; ++i) transfile::maskCmykAt(planes, at + size_t(i), mask[first + i]);
+      if (rule != inklimit::Rule16::kNone)
+        for (int i = 0; i < n; ++i) inklimit::limitPixel16(rule, limit, planes, at + size_t(i));
+    }
+  });
 }
 
 }  // namespace
@@ -191,6 +294,15 @@ int convertLine(Conversion& conv, ColorMatch* cm, const uint8_t* rgb, const uint
   if ((conv.whiteOn && !conv.lut->isCmykw) || (!conv.whiteOn && !conv.lut->isCmyk)) return kErrConvert;
   clearPlanes(line);
   uint16_t* const* p = line.data16bit;
+  if (conv.whiteOn && fusedWhiteFits(conv, *cm, count, index, noColourMatch) &&
+      lineFits(line, kPlanesWhite, index, count, walkEnd(*cm))) {
+    fusedWhiteLine(conv, *cm, rgb, mask, count, p, index);
+    return 0;
+  }
+  if (!conv.whiteOn && !noColourMatch && count <= cm->width && lineFits(line, kPlanesColour, index, count, 0)) {
+    fusedColourLine(conv, *cm, rgb, mask, count, p, index);
+    return 0;
+  }
   if (noColourMatch) {
     directInversion(rgb, p, count, index, conv.whiteOn);
   } else if (conv.whiteOn) {

@@ -8,6 +8,10 @@
 #include "halftone_tables.h"
 #include "sv_result.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vrn7::img {
 namespace {
 
@@ -22,19 +26,122 @@ inline int clampSample(std::uint16_t s) { return s > kFullSample ? kFullSample :
 
 inline std::uint32_t walkStart(std::uint32_t seed) { return (seed >> 19) & 0xFFFu; }
 
-// Stores pixel x's bit; bytes are written when complete (or when the partial last byte is done).
-struct BitPacker {
-  std::uint8_t* out;
-  unsigned acc = 0;
-  template <bool kForward>
-  void put(int x, int width, bool dot) {
-    acc |= (dot ? 0x80u : 0u) >> (x & 7);
+// The walk's thresholds and the seeds already on the 16.16 scale.
+struct Scaled {
+  std::array<std::int32_t, kThreOkSize> threshold;
+  std::array<std::int32_t, kSeedMask + 1> seed;
+};
+const Scaled& scaled() {
+  static const Scaled t = [] {
+    Scaled s{};
+    for (int i = 0; i < kThreOkSize; ++i) s.threshold[size_t(i)] = static_cast<std::int32_t>(THREOK[i]) * 65536;
+    for (int i = 0; i <= kSeedMask; ++i) s.seed[size_t(i)] = static_cast<std::int32_t>(INITERR[i]) * 65536;
+    return s;
+  }();
+  return t;
+}
+
+#if defined(__SSE2__)
+// The four colour planes of a line side by side, one plane per 32-bit lane, when all four run the
+// same way: a pixel's arithmetic is done once for the four planes, no branch depends on a dot,
+// and the four error chains overlap. Bit for bit the per-plane loop of ErrorDiffusion::core.
+struct ColourLanes {
+  std::int32_t* cur[4];
+  const std::int32_t* prev[4];
+  const std::uint16_t* in[4];
+  std::uint8_t* out[4];
+  int idx[4];
+  int b[4];
+};
+
+inline __m128i blend(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+template <EdFamily kFamily, bool kForward>
+void diffuseColour4(ColourLanes& l, int width) {
+  if (width <= 0) return;
+  const std::int32_t* threshold = scaled().threshold.data();
+  const std::int32_t* seeds = scaled().seed.data();
+  constexpr int kNear = kForward ? -2 : 2;
+  const int x0 = kForward ? 0 : width - 1;
+  __m128i n = _mm_setr_epi32(l.cur[0][2 * x0 + kNear], l.cur[1][2 * x0 + kNear], l.cur[2][2 * x0 + kNear],
+                             l.cur[3][2 * x0 + kNear]);
+  __m128i idx = _mm_setr_epi32(l.idx[0], l.idx[1], l.idx[2], l.idx[3]);
+  __m128i seed = _mm_setr_epi32(l.b[0], l.b[1], l.b[2], l.b[3]);
+  __m128i acc = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi32(1);
+  const __m128i fullSample = _mm_set1_epi32(kFullSample);
+  const __m128i fullInk = _mm_set1_epi32(kFull);
+  const __m128i walkMask = _mm_set1_epi32(kWalkMask);
+  alignas(16) std::int32_t lane[4];
+  for (int i = 0; i < width; ++i) {
+    const int x = kForward ? i : width - 1 - i;
+    __m128i s = _mm_setzero_si128();
+    s = _mm_insert_epi16(s, l.in[0][x], 0);
+    s = _mm_insert_epi16(s, l.in[1][x], 2);
+    s = _mm_insert_epi16(s, l.in[2][x], 4);
+    s = _mm_insert_epi16(s, l.in[3][x], 6);
+    s = _mm_sub_epi16(s, _mm_subs_epu16(s, fullSample));  // min(s, 0xFF00): full ink at most
+    const __m128i u = _mm_setr_epi32(l.prev[0][2 * x], l.prev[1][2 * x], l.prev[2][2 * x], l.prev[3][2 * x]);
+    const __m128i walk = _mm_setr_epi32(threshold[_mm_extract_epi16(idx, 0)], threshold[_mm_extract_epi16(idx, 2)],
+                                        threshold[_mm_extract_epi16(idx, 4)], threshold[_mm_extract_epi16(idx, 6)]);
+    const __m128i isFull = _mm_cmpeq_epi32(s, fullSample);
+    const __m128i isBlank = _mm_cmpeq_epi32(s, _mm_setzero_si128());
+    __m128i v, thr;
+    if constexpr (kFamily == EdFamily::kTiravoln) {
+      v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n, u), 1), _mm_slli_epi32(s, 8));
+      thr = walk;
+    } else {
+      // Light ink leans on the neighbour in the line.
+      const __m128i half = _mm_srai_epi32(_mm_add_epi32(n, u), 1);
+      const __m128i n3 = _mm_add_epi32(_mm_add_epi32(n, n), n);
+      const __m128i quarter = _mm_srai_epi32(_mm_add_epi32(n3, u), 2);
+      const __m128i eighth = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(n, 3), n), u), 3);
+      const __m128i lean = blend(_mm_cmpgt_epi32(s, _mm_set1_epi32(512)), half,
+                                  blend(_mm_cmpgt_epi32(s, _mm_set1_epi32(32)), quarter, eighth));
+      v = _mm_add_epi32(lean, _mm_slli_epi32(s, 8));
+      // s / 320 as (s >> 6) / 5, exact for every sample up to full ink.
+      const __m128i fifth = _mm_mulhi_epu16(_mm_srli_epi32(s, 6), _mm_set1_epi32(13120));
+      thr = _mm_add_epi32(walk, _mm_slli_epi32(fifth, 16));
+    }
+    const __m128i hit = _mm_andnot_si128(_mm_cmpgt_epi32(thr, v), _mm_set1_epi32(-1));
+    const __m128i dot = _mm_or_si128(isFull, _mm_andnot_si128(isBlank, hit));
+    const __m128i inked = _mm_sub_epi32(v, _mm_and_si128(dot, fullInk));
+    if constexpr (kFamily == EdFamily::kTiravoln) {
+      const __m128i seeded = _mm_setr_epi32(seeds[_mm_extract_epi16(seed, 0)], seeds[_mm_extract_epi16(seed, 2)],
+                                            seeds[_mm_extract_epi16(seed, 4)], seeds[_mm_extract_epi16(seed, 6)]);
+      v = blend(isBlank, seeded, inked);
+      seed = _mm_and_si128(_mm_add_epi32(seed, _mm_and_si128(isBlank, one)), _mm_set1_epi32(kSeedMask));
+      idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(isFull, one)), walkMask);
+    } else {
+      // Blank runs decay instead of reseeding: +4.0 below -3.0, else -149.0.
+      const __m128i decayed = blend(_mm_cmpgt_epi32(_mm_set1_epi32(-0x30000), v), _mm_add_epi32(v, _mm_set1_epi32(0x40000)),
+                                     _mm_sub_epi32(v, _mm_set1_epi32(0x950000)));
+      v = blend(isBlank, decayed, inked);
+      idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(_mm_or_si128(isFull, isBlank), one)), walkMask);
+    }
+    n = v;
+    _mm_store_si128(reinterpret_cast<__m128i*>(lane), v);
+    for (int k = 0; k < 4; ++k) l.cur[k][2 * x] = lane[k];
+    // Each pixel's bit is shifted in from the side its byte starts on (dot is all ones or zero).
+    if constexpr (kForward) {
+      acc = _mm_sub_epi32(_mm_add_epi32(acc, acc), dot);
+    } else {
+      acc = _mm_or_si128(_mm_srli_epi32(acc, 1), _mm_and_si128(dot, _mm_set1_epi32(0x80)));
+    }
     if (kForward ? ((x & 7) == 7 || x == width - 1) : (x & 7) == 0) {
-      out[x >> 3] = static_cast<std::uint8_t>(acc);
-      acc = 0;
+      if (kForward) acc = _mm_sll_epi32(acc, _mm_cvtsi32_si128(7 - (x & 7)));  // a short last byte
+      _mm_store_si128(reinterpret_cast<__m128i*>(lane), acc);
+      for (int k = 0; k < 4; ++k) l.out[k][x >> 3] = static_cast<std::uint8_t>(lane[k]);
+      acc = _mm_setzero_si128();
     }
   }
-};
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(l.idx), idx);
+  _mm_store_si128(reinterpret_cast<__m128i*>(lane), seed);
+  for (int k = 0; k < 4; ++k) l.b[k] = lane[k];
+}
+#endif
 
 }  // namespace
 
@@ -99,14 +206,15 @@ template <EdFamily kFamily, bool kForward, bool kBlankAgainstThreshold>
 int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start) const {
   std::int32_t* e = p.err.data();
   const int cur = p.cur, prev = p.prev;
+  const std::int32_t* threshold = scaled().threshold.data();
+  const std::int32_t* seeds = scaled().seed.data();
   constexpr int kNear = kForward ? -2 : 2;  // the neighbour already done in this line
   int idx = start;
   int b = p.seedIdx;
-  BitPacker pack{out};
   // The neighbour in the line is the last result: kept in a register, not reloaded.
   std::int32_t n = width > 0 ? e[cur + 2 * (kForward ? 0 : width - 1) + kNear] : 0;
-  for (int i = 0; i < width; ++i) {
-    const int x = kForward ? i : width - 1 - i;
+  // Pixel x; true for a dot.
+  auto step = [&](int x) {
     const std::int32_t u = e[prev + 2 * x];
     const int s = clampSample(in[x]);
     std::int32_t v;
@@ -117,15 +225,15 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
         dot = true;
         v -= kFull;
       } else if (s == 0) {
-        if (kBlankAgainstThreshold && v >= static_cast<std::int32_t>(THREOK[idx]) * 65536) {
+        if (kBlankAgainstThreshold && v >= threshold[idx]) {
           v -= kFull;
         } else {
-          v = static_cast<std::int32_t>(INITERR[b]) * 65536;
+          v = seeds[b];
           b = (b + 1) & kSeedMask;
         }
         idx = (idx + 1) & kWalkMask;
       } else {
-        dot = v >= static_cast<std::int32_t>(THREOK[idx]) * 65536;
+        dot = v >= threshold[idx];
         if (dot) v -= kFull;
         idx = (idx + 1) & kWalkMask;
       }
@@ -144,14 +252,30 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
       } else if (s == 0) {
         v = v < -0x30000 ? v + 0x40000 : v - 0x950000;  // +4.0 below -3.0, else -149.0
       } else {
-        dot = v >= (s / 320 + THREOK[idx]) * 65536;
+        dot = v >= (s / 320) * 65536 + threshold[idx];
         if (dot) v -= kFull;
         idx = (idx + 1) & kWalkMask;
       }
     }
     e[cur + 2 * x] = v;
     n = v;
-    pack.put<kForward>(x, width, dot);
+    return dot;
+  };
+  // A byte of eight pixels at a time, in the walk's order; the partial byte at the line's end
+  // is the last byte going forward and the first going back.
+  auto byteOf = [&](int first, int count) {
+    unsigned acc = 0;
+    for (int k = kForward ? 0 : count - 1; kForward ? k < count : k >= 0; k += kForward ? 1 : -1)
+      acc |= (step(first + k) ? 0x80u : 0u) >> k;
+    out[first >> 3] = static_cast<std::uint8_t>(acc);
+  };
+  const int whole = width / 8 * 8;
+  if constexpr (kForward) {
+    for (int x = 0; x < whole; x += 8) byteOf(x, 8);
+    if (whole < width) byteOf(whole, width - whole);
+  } else {
+    if (whole < width) byteOf(whole, width - whole);
+    for (int x = whole - 8; x >= 0; x -= 8) byteOf(x, 8);
   }
   p.cur = prev;
   p.prev = cur;
@@ -176,12 +300,44 @@ int ErrorDiffusion::runCore(Plane& p, const std::uint16_t* in, std::uint8_t* out
 
 int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t* const* out, int width) {
   if (width < 0 || width > width_) return kErrEdLine;
-  for (int i = 0; i < 4; ++i) {
-    const int start = static_cast<int>(walkStart(stepSeed(1)));
+  constexpr int kColour = 4;
+  int starts[kColour];
+  for (int& start : starts) start = static_cast<int>(walkStart(stepSeed(1)));
+#if defined(__SSE2__)
+  const bool fwd = planes_[0].forward;
+  if (planes_[1].forward == fwd && planes_[2].forward == fwd && planes_[3].forward == fwd) {
+    ColourLanes l;
+    for (int i = 0; i < kColour; ++i) {
+      Plane& p = planes_[i];
+      l.cur[i] = p.err.data() + p.cur;
+      l.prev[i] = p.err.data() + p.prev;
+      l.in[i] = planes[i];
+      l.out[i] = out[i];
+      l.idx[i] = starts[i];
+      l.b[i] = p.seedIdx;
+    }
+    if (family_ == EdFamily::kVariable) {
+      if (fwd) diffuseColour4<EdFamily::kVariable, true>(l, width);
+      else diffuseColour4<EdFamily::kVariable, false>(l, width);
+    } else {
+      if (fwd) diffuseColour4<EdFamily::kTiravoln, true>(l, width);
+      else diffuseColour4<EdFamily::kTiravoln, false>(l, width);
+    }
+    for (int i = 0; i < kColour; ++i) {
+      Plane& p = planes_[i];
+      p.forward = !fwd;
+      std::swap(p.cur, p.prev);
+      p.seedIdx = l.b[i];
+    }
+    return kOk;
+  }
+#endif
+  // Planes that another writer left running different ways go one by one.
+  for (int i = 0; i < kColour; ++i) {
     Plane& p = planes_[i];
-    const bool fwd = p.forward;
-    p.forward = !fwd;
-    runCore(p, planes[i], out[i], width, start, fwd);
+    const bool pf = p.forward;
+    p.forward = !pf;
+    runCore(p, planes[i], out[i], width, starts[i], pf);
   }
   return kOk;
 }

@@ -17,18 +17,7 @@ constexpr int kNoOp8 = 1019;
 
 template <typename T>
 void plainRule(int limit, T* const* planes, int count) {
-  for (int i = 0; i < count; ++i) {
-    const int k = planes[0][i];
-    if (k > limit) {
-      planes[0][i] = static_cast<T>(limit);
-      planes[1][i] = planes[2][i] = planes[3][i] = 0;
-      continue;
-    }
-    const int rest = planes[1][i] + planes[2][i] + planes[3][i];
-    if (k + rest <= limit) continue;
-    const float scale = static_cast<float>(limit - k) / static_cast<float>(rest);
-    for (int p = 1; p < 4; ++p) planes[p][i] = static_cast<T>(static_cast<int>(static_cast<float>(planes[p][i]) * scale));
-  }
+  for (int i = 0; i < count; ++i) plainPixel(limit, planes, size_t(i));
 }
 
 }  // namespace
@@ -42,31 +31,16 @@ std::unique_ptr<InkLimit> open(int percent, bool sixteenBit, float blackFactor) 
   return l;
 }
 
+Rule16 rule16(const InkLimit& l) {
+  if (l.blackFactor == 1.0f) return l.limit <= kNoOpPlain16 ? Rule16::kPlain : Rule16::kNone;
+  return l.limit > kNoOpFactor16 ? Rule16::kNone : Rule16::kBlackFactor;
+}
+
 void limit16(const InkLimit& l, uint16_t* const* planes, int count) {
-  if (l.blackFactor == 1.0f) {
-    if (l.limit <= kNoOpPlain16) plainRule(l.limit, planes, count);
-    return;
-  }
-  if (l.limit > kNoOpFactor16) return;
-  for (int i = 0; i < count; ++i) {
-    const int k = planes[0][i];
-    const float kEff = static_cast<float>(k) / l.blackFactor;
-    if (static_cast<int>(kEff) > l.limit) {
-      planes[0][i] = static_cast<uint16_t>(std::min(l.limit, 0xFFFF));
-      planes[1][i] = planes[2][i] = planes[3][i] = 0;
-      continue;
-    }
-    const int total = k + planes[1][i] + planes[2][i] + planes[3][i];
-    if (total <= l.limit) continue;
-    const float scale = (static_cast<float>(l.limit) - kEff) / (static_cast<float>(total) - kEff);
-    int colour = 0;
-    for (int p = 1; p < 4; ++p) {
-      planes[p][i] = static_cast<uint16_t>(static_cast<int>(static_cast<float>(planes[p][i]) * scale));
-      colour += planes[p][i];
-    }
-    // Black takes the room the scaled colour inks leave, but stays a 16-bit value.
-    planes[0][i] = static_cast<uint16_t>(std::clamp(l.limit - colour, 0, 0xFFFF));
-  }
+  const Rule16 rule = rule16(l);
+  if (rule == Rule16::kPlain) plainRule(l.limit, planes, count);
+  else if (rule == Rule16::kBlackFactor)
+    for (int i = 0; i < count; ++i) blackFactorPixel(l, planes, size_t(i));
 }
 
 void limit8(const InkLimit& l, uint8_t* const* planes, int count) {

@@ -52,8 +52,8 @@ constexpr TetraTable makeTetraTable() {
 // Made at compile time: the per-pixel path reads it without any initialisation guard.
 constexpr TetraTable kTetra = makeTetraTable();
 
-inline int nodeOf(uint8_t v) { return v >> 4; }
-inline int fractionOf(uint8_t v) { return (v & 15) + (v == 255 ? 1 : 0); }
+constexpr int nodeOf(uint8_t v) { return v >> 4; }
+constexpr int fractionOf(uint8_t v) { return (v & 15) + (v == 255 ? 1 : 0); }
 
 inline const TetraEntry& entryFor(const uint8_t rgb[3], int* base) {
   *base = nodeOf(rgb[0]) * kStrideR + nodeOf(rgb[1]) * kStrideG + nodeOf(rgb[2]);
@@ -62,13 +62,34 @@ inline const TetraEntry& entryFor(const uint8_t rgb[3], int* base) {
 }
 
 #if defined(__SSE2__)
+// Per input byte, its share of the base node and of the tetrahedron index: three loads and two
+// adds per pixel in place of the shifts, masks and the 255 test of entryFor.
+struct ByteSplit {
+  std::array<int32_t, 256> baseR, baseG, baseB;     // node times its stride
+  std::array<int32_t, 256> tetraR, tetraG, tetraB;  // fraction times its place in kTetra
+};
+constexpr ByteSplit makeByteSplit() {
+  ByteSplit t{};
+  for (int v = 0; v < 256; ++v) {
+    const auto b = static_cast<uint8_t>(v);
+    t.baseR[size_t(v)] = nodeOf(b) * kStrideR;
+    t.baseG[size_t(v)] = nodeOf(b) * kStrideG;
+    t.baseB[size_t(v)] = nodeOf(b);
+    t.tetraR[size_t(v)] = fractionOf(b);
+    t.tetraG[size_t(v)] = fractionOf(b) * kNodes;
+    t.tetraB[size_t(v)] = fractionOf(b) * kNodes * kNodes;
+  }
+  return t;
+}
+constexpr ByteSplit kByteSplit = makeByteSplit();
+
 // Ink values stay within 4080 and the weights sum to 16, so every weighted sum fits a 16-bit lane:
-// all channels of a corner in one load and one multiply, bit for bit the scalar result.
+// all channels of a corner in one load and one multiply, bit for bit the scalar result. Lane ch
+// of the result is channel ch.
 template <int C>
-inline void interpolateLanes(const uint16_t* grid, const uint8_t rgb[3], uint16_t* out) {
-  static_assert(C == 4 || C == 5);
-  int base;
-  const TetraEntry& e = entryFor(rgb, &base);
+inline __m128i interpolateVector(const uint16_t* grid, const uint8_t* rgb) {
+  const int base = kByteSplit.baseR[rgb[0]] + kByteSplit.baseG[rgb[1]] + kByteSplit.baseB[rgb[2]];
+  const TetraEntry& e = kTetra[size_t(kByteSplit.tetraB[rgb[2]] + kByteSplit.tetraG[rgb[1]] + kByteSplit.tetraR[rgb[0]])];
   __m128i acc = _mm_setzero_si128();
   for (int i = 0; i < 4; ++i) {
     const uint16_t* p = grid + size_t(base + e.offset[i]) * C;
@@ -76,9 +97,16 @@ inline void interpolateLanes(const uint16_t* grid, const uint8_t rgb[3], uint16_
                              : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     acc = _mm_add_epi16(acc, _mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(e.weight[i]))));
   }
-  alignas(16) uint16_t lanes[8];
-  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), _mm_srli_epi16(acc, 4));
-  for (int ch = 0; ch < C; ++ch) out[ch] = lanes[ch];
+  return _mm_srli_epi16(acc, 4);
+}
+
+template <int C>
+inline void storeLanes(__m128i v, uint16_t* const* planes, size_t at) {
+  planes[0][at] = static_cast<uint16_t>(_mm_extract_epi16(v, 0));
+  planes[1][at] = static_cast<uint16_t>(_mm_extract_epi16(v, 1));
+  planes[2][at] = static_cast<uint16_t>(_mm_extract_epi16(v, 2));
+  planes[3][at] = static_cast<uint16_t>(_mm_extract_epi16(v, 3));
+  if constexpr (C == 5) planes[4][at] = static_cast<uint16_t>(_mm_extract_epi16(v, 4));
 }
 #endif
 
@@ -102,7 +130,17 @@ bool isPureNearWhite(const uint8_t* p) { return p[0] == 254 && p[1] == 254 && p[
 template <int C>
 void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
   const uint16_t* grid = lut.grid16.data();
+#if defined(__SSE2__)
+  __m128i v = _mm_setzero_si128();
+  auto convert = [&](const uint8_t* px) { v = interpolateVector<C>(grid, px); };
+  auto store = [&](size_t at) { storeLanes<C>(v, planes, at); };
+#else
   uint16_t v[C] = {};
+  auto convert = [&](const uint8_t* px) { interpolateInk<C>(grid, px, v); };
+  auto store = [&](size_t at) {
+    for (int ch = 0; ch < C; ++ch) planes[ch][at] = v[ch];
+  };
+#endif
   const uint8_t* prev = nullptr;
   for (int i = 0; i < count; ++i) {
     const uint8_t* px = rgb + size_t(i) * 3;
@@ -113,15 +151,9 @@ void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, in
       prev = nullptr;
       continue;
     }
-    if (!prev || px[0] != prev[0] || px[1] != prev[1] || px[2] != prev[2]) {
-#if defined(__SSE2__)
-      interpolateLanes<C>(grid, px, v);
-#else
-      interpolateInk<C>(grid, px, v);
-#endif
-    }
+    if (!prev || px[0] != prev[0] || px[1] != prev[1] || px[2] != prev[2]) convert(px);
     prev = px;
-    for (int ch = 0; ch < C; ++ch) planes[ch][at] = v[ch];
+    store(at);
   }
 }
 

@@ -295,28 +295,13 @@ int SVGetTransFile(void* h, int lineNo, int* len, unsigned char** mask) {
 
 int SVApplyTransFileCMYKW(unsigned short** planes, unsigned char* mask, int count, int offset) {
   if (!planes || !mask || count < 0 || offset < 0) return kErrApplyArgs;
-  for (int i = 0; i < count; ++i) {
-    const size_t at = size_t(offset) + size_t(i);
-    const unsigned b = mask[i];
-    if (b == 255) {
-      // Full white is nudged below 0xFF00 so that a masked page never prints the top level.
-      if (planes[4][at] > 0x8000) --planes[4][at];
-      continue;
-    }
-    for (int p = 0; p < 4; ++p) planes[p][at] = static_cast<uint16_t>(planes[p][at] * b / 255);
-    planes[4][at] = static_cast<uint16_t>(uint64_t{wConvTable[b]} * planes[4][at] / 65535);
-  }
+  for (int i = 0; i < count; ++i) maskCmykwAt(planes, size_t(offset) + size_t(i), mask[i]);
   return 0;
 }
 
 int SVApplyTransFileCMYK(unsigned short** planes, unsigned char* mask, int count, int offset) {
   if (!planes || !mask || count < 0 || offset < 0) return kErrApplyArgs;
-  for (int i = 0; i < count; ++i) {
-    const unsigned b = mask[i];
-    if (b == 255) continue;
-    const size_t at = size_t(offset) + size_t(i);
-    for (int p = 0; p < 4; ++p) planes[p][at] = static_cast<uint16_t>(planes[p][at] * b / 255);
-  }
+  for (int i = 0; i < count; ++i) maskCmykAt(planes, size_t(offset) + size_t(i), mask[i]);
   return 0;
 }
 

@@ -94,4 +94,24 @@ VRN7_API int SVApplyTransFileCMYK(unsigned short** planes, unsigned char* mask, 
 VRN7_API int SVApplyTransFileW(unsigned short** planes, unsigned char* mask, int count, int offset);
 }
 
+namespace vrn7::img::transfile {
+// One pixel of SVApplyTransFileCMYKW: mask byte b on the five planes at `at`. A mask of 0 leaves
+// all five at zero.
+inline void maskCmykwAt(uint16_t* const* planes, size_t at, unsigned b) {
+  if (b == 255) {
+    // Full white is nudged below 0xFF00 so that a masked page never prints the top level.
+    if (planes[4][at] > 0x8000) --planes[4][at];
+    return;
+  }
+  for (int p = 0; p < 4; ++p) planes[p][at] = static_cast<uint16_t>(planes[p][at] * b / 255);
+  planes[4][at] = static_cast<uint16_t>(uint64_t{wConvTable[b]} * planes[4][at] / 65535);
+}
+
+// One pixel of SVApplyTransFileCMYK.
+inline void maskCmykAt(uint16_t* const* planes, size_t at, unsigned b) {
+  if (b == 255) return;
+  for (int p = 0; p < 4; ++p) planes[p][at] = static_cast<uint16_t>(planes[p][at] * b / 255);
+}
+}  // namespace vrn7::img::transfile
+
 #endif

@@ -23,13 +23,6 @@ extern "C" const int iTRANS_TABLE[256] = {
 };
 
 namespace vrn7::img::transcolor {
-namespace {
-
-bool isPureWhite(const uint8_t* px) { return px[0] == 255 && px[1] == 255 && px[2] == 255; }
-bool whiteFromLut(int whiteInType) { return whiteInType == WHITE_IN_WCMY || whiteInType == WHITE_IN_WCMYK; }
-
-}  // namespace
-
 TransColor::TransColor(bool enabled, uint32_t keyColor, int tolerance, int index, int width, bool copyRgb,
                        int whiteInType)
     : enabled_(enabled),
@@ -55,32 +48,10 @@ void TransColor::setRgb(const uint8_t* rgb) {
   }
 }
 
-int64_t TransColor::distance(const uint8_t* px) const {
-  const int dr = px[0] - keyR_, dg = px[1] - keyG_, db = px[2] - keyB_;
-  return int64_t{dr * dr + dg * dg + db * db};
-}
-
 int TransColor::keyAndWhite(uint16_t* const* planes, int pixels) const {
   if (!rgb_) return 0;
-  if (enabled_ && !noTrans_) return kErrNoTable;
-  const bool lutWhite = whiteFromLut(whiteInType_);
-  uint16_t* w = planes[4] + index_;
-  for (int i = 0, n = walk(pixels); i < n; ++i) {
-    const uint8_t* px = rgb_ + size_t(i) * 3;
-    const bool pure = isPureWhite(px);
-    if (!lutWhite) w[i] = pure ? 0 : kWhiteFull;
-    if (!enabled_) {
-      if (pure) w[i] = 0;
-      continue;
-    }
-    const int64_t d = distance(px);
-    if (d < inner2_) {
-      const int64_t f = iTRANS_TABLE[d * 255 / inner2_];
-      for (int p = 0; p < 4; ++p) planes[p][index_ + i] = static_cast<uint16_t>(planes[p][index_ + i] * f / 255);
-    }
-    if (lutWhite && pure) w[i] = 0;
-    else w[i] = noTrans_[std::min<uint16_t>(w[i], 4080)];
-  }
+  if (!hasTable()) return kErrNoTable;
+  for (int i = 0, n = walk(pixels); i < n; ++i) keyAndWhiteAt(planes, size_t(index_) + size_t(i), rgb_ + size_t(i) * 3);
   return 0;
 }
 
@@ -93,10 +64,7 @@ void TransColor::clearPureWhite(uint16_t* const* planes, int pixels) const {
 void TransColor::fadeWhite(uint16_t* const* planes, int pixels) const {
   if (!rgb_ || !enabled_) return;
   uint16_t* w = planes[4] + index_;
-  for (int i = 0, n = walk(pixels); i < n; ++i) {
-    const int64_t d = distance(rgb_ + size_t(i) * 3);
-    if (d < outer2_) w[i] = static_cast<uint16_t>(static_cast<int>(iTRANS_TABLE[d * 255 / outer2_] * (w[i] / 255.0) + 0.5));
-  }
+  for (int i = 0, n = walk(pixels); i < n; ++i) fadeWhiteAt(w[i], rgb_ + size_t(i) * 3);
 }
 
 }  // namespace vrn7::img::transcolor

@@ -34,8 +34,20 @@ class TransColor {
   void clearPureWhite(uint16_t* const* planes, int pixels = -1) const;  // after calibration, white type 2
   void fadeWhite(uint16_t* const* planes, int pixels = -1) const;  // after the white scaling
 
+  // The colour the walks read (null before setRgb, or when a copy was asked for and none given)
+  // and whether keyAndWhite has its table; the pixel forms below assume both.
+  const uint8_t* rgb() const { return rgb_; }
+  bool hasTable() const { return !enabled_ || noTrans_; }
+  // One pixel of each walk: position `at` of the planes, px its colour.
+  inline void keyAndWhiteAt(uint16_t* const* planes, size_t at, const uint8_t* px) const;
+  static bool isPureWhite(const uint8_t* px) { return px[0] == 255 && px[1] == 255 && px[2] == 255; }
+  inline void fadeWhiteAt(uint16_t& w, const uint8_t* px) const;
+
  private:
-  int64_t distance(const uint8_t* px) const;
+  int64_t distance(const uint8_t* px) const {
+    const int dr = px[0] - keyR_, dg = px[1] - keyG_, db = px[2] - keyB_;
+    return int64_t{dr * dr + dg * dg + db * db};
+  }
   int walk(int pixels) const { return pixels < 0 || pixels > width_ ? width_ : pixels; }
   bool enabled_;
   int keyR_, keyG_, keyB_;
@@ -63,5 +75,33 @@ VRN7_API int SVTransColor(void* h, unsigned short** planes);
 VRN7_API int SVTransColor_Only255Whtie(void* h, unsigned short** planes);
 VRN7_API int SVTransColor_White(void* h, unsigned short** planes);
 }
+
+namespace vrn7::img::transcolor {
+
+inline void TransColor::keyAndWhiteAt(uint16_t* const* planes, size_t at, const uint8_t* px) const {
+  const bool pure = isPureWhite(px);
+  const bool lutWhite = whiteInType_ == WHITE_IN_WCMY || whiteInType_ == WHITE_IN_WCMYK;
+  uint16_t& w = planes[4][at];
+  if (!lutWhite) w = pure ? 0 : kWhiteFull;
+  if (!enabled_) {
+    if (pure) w = 0;
+    return;
+  }
+  const int64_t d = distance(px);
+  if (d < inner2_) {
+    const int64_t f = iTRANS_TABLE[d * 255 / inner2_];
+    for (int p = 0; p < 4; ++p) planes[p][at] = static_cast<uint16_t>(planes[p][at] * f / 255);
+  }
+  if (lutWhite && pure) w = 0;
+  else w = noTrans_[w < 4080 ? w : 4080];
+}
+
+inline void TransColor::fadeWhiteAt(uint16_t& w, const uint8_t* px) const {
+  if (!enabled_) return;
+  const int64_t d = distance(px);
+  if (d < outer2_) w = static_cast<uint16_t>(static_cast<int>(iTRANS_TABLE[d * 255 / outer2_] * (w / 255.0) + 0.5));
+}
+
+}  // namespace vrn7::img::transcolor
 
 #endif

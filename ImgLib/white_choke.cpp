@@ -4,6 +4,10 @@
 #include <algorithm>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sv_result.h"
 
 namespace vrn7::img {
@@ -13,6 +17,24 @@ namespace {
 std::uint16_t* const* WhitePlanes(const _LINE_ORDERING_DATA* line) {
   if (line == nullptr || line->data16bit == nullptr || line->colorNum <= kPlaneW) return nullptr;
   return line->data16bit;
+}
+
+// The first i in [from, to) where (v[i] == value) != equal, else to: the end of a run.
+template <typename T>
+std::size_t runEnd(const T* v, std::size_t from, std::size_t to, T value, bool equal) {
+  static_assert(sizeof(T) == 1 || sizeof(T) == 2);
+#if defined(__SSE2__)
+  constexpr std::size_t kLanes = 16 / sizeof(T);
+  const __m128i want = sizeof(T) == 1 ? _mm_set1_epi8(static_cast<char>(value)) : _mm_set1_epi16(static_cast<short>(value));
+  for (; from + kLanes <= to; from += kLanes) {
+    const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + from));
+    auto m = static_cast<unsigned>(_mm_movemask_epi8(sizeof(T) == 1 ? _mm_cmpeq_epi8(x, want) : _mm_cmpeq_epi16(x, want)));
+    if (equal) m = ~m & 0xFFFFu;
+    if (m != 0) return from + static_cast<std::size_t>(__builtin_ctz(m)) / sizeof(T);
+  }
+#endif
+  while (from < to && (v[from] == value) == equal) ++from;
+  return from;
 }
 }  // namespace
 
@@ -160,23 +182,22 @@ void CutWhiteOutline2Impl::AddLineImpl(const std::uint16_t* white) {
   std::size_t p = 0;
   while (p < n) {
     if (white[p] != 0) {
-      zeroed_[p + 1] = 0;
-      ++p;
+      const std::size_t q = runEnd<std::uint16_t>(white, p, n, 0, false);
+      std::fill(zeroed_.begin() + static_cast<std::ptrdiff_t>(p + 1),
+                zeroed_.begin() + static_cast<std::ptrdiff_t>(q + 1), std::uint8_t{0});
+      p = q;
       continue;
     }
     // A run of pixels without white. Every pixel after the first has a zero left neighbour,
     // so the run splits only where the line above changes: each piece stamps one list, and
     // each point of it covers the piece with one fill.
-    std::size_t end = p;
-    while (end < n && white[end] == 0) ++end;
+    const std::size_t end = runEnd<std::uint16_t>(white, p, n, 0, true);
     std::size_t i = p;
     while (i < end) {
       const bool above = zeroed_[i + 1] != 0;
       const bool leftZero = i > p || zeroed_[p] != 0;
       std::size_t j = i + 1;
-      if (leftZero) {
-        while (j < end && (zeroed_[j + 1] != 0) == above) ++j;
-      }
+      if (leftZero) j = runEnd<std::uint8_t>(zeroed_.data() + 1, j, end, above ? 1 : 0, true);
       const std::vector<std::size_t>& list =
           above ? (leftZero ? leftUpper : upper) : (leftZero ? left : all);
       for (std::size_t off : list) std::fill(flags + off + i, flags + off + j, std::uint8_t{1});
@@ -209,8 +230,10 @@ void CutWhiteOutline2Impl::CutWhiteAsABase(const std::uint16_t* c, const std::ui
                                            const std::uint16_t* y, const std::uint16_t* k,
                                            std::uint16_t* white) const {
   const std::uint8_t* row = cutFlags_.data() + cutFlags_.RowStart(0) + rx_;
-  for (int p = 0; p < width_; ++p) {
-    const bool cut = row[p] != 0 && (c[p] | m[p] | y[p] | k[p]) != 0;
+  // Branch-free like CutWhite (every load is in the line anyway), so that the loop vectorises.
+  const int n = width_;
+  for (int p = 0; p < n; ++p) {
+    const bool cut = (row[p] != 0) & ((c[p] | m[p] | y[p] | k[p]) != 0);
     white[p] = cut ? std::uint16_t{0} : white[p];
   }
 }

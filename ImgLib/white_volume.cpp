@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
+
 #include "lut_adjust.h"
 #include "lut_data_file.h"
 #include "paths.h"
@@ -15,13 +17,9 @@ namespace {
 constexpr size_t kLineChars = 99;
 constexpr int kFields = 14;
 constexpr int kHighResolution = 3;
-constexpr uint64_t kSaturateAbove = 6528000;  // 0xFF00 x 100
-constexpr uint16_t kFull16 = 0xFF00;
 constexpr uint16_t kCached = 0x100;
 // A table has at most 64 short lines; a file far larger is no table.
 constexpr size_t kMaxFileBytes = size_t{1} << 20;
-
-bool isMarker(const uint8_t* px) { return px[0] == 254 && px[1] == 254 && px[2] == 254; }
 
 // Hue in integer degrees, 45..404.
 int hueOf(int r, int g, int b, int c) {
@@ -69,32 +67,49 @@ int parse(std::string_view text, Table& t) {
   return 0;
 }
 
-int factor(const Table& t, int r, int g, int b) {
-  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  const int light = (mx + mn) >> 1, c = mx - mn;
+namespace {
+// Where a lightness falls between the table's breakpoints.
+struct Segment {
   int j = 0, frac = 0, span = 32;
+};
+Segment segmentOf(const Table& t, int light) {
+  Segment s;
   if (t.rows >= 2 && light > t.lightness[0]) {
-    j = t.rows - 2;
+    s.j = t.rows - 2;
     for (int k = 0; k + 1 < t.rows; ++k)
       if (t.lightness[k + 1] >= light) {
-        j = k;
+        s.j = k;
         break;
       }
-    frac = light - t.lightness[j];
-    span = t.lightness[j + 1] - t.lightness[j];
+    s.frac = light - t.lightness[s.j];
+    s.span = t.lightness[s.j + 1] - t.lightness[s.j];
   }
-  // Above the last breakpoint the lines extrapolate: keep the result a percentage byte.
-  auto along = [&](int a, int bb) { return std::clamp((a * (span - frac) + bb * frac) / span, 0, 255); };
-  const int base = along(t.neutral[j], t.neutral[j + 1]);
+  return s;
+}
+
+// Above the last breakpoint the lines extrapolate: keep the result a percentage byte.
+int along(const Segment& s, int a, int b) { return std::clamp((a * (s.span - s.frac) + b * s.frac) / s.span, 0, 255); }
+
+int factorIn(const Table& t, const Segment& seg, int base, int r, int g, int b, int c) {
+  const int j = seg.j;
   int hueV = 0;
   if (c > 0) {
     const int h = hueOf(r, g, b, c) - 45;
     const int q = h / 30, o = h % 30;
     auto hueF = [&](int n) { return (t.hue[q][n] * (30 - o) + t.hue[q + 1][n] * o) / 30; };
-    hueV = along(hueF(j), hueF(j + 1));
+    hueV = along(seg, hueF(j), hueF(j + 1));
   }
   return ((255 - c) * base + c * hueV) / 255;
 }
+}  // namespace
+
+int factor(const Table& t, int r, int g, int b) {
+  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  const int light = (mx + mn) >> 1, c = mx - mn;
+  const Segment seg = segmentOf(t, light);
+  return factorIn(t, seg, along(seg, t.neutral[seg.j], t.neutral[seg.j + 1]), r, g, b, c);
+}
+
 
 std::string fileName(int level, int resolution, bool eco) {
   if (level < 1 || level > 13) return {};
@@ -104,19 +119,35 @@ std::string fileName(int level, int resolution, bool eco) {
   return std::string(hr ? (eco ? "VRN7_HR_ECO.svw" : "VRN7_HR.svw") : "VRN7.svw") + std::to_string(digit);
 }
 
+void WhiteVolume::FreeCache::operator()(uint16_t* p) const { std::free(p); }
+
+// calloc of a table this size maps fresh zero pages: only the colours a page uses cost memory,
+// and opening a job costs no 32 MiB clear.
 WhiteVolume::WhiteVolume(int width, int index, const Table& t)
-    : width_(width), index_(index), table_(t), cache_(std::make_unique<uint16_t[]>(size_t{1} << 24)) {}
+    : width_(width),
+      index_(index),
+      table_(t),
+      cache_(static_cast<uint16_t*>(std::calloc(size_t{1} << 24, sizeof(uint16_t)))) {
+  if (!cache_) throw std::bad_alloc();
+  for (int light = 0; light < 256; ++light) {
+    const Segment seg = segmentOf(table_, light);
+    lights_[size_t(light)] = {seg.j, seg.frac, seg.span, along(seg, table_.neutral[seg.j], table_.neutral[seg.j + 1])};
+  }
+}
+
+int WhiteVolume::fillSlot(uint32_t key) {
+  // factor() with the breakpoint search and the neutral value looked up by lightness.
+  const int r = int(key >> 16), g = int(key >> 8 & 0xFF), b = int(key & 0xFF);
+  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
+  const Light& l = lights_[size_t((mx + mn) >> 1)];
+  const int f = factorIn(table_, Segment{l.j, l.frac, l.span}, l.base, r, g, b, mx - mn);
+  cache_.get()[key] = static_cast<uint16_t>(kCached | f);
+  return f;
+}
 
 void WhiteVolume::apply(const uint8_t* rgb, uint16_t* w, int pixels) {
   const int n = pixels < 0 || pixels > width_ ? width_ : pixels;
-  for (int i = 0; i < n; ++i) {
-    const uint8_t* px = rgb + size_t(i) * 3;
-    if (isMarker(px)) continue;
-    uint16_t& slot = cache_[size_t(px[0]) << 16 | size_t(px[1]) << 8 | px[2]];
-    if (!slot) slot = static_cast<uint16_t>(kCached | factor(table_, px[0], px[1], px[2]));
-    const uint64_t scaled = uint64_t{w[index_ + i]} * (slot & 0xFF);
-    w[index_ + i] = scaled > kSaturateAbove ? kFull16 : static_cast<uint16_t>(scaled / 100);
-  }
+  for (int i = 0; i < n; ++i) applyPixel(rgb + size_t(i) * 3, w[index_ + i]);
 }
 
 namespace {
@@ -195,7 +226,7 @@ int SVW800(void* h, unsigned char* rgb, unsigned short* w) {
   const double k = v.resolution != 0 ? (v.level - 400) / 400.0 : (v.level - 360) / 360.0;
   for (int i = 0; i < v.width; ++i) {
     const uint8_t* px = rgb + size_t(i) * 3;
-    const int d = isMarker(px) ? 100 : uint8_t(factor(v.table, px[0], px[1], px[2]) - 100);
+    const int d = WhiteVolume::isMarker(px) ? 100 : uint8_t(factor(v.table, px[0], px[1], px[2]) - 100);
     const double x = double(w[v.index + i]) / v.divisor;
     const double out = d / 100.0 * x * k + x;
     w[v.index + i] = static_cast<uint16_t>(std::clamp(out, 0.0, 65535.0));

@@ -45,7 +45,7 @@ int rasterPlane(std::uint16_t code) {
 
 class Checker {
  public:
-  explicit Checker(std::span<const std::uint8_t> s) : s_(s) {}
+  Checker(std::span<const std::uint8_t> s, const StreamRules& rules) : s_(s), rules_(rules) {}
   StreamInfo run();
 
  private:
@@ -59,6 +59,7 @@ class Checker {
   void checkChecksums();
 
   std::span<const std::uint8_t> s_;
+  StreamRules rules_;
   StreamInfo info_;
   std::size_t cursor_ = 0;  // index into info_.commands
   std::size_t commandsEnd_ = 0;
@@ -170,7 +171,8 @@ void Checker::checkBlock(int index) {
     fail("compression command", cmp->offset);
   bool sawRaster = false;
   bool inLine = false;
-  int lastPlane = -1;
+  // Planes in their order within a line; with interleaved white, colour and white each in theirs.
+  int lastPlane[2] = {-1, -1};
   int lastLine = 0;
   while (true) {
     const StreamCommand* c = next();
@@ -196,14 +198,15 @@ void Checker::checkBlock(int index) {
       if (!sawRaster) b.firstDataLine = lastLine;
       ++b.lineCount;
       inLine = true;
-      lastPlane = -1;
+      lastPlane[0] = lastPlane[1] = -1;
     } else if (c->code == 0x0b) {
       if (c->length != 8 || c->payload[0] > 2 || !allZero(c->payload.subspan(1))) fail("compression command", c->offset);
     } else if (int plane = rasterPlane(c->code); plane >= 0) {
       if (!inLine) fail("raster line before any line number", c->offset);
       if (c->length < 4) fail("raster command shorter than its offsets", c->offset);
-      if (plane <= lastPlane) fail("planes out of order in line " + std::to_string(lastLine), c->offset);
-      lastPlane = plane;
+      int& last = lastPlane[rules_.interleavedWhite && c->code >= 0x5b ? 1 : 0];
+      if (plane <= last) fail("planes out of order in line " + std::to_string(lastLine), c->offset);
+      last = plane;
       sawRaster = true;
       ++b.rasterCount;
     } else if (c->code != 0x32) {
@@ -373,15 +376,15 @@ std::vector<const StreamCommand*> StreamInfo::find(std::uint16_t code) const {
   return found;
 }
 
-StreamInfo checkStream(std::span<const std::uint8_t> stream) {
+StreamInfo checkStream(std::span<const std::uint8_t> stream, const StreamRules& rules) {
   auto copy = std::make_shared<const std::vector<std::uint8_t>>(stream.begin(), stream.end());
-  StreamInfo info = Checker(*copy).run();
+  StreamInfo info = Checker(*copy, rules).run();
   info.bytes = std::move(copy);
   return info;
 }
 
-::testing::AssertionResult isValidStream(std::span<const std::uint8_t> stream) {
-  const StreamInfo info = checkStream(stream);
+::testing::AssertionResult isValidStream(std::span<const std::uint8_t> stream, const StreamRules& rules) {
+  const StreamInfo info = checkStream(stream, rules);
   if (info.ok()) return ::testing::AssertionSuccess();
   auto r = ::testing::AssertionFailure();
   r << "job-data stream of " << stream.size() << " bytes breaks " << info.errors.size() << " rule(s):";

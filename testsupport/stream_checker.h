@@ -79,10 +79,16 @@ struct StreamInfo {
 // blocks (start-graphic .. end-graphic, raster framing, first data line), footer (layout bodies
 // against the blocks, dot count, preview), end record (job id, footer size) and trailer.
 // The result keeps its own copy of the stream: its spans stay valid when `stream` is a temporary.
-StreamInfo checkStream(std::span<const std::uint8_t> stream);
+// Rules that only some streams follow.
+struct StreamRules {
+  // A block with colour and white planes may alternate the two sets within a line (the colour and
+  // white merge writes them so); each set stays in its order. Off: one order over all planes.
+  bool interleavedWhite = false;
+};
+StreamInfo checkStream(std::span<const std::uint8_t> stream, const StreamRules& rules = {});
 
 // For EXPECT_TRUE: lists every rule the stream breaks.
-::testing::AssertionResult isValidStream(std::span<const std::uint8_t> stream);
+::testing::AssertionResult isValidStream(std::span<const std::uint8_t> stream, const StreamRules& rules = {});
 
 }  // namespace vrn7::test
 

@@ -1,5 +1,6 @@
 // Mpixel/s of the LUT interpolation alone and of the whole colour conversion stage on a
-// photo-like 9600-pixel line (smooth gradients with sensor noise, few repeated pixels).
+// photo-like 9600-pixel line (smooth gradients with sensor noise, few repeated pixels), with and
+// without a mask that leaves about half of the line fully transparent.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -61,8 +62,18 @@ void BM_LutLine(benchmark::State& state) {
   state.counters["Mpixel/s"] = benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
 }
 
+// A garment-page mask: about half the line fully transparent, in runs, the rest opaque.
+std::vector<uint8_t> garmentMask() {
+  std::vector<uint8_t> mask(kWidth, 255);
+  for (int i = 0; i < kWidth; ++i)
+    if (i < kWidth / 4 || i >= kWidth * 3 / 4 || (i / 300) % 5 == 0) mask[size_t(i)] = 0;
+  return mask;
+}
+
 void BM_ConversionStage(benchmark::State& state) {
   const bool white = state.range(0) != 0;
+  const auto mask = garmentMask();
+  const uint8_t* m = state.range(1) != 0 ? mask.data() : nullptr;
   Job job(white);
   int err;
   void* cm = OpenSVColorMatchParam(job.out, kWidth, 0, &err, 0, nullptr);
@@ -71,7 +82,7 @@ void BM_ConversionStage(benchmark::State& state) {
   vrn7::img::LineBuffers line(1, kWidth, white ? 10 : 4, true);
   for (auto _ : state) {
     SVSetRGBData_ForTransColor(cm, rgb.data());
-    benchmark::DoNotOptimize(SV_RGB8toCMYK16(conv, rgb.data(), nullptr, kWidth, line.get(), 0, 0, 0, cm));
+    benchmark::DoNotOptimize(SV_RGB8toCMYK16(conv, rgb.data(), const_cast<uint8_t*>(m), kWidth, line.get(), 0, 0, 0, cm));
   }
   state.counters["Mpixel/s"] = benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
   CloseSV_RGB8toCMYK16Param(conv);
@@ -81,4 +92,4 @@ void BM_ConversionStage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LutLine)->Arg(0)->Arg(1)->ArgName("white");
-BENCHMARK(BM_ConversionStage)->Arg(0)->Arg(1)->ArgName("white");
+BENCHMARK(BM_ConversionStage)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"white", "mask"});

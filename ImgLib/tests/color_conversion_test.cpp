@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "auto_setting.h"
@@ -169,6 +171,98 @@ TEST_F(Chain, MaskAfterTheFadeAndBeforeTheInkLimit) {
   colourOnly();
   auto c = convert(px, mask);
   EXPECT_EQ(c[2].c, 0);
+}
+
+// The conversion runs the chain in one pass per pixel and leaves fully transparent pixels at the
+// cleared zeros; both must give what the stages give one after another over the whole line.
+TEST_F(Chain, OnePassAndTransparentRunsMatchTheStageByStageChain) {
+  struct Case {
+    const char* what;
+    int inkSet;       // 0 colour, 2 white and colour, 3 black only
+    int whiteType;
+    bool key, byColour, reduce;
+    float blackFactor;  // 0: the automatic setting's
+    int index;
+    bool grey;  // inks from a grey copy, key and white from the colour as given (grey mode)
+  };
+  const Case cases[] = {
+      {"white type 2, key colour, white by colour", 2, 2, true, true, false, 0, 0, false},
+      {"white type 1", 2, 1, false, false, false, 0, 0, false},
+      {"white type 0 with reduce", 2, 0, false, true, true, 0, 0, false},
+      {"white, key colour, black factor", 2, 2, true, false, false, 3.0f, 0, false},
+      {"white from an offset", 2, 2, true, true, false, 0, 7, false},
+      {"grey mode with key colour", 2, 1, true, true, false, 0, 0, true},
+      {"colour only", 0, 0, false, false, false, 0, 0, false},
+      {"colour only, black factor, offset", 0, 0, false, false, false, 2.5f, 5, false},
+      {"black only", 3, 0, false, false, false, 0, 0, false},
+  };
+  enum Mask { kNone, kRuns, kClear };
+  constexpr int kWidth = 613;
+  for (const auto& c : cases) {
+    for (Mask maskKind : {kNone, kRuns, kClear}) {
+      SCOPED_TRACE(std::string(c.what) + ", mask " + std::to_string(int(maskKind)));
+      out = _OUTPUT_INFO{};
+      out.autoSettingOn = 1;
+      print.inkSet = c.inkSet;
+      if (c.inkSet == 2) {
+        white(c.whiteType);
+        out.whiteData.whiteByColorOn = c.byColour ? 1 : 0;
+        out.whiteData.whiteReduce = c.reduce ? 1 : 0;
+        out.transColorOn = c.key ? 1 : 0;
+        out.transColor = 0x3C78B4;  // R 180, G 120, B 60
+        out.transTolerance = 12;
+      }
+      ASSERT_EQ(SVAutoSetting(&out), 0);
+      out.autoSettingOn = 0;
+      if (c.blackFactor != 0) out.inkLimitBlackFactor = c.blackFactor, out.inkLimitPercent = 180;
+      const bool withWhite = c.inkSet == 2;
+      std::mt19937 rng(5);
+      // Runs of one colour from a palette with pure white, the marker, the key and its neighbours.
+      const std::vector<Px> palette = {{255, 255, 255}, {254, 254, 254}, {180, 120, 60}, {185, 118, 64},
+                                       {200, 130, 50},  {0, 0, 0},       {30, 60, 200},  {128, 128, 128}};
+      std::vector<uint8_t> rgb, mask;
+      while (int(mask.size()) < kWidth) {
+        const int run = 1 + int(rng() % 40);
+        const Px p = rng() % 3 == 0 ? Px{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())} : palette[rng() % palette.size()];
+        const uint8_t alphas[] = {0, 0, 255, 255, 128, 1};
+        const uint8_t a = maskKind == kClear ? 0 : alphas[rng() % 6];
+        for (int i = 0; i < run && int(mask.size()) < kWidth; ++i) {
+          rgb.insert(rgb.end(), {p.r, p.g, p.b});
+          mask.push_back(i % 11 == 10 ? uint8_t(rng()) : a);  // a few stray values inside runs
+        }
+      }
+      const uint8_t* m = maskKind == kNone ? nullptr : mask.data();
+      std::vector<uint8_t> inks = rgb;
+      if (c.grey)
+        for (size_t i = 0; i < inks.size(); i += 3)
+          inks[i] = inks[i + 1] = inks[i + 2] = uint8_t((3 * rgb[i] + 6 * rgb[i + 1] + rgb[i + 2]) / 10);
+      const int planes = withWhite ? 10 : 4;
+      int err = 1;
+      auto conv = openConversion(out, print, &err);
+      ASSERT_TRUE(conv) << err;
+      std::array<std::unique_ptr<ColorMatch>, 2> cms;
+      for (auto& cm : cms) {
+        cm = openColorMatch(out, kWidth, c.grey, c.index, &err);
+        ASSERT_TRUE(cm) << err;
+        if (cm->transColor) cm->transColor->setRgb(rgb.data());
+      }
+      vrn7::img::LineBuffers fused(1, c.index + kWidth, planes, true), staged(1, c.index + kWidth, planes, true);
+      ASSERT_EQ(convertLine(*conv, cms[0].get(), inks.data(), m, kWidth, fused[0], c.index, false), 0);
+      // The stages one after another, each over the whole line.
+      uint16_t* const* sp = staged[0].data16bit;
+      if (withWhite) {
+        vrn7::img::lut::lineToCmykw(*conv->lut, inks.data(), sp, kWidth, c.index);
+        ASSERT_EQ(whiteChain(*cms[1], inks.data(), m, kWidth, staged[0], c.index, false), 0);
+      } else {
+        if (c.inkSet == 3) vrn7::img::lut::lineToK(*conv->lut, rgb.data(), sp, kWidth, c.index);
+        else vrn7::img::lut::lineToCmyk(*conv->lut, rgb.data(), sp, kWidth, c.index);
+        ASSERT_EQ(colourChain(*cms[1], m, kWidth, staged[0], c.index, false), 0);
+      }
+      for (int p = 0; p < planes; ++p)
+        for (int i = 0; i < c.index + kWidth; ++i)
+          ASSERT_EQ(fused[0].data16bit[p][i], sp[p][i]) << "plane " << p << ", pixel " << i;
+    }
+  }
 }
 
 TEST_F(Chain, OpenFailuresAndBadLines) {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "halftone_lines.h"
 #include "halftone_tables.h"
@@ -48,6 +50,120 @@ TEST(ErrorDiffusion, FullInkAlwaysPrintsAndZeroNever) {
           const auto s = l.planes()[p][x];
           if (s == 0 || s == 0xFF00) {
             ASSERT_EQ(pixel1(l.outPlanes()[p], x), s ? 1 : 0) << p << "," << x;
+          }
+        }
+      }
+    }
+  }
+}
+
+// The colour writer as plain scalar code, one plane after another: the reference for the writer
+// that walks the four planes side by side.
+struct PlainColour {
+  struct Plane {
+    std::vector<std::int32_t> err;
+    int cur = 4, prev = 5;
+    bool forward = true;
+    int seedIdx = 0;
+  };
+  EdFamily family;
+  int width;
+  std::uint32_t seed = 1;
+  Plane planes[4];
+  PlainColour(EdFamily f, int w) : family(f), width(w) {
+    for (auto& p : planes) {
+      p.err.resize(2 * static_cast<std::size_t>(w) + 16);
+      for (std::size_t j = 0; j < p.err.size(); ++j) p.err[j] = INITERR[j % 256] * 65536;
+    }
+  }
+  void line(const std::uint16_t* const* in, std::vector<std::uint8_t> (&out)[4]) {
+    for (int k = 0; k < 4; ++k) {
+      seed = seed * 214013u + 2531011u;
+      int idx = static_cast<int>((seed >> 19) & 0xFFF);
+      Plane& p = planes[k];
+      const bool fwd = p.forward;
+      p.forward = !fwd;
+      out[k].assign((static_cast<std::size_t>(width) + 7) / 8, 0);
+      for (int i = 0; i < width; ++i) {
+        const int x = fwd ? i : width - 1 - i;
+        const std::int32_t n = p.err[static_cast<std::size_t>(p.cur + 2 * x + (fwd ? -2 : 2))];
+        const std::int32_t u = p.err[static_cast<std::size_t>(p.prev + 2 * x)];
+        const int s = std::min<int>(in[k][x], 0xFF00);
+        std::int32_t v;
+        bool dot = false;
+        if (family == EdFamily::kTiravoln) {
+          v = ((n + u) >> 1) + s * 256;
+          if (s == 0xFF00) {
+            dot = true, v -= 0xFF0000;
+          } else if (s == 0) {
+            v = INITERR[p.seedIdx] * 65536, p.seedIdx = (p.seedIdx + 1) & 255, idx = (idx + 1) & 0xFFF;
+          } else {
+            dot = v >= THREOK[idx] * 65536, idx = (idx + 1) & 0xFFF;
+            if (dot) v -= 0xFF0000;
+          }
+        } else {
+          v = (s > 512 ? (n + u) >> 1 : s >= 33 ? (3 * n + u) >> 2 : (7 * n + u) >> 3) + s * 256;
+          if (s == 0xFF00) {
+            dot = true, v -= 0xFF0000;
+          } else if (s == 0) {
+            v = v < -0x30000 ? v + 0x40000 : v - 0x950000;
+          } else {
+            dot = v >= (s / 320 + THREOK[idx]) * 65536, idx = (idx + 1) & 0xFFF;
+            if (dot) v -= 0xFF0000;
+          }
+        }
+        p.err[static_cast<std::size_t>(p.cur + 2 * x)] = v;
+        if (dot) out[k][static_cast<std::size_t>(x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+      }
+      std::swap(p.cur, p.prev);
+    }
+  }
+};
+
+TEST(ErrorDiffusion, ColourPlanesSideBySideMatchThePlainWriter) {
+  struct Case {
+    const char* what;
+    int blank, full, over;  // out of 16 pixels: blank, full ink, above full ink; the rest random
+    int run;                // pixels per drawn sample
+  };
+  const Case cases[] = {
+      {"random tones", 0, 0, 0, 1},
+      {"blank and full runs", 5, 4, 0, 9},
+      {"light tones and blanks", 6, 0, 0, 3},
+      {"samples above full ink", 2, 2, 4, 2},
+  };
+  std::mt19937 rng(3);
+  for (const auto f : kFamilies) {
+    for (const auto& c : cases) {
+      for (int width : {1, 7, 8, 13, 64, 333}) {
+        SCOPED_TRACE(std::string(c.what) + ", width " + std::to_string(width) +
+                     (f == EdFamily::kTiravoln ? ", Tiravoln" : ", Variable"));
+        auto ed = openEd(f, width, {ht::colourLayer()});
+        ASSERT_TRUE(ed);
+        PlainColour plain(f, width);
+        HtLines l(width, 10, 10, (width + 7) / 8);
+        for (int line = 0; line < 6; ++line) {
+          for (int p = 0; p < 4; ++p) {
+            std::uint16_t v = 0;
+            for (int x = 0; x < width; ++x) {
+              if (x % c.run == 0) {
+                const int r = static_cast<int>(rng() % 16);
+                v = r < c.blank ? 0
+                    : r < c.blank + c.full ? 0xFF00
+                    : r < c.blank + c.full + c.over ? static_cast<std::uint16_t>(0xFF01 + rng() % 0xFE)
+                    : (rng() % 4 == 0 ? static_cast<std::uint16_t>(rng() % 600) : static_cast<std::uint16_t>(rng() % 0xFF00));
+              }
+              l.planes()[p][x] = v;
+            }
+          }
+          std::vector<std::uint8_t> want[4];
+          plain.line(l.planes(), want);
+          ASSERT_EQ(ed->writeColour(l.planes(), l.outPlanes(), width), 0);
+          for (int p = 0; p < 4; ++p) {
+            ASSERT_EQ(l.bytes(p), want[p]) << "line " << line << ", plane " << p;
+            for (int x = 0; x < width; ++x)
+              ASSERT_EQ(ed->lastError(p, x), plain.planes[p].err[static_cast<std::size_t>(plain.planes[p].prev + 2 * x)])
+                  << "line " << line << ", plane " << p << ", pixel " << x;
           }
         }
       }

@@ -107,6 +107,8 @@ TEST(WhiteChoke, MatchesFullEllipseStampOnRandomMasks) {
       {3, 3, false, 5}, {3, 3, true, 5},  {2, 0, false, 10}, {0, 2, false, 10},
       {4, 1, false, 3}, {1, 4, true, 3},  {5, 5, false, 1},  {1, 1, false, 30},
       {3, 2, true, 50}, {6, 3, false, 2},
+      // Mostly no white: long runs of pixels without white, in which the line above changes.
+      {3, 2, false, 95}, {2, 3, true, 90},
   };
   std::mt19937 rng(7);
   for (const Case& c : cases) {

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -134,6 +135,65 @@ TEST(WhiteVolumeLine, ScalesBySaturatesAndSkipsTheMarker) {
   ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw8", std::string("h\n5,1\n"), e));
   EXPECT_EQ(OpenSVW400Param(5, 0, 8, RESOLUTION_600, 0, &err), reinterpret_cast<void*>(-1));
   EXPECT_EQ(err, kErrContents);
+}
+
+// The per-colour cache and the kept last colour are shortcuts: every pixel must come out as its
+// own factor would scale it, on lines of long runs, alternations, markers and revisits alike.
+TEST(WhiteVolumeLine, CachedScalingMatchesTheFactorOfEveryPixel) {
+  // Breakpoints over the whole lightness range, and inside it only (extrapolated at both ends).
+  const std::vector<Row> tables[] = {
+      {row(0, 80, 120, 60), row(90, 140, 30, 200), row(180, 100, 255, 10), row(255, 230, 70, 150)},
+      {row(30, 90, 200, 40), row(120, 250, 10, 120), row(200, 20, 160, 240)},
+  };
+  for (const auto& rows : tables) {
+    vrn7::test::TempRoot root;
+    std::string e;
+    ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw7", dg::whiteVolumeText(rows), e));
+    const Table t = tableOf(rows);
+    struct Case {
+      const char* what;
+      int run;          // pixels per colour
+      int palette;      // distinct colours drawn from (0: any)
+      int markerEvery;  // a 254-grey marker every n pixels (0: none)
+    };
+    const Case cases[] = {
+        {"every pixel new", 1, 0, 0},
+        {"long runs", 37, 0, 0},
+        {"two colours alternating", 1, 2, 0},
+        {"few colours revisited", 3, 5, 0},
+        {"runs broken by markers", 9, 4, 4},
+        {"markers only", 1, 1, 1},
+    };
+    constexpr int kWidth = 301, kIndex = 3;
+    for (const auto& c : cases) {
+      std::mt19937 rng(7);
+      std::vector<std::array<uint8_t, 3>> palette(size_t(c.palette));
+      for (auto& p : palette) p = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+      int err = 1;
+      auto v = open(kWidth, kIndex, 7, RESOLUTION_600, false, &err);
+      ASSERT_TRUE(v) << err;
+      for (int line = 0; line < 3; ++line) {
+        std::vector<uint8_t> rgb(size_t(kWidth) * 3);
+        std::vector<uint16_t> w(size_t(kIndex + kWidth)), want;
+        std::array<uint8_t, 3> px{};
+        for (int i = 0; i < kWidth; ++i) {
+          if (i % c.run == 0) px = c.palette ? palette[rng() % palette.size()] : std::array<uint8_t, 3>{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+          const bool marker = c.markerEvery && i % c.markerEvery == 0;
+          for (int k = 0; k < 3; ++k) rgb[size_t(3 * i + k)] = marker ? 254 : px[size_t(k)];
+          w[size_t(kIndex + i)] = uint16_t(i % 4 == 0 ? 0xFF00 : rng() % 0x10000);
+        }
+        want = w;
+        for (int i = 0; i < kWidth; ++i) {
+          const uint8_t* p = &rgb[size_t(3 * i)];
+          if (p[0] == 254 && p[1] == 254 && p[2] == 254) continue;
+          const uint64_t s = uint64_t{want[size_t(kIndex + i)]} * uint64_t(factor(t, p[0], p[1], p[2]));
+          want[size_t(kIndex + i)] = s > 6528000 ? 0xFF00 : uint16_t(s / 100);
+        }
+        v->apply(rgb.data(), w.data());
+        ASSERT_EQ(w, want) << c.what << ", line " << line << ", table of " << rows.size() << " rows";
+      }
+    }
+  }
 }
 
 TEST(WhiteVolumeFiles, UnreadableFilesAreOpenErrors) {

@@ -6,57 +6,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "page_job.h"
 #include "svq7_file.h"
 #include "svq7_fixture.h"
+#include "svq7_squares_job.h"
 #include "temp_root.h"
 
 namespace vrn7::jobfile {
 namespace {
 
-constexpr int kPage7x8 = 4;
-// Squares in inches on the 7 x 8 inch page: red at x 1..2.5, cyan at x 4.5..6, both at y 1..2.5.
-constexpr double kTop = 1.0, kBottom = 2.5, kRedLeft = 1.0, kCyanLeft = 4.5, kSide = 1.5;
+// The squares of the test page, in inches.
+constexpr double kTop = test::kSquareTop, kBottom = test::kSquareBottom, kRedLeft = test::kRedLeft,
+                 kCyanLeft = test::kCyanLeft, kSide = test::kSquareSide;
 
 struct Rgb {
   double r, g, b;
 };
-
-// A job file from the pipeline; empty when the pipeline failed.
-test::Bytes MakeJob(int inkSet, int resolution) {
-  pagejob::JobSettings js;
-  js.inkSet = inkSet;
-  js.pageSize = kPage7x8;
-  js.resolution = resolution;
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
-  std::string error;
-  if (!pagejob::MakeRecords(js, print, out, error)) {
-    ADD_FAILURE() << error;
-    return {};
-  }
-  const int w = pagejob::PageWidth(print, out), h = pagejob::PageHeight(print, out);
-  const double dpi = w / 7.0;
-  std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * 4, 0);
-  auto paint = [&](double left, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    for (int x = static_cast<int>(left * dpi); x < static_cast<int>((left + kSide) * dpi); ++x) {
-      std::uint8_t* p = &line[static_cast<std::size_t>(x) * 4];
-      p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
-    }
-  };
-  paint(kRedLeft, 255, 0, 0);
-  paint(kCyanLeft, 0, 255, 255);
-  const int y0 = static_cast<int>(kTop * dpi), y1 = static_cast<int>(kBottom * dpi);
-  std::FILE* f = std::tmpfile();
-  pagejob::JobSink sink(f);
-  sink.KeepCopy();
-  const auto run = pagejob::RunPage(w, h, print, out, sink,
-                                    [&](int y) -> const std::uint8_t* { return y >= y0 && y < y1 ? line.data() : nullptr; },
-                                    256);
-  std::fclose(f);
-  EXPECT_EQ(run.result, 0);
-  return run.result == 0 ? sink.copy() : test::Bytes{};
-}
 
 // Mean colour of a region given in inches of the top-first RGB picture.
 Rgb Mean(const std::vector<std::uint8_t>& rgb, int width, int height, double x0, double y0, double x1, double y1) {
@@ -93,7 +57,7 @@ TEST(Svq7Pipeline, SquaresRenderInPlaceAndHue) {
   const double in = 0.25;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const test::Bytes bytes = MakeJob(c.inkSet, c.resolution);
+    const test::Bytes bytes = test::MakeSquaresJob(c.inkSet, c.resolution);
     ASSERT_FALSE(bytes.empty());
     CSvq7File job("x");
     const auto loaded = test::Load(job, bytes);

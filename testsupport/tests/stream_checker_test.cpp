@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "job_file_builder.h"
 #include "sample_stream.h"
 
 using namespace vrn7::test;
@@ -86,6 +87,27 @@ TEST(StreamChecker, ReadsBlocksAndFooterOfAGoodStream) {
   const auto previews = info.find(0x65);
   ASSERT_EQ(previews.size(), 1u);
   EXPECT_LT(previews[0]->offset, info.find(0x50)[0]->offset);
+}
+
+TEST(StreamChecker, InterleavedWhiteOnlyWhenAsked) {
+  struct Case {
+    std::vector<std::uint16_t> planes;  // of each line of a block with colour and white
+    bool strict, interleaved;           // valid under the default rules, with interleaved white
+  };
+  const Case cases[] = {
+      {{0x57, 0x5a, 0x63}, true, true},   // colour, then white (as the encoder writes a mixed block)
+      {{0x57, 0x5b, 0x5a}, false, true},  // alternating (as the merge writes it)
+      {{0x5a, 0x57, 0x5b}, false, false}, // colour out of order
+      {{0x57, 0x5c, 0x5b}, false, false}, // white out of order
+  };
+  for (const Case& c : cases) {
+    BuiltJob job = whiteColourJob(0);
+    job.blocks[0].startGraphic[1] = 1;
+    job.blocks[0].planes = c.planes;
+    const Bytes bytes = buildJobFile(job);
+    EXPECT_EQ(checkStream(bytes).ok(), c.strict) << c.planes[1];
+    EXPECT_EQ(checkStream(bytes, {.interleavedWhite = true}).ok(), c.interleaved) << c.planes[1];
+  }
 }
 
 TEST(StreamSinkTest, PadsPerChannelAndFlushesInOrder) {

@@ -1,0 +1,205 @@
+#include "rewrite_svp.h"
+
+#include <gtest/gtest.h>
+
+#include "job_file_builder.h"
+#include "job_walk.h"
+#include "stream_checker.h"
+#include "temp_root.h"
+
+namespace {
+
+using namespace vrn7::jobfile;
+using vrn7::test::BuiltJob;
+using Bytes = std::vector<std::uint8_t>;
+
+using vrn7::jobfile::fixture::WalkFile;
+using Walked = vrn7::jobfile::fixture::Walk;
+
+class RewriteTest : public ::testing::Test {
+ protected:
+  std::string Put(const BuiltJob& job) {
+    const auto p = root_.root() / "in.svq7";
+    vrn7::test::writeBytes(p, vrn7::test::buildJobFile(job));
+    return p.string();
+  }
+  std::string Out() const { return (root_.root() / "out.svq7").string(); }
+  template <typename Tool, typename... A>
+  int RunTool(const std::string& in, A... args) {
+    Tool t;
+    const int r = t.Open(in.c_str(), Out().c_str());
+    return r < 0 ? r : t.Process(args...);
+  }
+
+  vrn7::test::TempRoot root_;
+};
+
+// A white-and-colour job as the driver writes it for cotton: white level 5, bidirectional.
+BuiltJob PlainJob(bool colour = true) {
+  BuiltJob j = colour ? vrn7::test::whiteColourJob(1) : vrn7::test::whiteJob(1);
+  j.driverSetting[14] = 2;
+  j.driverSetting[15] = 5;
+  return j;
+}
+
+TEST_F(RewriteTest, PolyesterLevels) {
+  struct Case {
+    int level;
+    std::uint8_t blockMode, driverLevel, whiteLevel;
+    std::uint16_t whiteMax;
+    std::uint32_t whiteInk;  // from 100
+  };
+  const Case cases[] = {{0, 12, 2, 5, 400, 100},
+                        {1, 24, 3, 7, 500, 120},
+                        {2, 14, 4, 9, 600, 140},
+                        {3, 26, 5, 11, 700, 160},
+                        {4, 16, 6, 13, 800, 180}};
+  for (bool colour : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "level " << c.level << (colour ? ", white and colour" : ", white"));
+      BuiltJob job = PlainJob(colour);
+      ASSERT_EQ(RunTool<CPolyESvp>(Put(job), c.level), 0);
+      const Walked w = WalkFile(Out());
+      EXPECT_EQ(w.result, 0);
+      EXPECT_EQ(w.driver[9], 3);
+      EXPECT_EQ(w.driver[14], c.driverLevel);
+      EXPECT_EQ(w.driver[15], c.whiteLevel);
+      EXPECT_EQ(w.driver[23] << 8 | w.driver[24], c.whiteMax);
+      ASSERT_EQ(w.startGraphics.size(), colour ? 2u : 1u);
+      EXPECT_EQ(w.startGraphics[0][14], c.blockMode);
+      EXPECT_EQ(w.layout[14], c.blockMode);
+      if (colour) {
+        EXPECT_EQ(w.startGraphics[1][14], 1);
+        EXPECT_EQ(w.layout[46], 1);
+      }
+      EXPECT_EQ(w.dots.whiteInk, c.whiteInk);
+      EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(Out())));
+    }
+  }
+}
+
+TEST_F(RewriteTest, PolyesterWhiteAmountsAndRefusals) {
+  struct Amount {
+    std::uint32_t in, out;
+  };
+  // Level 2 (x 6/4): 0 stays 0; below 20 the subtraction would wrap and is held at 20.
+  for (const Amount& a : {Amount{0, 0}, Amount{10, 20}, Amount{20, 20}, Amount{100, 140}}) {
+    BuiltJob job = PlainJob();
+    job.whiteInk = a.in;
+    ASSERT_EQ(RunTool<CPolyESvp>(Put(job), 2), 0);
+    EXPECT_EQ(WalkFile(Out()).dots.whiteInk, a.out) << a.in;
+  }
+
+  // Command 0x0090 of the header is dropped.
+  {
+    const BuiltJob job = PlainJob();
+    Bytes bytes = vrn7::test::buildJobFile(job);
+    const std::size_t headFastMove = vrn7::test::builtLayout(job).firstBlock - 16;
+    const Bytes extra = {0x23, 0x23, 0x00, 0x90, 0, 0, 0, 4, 1, 2, 3, 4};
+    bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(headFastMove), extra.begin(), extra.end());
+    vrn7::test::writeBytes(root_.root() / "extra.svq7", bytes);
+    ASSERT_EQ(WalkFile((root_.root() / "extra.svq7").string()).count[0x0090], 1);
+    ASSERT_EQ(RunTool<CPolyESvp>((root_.root() / "extra.svq7").string(), 1), 0);
+    EXPECT_EQ(WalkFile(Out()).count.count(0x0090), 0u);
+  }
+
+  // Running it on its own output.
+  ASSERT_EQ(RunTool<CPolyESvp>(Put(PlainJob()), 2), 0);
+  const auto once = root_.root() / "once.svq7";
+  std::filesystem::rename(Out(), once);
+  EXPECT_EQ(RunTool<CPolyESvp>(once.string(), 2), kErrPolyAlready);
+
+  struct Case {
+    const char* what;
+    void (*change)(BuiltJob&);
+    int level;
+    int code;
+  };
+  const Case cases[] = {
+      {"colour only", [](BuiltJob& j) { j.inkLayout = 0x10; }, 0, kErrPolyInkLayout},
+      {"white and colour of 0x12", [](BuiltJob& j) { j.inkLayout = 0x12; }, 0, kErrPolyInkLayout},
+      {"version 0x0B", [](BuiltJob& j) { j.version = 0x0B; }, 0, kErrVersion},
+      {"not a print job", [](BuiltJob& j) { j.kind = 'C'; }, 0, kErrKind},
+      {"three blocks", [](BuiltJob& j) { j.blockCountField = 3; }, 0, kErrPolyBlockCount},
+      {"unidirectional", [](BuiltJob& j) { j.driverSetting[10] = 1; }, 0, kErrPolyDriverKind},
+      {"block 1 with colour", [](BuiltJob& j) { j.blocks[0].startGraphic[0] = 1; }, 0, kErrPolyWhiteBlock},
+      {"block 1 with a colour pass", [](BuiltJob& j) { j.blocks[0].startGraphic[10] = 2; }, 0, kErrPolyWhitePass},
+      {"block 2 with white", [](BuiltJob& j) { j.blocks[1].startGraphic[1] = 1; }, 0, kErrPolyColourBlock},
+      {"block 2 with a colour pass", [](BuiltJob& j) { j.blocks[1].startGraphic[10] = 2; }, 0, kErrPolyColourPass},
+      {"level 5", [](BuiltJob&) {}, 5, kErrLevelRange},
+      {"level -1", [](BuiltJob&) {}, -1, kErrLevelRange},
+  };
+  for (const Case& c : cases) {
+    BuiltJob job = PlainJob();
+    c.change(job);
+    EXPECT_EQ(RunTool<CPolyESvp>(Put(job), c.level), c.code) << c.what;
+  }
+}
+
+TEST_F(RewriteTest, ReversalPutsColourFirst) {
+  struct Case {
+    int index;
+    int whiteBlocks;
+    std::uint8_t colourPause;  // the colour block's pause before the rewrite
+    std::uint8_t level;
+  };
+  const Case cases[] = {{0, 1, 30, 0}, {2, 1, 30, 45}, {3, 2, 0, 70}, {0x101, 1, 5, 25}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "index " << c.index << ", " << c.whiteBlocks << " white blocks");
+    BuiltJob job = vrn7::test::whiteColourJob(c.whiteBlocks);
+    job.blocks.back().startGraphic[11] = c.colourPause ? 1 : 0;
+    job.blocks.back().startGraphic[12] = c.colourPause;
+    job.blocks.back().startGraphic[4] = 0xCC;  // marks the colour block
+    job.layoutFlag = 1;                        // the header runs through the preview
+    ASSERT_EQ(RunTool<CReversalSvp>(Put(job), c.index), 0);
+    const Walked w = WalkFile(Out());
+    EXPECT_EQ(w.result, 0);
+    ASSERT_EQ(w.startGraphics.size(), std::size_t(c.whiteBlocks + 1));
+    const Bytes& colour = w.startGraphics[0];
+    EXPECT_EQ(colour[4], 0xCC);
+    EXPECT_EQ(colour[14], c.level ? 1 : 0);
+    EXPECT_EQ(colour[11], c.level ? 1 : 0);
+    EXPECT_EQ(colour[12], c.level);
+    EXPECT_EQ(w.startGraphics[1][11], c.colourPause ? 1 : 0);
+    EXPECT_EQ(w.startGraphics[1][12], c.colourPause);
+    for (std::size_t i = 0; i < w.startGraphics.size(); ++i)
+      EXPECT_TRUE(std::equal(w.startGraphics[i].begin(), w.startGraphics[i].end(), w.layout.begin() + 32 * i)) << i;
+    EXPECT_EQ(w.printMode[14], 1);
+    EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(Out())));
+  }
+
+  BuiltJob colourOnly = vrn7::test::colourJob(2), merged = vrn7::test::whiteColourJob(0);
+  merged.blocks[0].startGraphic[1] = 1;
+  EXPECT_EQ(RunTool<CReversalSvp>(Put(colourOnly), 0), kErrReversalJob);
+  EXPECT_EQ(RunTool<CReversalSvp>(Put(merged), 0), kErrReversalBlock);
+  EXPECT_EQ(RunTool<CReversalSvp>(Put(vrn7::test::whiteColourJob(1)), 4), kErrLevelRange);
+}
+
+TEST_F(RewriteTest, DivideSetsTheFirstTwoBlocks) {
+  BuiltJob job = vrn7::test::whiteColourJob(2);  // white, white, colour
+  for (auto& b : job.blocks) b.startGraphic[2] = 10;
+  ASSERT_EQ(RunTool<CModifyDivide2>(Put(job), std::uint8_t{7}, std::uint8_t{9}), 0);
+  const Walked w = WalkFile(Out());
+  EXPECT_EQ(w.result, 0);
+  ASSERT_EQ(w.startGraphics.size(), 3u);
+  struct Want {
+    std::size_t at;
+    std::uint8_t value;
+  };
+  for (const Want& k : {Want{2, 0}, Want{14, 7}, Want{34, 0}, Want{46, 9}, Want{66, 10}, Want{78, 0}})
+    EXPECT_EQ(w.layout[k.at], k.value) << k.at;
+  EXPECT_EQ(w.startGraphics[0][14], 7);
+  EXPECT_EQ(w.startGraphics[1][14], 9);
+  EXPECT_EQ(w.startGraphics[2], Bytes(job.blocks[2].startGraphic.begin(), job.blocks[2].startGraphic.end()));
+  EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(Out())));
+
+  EXPECT_EQ(RunTool<CModifyDivide2>(Put(vrn7::test::colourJob(1)), std::uint8_t{1}, std::uint8_t{2}), kErrNoBlock);
+  auto cut = vrn7::test::buildJobFile(job);
+  cut.resize(vrn7::test::builtLayout(job).footer);
+  vrn7::test::writeBytes(root_.root() / "cut.svq7", cut);
+  EXPECT_EQ(RunTool<CModifyDivide2>((root_.root() / "cut.svq7").string(), std::uint8_t{1}, std::uint8_t{2}),
+            kErrJobEnds);
+  EXPECT_EQ(RunTool<CModifyDivide2>((root_.root() / "none").string(), std::uint8_t{1}, std::uint8_t{2}), kErrOpen);
+}
+
+}  // namespace

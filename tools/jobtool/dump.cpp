@@ -1,0 +1,111 @@
+// vrn7-jobtool dump JOB: one line per record: offset, record, length in bytes, short decoding.
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "rework_output.h"
+#include "subcommands.h"
+#include "tool_frame.h"
+
+namespace {
+
+constexpr const char* kSub = "dump";
+using vrn7::jobfile::CSvpCmd;
+using vrn7::jobfile::TByteArray;
+
+std::string Format(const char* fmt, auto... args) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, fmt, args...);
+  return buf;
+}
+
+// Printable text of a text payload, cut at the first zero byte.
+std::string Text(const TByteArray& p, std::uint32_t length) {
+  std::string s;
+  for (std::uint32_t i = 0; i < length && i < 64; ++i) {
+    const std::uint8_t c = p.GetByte(static_cast<std::int32_t>(i));
+    if (c == 0) break;
+    s += c >= 0x20 && c < 0x7F && c != '"' && c != '\\' ? static_cast<char>(c) : '?';
+  }
+  return "\"" + s + "\"";
+}
+
+const char* RasterName(std::uint16_t code) {
+  static const char* const names[] = {"K",  "Y",   "C",   "M",   "W1",  "W2",     "W3",
+                                      "W4", "W1b", "W2b", "W3b", "W4b", "W4ch-a", "W4ch-b"};
+  return names[code - vrn7::jobfile::SVCMD_K];
+}
+
+std::string Describe(const CSvpCmd& c) {
+  using namespace vrn7::jobfile;
+  const TByteArray& p = c.Body();
+  if (c.IsZeroRun()) return "";
+  if (c.IsStartFrame())
+    return Format("version=0x%02x kind=0x%02x ink=0x%02x blocks=%d/%d flag=%d", c.FrameByte(kFrameVersion),
+                  c.FrameByte(kFrameKind), c.FrameByte(kFrameInkLayout), c.FrameByte(kFrameBlocks),
+                  c.FrameByte(kFrameBlocks2), c.FrameByte(kFrameLayoutFlag));
+  if (c.IsEndFrame())
+    return Format("footer=%" PRIu32, p.GetDWord(kEndFrameFooterSize - static_cast<int>(kFrameHeadSize)));
+  if (!c.IsCommand()) return "";
+  if (c.IsRaster()) return Format("raster %s bytes=%" PRIu32, RasterName(c.Code()), c.PayloadLength());
+  switch (c.Code()) {
+    case SVCMD_PLATENSIZE: return Format("platen %dx%d/600in", p.GetWord(kPlatenWidth), p.GetWord(kPlatenHeight));
+    case 0x0005: return Format("prints=%d", p.GetWord(0));
+    case 0x0006: return "comment " + Text(p, c.PayloadLength());
+    case SVCMD_HEADFASTMOVE: return Format("head-fast-move=%d", p.GetByte(0));
+    case SVCMD_COMPRESSION: return Format("compression=%d", p.GetByte(0));
+    case 0x0022: return "job-name " + Text(p, c.PayloadLength());
+    case SVCMD_PRINTMODE: return Format("print-mode time-flag=%d", p.GetByte(kPrintModeTimeFlag));
+    case SVCMD_DRVSETTING:
+      return Format("driver-setting level=%d white-max=%d", p.GetByte(kDriverBlockLevel), p.GetWord(kDriverWhiteMax));
+    case 0x0034: return "platen-name " + Text(p, c.PayloadLength());
+    case SVCMD_STARTGRAPHIC:
+      return Format(
+          "start-graphic colour=%d white=%d code=%d repeat=%d dpi=%dx%d pass=%d pause=%d/%d dots=0x%02x mode=%d",
+          p.GetByte(kSgColour), p.GetByte(kSgWhite), p.GetByte(kSgWhiteCode), p.GetByte(kSgRepeat), p.GetWord(6),
+          p.GetWord(kSgResolutionY), p.GetByte(kSgPass), p.GetByte(kSgPauseFlag), p.GetByte(kSgPause),
+          p.GetByte(kSgDotModes), p.GetByte(kSgBlockMode));
+    case SVCMD_ENDGRAPHIC: return Format("end-graphic first-line=%" PRIu32, p.GetDWord(0));
+    case SVCMD_DOTNUM: {
+      vrn7::jobfile::CCmdInk ink;
+      ink.GetParam(c);
+      return Format("dot-count white-ink=%" PRIu32 " colour-ink=%" PRIu32, ink.whiteInk, ink.colourInk);
+    }
+    case SVCMD_JOBLAYOUT: return Format("job-layout records=%" PRIu32, c.PayloadLength() / kLayoutRecord);
+    case SVCMD_LINENO: return Format("line=%d", p.GetWord(0));
+    case SVCMD_PREVIEW: return Format("preview bytes=%" PRIu32, c.PayloadLength());
+    case SVCMD_PREVIEWPOSITION: return Format("preview-position=%d", p.GetByte(0));
+    default: return "";
+  }
+}
+
+int Run(int argc, char** argv) {
+  if (argc != 2)
+    return vrn7::jobtool::Fail(kSub, "takes one job file (--help shows the usage)", vrn7::jobtool::kExitUsage);
+  if (!vrn7::jobtool::CheckInput(kSub, argv[1])) return vrn7::jobtool::kExitFailure;
+  CSvpCmd r;
+  if (const int e = r.Open(argv[1], 0); e < 0) return vrn7::jobtool::ToolFail(kSub, e, vrn7::jobfile::ToolKind::Reader);
+  std::uint64_t offset = 0;
+  int n;
+  while ((n = r.Read()) > 0) {
+    std::string kind = r.IsZeroRun()      ? "zeros"
+                       : r.IsStartFrame() ? "start"
+                       : r.IsEndFrame()   ? "end"
+                       : r.IsCommand()    ? Format("0x%04x", r.Code())
+                                          : "frame";
+    const std::string what = Describe(r);
+    std::printf("%10" PRIu64 "  %-6s  %6d%s%s\n", offset, kind.c_str(), n, what.empty() ? "" : "  ", what.c_str());
+    offset += static_cast<std::uint64_t>(n);
+  }
+  if (n < 0) {
+    std::fflush(stdout);
+    return vrn7::jobtool::Fail(kSub, Format("at offset %" PRIu64 ": ", offset) +
+                                         vrn7::jobfile::ToolCodeText(n, vrn7::jobfile::ToolKind::Reader) + " (code " +
+                                         std::to_string(n) + ")");
+  }
+  return 0;
+}
+
+}  // namespace
+
+VRN7_SUBCOMMAND(dump, {"dump", "JOB", "one line per record: offset, record, length, short decoding", Run});

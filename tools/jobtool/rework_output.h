@@ -1,0 +1,66 @@
+// What the job-file subcommands share: arguments (files and "--name value" options), one-line
+// failures, and outputs that exist under their names only once complete (written beside them
+// under a temporary name and renamed at the end; on failure nothing is left).
+#ifndef VRN7_TOOLS_JOBTOOL_REWORK_OUTPUT_H
+#define VRN7_TOOLS_JOBTOOL_REWORK_OUTPUT_H
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tool_frame.h"
+
+namespace vrn7::jobtool {
+
+inline constexpr int kExitFailure = 1;
+inline constexpr int kExitUsage = 2;
+
+// Prints "vrn7-jobtool SUB: message" and returns status.
+int Fail(const char* sub, const std::string& message, int status = kExitFailure);
+// A tool's negative result code as one line.
+int ToolFail(const char* sub, int code, vrn7::jobfile::ToolKind tool);
+// An input that is missing or a folder fails here with one line.
+bool CheckInput(const char* sub, const char* path);
+
+struct Args {
+  std::vector<const char*> files;
+  std::map<std::string, const char*> values;  // "--name" -> its text
+  std::vector<std::string> flags;
+  bool Has(const std::string& flag) const;
+  // A whole number option in lo..hi; false (one line printed) when missing or out of range.
+  bool Number(const char* sub, const char* name, long long lo, long long hi, int& out) const;
+};
+// files: how many plain arguments; valueOptions take a value, flagOptions none. Usage errors
+// print one line and give false.
+bool ParseArgs(const char* sub, int argc, char** argv, std::size_t files, const char* filesUsage,
+               std::initializer_list<const char*> valueOptions, std::initializer_list<const char*> flagOptions,
+               Args& args);
+
+// Checks the inputs, runs the tool on temporary outputs beside the targets (run gets their paths
+// and returns the tool's code) and renames them onto the targets on success. Exit status.
+int RunRework(const char* sub, vrn7::jobfile::ToolKind tool, const std::vector<const char*>& inputs,
+              const std::vector<const char*>& outputs, const std::function<int(const std::vector<const char*>&)>& run);
+
+class PendingOutput {
+ public:
+  explicit PendingOutput(std::string target) : target_(std::move(target)) {}
+  ~PendingOutput();
+  PendingOutput(const PendingOutput&) = delete;
+  PendingOutput& operator=(const PendingOutput&) = delete;
+
+  // Creates the temporary file beside the target; false with one line printed.
+  bool Create(const char* sub);
+  const char* path() const { return temp_.c_str(); }
+  // Moves the finished file onto the target; false with one line printed (the temporary goes).
+  bool Commit(const char* sub);
+
+ private:
+  std::string target_;
+  std::string temp_;
+  bool committed_ = false;
+};
+
+}  // namespace vrn7::jobtool
+
+#endif

@@ -1,0 +1,74 @@
+// Every key the viewer's window models ask for, also those made at run time, has an English text.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "document.h"
+#include "job_settings.h"
+#include "svq7_fixture.h"
+#include "string_table.h"
+
+namespace vrn7::viewer {
+namespace {
+
+// Records every key asked for.
+class RecordingStrings : public Strings {
+ public:
+  std::string text(std::string_view key) const override {
+    if (key.rfind("IDS_", 0) == 0) keys.insert(std::string(key));
+    return std::string(key);
+  }
+  mutable std::set<std::string> keys;
+};
+
+TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
+  const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources" / "en.lproj" /
+                    "Localizable.strings";
+  ui::StringTable table;
+  std::string error;
+  ASSERT_TRUE(table.load(file.string(), &error)) << error;
+  RecordingStrings rec;
+  for (int inkSet : {0x02, 0x12, 0x10}) {
+    for (int mono : {0, 1}) {
+      SvpStatus s;
+      s.inkSet = inkSet;
+      s.monochrome = mono;
+      for (int flags : {0, 1}) {
+        s.ecoMode = s.divide = s.pause = s.transparent = s.blackInk = s.uniDirection = flags;
+        s.multiPass = 1 + flags;
+        s.printCount = 1 + flags;
+        for (s.machineMode = 0; s.machineMode < 3; ++s.machineMode) {
+          s.resolution = s.machineMode;
+          SvpSource src(rec);
+          src.setStatus(s);
+          for (int r = 0; r < src.numberOfRows(); ++r) src.objectValue("0", r), src.objectValue("1", r);
+          LayoutSummary(s, rec, 600);
+        }
+      }
+    }
+  }
+  // The window's titles and the layer list, of a titled and of a cache-folder job of two layers.
+  class Inline : public Executor, public ui::MainQueue {
+    void post(std::function<void()> t) override { t(); }
+  } executor;
+  jobfile::test::BlockSpec spec;
+  spec.whiteKind = 1;
+  jobfile::test::Svq7Builder b = jobfile::test::Job(0x12);
+  for (int block = 0; block < 2; ++block) b.StartGraphic(spec).Raster(0x59, 0, {0x00, 0xFF}).EndGraphic();
+  const jobfile::test::TempJob job(b.End().bytes());
+  for (bool titled : {true, false}) {
+    Document doc(rec, executor, executor);
+    ASSERT_TRUE(doc.readFromFile(job.path(), titled));
+    ASSERT_TRUE(doc.windowDidLoad());
+    for (int r = 0; r <= static_cast<int>(MoveResult::kSourceKept); ++r) doc.saveAlertText(static_cast<MoveResult>(r));
+  }
+  rec.keys.erase("");
+  for (const std::string& k : rec.keys) {
+    EXPECT_TRUE(table.contains(k) && table.text(k) != k) << k;
+  }
+  EXPECT_GE(rec.keys.size(), 60u);
+}
+
+}  // namespace
+}  // namespace vrn7::viewer
