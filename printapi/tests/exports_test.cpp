@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "job_file_builder.h"
 #include "print_job_fixture.h"
 #include "vrn7api.h"
 
@@ -43,7 +44,7 @@ TEST_F(Library, EveryNameOfTheInterfaceIsFound) {
     std::istringstream words(line);
     for (std::string name; words >> name; ++names) EXPECT_NE(::dlsym(handle_, name.c_str()), nullptr) << name;
   }
-  EXPECT_GE(names, 36);
+  EXPECT_GE(names, 52);
   EXPECT_EQ(::dlsym(handle_, "VRN7SeparateData") != nullptr, ::dlsym(handle_, "ZDSplitData") != nullptr)
       << "the split's alias comes with the split";
 }
@@ -85,7 +86,30 @@ TEST_F(Library, AliasesAnswerAsTheirFunctions) {
   SAME_RESULT(GetLog, "NoQueue", nullptr);
   SAME_RESULT(PickLog, missing, nullptr, nullptr, nullptr, 0, 0);
   SAME_RESULT(ControlPrinter, "NoQueue", 0, 0, 0);
+  SAME_RESULT(PrintTime, missing, "");
+  SAME_RESULT(StackData, missing, missing, 0, "/nonexistent/o");
+  SAME_RESULT(StackData_PXF, missing, missing, 0, 1, "/nonexistent/o");
+  SAME_RESULT(MergeData, missing, missing, "/nonexistent/o");
+  SAME_RESULT(ModifyDivide2, missing, "/nonexistent/o", 1, 2);
+  SAME_RESULT(PolyEData, missing, "/nonexistent/o", 9);
+  SAME_RESULT(ReversalData, missing, "/nonexistent/o", 1);
   ::unsetenv("CUPS_SERVER");
+}
+
+TEST_F(Library, TheSplitsAliasMakesTheSameFiles) {
+  OpenRoot root;
+  fs::path job = root.root() / "wc.svq7";
+  vrn7::test::writeBytes(job, vrn7::test::buildJobFile(vrn7::test::whiteColourJob(1)));
+  std::vector<std::vector<unsigned char>> outputs;
+  for (const char* fn : {"ZDSplitData", "VRN7SeparateData"}) {
+    fs::path w = root.root() / (std::string(fn) + "_w"), c = root.root() / (std::string(fn) + "_c");
+    ASSERT_EQ(find<decltype(ZDSplitData)>(fn)(job.c_str(), w.c_str(), c.c_str()), 0) << fn;
+    outputs.push_back(ReadFileBytes(w));
+    outputs.push_back(ReadFileBytes(c));
+  }
+  EXPECT_FALSE(outputs[0].empty());
+  EXPECT_EQ(outputs[0], outputs[2]);
+  EXPECT_EQ(outputs[1], outputs[3]);
 }
 
 TEST_F(Library, AnAliasMakesTheSameFiles) {
