@@ -5,6 +5,7 @@
 #ifndef VRN7_API_H
 #define VRN7_API_H
 
+#include "extract_data.h"
 #include "job_tools.h"
 #include "option_check.h"
 #include "option_convert.h"

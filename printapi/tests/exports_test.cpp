@@ -44,7 +44,7 @@ TEST_F(Library, EveryNameOfTheInterfaceIsFound) {
     std::istringstream words(line);
     for (std::string name; words >> name; ++names) EXPECT_NE(::dlsym(handle_, name.c_str()), nullptr) << name;
   }
-  EXPECT_GE(names, 52);
+  EXPECT_GE(names, 54);
   EXPECT_EQ(::dlsym(handle_, "VRN7SeparateData") != nullptr, ::dlsym(handle_, "ZDSplitData") != nullptr)
       << "the split's alias comes with the split";
 }
@@ -87,6 +87,7 @@ TEST_F(Library, AliasesAnswerAsTheirFunctions) {
   SAME_RESULT(PickLog, missing, nullptr, nullptr, nullptr, 0, 0);
   SAME_RESULT(ControlPrinter, "NoQueue", 0, 0, 0);
   SAME_RESULT(PrintTime, missing, "");
+  SAME_RESULT(ExtractData, missing, nullptr, nullptr, 0);
   SAME_RESULT(StackData, missing, missing, 0, "/nonexistent/o");
   SAME_RESULT(StackData_PXF, missing, missing, 0, 1, "/nonexistent/o");
   SAME_RESULT(MergeData, missing, missing, "/nonexistent/o");
