@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+#include "job_stream.h"
+
 namespace vrn7::printapi {
 namespace {
 
-constexpr std::uint8_t kSharp = 0x23;
+using img::roundUp4;
+constexpr std::uint8_t kSharp = img::kCommandMark;
 constexpr std::uint8_t kEscape = 0x1b;
-constexpr std::size_t kSharpHeader = 8;
+constexpr std::size_t kSharpHeader = img::kCommandHeaderSize;
 // An escape frame is told long or short by its sixth byte.
 constexpr std::size_t kEscapeProbe = 6;
-constexpr std::size_t kEscapeShort = 16;
-constexpr std::size_t kEscapeLong = 32;
-
-std::size_t padded4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
+constexpr std::size_t kEscapeShort = img::kEndRecordSize;
+constexpr std::size_t kEscapeLong = img::kStartRecordSize;
 
 }  // namespace
 
@@ -32,7 +33,7 @@ std::string_view SourceFileName(std::string_view path) {
 std::size_t SetFileName(std::uint8_t* out, std::string_view path) {
   std::string_view name = SourceFileName(path);
   std::size_t n = name.size();
-  std::size_t length = padded4(8 + n);
+  std::size_t length = roundUp4(kSharpHeader + n);
   std::memset(out, 0, length);
   out[0] = out[1] = kSharp;
   out[2] = kSourceFileNameCode >> 8;

@@ -57,18 +57,10 @@ void writePng(const fs::path& p, int w, int h, const std::function<std::array<st
   ASSERT_EQ(img::SavePngFile(p.c_str(), &img), 0);
 }
 
-_VRN7_OPTION colorOnlyJob(int pageSize = 4) {
-  _VRN7_OPTION o{};
-  o.copies = 1;
+_VRN7_OPTION colorOnlyJob() {
+  _VRN7_OPTION o = testing::WhiteColorJob();
   o.inkSet = kInkColorOnly;
-  o.resolution = kResolution1200;
-  o.pageSize = static_cast<std::uint8_t>(pageSize);
-  o.highlight = 5;
-  o.mask = 3;
-  o.inkVolume = 10;
-  o.minWhite = 3;
-  o.choke = 5;
-  o.tolerance = 10;
+  o.pageSize = 4;
   return o;
 }
 
