@@ -1,14 +1,13 @@
-// Public face of the imaging library: the setting records and the exported stage functions.
-// Each stage has its own header; this one gathers them for callers outside ImgLib.
+// Public face of the imaging library: the setting records, the shared foundation and the public
+// header of every folder (colour, halftone, stream, pipeline, viewer).
 #ifndef VRN7_IMGLIB_H
 #define VRN7_IMGLIB_H
 
-#include "auto_setting.h"
-#include "band_output.h"
-#include "file_out_data.h"
-#include "halftone.h"
-#include "job_encoder.h"
-#include "line_buffers.h"
+#include "imglib_colour.h"
+#include "imglib_halftone.h"
+#include "imglib_pipeline.h"
+#include "imglib_stream.h"
+#include "imglib_viewer.h"
 #include "paths.h"
 #include "settings_plist.h"
 #include "sv_result.h"

@@ -5,6 +5,9 @@
 # (<prefix>/lib/vrn7/<Name>/) work alike.
 
 set(VRN7_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+# The test jobs made at build time (apps/wizard/TestJobs), for applications that send them.
+set(VRN7_TEST_JOBS_DIR ${CMAKE_BINARY_DIR}/apps/TestJobs)
+set(VRN7_TEST_JOBS_STAMP ${CMAKE_BINARY_DIR}/apps/TestJobs.stamp)
 
 # vrn7_add_folders(EXCEPT name ...): add_subdirectory() of every folder here with a
 # CMakeLists.txt, so a new application needs no line in a shared file.
@@ -45,16 +48,17 @@ function(vrn7_layouts target)
   set_property(TARGET ${target} APPEND PROPERTY AUTOUIC_SEARCH_PATHS ${dirs})
 endfunction()
 
-# vrn7_app(NAME SOURCES ... [LAYOUTS a.ui ...] [LIBS ...] [RESOURCES dir ...] [TEST])
+# vrn7_app(NAME SOURCES ... [LAYOUTS a.ui ...] [LIBS ...] [RESOURCES dir ...] [TEST_JOBS] [TEST])
 # The program NAME in its application folder. RESOURCES folders are merged into Resources/ in
-# order; string tables of one language are joined (a later text of a key wins).
+# order; string tables of one language are joined (a later text of a key wins). TEST_JOBS adds
+# the generated test jobs ("FireColor_1200.svq7", ...) to Resources/.
 # TEST: the program is a QtTest run offscreen by CTest, writing screenshots to
 # build/screenshots/NAME/.
 function(vrn7_app name)
   if(VRN7_FUZZ)
     return()
   endif()
-  cmake_parse_arguments(A "TEST" "" "SOURCES;LAYOUTS;LIBS;RESOURCES" ${ARGN})
+  cmake_parse_arguments(A "TEST;TEST_JOBS" "" "SOURCES;LAYOUTS;LIBS;RESOURCES" ${ARGN})
   set(root ${CMAKE_BINARY_DIR}/apps/${name})
   add_executable(${name} ${A_SOURCES})
   set_target_properties(${name} PROPERTIES AUTOMOC ON AUTOUIC ON RUNTIME_OUTPUT_DIRECTORY ${root}/bin)
@@ -75,13 +79,23 @@ function(vrn7_app name)
   endforeach()
   list(JOIN dirs "|" dir_arg)
   set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.stamp)
+  set(job_steps)
+  set(job_depends)
+  if(A_TEST_JOBS)
+    set(job_steps COMMAND ${CMAKE_COMMAND} -E copy_directory ${VRN7_TEST_JOBS_DIR} ${root}/Resources)
+    set(job_depends ${VRN7_TEST_JOBS_STAMP})
+  endif()
   add_custom_command(OUTPUT ${stamp}
                      COMMAND ${CMAKE_COMMAND} "-DOUT=${root}/Resources" "-DDIRS=${dir_arg}"
                              -P ${VRN7_CMAKE_DIR}/vrn7_bundle.cmake
+                     ${job_steps}
                      COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-                     DEPENDS ${files} ${VRN7_CMAKE_DIR}/vrn7_bundle.cmake
+                     DEPENDS ${files} ${VRN7_CMAKE_DIR}/vrn7_bundle.cmake ${job_depends}
                      COMMENT "Resources of ${name}" VERBATIM)
   add_custom_target(${name}_resources DEPENDS ${stamp})
+  if(A_TEST_JOBS)
+    add_dependencies(${name}_resources vrn7_test_jobs)
+  endif()
   add_dependencies(${name} ${name}_resources)
 
   if(A_TEST)

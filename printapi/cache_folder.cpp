@@ -11,6 +11,8 @@
 #include <cstring>
 #include <memory>
 
+#include "byte_order.h"
+#include "full_io.h"
 #include "paths.h"
 
 namespace vrn7::printapi {
@@ -31,21 +33,6 @@ bool isOurName(std::string_view name, std::string_view extension) {
   for (char ch : name)
     if (ch < '0' || ch > '9') return false;
   return true;
-}
-
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes = bytes.subspan(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-void putHost32(std::span<std::uint8_t> out, std::size_t offset, std::int32_t value) {
-  // Host byte order by definition of the band file (little-endian on the supported machines).
-  std::memcpy(out.data() + offset, &value, sizeof value);
 }
 
 }  // namespace
@@ -96,6 +83,49 @@ bool CreateCacheFile(std::string_view extension, int firstId, CacheFile* out) {
   return false;
 }
 
+CacheJobFile::~CacheJobFile() {
+  if (stream_ || markFd_ >= 0) finish(false);
+}
+
+bool CacheJobFile::createNext(int firstId) {
+  CacheFile file;
+  if (!MakeCacheFolder() || !CreateCacheFile(kJobFileExtension, firstId, &file)) return false;
+  id_ = file.id;
+  path_ = file.path;
+  return attach(file.fd);
+}
+
+bool CacheJobFile::createNamed(const std::string& id) {
+  path_ = img::cacheFile(id + std::string(kJobFileExtension));
+  if (!MakeCacheFolder()) return false;
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = ::open(path_.c_str(), flags, kNewFileMode);
+  // unlink() removes a link itself, never what it points to.
+  if (fd < 0 && errno == EEXIST && ::unlink(path_.c_str()) == 0) fd = ::open(path_.c_str(), flags, kNewFileMode);
+  return fd >= 0 && attach(fd);
+}
+
+bool CacheJobFile::attach(int fd) {
+  markFd_ = ::dup(fd);
+  stream_ = markFd_ >= 0 ? ::fdopen(fd, "wb") : nullptr;
+  if (stream_) return true;
+  const int saved = errno;
+  ::close(fd);
+  finish(false);
+  errno = saved;
+  return false;
+}
+
+bool CacheJobFile::finish(bool good) {
+  if (stream_ && std::fclose(stream_) != 0) good = false;
+  stream_ = nullptr;
+  if (good && (markFd_ < 0 || ::fchmod(markFd_, kJobFileCompleteMode) != 0)) good = false;
+  if (!good && !path_.empty()) ::unlink(path_.c_str());
+  if (markFd_ >= 0) ::close(markFd_);
+  markFd_ = -1;
+  return good;
+}
+
 BandFileWriter::~BandFileWriter() {
   if (fd_ >= 0) ::close(fd_);
 }
@@ -103,7 +133,7 @@ BandFileWriter::~BandFileWriter() {
 bool BandFileWriter::writeRecord(std::span<const std::uint8_t> header, std::span<const std::uint8_t> body) {
   if (fd_ < 0 || ::fchmod(fd_, kBandWritingMode) != 0) return false;
   // write() has put the bytes where every reader sees them: no flush needed before the mode.
-  if (!writeAll(fd_, header) || !writeAll(fd_, body)) return false;
+  if (!writeFull(fd_, header) || !writeFull(fd_, body)) return false;
   return ::fchmod(fd_, kBandReadableMode) == 0;
 }
 
@@ -112,10 +142,11 @@ bool BandFileWriter::writeBand(int width, int rows, int firstRow, std::span<cons
   std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(rows) * kBandBytesPerPixel;
   if (pixels.size() < size) return false;
   std::array<std::uint8_t, kBandHeaderSize> header{};
-  putHost32(header, 0, width);
-  putHost32(header, 4, rows);
-  putHost32(header, 8, kBandBytesPerPixel);
-  putHost32(header, 12, firstRow);
+  // Host byte order by definition of the band file (little-endian on the supported machines).
+  putNative32(header, 0, static_cast<std::uint32_t>(width));
+  putNative32(header, 4, static_cast<std::uint32_t>(rows));
+  putNative32(header, 8, static_cast<std::uint32_t>(kBandBytesPerPixel));
+  putNative32(header, 12, static_cast<std::uint32_t>(firstRow));
   return writeRecord(header, pixels.first(size));
 }
 

@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -53,6 +54,36 @@ struct CacheFile {
 // while the name is in use (a job opened in the same second, or anything else of that name).
 // False with errno set when no file could be made.
 bool CreateCacheFile(std::string_view extension, int firstId, CacheFile* out);
+
+// A job file for the viewer in the cache folder, written through its stream. The viewer opens a
+// file of mode 0777 as complete: finish() sets that mode on the file's own descriptor after a good
+// close and removes the file otherwise; a file never finished is removed too.
+class CacheJobFile {
+ public:
+  CacheJobFile() = default;
+  ~CacheJobFile();
+  CacheJobFile(const CacheJobFile&) = delete;
+  CacheJobFile& operator=(const CacheJobFile&) = delete;
+
+  // "<id>.svq7" at the first id from `firstId` whose name is free (see CreateCacheFile).
+  bool createNext(int firstId);
+  // "<id>.svq7" for a job id given by the print system; a file left under that name is replaced.
+  // False with errno set; path() still names the file that was tried.
+  bool createNamed(const std::string& id);
+
+  std::FILE* stream() const { return stream_; }
+  int id() const { return id_; }
+  const std::string& path() const { return path_; }
+  // Closes the stream; true when the file is complete (good, closed whole, mode set).
+  bool finish(bool good);
+
+ private:
+  bool attach(int fd);
+  std::string path_;
+  int id_ = 0;
+  std::FILE* stream_ = nullptr;
+  int markFd_ = -1;  // sets the completion mode once the stream is closed
+};
 
 // Writer of the band file. Owns the descriptor.
 class BandFileWriter {

@@ -12,9 +12,9 @@
 namespace vrn7::printapi {
 namespace {
 
-using img::getBe16;
-using img::getBe32;
-using img::getLe32;
+using vrn7::getBe16;
+using vrn7::getBe32;
+using vrn7::getLe32;
 
 __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
   char buf[256];

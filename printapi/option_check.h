@@ -2,13 +2,15 @@
 #pragma once
 
 #include "option.h"
-#include "settings_plist.h"
 #include "vrn7_export.h"
 
 // 0 when the record is acceptable, else the code of the first failing check. A non-zero
 // unrestricted flag counts every setup-mode bit as set and reads no settings file.
 VRN7_EXTERN_C VRN7_API int ZDCheckOption(signed char unrestricted, _VRN7_OPTION option);
 VRN7_EXTERN_C VRN7_API int VRN7CheckOption(signed char unrestricted, _VRN7_OPTION option);
+
+#ifdef __cplusplus
+#include "settings_plist.h"
 
 namespace vrn7::printapi {
 
@@ -49,3 +51,4 @@ int CheckOption(const _VRN7_OPTION& option, int setupMode);
 void ModifyOption(_VRN7_OPTION& option);
 
 }  // namespace vrn7::printapi
+#endif

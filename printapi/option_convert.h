@@ -2,9 +2,7 @@
 // and the print-time and whiteness estimates that the white settings carry.
 #pragma once
 
-#include "environ.h"
 #include "option.h"
-#include "sv_types.h"
 #include "vrn7_export.h"
 
 // Print-time factor of a job (the last argument is flag-word bit 17); -1 when the machine or the
@@ -13,6 +11,10 @@ VRN7_EXTERN_C VRN7_API int GetPrintTime(int machine, int resolution, int inkSet,
                                         int multiplePass, int divide, int pause, int flag);
 // Whiteness of a highlight level 0..13 (the flag is flag-word bit 17); -1 outside the table.
 VRN7_EXTERN_C VRN7_API int GetWhiteness(int highlight, int flag);
+
+#ifdef __cplusplus
+#include "environ.h"
+#include "sv_types.h"
 
 namespace vrn7::printapi {
 
@@ -27,3 +29,4 @@ _OUTPUT_INFO OptionToOutputInfo(const _VRN7_OPTION& option, signed char fileOutp
 _OUTPUT_INFO OptionToOutputInfo(const _VRN7_OPTION& option, signed char fileOutput, const EnvironFacts& facts);
 
 }  // namespace vrn7::printapi
+#endif

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "option_convert.h"
 #include "page_size.h"
 #include "sv_types.h"
 
@@ -22,14 +21,25 @@ constexpr int kConnectTimeoutMs = 30000;
 // The placeholder page: a few white RGB pixels.
 constexpr unsigned kPlaceholderPixels = 8;
 
-constexpr std::array<const char*, 5> kPageSizeChoices = {"16x21", "16x18", "14x16", "10x12", "7x8"};
-constexpr std::array<const char*, 4> kInkChoices = {"ColorOnly", "WhiteOnly", "WhiteColor", "BlackOnly"};
-
-std::string onOff(std::uint8_t v) { return v ? "True" : "False"; }
-std::string num(long v) { return std::to_string(v); }
-template <std::size_t N>
-std::string choice(const std::array<const char*, N>& table, std::size_t index) {
-  return index < N ? table[index] : "";
+// A row's value as the settings-only job writes it, from the open's copy of the option.
+std::string settingText(const JobOptionRow& row, const _VRN7_OPTION& o, int jobId) {
+  switch (row.kind) {
+    case OptionKind::Choice:
+      return choiceText(row, row.get(o));
+    case OptionKind::Machine:
+      return choiceText(row, row.get(o) - 1);  // the open has raised the mode
+    case OptionKind::Resolution:
+      return row.get(o) == kResolution1200 ? "1200api" : "600api";
+    case OptionKind::Boolean:
+      return row.get(o) ? "True" : "False";
+    case OptionKind::Integer:
+      return std::to_string(row.get(o));
+    case OptionKind::Transparent:
+      return o.transColorOn ? std::to_string(row.get(o)) : "False";
+    case OptionKind::Derived:
+      break;
+  }
+  return row.derive(o, jobId);
 }
 
 struct HttpCloser {
@@ -102,43 +112,8 @@ std::string utf8Title(std::string_view name) {
 }
 
 std::vector<JobOption> SettingsJobOptions(const _VRN7_OPTION& o, int jobId) {
-  const int keepWhite = (o.flags & kOptionKeepWhiteInk) ? 1 : 0;
   std::vector<JobOption> v;
-  v.emplace_back(kCopiesKey, num(o.copies));
-  v.emplace_back("SvMachineMode", o.machineMode == 1 ? "VRN746" : "");
-  v.emplace_back("PageSize", choice(kPageSizeChoices, o.pageSize));
-  v.emplace_back("SvResolution", o.resolution == kResolution1200 ? "1200api" : "600api");
-  v.emplace_back("SvEcoMode", onOff(o.ecoMode));
-  v.emplace_back("SvInk", choice(kInkChoices, o.inkSet));
-  v.emplace_back("SvVolumeInk", num(o.inkVolume));
-  v.emplace_back("SvDoublePrint", num(o.doublePrint));
-  v.emplace_back("SvHighlight", num(o.highlight));
-  v.emplace_back("SvMask", num(o.mask));
-  v.emplace_back("SvPrintTime", num(GetPrintTime(o.machineMode, o.resolution, o.inkSet, o.highlight,
-                                                 o.multiplePass ? 1 : 0, o.divide ? 1 : 0, o.pause ? 1 : 0, 0)));
-  // The whiteness read-out follows the same table choice as the job's white settings.
-  v.emplace_back("SvWhiteness", num(GetWhiteness(o.highlight, keepWhite)));
-  v.emplace_back("SvDivide", onOff(o.divide));
-  v.emplace_back("SvDivideSpan", num(o.divideSpan));
-  v.emplace_back("SvPause", onOff(o.pause));
-  v.emplace_back("SvPauseSpan", num(o.pauseSpan));
-  v.emplace_back("SvMaterialBlack", onOff(o.materialBlack));
-  v.emplace_back("SvMultiplePass", onOff(o.multiplePass));
-  v.emplace_back("SvBakMultiplePass", onOff(o.multiplePass));
-  v.emplace_back("SvTransparent", o.transColorOn ? num(o.transColor) : "False");
-  v.emplace_back("SvTolerance", num(o.tolerance));
-  v.emplace_back("SvMinWhite", num(o.minWhite));
-  v.emplace_back("SvChoke", num(o.choke));
-  v.emplace_back("SvSaturation", num(o.saturation));
-  v.emplace_back("SvBrightness", num(o.brightness));
-  v.emplace_back("SvContrast", num(o.contrast));
-  v.emplace_back("SvCyanBalance", num(o.cyanBalance));
-  v.emplace_back("SvMagentaBalance", num(o.magentaBalance));
-  v.emplace_back("SvYellowBalance", num(o.yellowBalance));
-  v.emplace_back("SvBlackBalance", num(o.blackBalance));
-  v.emplace_back("SvUniDirection", onOff(o.unidirectional));
-  v.emplace_back("SvJobID", num(jobId));
-  v.emplace_back(kTotalSidesKey, "0");
+  for (const auto& row : jobOptionTable()) v.emplace_back(row.key, settingText(row, o, jobId));
   return v;
 }
 

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "job_options.h"
 #include "option.h"
 
 namespace vrn7::printapi {
@@ -19,10 +20,6 @@ constexpr int kSettingsNoServer = -1503;     // the print server cannot be reach
 constexpr int kSettingsQueueGone = -1504;    // the queue is not there (any more)
 constexpr int kSettingsJobRefused = -1505;   // the server did not create the job
 constexpr int kSettingsDocumentLost = -1506;  // the placeholder document was not taken
-
-// The key the filter requires before it prints anything.
-inline constexpr const char* kTotalSidesKey = "com.apple.print.PrintSettings.PMTotalSidesImaged..n.";
-inline constexpr const char* kCopiesKey = "copies";
 
 using JobOption = std::pair<std::string, std::string>;
 

@@ -152,6 +152,20 @@ bool Connection::ReadExact(uint8_t* out, size_t n) {
   return true;
 }
 
+size_t Connection::ReadSome(uint8_t* out, size_t max) {
+  for (;;) {
+    if (fd_ < 0 || sim_.Stopping()) return 0;
+    pollfd p{fd_, POLLIN, 0};
+    const int r = poll(&p, 1, kPollMs);
+    if (r < 0 && errno != EINTR) return 0;
+    if (r <= 0) continue;
+    const ssize_t k = recv(fd_, out, max, 0);
+    if (k > 0) return static_cast<size_t>(k);
+    if (k == 0) return 0;
+    if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return 0;
+  }
+}
+
 int Connection::ReadByte() {
   uint8_t b = 0;
   return ReadExact(&b, 1) ? b : -1;

@@ -23,6 +23,7 @@ namespace vrn7sim {
 inline constexpr uint16_t kJobPort = 48000;
 inline constexpr uint16_t kControlPort = 48001;
 inline constexpr uint16_t kSnmpPort = 161;
+inline constexpr uint16_t kRawPrintPort = 9100;
 inline constexpr const char* kDeviceIdOid = "1.3.6.1.4.1.2699.1.2.1.2.1.1.3.1";
 
 // Ways to misbehave; each applies to every reply until changed.
@@ -89,6 +90,9 @@ class Connection {
   // False once the peer closed, the read failed or the simulator stops.
   bool ReadExact(uint8_t* out, size_t n);
   int ReadByte();  // -1 at the end
+  // What has arrived, at least one byte; 0 once the peer closed, the read failed or the
+  // simulator stops.
+  size_t ReadSome(uint8_t* out, size_t max);
   // Sends with the segment and early-close faults applied; false once closed.
   bool Send(const std::vector<uint8_t>& bytes, const Faults& faults);
   bool SendPlain(const std::vector<uint8_t>& bytes);

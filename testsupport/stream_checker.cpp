@@ -1,6 +1,8 @@
 // Stream sink and stream checker for tests.
 #include "stream_checker.h"
 
+#include "byte_order.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
@@ -13,10 +15,8 @@ constexpr std::size_t kStart = 32;
 constexpr std::size_t kEnd = 16;
 constexpr std::size_t kBlockAlign = 2048;
 
-std::uint16_t be16(std::span<const std::uint8_t> b, std::size_t o) { return std::uint16_t(b[o] << 8 | b[o + 1]); }
-std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t o) {
-  return std::uint32_t(b[o]) << 24 | std::uint32_t(b[o + 1]) << 16 | std::uint32_t(b[o + 2]) << 8 | b[o + 3];
-}
+std::uint16_t be16(std::span<const std::uint8_t> b, std::size_t o) { return getBe16(b, o); }
+std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t o) { return getBe32(b, o); }
 std::size_t pad4(std::size_t n) { return (n + 3) / 4 * 4; }
 bool allZero(std::span<const std::uint8_t> b) {
   return std::all_of(b.begin(), b.end(), [](std::uint8_t x) { return x == 0; });

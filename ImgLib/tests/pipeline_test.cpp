@@ -383,6 +383,26 @@ TEST_F(PipelineTest, OpenRefusals) {
   EXPECT_EQ(CloseSVImgProcessParam(failedHandle()), kErrPipelineCloseHandle);
 }
 
+TEST_F(PipelineTest, AHandleOfAnotherStageIsRefused) {
+  JobSetup setup;
+  setup.transMode = 1;
+  StreamSink sink;
+  int err = 0;
+  void* h = Open(setup, sink, &err);
+  ASSERT_FALSE(isBadHandle(h)) << err;
+  void* w = OpenSVMakeTransFileParam(h, kWidth, 0, 1, &err);
+  ASSERT_FALSE(isBadHandle(w)) << err;
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * 3, 255);
+  // The trans-file writer's handle is no pipeline: nothing runs on it.
+  EXPECT_EQ(SVImgProcess(w, rgb.data(), _SV_IMAGE_INFO{0, kWidth, 1}, 0, 0, 0), kErrPipelineProcessHandle);
+  EXPECT_EQ(SVEndPage(w, 0), kErrPipelineEndPageHandle);
+  EXPECT_EQ(CloseSVImgProcessParam(w), kErrPipelineCloseHandle);
+  EXPECT_TRUE(isBadHandle(OpenSVMakeTransFileParam(w, kWidth, 0, 1, &err)));
+  EXPECT_EQ(CloseSVMakeTransFileParam(w), 0);
+  EXPECT_EQ(SVEndPage(h, 0), 0);
+  EXPECT_EQ(CloseSVImgProcessParam(h), 0);
+}
+
 TEST_F(PipelineTest, TransModeOneOutputIsExactlyTheTransFile) {
   JobSetup setup;
   setup.transMode = 1;

@@ -96,6 +96,9 @@ struct Printer {
   std::string makeAndModel;
   std::string deviceUri;
   bool remote = false;  // shared from another computer
+  // False for a printer listed although it could not be checked (a DNS-SD device URI that
+  // did not resolve): pages show it as not reachable.
+  bool reachable = true;
 };
 // None stands for the virtual printer of demo mode.
 using PrinterRef = std::shared_ptr<const Printer>;
@@ -109,6 +112,8 @@ class PrintSystem {
   virtual bool isOnlineUSB(const std::string& queue) = 0;
   // One raw job with the bytes unchanged: 0, or -201 to -204 for the step that failed.
   virtual int sendData(const Printer& printer, std::span<const std::uint8_t> bytes) = 0;
+  // The device URI a DNS-SD ("dnssd://") URI stands for, or nothing when it cannot be resolved.
+  virtual std::optional<std::string> resolveDeviceUri(const std::string& /*uri*/) { return std::nullopt; }
 };
 
 struct Services {

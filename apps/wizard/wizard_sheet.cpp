@@ -1,9 +1,16 @@
 #include "wizard_sheet.h"
 
+#include "printer_ops.h"
+
 namespace vrn7::wizard {
 
-NSWizardSheet::NSWizardSheet(ContentView& view, Callback callback, AppKind app, const ui::Services& services)
-    : view_(view), callback_(std::move(callback)), app_(app), services_(services) {}
+NSWizardSheet::NSWizardSheet(ContentView& view, Callback callback, AppKind app, const ui::Services& services,
+                             SheetState* state)
+    : view_(view),
+      callback_(std::move(callback)),
+      app_(app),
+      services_(services),
+      ops_(std::make_unique<PrinterOps>(state ? *state : SheetState::shared(), services_)) {}
 
 NSWizardSheet::~NSWizardSheet() {
   if (pages_) {

@@ -22,11 +22,16 @@ class ContentView {
   virtual void removeSubview(ui::Layout& layout) = 0;
 };
 
+class PrinterOps;
+struct SheetState;
+
 class NSWizardSheet {
  public:
   using Callback = std::function<void(int)>;
 
-  NSWizardSheet(ContentView& view, Callback callback, AppKind app, const ui::Services& services);
+  // state: what page sets hand each other; none takes the one of the application run.
+  NSWizardSheet(ContentView& view, Callback callback, AppKind app, const ui::Services& services,
+                SheetState* state = nullptr);
   NSWizardSheet(const NSWizardSheet&) = delete;
   NSWizardSheet& operator=(const NSWizardSheet&) = delete;
   virtual ~NSWizardSheet();
@@ -47,6 +52,8 @@ class NSWizardSheet {
 
   AppKind app() const { return app_; }
   const ui::Services& services() const { return services_; }
+  // The printer operations and the state they keep.
+  PrinterOps& printer() const { return *ops_; }
 
  private:
   void action(int button);
@@ -56,6 +63,7 @@ class NSWizardSheet {
   Callback callback_;
   AppKind app_;
   ui::Services services_;
+  std::unique_ptr<PrinterOps> ops_;
 };
 
 }  // namespace vrn7::wizard

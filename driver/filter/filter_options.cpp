@@ -1,6 +1,7 @@
 // Option lookup and the mapping of option values onto the job option record.
 #include "filter_options.h"
 
+#include "job_options.h"
 #include "ppd_file.h"
 
 #include <strings.h>
@@ -14,15 +15,13 @@ namespace {
 constexpr int kMaxCopies = 999;
 constexpr const char* kNoneChoice = "None";
 
-// Indexes of the SvResolution choices; "1200dpi" (1) is what every test below falls through to.
+// Indexes of the resolution choices; "1200dpi" (1) is what every test below falls through to.
 constexpr int kResolution600Dpi = 0;
 constexpr int kResolution600Api = 2;
 constexpr int kResolution1200Api = 3;
 
-std::uint8_t low8(int v) { return static_cast<std::uint8_t>(v & 0xFF); }
-
 int MatchResolution(const OptionSource& s) {
-  return s.MatchOption("SvResolution", {"600dpi", "1200dpi", "600api", "1200api"});
+  return s.MatchOption(printapi::kResolutionKey, printapi::findJobOption(printapi::kResolutionKey)->choices);
 }
 
 }  // namespace
@@ -64,6 +63,10 @@ int OptionSource::IntegerOption(const char* name) const {
 }
 
 int OptionSource::MatchOption(const char* name, std::initializer_list<const char*> choices) const {
+  return MatchOption(name, std::span<const char* const>(choices.begin(), choices.size()));
+}
+
+int OptionSource::MatchOption(const char* name, std::span<const char* const> choices) const {
   auto v = GetOption(name);
   if (!v) return kMatchAbsent;
   int i = 0;
@@ -98,42 +101,39 @@ std::string_view CutArgument(std::string_view text) {
 }
 
 _ZD_OPTION FillOption(const OptionSource& s, std::string_view copiesText, std::string_view title) {
-  using printapi::SetFieldText;
+  using printapi::OptionKind;
   _ZD_OPTION o{};
   int copies = LeadingInteger(copiesText);
   o.copies = static_cast<std::uint32_t>(copies > kMaxCopies || copies < 0 ? kMaxCopies : copies);
-  o.machineMode = low8(s.MatchOption("SvMachineMode", {"VRN746"}));
-  SetFieldText(o.jobName, CutArgument(title));
-  o.pageSize = low8(s.MatchOption("PageSize", {"16x21", "16x18", "14x16", "10x12", "7x8"}));
-  o.inkSet = low8(s.MatchOption("SvInk", {"ColorOnly", "WhiteOnly", "WhiteColor", "BlackOnly"}));
-  const int res = MatchResolution(s);
-  o.resolution = (res == kResolution600Dpi || res == kResolution600Api) ? printapi::kResolution600
-                                                                         : printapi::kResolution1200;
-  o.highlight = low8(s.IntegerOption("SvHighlight"));
-  o.mask = low8(s.IntegerOption("SvMask"));
-  o.inkVolume = low8(s.IntegerOption("SvVolumeInk"));
-  o.doublePrint = low8(s.IntegerOption("SvDoublePrint"));
-  o.materialBlack = s.BooleanOption("SvMaterialBlack");
-  o.multiplePass = s.BooleanOption("SvMultiplePass");
-  o.transColorOn = s.BooleanOption("SvTransparent");
-  o.transColor = s.IntegerOption("SvTransparent");
-  o.tolerance = low8(s.IntegerOption("SvTolerance"));
-  o.minWhite = low8(s.IntegerOption("SvMinWhite"));
-  o.choke = low8(s.IntegerOption("SvChoke"));
-  o.pause = s.BooleanOption("SvPause");
-  o.saturation = low8(s.IntegerOption("SvSaturation"));
-  o.brightness = low8(s.IntegerOption("SvBrightness"));
-  o.contrast = low8(s.IntegerOption("SvContrast"));
-  o.cyanBalance = s.IntegerOption("SvCyanBalance");
-  o.magentaBalance = s.IntegerOption("SvMagentaBalance");
-  o.yellowBalance = s.IntegerOption("SvYellowBalance");
-  o.unidirectional = s.BooleanOption("SvUniDirection");
+  printapi::SetFieldText(o.jobName, CutArgument(title));
+  for (const auto& row : printapi::jobOptionTable()) {
+    if (!row.read) continue;
+    switch (row.kind) {
+      case OptionKind::Choice:
+      case OptionKind::Machine:
+        row.set(o, s.MatchOption(row.key, row.choices));
+        break;
+      case OptionKind::Resolution: {
+        const int res = MatchResolution(s);
+        row.set(o, (res == kResolution600Dpi || res == kResolution600Api) ? printapi::kResolution600
+                                                                           : printapi::kResolution1200);
+        break;
+      }
+      case OptionKind::Boolean:
+        row.set(o, s.BooleanOption(row.key));
+        break;
+      case OptionKind::Integer:
+        row.set(o, s.IntegerOption(row.key));
+        break;
+      case OptionKind::Transparent:
+        o.transColorOn = s.BooleanOption(row.key);
+        row.set(o, s.IntegerOption(row.key));
+        break;
+      case OptionKind::Derived:
+        break;
+    }
+  }
   o.transMode = printapi::kTransModeNone;
-  o.blackBalance = s.IntegerOption("SvBlackBalance");
-  o.ecoMode = s.BooleanOption("SvEcoMode");
-  o.divide = s.BooleanOption("SvDivide");
-  o.divideSpan = low8(s.IntegerOption("SvDivideSpan"));
-  o.pauseSpan = low8(s.IntegerOption("SvPauseSpan"));
   return o;
 }
 

@@ -6,6 +6,7 @@
 
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,7 @@ class OptionSource {
   int IntegerOption(const char* name) const;
   // Index of the first choice equal to the value, kMatchAbsent, or kMatchNone.
   int MatchOption(const char* name, std::initializer_list<const char*> choices) const;
+  int MatchOption(const char* name, std::span<const char* const> choices) const;
 
  private:
   ppd_file_t* ppd_ = nullptr;

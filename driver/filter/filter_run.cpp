@@ -19,9 +19,11 @@
 #include "cache_folder.h"
 #include "driver_data_hint.h"
 #include "filter_options.h"
+#include "full_io.h"
 #include "paths.h"
 #include "ppd_file.h"
 #include "print_job.h"
+#include "unique_fd.h"
 #include "zd_api.h"
 
 namespace vrn7::filter {
@@ -53,12 +55,6 @@ class Log {
 struct RasterCloser {
   void operator()(cups_raster_t* r) const { cupsRasterClose(r); }
 };
-struct FdCloser {
-  int fd = -1;
-  ~FdCloser() {
-    if (fd >= 0) ::close(fd);
-  }
-};
 
 // An enumerated header field as the number in the stream: any value may arrive there.
 template <class E>
@@ -87,51 +83,18 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
-// Job file for the viewer: "<cache folder><job id>.svq7", made by us alone, never through a link.
-struct JobFile {
-  std::string path;
-  std::FILE* stream = nullptr;
-  int markFd = -1;  // sets the completion mode after the stream is closed
-
-  ~JobFile() {
-    if (stream) std::fclose(stream);
-    if (markFd >= 0) ::close(markFd);
-  }
-  bool create(const std::string& jobId) {
-    if (!printapi::MakeCacheFolder()) return false;
-    path = img::cacheFile(jobId + std::string(printapi::kJobFileExtension));
-    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = ::open(path.c_str(), flags, printapi::kNewFileMode);
-    if (fd < 0 && errno == EEXIST && ::unlink(path.c_str()) == 0) fd = ::open(path.c_str(), flags, printapi::kNewFileMode);
-    if (fd < 0) return false;
-    markFd = ::dup(fd);
-    stream = ::fdopen(fd, "wb");
-    if (!stream) ::close(fd);
-    return stream && markFd >= 0;
-  }
-  // Closes the stream; the file gets mode 0777 (complete) only when everything went well, and is
-  // removed otherwise.
-  bool finish(bool good) {
-    if (stream && std::fclose(stream) != 0) good = false;
-    stream = nullptr;
-    if (good && ::fchmod(markFd, printapi::kJobFileCompleteMode) != 0) good = false;
-    if (!good) ::unlink(path.c_str());
-    return good;
-  }
-};
-
 // CUPS raster from the input: the first page, in bands of 600 lines.
 int ReadRaster(CZDApi& api, std::span<const char* const> argv, const FilterIo& io, const Log& log) {
-  FdCloser own;
+  UniqueFd own;
   int fd = io.input;
   if (argv.size() == kArgsWithFile) {
-    own.fd = ::open(argv[6], O_RDONLY | O_CLOEXEC);
-    if (own.fd < 0) {
+    own.reset(::open(argv[6], O_RDONLY | O_CLOEXEC));
+    if (!own) {
       log("ERROR: Unable to open raster file - %s", std::strerror(errno));
       std::this_thread::sleep_for(kRasterFileRetryPause);
       return kRunUsage;
     }
-    fd = own.fd;
+    fd = own.get();
   }
   std::unique_ptr<cups_raster_t, RasterCloser> ras(cupsRasterOpen(fd, CUPS_RASTER_READ));
   if (!ras) {
@@ -187,12 +150,12 @@ int ReadRaster(CZDApi& api, std::span<const char* const> argv, const FilterIo& i
 
 // Bands from the print interface's band file; the file is deleted once the page has ended.
 int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, const Log& log) {
-  const std::string path = img::cacheFile(std::to_string(options.IntegerOption("SvJobID")) +
+  const std::string path = img::cacheFile(std::to_string(options.IntegerOption(printapi::kJobIdKey)) +
                                           std::string(printapi::kBandExtension));
   WaitFileSize(path, 0, io.bandWait, io.cancel);
-  FdCloser fd{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC)};
-  log("DEBUG: band::open() = %d", fd.fd);
-  if (fd.fd < 0) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  log("DEBUG: band::open() = %d", fd.get());
+  if (!fd) {
     log("ERROR: no band file %s", path.c_str());
     return kRunNoBandFile;
   }
@@ -201,13 +164,7 @@ int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, c
     const bool ready = WaitFileSize(path, consumed + static_cast<long long>(kBandHeaderSize), io.bandWait, io.cancel);
     if (cancelled(io)) return 0;
     unsigned char raw[kBandHeaderSize] = {};
-    ssize_t got = 0;
-    while (got < static_cast<ssize_t>(kBandHeaderSize)) {
-      ssize_t n = ::read(fd.fd, raw + got, kBandHeaderSize - static_cast<std::size_t>(got));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += n;
-    }
+    const auto got = static_cast<ssize_t>(readFull(fd.get(), raw));
     const BandHeader h = DecodeBandHeader(raw);
     log("DEBUG: band::read() = %d , size=(%d,%d) y=%d", static_cast<int>(got), h.width, h.rows, h.startRow);
     if (got < static_cast<ssize_t>(kBandHeaderSize)) {
@@ -229,13 +186,7 @@ int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, c
       log("ERROR: no memory for a band of %zu bytes", *bytes);
       return kRunNoBuffer;
     }
-    std::size_t have = 0;
-    while (have < pixels.size()) {
-      ssize_t n = ::read(fd.fd, pixels.data() + have, pixels.size() - have);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      have += static_cast<std::size_t>(n);
-    }
+    const std::size_t have = readFull(fd.get(), pixels);
     log("DEBUG: band::read() = %zu", have);
     if (have < pixels.size()) {
       log("ERROR: %s: band at row %d cut short", path.c_str(), h.startRow);
@@ -292,19 +243,21 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   }
 
   const bool fileOutput = queue.find(printapi::kFileOutputQueueMark) != std::string::npos;
-  JobFile jobFile;
+  // Job file for the viewer: "<cache folder><job id>.svq7".
+  printapi::CacheJobFile jobFile;
   std::FILE* output = io.output;
   if (fileOutput) {
     if (!allDigits(jobId)) {
       log("ERROR: job id \"%s\" is not a number", jobId.c_str());
       return kRunBadJobId;
     }
-    if (!jobFile.create(jobId)) {
-      log("DEBUG: fopen error = %s", jobFile.path.c_str());
-      log("ERROR: cannot create the job file %s: %s", jobFile.path.c_str(), std::strerror(errno));
+    if (!jobFile.createNamed(jobId)) {
+      const int error = errno;
+      log("DEBUG: fopen error = %s", jobFile.path().c_str());
+      log("ERROR: cannot create the job file %s: %s", jobFile.path().c_str(), std::strerror(error));
       return kRunNoJobFile;
     }
-    output = jobFile.stream;
+    output = jobFile.stream();
   }
 
   rc = api.OpenPrinter(record, output, fileOutput);

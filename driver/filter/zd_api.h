@@ -3,9 +3,10 @@
 #pragma once
 
 #include <cstdio>
+#include <memory>
 
 #include "option.h"
-#include "output_sink.h"
+#include "job_session.h"
 
 namespace vrn7::filter {
 
@@ -38,20 +39,18 @@ class CZDApi {
   // Frees an open job without ending its page (nothing more is written).
   void Abandon();
 
-  bool open() const { return pipeline_ != nullptr; }
+  bool open() const { return session_ != nullptr; }
   int pageWidth() const { return pageWidth_; }
   int pageHeight() const { return pageHeight_; }
-  int linesDone() const { return linesDone_; }
+  int linesDone() const { return session_ ? session_->rowsDone() : linesDone_; }
 
  private:
   int Process(unsigned char* pixels, int width, int rows, int startRow, int bytesPerPixel);
 
-  void* pipeline_ = nullptr;
-  void* transWriter_ = nullptr;
-  printapi::SendDataParam* sink_ = nullptr;
+  std::unique_ptr<printapi::JobSession> session_;
   int pageWidth_ = 0;
   int pageHeight_ = 0;
-  int linesDone_ = 0;
+  int linesDone_ = 0;  // of the last session, once it is closed
 };
 
 }  // namespace vrn7::filter

@@ -17,12 +17,11 @@ inline std::uint32_t FixedJobClock() { return 0x2F000000u; }
 // lines 0: the whole page of the settings' platen.
 inline std::vector<std::uint8_t> PipelineJobFile(const vrn7::pagejob::JobSettings& js, int lines) {
   using namespace vrn7::pagejob;
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
+  vrn7::printapi::JobRecords records;
   std::string error;
-  if (!MakeRecords(js, print, out, error, false)) throw std::runtime_error(error);
-  const int w = PageWidth(print, out);
-  const int h = lines > 0 ? lines : PageHeight(print, out);
+  if (!MakeRecords(js, records, error, false)) throw std::runtime_error(error);
+  const int w = records.pageWidth;
+  const int h = lines > 0 ? lines : records.pageHeight;
   std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * 4);
   int made = -1;
   // Colour bands with holes of no ink, so every plane and both compression modes get work.
@@ -41,7 +40,7 @@ inline std::vector<std::uint8_t> PipelineJobFile(const vrn7::pagejob::JobSetting
   };
   JobSink sink(nullptr);
   sink.KeepCopy();
-  const PageRun run = RunPage(w, h, print, out, sink, source, 64, FixedJobClock);
+  const PageRun run = RunPage(records, h, sink, source, 64, FixedJobClock);
   if (run.result < 0 || run.openError < 0)
     throw std::runtime_error("pipeline failed with " + std::to_string(run.result) + "/" +
                              std::to_string(run.openError));

@@ -24,14 +24,13 @@ inline std::vector<std::uint8_t> MakeSquaresJob(int inkSet, int resolution, bool
   js.inkSet = inkSet;
   js.pageSize = kPage7x8;
   js.resolution = resolution;
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
+  printapi::JobRecords records;
   std::string error;
-  if (!pagejob::MakeRecords(js, print, out, error)) {
+  if (!pagejob::MakeRecords(js, records, error)) {
     ADD_FAILURE() << error;
     return {};
   }
-  const int w = pagejob::PageWidth(print, out), h = pagejob::PageHeight(print, out);
+  const int w = records.pageWidth, h = records.pageHeight;
   const double dpi = w / 7.0;
   std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * 4, 0);
   auto paint = [&](double left, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
@@ -47,7 +46,7 @@ inline std::vector<std::uint8_t> MakeSquaresJob(int inkSet, int resolution, bool
   pagejob::JobSink sink(f);
   sink.KeepCopy();
   const auto run = pagejob::RunPage(
-      w, h, print, out, sink,
+      records, h, sink,
       [&](int y) -> const std::uint8_t* { return painted && y >= y0 && y < y1 ? line.data() : nullptr; }, 256);
   std::fclose(f);
   EXPECT_EQ(run.result, 0);

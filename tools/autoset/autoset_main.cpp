@@ -1,13 +1,13 @@
 // vrn7-autoset [--ink 0..3] [--white-type 0..3] [--res 0..3] [--highlight 0..9] [--black-grid] [--fixed]
 // Runs the automatic setting on a job with these settings and prints what it chose, one
 // key=value per line. A failed setting exits 1 with one line that says what the code means.
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "auto_setting.h"
+#include "cli_number.h"
 #include "driver_data_hint.h"
 #include "result_text.h"
 
@@ -35,11 +35,9 @@ struct NumberOption {
 };
 
 bool ParseWhole(const char* s, int low, int high, int& v) {
-  const std::string_view t(s);
-  int parsed = 0;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), parsed);
-  if (ec != std::errc() || end != t.data() + t.size() || parsed < low || parsed > high) return false;
-  v = parsed;
+  long long n = 0;
+  if (!vrn7::cli::ParseNumber(s, low, high, n)) return false;
+  v = static_cast<int>(n);
   return true;
 }
 

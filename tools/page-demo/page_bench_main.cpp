@@ -8,12 +8,14 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "cli_number.h"
 #include "datagen.h"
 #include "environ.h"
 #include "page_job.h"
@@ -75,15 +77,14 @@ int RunOne(vrn7::pagejob::JobSettings js, int lines) {
     std::fprintf(stderr, "pipeline_page_bench: %s\n", error.c_str());
     return 1;
   }
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
+  vrn7::printapi::JobRecords records;
   vrn7::printapi::SetEnvironProvider(FixedEnviron);
-  if (!MakeRecords(js, print, out, error, false)) {
+  if (!MakeRecords(js, records, error, false)) {
     std::fprintf(stderr, "pipeline_page_bench: %s\n", error.c_str());
     return 1;
   }
-  const int w = PageWidth(print, out);
-  const int h = lines > 0 ? lines : PageHeight(print, out);
+  const int w = records.pageWidth;
+  const int h = lines > 0 ? lines : records.pageHeight;
   std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * 4);
   int made = -1;
   const LineSource source = [&](int y) -> const std::uint8_t* {
@@ -101,7 +102,7 @@ int RunOne(vrn7::pagejob::JobSettings js, int lines) {
 
   JobSink sink(nullptr);
   const auto t0 = std::chrono::steady_clock::now();
-  const PageRun run = RunPage(w, h, print, out, sink, source, 64, FixedClock);
+  const PageRun run = RunPage(records, h, sink, source, 64, FixedClock);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - genSeconds;
   if (!root.empty()) std::filesystem::remove_all(root);
@@ -126,7 +127,8 @@ int main(int argc, char** argv) {
     const std::string k = argv[i];
     if (k == "--res") res = std::strcmp(argv[i + 1], "1200") == 0 ? 1 : 0;
     if (k == "--ink") js.inkSet = std::strcmp(argv[i + 1], "colour") == 0 ? 0 : 2;
-    if (k == "--lines") lines = std::atoi(argv[i + 1]);
+    if (k == "--lines" && !vrn7::cli::NumberOption("pipeline_page_bench", "--lines", argv[i + 1], 0, INT_MAX, lines))
+      return 2;
   }
   int failed = 0;
   for (int r : {0, 1}) {

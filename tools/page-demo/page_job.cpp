@@ -5,11 +5,9 @@
 
 #include <cstring>
 
+#include "byte_order.h"
 #include "option.h"
 #include "option_check.h"
-#include "option_convert.h"
-#include "pipeline.h"
-#include "sv_result.h"
 
 namespace vrn7::pagejob {
 
@@ -23,15 +21,7 @@ constexpr std::uint16_t kCmdDotNum = 0x0053;
 constexpr std::uint16_t kCmdPreview = 0x0065;
 constexpr std::size_t kLayoutBody = 32;
 constexpr std::size_t kDotEntry = 16;
-constexpr int kPixelsPer100Inch = 6;
-constexpr int kPixelsPer100InchHigh = 12;
 
-std::uint32_t Be32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
-std::uint16_t Be16(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] << 8 | p[1]);
-}
 }  // namespace
 
 bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
@@ -48,8 +38,7 @@ bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, std
   return true;
 }
 
-bool MakeRecords(const JobSettings& s, _PRINT_INFO& print, _OUTPUT_INFO& out, std::string& error,
-                 bool check) {
+bool MakeRecords(const JobSettings& s, printapi::JobRecords& records, std::string& error, bool check) {
   _VRN7_OPTION o{};
   o.copies = 1;
   std::strncpy(o.jobName, "vrn7 sample", sizeof o.jobName);
@@ -68,21 +57,16 @@ bool MakeRecords(const JobSettings& s, _PRINT_INFO& print, _OUTPUT_INFO& out, st
     error = "job options refused: " + std::to_string(rc);
     return false;
   }
-  printapi::ModifyOption(o);
-  o.machineMode = static_cast<std::uint8_t>(o.machineMode + 1);  // as every open does
-  print = printapi::OptionToPrintInfo(o);
-  out = printapi::OptionToOutputInfo(o, s.fileOutput ? 1 : 0);
+  records = printapi::prepareJob(o, s.fileOutput);
   return true;
 }
 
-int PageWidth(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
-  return print.platenWidth *
-         (out.resolution == RESOLUTION_1200 ? kPixelsPer100InchHigh : kPixelsPer100Inch);
-}
-
-int PageHeight(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
-  return print.platenHeight *
-         (out.resolutionY == RESOLUTION_1200 ? kPixelsPer100InchHigh : kPixelsPer100Inch);
+bool MakeRecords(const JobSettings& s, _PRINT_INFO& print, _OUTPUT_INFO& out, std::string& error, bool check) {
+  printapi::JobRecords records;
+  if (!MakeRecords(s, records, error, check)) return false;
+  print = records.print;
+  out = records.output;
+  return true;
 }
 
 JobSink::JobSink(std::FILE* out) : out_(out) {
@@ -159,19 +143,17 @@ int JobSink::Callback(const unsigned char* data, int length, void* user, signed 
   return 0;
 }
 
-PageRun RunPage(int pageWidth, int pageHeight, const _PRINT_INFO& print, const _OUTPUT_INFO& out,
-                JobSink& sink, const LineSource& lines, int stripLines, std::uint32_t (*clock)()) {
+PageRun RunPage(const printapi::JobRecords& records, int pageHeight, JobSink& sink, const LineSource& lines,
+                int stripLines, std::uint32_t (*clock)()) {
   PageRun run;
   int err = 0;
-  auto pipeline =
-      img::Pipeline::Open(pageWidth, &sink, &JobSink::Callback, print, out, &err, clock);
-  if (!pipeline) {
+  auto session = printapi::JobSession::open(records, &sink, &JobSink::Callback, clock, &err);
+  if (!session) {
     run.openError = err;
     run.result = err;
     return run;
   }
-  // The same handle the exported open returns.
-  void* h = pipeline.release();
+  const int pageWidth = records.pageWidth;
   const std::size_t stride = static_cast<std::size_t>(pageWidth) * 4;
   std::vector<unsigned char> strip(stride * static_cast<std::size_t>(stripLines));
   auto keep = [&run](int rc) {
@@ -186,12 +168,10 @@ PageRun RunPage(int pageWidth, int pageHeight, const _PRINT_INFO& print, const _
       if (!blank) std::memcpy(&strip[static_cast<std::size_t>(n) * stride], lines(y + n), stride);
       ++n;
     }
-    const _SV_IMAGE_INFO info{0, pageWidth, n};
-    keep(SVImgProcess_RGBA(h, blank ? nullptr : strip.data(), info, y, 0, 0));
+    keep(session->processStrip(blank ? nullptr : strip.data(), 4, pageWidth, n, y));
     y += n;
   }
-  keep(SVEndPage(h, 0));
-  keep(CloseSVImgProcessParam(h));
+  keep(session->finish());
   return run;
 }
 
@@ -210,27 +190,28 @@ bool Summarise(std::span<const std::uint8_t> st, StreamSummary& s, std::string& 
       error = "no command at offset " + std::to_string(at);
       return false;
     }
-    const std::uint16_t code = Be16(&st[at + 2]);
-    const std::uint32_t len = Be32(&st[at + 4]);
+    const std::uint16_t code = getBe16(st, at + 2);
+    const std::uint32_t len = getBe32(st, at + 4);
     if (len > st.size() - at - kCommandHeader) {
       error = "command beyond the stream at offset " + std::to_string(at);
       return false;
     }
-    const std::uint8_t* payload = &st[at + kCommandHeader];
+    const std::size_t body = at + kCommandHeader;
+    const std::uint8_t* payload = &st[body];
     if (code == kCmdJobLayout) {
       for (std::size_t b = 0; b + kLayoutBody <= len; b += kLayoutBody) {
         BlockSummary blk;
         std::memcpy(blk.startGraphic.data(), payload + b, 16);
-        blk.size = Be32(payload + b + 16);
-        blk.firstLine = Be16(payload + b + 22);
-        blk.lineCount = Be32(payload + b + 24);
+        blk.size = getBe32(st, body + b + 16);
+        blk.firstLine = getBe16(st, body + b + 22);
+        blk.lineCount = getBe32(st, body + b + 24);
         s.layout.push_back(blk);
       }
     } else if (code == kCmdDotNum && len >= 8 * kDotEntry + 8) {
       for (std::size_t e = 0; e < 8; ++e)
-        for (std::size_t k = 0; k < 3; ++k) s.dots[e][k] = Be32(payload + e * kDotEntry + 4 + 4 * k);
-      s.whiteInk = Be32(payload + 8 * kDotEntry);
-      s.colourInk = Be32(payload + 8 * kDotEntry + 4);
+        for (std::size_t k = 0; k < 3; ++k) s.dots[e][k] = getBe32(st, body + e * kDotEntry + 4 + 4 * k);
+      s.whiteInk = getBe32(st, body + 8 * kDotEntry);
+      s.colourInk = getBe32(st, body + 8 * kDotEntry + 4);
     } else if (code == kCmdPreview) {
       s.preview.assign(payload, payload + len);
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "job_session.h"
 #include "png_input.h"
 #include "sv_types.h"
 
@@ -30,11 +31,9 @@ struct JobSettings {
 // Checks and converts the job option record as the print interface does. Unchecked, the
 // record is converted as it is (the option check allows white only at 1200 dpi, the pipeline
 // itself takes 600 dpi white pages too).
-bool MakeRecords(const JobSettings& s, _PRINT_INFO& print, _OUTPUT_INFO& out, std::string& error,
-                 bool check = true);
-// Page size in pixels of the records' platen and resolution.
-int PageWidth(const _PRINT_INFO& print, const _OUTPUT_INFO& out);
-int PageHeight(const _PRINT_INFO& print, const _OUTPUT_INFO& out);
+bool MakeRecords(const JobSettings& s, printapi::JobRecords& records, std::string& error, bool check = true);
+// The setting records alone.
+bool MakeRecords(const JobSettings& s, _PRINT_INFO& print, _OUTPUT_INFO& out, std::string& error, bool check = true);
 
 // Send-callback target. Channel 0 goes to the file (when given) and into the hash; channels
 // 1..3 collect in temporary files until a flush appends them.
@@ -72,10 +71,10 @@ struct PageRun {
   int openError = 0;  // *err of the open when it failed
   int result = 0;     // first negative result of the calls, else 0
 };
-// clock: job time source of the encoders (null: the system clock).
-PageRun RunPage(int pageWidth, int pageHeight, const _PRINT_INFO& print, const _OUTPUT_INFO& out,
-                JobSink& sink, const LineSource& lines, int stripLines,
-                std::uint32_t (*clock)() = nullptr);
+// Lines 0..pageHeight-1 of the records' page in strips through a job session. clock: job time
+// source of the encoders (null: the system clock).
+PageRun RunPage(const printapi::JobRecords& records, int pageHeight, JobSink& sink, const LineSource& lines,
+                int stripLines, std::uint32_t (*clock)() = nullptr);
 
 struct BlockSummary {
   std::array<std::uint8_t, 16> startGraphic{};

@@ -55,13 +55,12 @@ int main(int argc, char** argv) {
   const std::string inPath = argv[arg], jobPath = argv[arg + 1], previewPath = argv[arg + 2];
   std::string error;
   Image img;
-  _PRINT_INFO print{};
-  _OUTPUT_INFO out{};
-  if (!ReadPng(inPath, img, error) || !MakeRecords(js, print, out, error)) {
+  vrn7::printapi::JobRecords records;
+  if (!ReadPng(inPath, img, error) || !MakeRecords(js, records, error)) {
     std::fprintf(stderr, "vrn7-page: %s\n", error.c_str());
     return 1;
   }
-  const int pw = PageWidth(print, out), ph = PageHeight(print, out);
+  const int pw = records.pageWidth, ph = records.pageHeight;
   const int iw = img.width * scale, ih = img.height * scale;
   const int x0 = std::max(0, (pw - iw) / 2), y0 = std::max(0, (ph - ih) / 2);
   std::vector<std::uint8_t> line(static_cast<std::size_t>(pw) * 4);
@@ -81,7 +80,7 @@ int main(int argc, char** argv) {
   }
   JobSink sink(f);
   sink.KeepCopy();
-  const PageRun run = RunPage(pw, ph, print, out, sink, lines, 64);
+  const PageRun run = RunPage(records, ph, sink, lines, 64);
   const bool closed = std::fclose(f) == 0;
   if (run.result < 0 || !closed) {
     const std::string hint = vrn7::img::missingDriverData();
@@ -95,7 +94,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::printf("job: %s, platen %s at %d dpi, page %d x %d, image %d x %d at (%d, %d)\n",
-              InkName(js.inkSet), print.platenName, js.resolution ? 1200 : 600, pw, ph, iw, ih, x0,
+              InkName(js.inkSet), records.print.platenName, js.resolution ? 1200 : 600, pw, ph, iw, ih, x0,
               y0);
   std::printf("layout: %d block(s), preview position %d\n", s.blocks, s.previewPosition);
   for (std::size_t b = 0; b < s.layout.size(); ++b) {

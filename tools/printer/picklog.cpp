@@ -10,7 +10,7 @@
 #include <string>
 #include <system_error>
 
-#include "../page-demo/cli_number.h"
+#include "cli_number.h"
 #include "pick_log.h"
 #include "subcommands.h"
 
@@ -23,7 +23,7 @@ constexpr long long kLatestTime = vrn7::printapi::kPickLogOpenEnd;
 
 // Seconds of the Unix epoch, or a UTC date "YYYY-MM-DD" with an optional "THH:MM:SS" and "Z".
 bool ParseTime(const char* text, long long& out) {
-  if (vrn7::pagejob::ParseNumber(text, 0, kLatestTime, out)) return true;
+  if (vrn7::cli::ParseNumber(text, 0, kLatestTime, out)) return true;
   struct tm tm {};
   int used = 0;
   if (std::sscanf(text, "%4d-%2d-%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &used) != 3 || used != 10) return false;

@@ -111,7 +111,7 @@ QtServices::QtServices(ui::Bundle bundle, ServiceOverrides o) : bundle_(std::mov
   for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
   services_ = std::make_unique<ui::Services>(ui::Services{
       strings_, bundle_, alerts_, mainQueue_, timers_, clock_, files_, urls_, o.app ? *o.app : app_,
-      o.printSystem ? *o.printSystem : noPrintSystem_, o.zdbidi ? *o.zdbidi : ui::realZdbidi()});
+      o.printSystem ? *o.printSystem : cupsPrintSystem_, o.zdbidi ? *o.zdbidi : ui::realZdbidi()});
 }
 
 void QtServices::setWindow(QWidget* window) {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "cups_print_system.h"
 #include "services.h"
 
 class QTimer;
@@ -57,15 +58,6 @@ class QtApplication : public ui::Application {
   void processEvents() override;
 };
 
-// No print queues: the stand-in until a program has its print-system access.
-class NoPrintSystem : public ui::PrintSystem {
- public:
-  std::vector<ui::PrinterRef> printers() override { return {}; }
-  bool isOnlineLAN(const std::string&) override { return false; }
-  bool isOnlineUSB(const std::string&) override { return false; }
-  int sendData(const ui::Printer&, std::span<const std::uint8_t>) override { return -201; }
-};
-
 // Services a test or a program replaces; what is left null gets the real one.
 struct ServiceOverrides {
   ui::PrintSystem* printSystem = nullptr;
@@ -96,7 +88,7 @@ class QtServices {
   QtFileChooser files_;
   ui::XdgOpener urls_;
   QtApplication app_;
-  NoPrintSystem noPrintSystem_;
+  ui::CupsPrintSystem cupsPrintSystem_;
   std::unique_ptr<ui::Services> services_;
 };
 

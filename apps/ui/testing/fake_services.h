@@ -122,11 +122,16 @@ class FakePrintSystem : public PrintSystem {
   };
   std::vector<Sent> sent;
   std::vector<std::string> checked;  // addresses and queues asked, in order
+  std::map<std::string, std::string> resolved;  // DNS-SD URI -> the URI it stands for (missing: none)
 
   std::vector<PrinterRef> printers() override { return queues; }
   bool isOnlineLAN(const std::string& a) override;
   bool isOnlineUSB(const std::string& q) override;
   int sendData(const Printer& p, std::span<const uint8_t> bytes) override;
+  std::optional<std::string> resolveDeviceUri(const std::string& uri) override {
+    auto it = resolved.find(uri);
+    return it == resolved.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
 };
 
 struct FakeServices {

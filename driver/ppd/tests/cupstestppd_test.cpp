@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "filter_options.h"
+#include "job_options.h"
 #include "page_size.h"
 #include "ppd_file.h"
 #include "printer_list.h"
@@ -69,40 +70,29 @@ TEST(QueuePpd, PassesCupstestppd) {
   }
 }
 
+// What the queue must offer for a key the filter reads: every choice, every number of the range.
+std::vector<std::string> offeredChoices(const vrn7::printapi::JobOptionRow& row) {
+  using vrn7::printapi::OptionKind;
+  std::vector<std::string> out;
+  if (row.kind == OptionKind::Integer) {
+    for (int n = row.min; n <= row.max; ++n) out.push_back(std::to_string(n));
+    return out;
+  }
+  // The queue's resolutions are the first two; the others come from the settings-only job.
+  const std::size_t count = row.kind == OptionKind::Resolution ? 2 : row.choices.size();
+  for (std::size_t i = 0; i < count; ++i) out.emplace_back(row.choices[i]);
+  return out;
+}
+
 TEST(QueuePpd, HasEveryChoiceTheFilterCompares) {
   struct Case {
     const char* key;
-    std::vector<const char*> choices;
+    std::vector<std::string> choices;
   };
-  const Case cases[] = {
-      {"SvMachineMode", {"VRN746"}},
-      {"PageSize", {"16x21", "16x18", "14x16", "10x12", "7x8"}},
-      {"SvInk", {"ColorOnly", "WhiteOnly", "WhiteColor", "BlackOnly"}},
-      {"SvResolution", {"1200dpi", "600dpi"}},
-      {"SvEcoMode", {"True", "False"}},
-      {"SvDivide", {"True", "False"}},
-      {"SvPause", {"True", "False"}},
-      {"SvMaterialBlack", {"True", "False"}},
-      {"SvMultiplePass", {"True", "False"}},
-      {"SvUniDirection", {"True", "False"}},
-      {"SvTransparent", {"False", "16777215"}},
-      {"SvVolumeInk", {"1", "10"}},
-      {"SvDoublePrint", {"0", "3"}},
-      {"SvHighlight", {"1", "9", "13"}},
-      {"SvMask", {"1", "5"}},
-      {"SvDivideSpan", {"0", "60"}},
-      {"SvPauseSpan", {"0", "60"}},
-      {"SvTolerance", {"0", "50"}},
-      {"SvMinWhite", {"0", "6"}},
-      {"SvChoke", {"0", "10"}},
-      {"SvSaturation", {"0", "40"}},
-      {"SvBrightness", {"0", "40"}},
-      {"SvContrast", {"0", "40"}},
-      {"SvCyanBalance", {"-5", "5"}},
-      {"SvMagentaBalance", {"-5", "5"}},
-      {"SvYellowBalance", {"-5", "5"}},
-      {"SvBlackBalance", {"-5", "5"}},
-  };
+  std::vector<Case> cases;
+  for (const auto& row : vrn7::printapi::jobOptionTable())
+    if (row.read) cases.push_back({row.key, offeredChoices(row)});
+  ASSERT_EQ(cases.size(), 27u);
   for (const char* v : kVariants) {
     Ppd ppd = openPpd(v);
     ASSERT_TRUE(ppd) << v;
@@ -112,7 +102,7 @@ TEST(QueuePpd, HasEveryChoiceTheFilterCompares) {
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
       ppd_option_t* o = ppdFindOption(ppd.get(), c.key);
       ASSERT_NE(o, nullptr);
-      for (const char* choice : c.choices) EXPECT_NE(ppdFindChoice(o, choice), nullptr) << choice;
+      for (const auto& choice : c.choices) EXPECT_NE(ppdFindChoice(o, choice.c_str()), nullptr) << choice;
 #pragma GCC diagnostic pop
     }
     // The print dialog takes the first resolution as the printer's best.

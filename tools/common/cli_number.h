@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace vrn7::pagejob {
+namespace vrn7::cli {
 
 inline bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
   const char* end = text + std::strlen(text);
@@ -30,6 +30,12 @@ bool NumberOption(const char* tool, const char* option, const char* text, long l
   return true;
 }
 
+}  // namespace vrn7::cli
+
+// The page tools' own names for them.
+namespace vrn7::pagejob {
+using cli::NumberOption;
+using cli::ParseNumber;
 }  // namespace vrn7::pagejob
 
 #endif

@@ -34,14 +34,13 @@ constexpr int kMaxCells = 512;
 constexpr int kDefaultCellPercent = 8;
 constexpr int kPixelsPer100InchHigh = 12;
 constexpr int kPixelsPer100Inch = 6;
-constexpr int kResolutionHigh = 3;
 constexpr int kCheckerDark = 190;
 constexpr int kCheckerLight = 240;
 
 int PagePixels(int hundredths, int resolution) {
   const std::int64_t px =
       std::int64_t{hundredths} *
-      (resolution == kResolutionHigh ? kPixelsPer100InchHigh : kPixelsPer100Inch);
+      (resolution == RESOLUTION_1200 ? kPixelsPer100InchHigh : kPixelsPer100Inch);
   return static_cast<int>(std::clamp<std::int64_t>(px, 0, INT32_MAX));
 }
 

@@ -18,7 +18,6 @@ constexpr int kPreviewFirst = 1;
 constexpr int kPreviewFooter = 2;
 constexpr int kTransWrite = 1;
 constexpr int kTransApply = 2;
-constexpr int kResolutionHigh = 3;
 constexpr int kDotCounters = 24;  // 8 plane groups x large, medium, small
 constexpr int kPlaneGroups = 8;
 constexpr int kColourGroups = 4;
@@ -74,19 +73,16 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
   p->lead_ = out.previewPosition == kPreviewFirst ? 1 : 0;
   const int encoderCount = layout.blocks + p->lead_;
   for (int i = 0; i < encoderCount; ++i) {
-    void* e = OpenSVSendCmd(user, callback, print.checksumMode, print.encoderOption, i, &stageErr);
-    if (isBadHandle(e)) break;
-    if (clock != nullptr) setJobClock(e, clock);
-    p->encoders_.push_back(e);
+    auto e = std::make_unique<Encoder>(user, callback, print.checksumMode, print.encoderOption, i);
+    if (clock != nullptr) e->setClock(clock);
+    p->encoders_.push_back(std::move(e));
   }
   for (int b = 0; b < layout.blocks && b + p->lead_ < static_cast<int>(p->encoders_.size()); ++b) {
-    void* bo = OpenSVSetNLineParam(layout.layers[b], p->planeBytes_,
-                                   static_cast<BINARIZATION_TYPE>(out.binarizationType),
-                                   static_cast<COMPRESSION_TYPE>(print.compressionType),
-                                   print.compressionRatio, out.whiteData, out.planeMask,
-                                   out.dotSizeMask, p->BlockEncoder(b), &stageErr);
-    if (isBadHandle(bo)) break;
-    p->bandOutputs_.push_back(bo);
+    if (p->planeBytes_ < 0) break;
+    p->bandOutputs_.push_back(std::make_unique<BandOutput>(
+        layout.layers[b], p->planeBytes_, static_cast<BINARIZATION_TYPE>(out.binarizationType),
+        static_cast<COMPRESSION_TYPE>(print.compressionType), print.compressionRatio, out.planeMask,
+        out.dotSizeMask, p->BlockEncoder(b)));
   }
   if (out.previewPosition != kPreviewNone) {
     p->preview_ = std::make_unique<PagePreview>(PreviewSettingsFor(print, out), width);
@@ -100,16 +96,14 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
   p->blocks_ = out.transMode == kTransWrite ? 0 : layout.blocks;
   if (p->blocks_ > 0) {
     if (p->lead_ == 1) {
-      const int rc = SVSendFirstCmd(p->encoders_[0], layout.layers[0], print, out, p->blocks_,
-                                    layout.passTotal);
+      const int rc = p->encoders_[0]->sendFirst(layout.layers[0], print, out, p->blocks_, layout.passTotal);
       if (rc < 0) {
         *err = rc;
         return nullptr;
       }
     }
     for (int b = 0; b < p->blocks_; ++b) {
-      const int rc = SVSendFirstCmd(p->BlockEncoder(b), layout.layers[b], print, out, p->blocks_,
-                                    layout.passTotal);
+      const int rc = p->BlockEncoder(b)->sendFirst(layout.layers[b], print, out, p->blocks_, layout.passTotal);
       if (rc < 0) {
         *err = rc;
         return nullptr;
@@ -144,7 +138,8 @@ int Pipeline::Fail(int rc) {
 int Pipeline::SendLine(signed char whiteSet) {
   _LINE_ORDERING_DATA* line = bandMaker_->output();
   for (int b = 0; b < blocks_; ++b) {
-    const int rc = SVSet_N_LineData(bandOutputs_[static_cast<std::size_t>(b)], line, whiteSet);
+    if (line == nullptr) return kErrBandLineShape;
+    const int rc = bandOutputs_[static_cast<std::size_t>(b)]->line(*line, whiteSet != 0);
     if (rc < 0) return rc;
   }
   return kOk;
@@ -207,8 +202,7 @@ int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel,
 void Pipeline::InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const {
   sums.fill(0);
   for (int b = 0; b < blocks_; ++b) {
-    const unsigned int* dots = SVGetDotNum(bandOutputs_[static_cast<std::size_t>(b)]);
-    if (dots == nullptr) continue;
+    const unsigned int* dots = bandOutputs_[static_cast<std::size_t>(b)]->dots().data();
     const _LAYER_INFO& l = layout_.layers[static_cast<std::size_t>(b)];
     const float whiteWeight = WhiteStepInkWeight(l.whiteStep);
     for (int j = 0; j < kDotCounters; ++j) {
@@ -217,7 +211,7 @@ void Pipeline::InkEstimate(std::array<unsigned int, 24>& sums, std::array<float,
           static_cast<float>(dots[j] * static_cast<unsigned int>(l.passCount)) * w);
     }
   }
-  const bool high = out_.resolution == kResolutionHigh;
+  const bool high = out_.resolution == RESOLUTION_1200;
   for (int g = 0; g < kPlaneGroups; ++g) {
     const InkConstants k = !high ? kInk600 : (g < kColourGroups ? kInkHighColour : kInkHighWhite);
     const auto large = static_cast<float>(sums[static_cast<std::size_t>(3 * g)]);
@@ -232,38 +226,39 @@ void Pipeline::InkEstimate(std::array<unsigned int, 24>& sums, std::array<float,
 
 int Pipeline::Footer(signed char whiteSet) {
   int rc = kOk;
-  void* head = encoders_[0];
+  Encoder& head = *encoders_[0];
   if (lead_ == 1) {
     unsigned int size = 0;
-    rc = SVSendPreviewCmd(head, preview_.get(), &size);
+    rc = sendPreview(head, preview_.get(), &size);
     if (rc < 0) return rc;
   }
   _LINE_ORDERING_DATA* line = bandMaker_->output();
   for (int b = 0; b < blocks_; ++b) {
-    rc = SVSet_N_EmpryLineData(bandOutputs_[static_cast<std::size_t>(b)], line, whiteSet);
+    if (line == nullptr) return kErrBandLineShape;
+    rc = bandOutputs_[static_cast<std::size_t>(b)]->emptyLine(*line, whiteSet != 0);
     if (rc < 0) return rc;
   }
   for (int b = 0; b < blocks_; ++b) {
-    rc = SVSendEndGraphicCmd(BlockEncoder(b));
+    rc = BlockEncoder(b)->sendEndGraphic();
     if (rc < 0) return rc;
   }
   for (std::size_t i = 1; i < encoders_.size(); ++i) {
-    rc = SVSendTempFileData(encoders_[i]);
+    rc = encoders_[i]->flushTemp();
     if (rc < 0) return rc;
   }
-  rc = SVSendJobLayoutCmd(head, blocks_);
+  rc = head.sendLayoutHeader(blocks_);
   if (rc < 0) return rc;
   for (int b = 0; b < blocks_; ++b) {
-    rc = SVSendJobLayoutCmd_BODY(BlockEncoder(b));
+    rc = BlockEncoder(b)->sendLayoutBody();
     if (rc < 0) return rc;
   }
   std::array<unsigned int, 24> sums{};
   std::array<float, 8> est{};
   InkEstimate(sums, est);
-  rc = SVSendDotNumCmd(head, sums.data(), est.data(), whiteSet);
+  rc = head.sendDotNum(sums, est, whiteSet != 0);
   if (rc < 0) return rc;
   if (out_.previewPosition == kPreviewFooter) {
-    rc = SVSendPreviewCmd(head, preview_.get(), &previewSize_);
+    rc = sendPreview(head, preview_.get(), &previewSize_);
   }
   return rc;
 }
@@ -293,13 +288,14 @@ int Pipeline::Close() {
       // No footer was written: an end record now would pass the stream off as complete.
       failure_ = kErrPipelineNotEnded;
     } else {
-      void* head = encoders_[0];
-      endRc = SVSendEndJobCmd(head, blocks_,
+      Encoder& head = *encoders_[0];
+      endRc = head.sendEndJob(blocks_,
                               out_.previewPosition == kPreviewFooter ? previewSize_ : 0);
       if (endRc >= 0) {
         long long total = 0;
-        for (void* e : encoders_) total += GetSVSendSize(e);
-        endRc = SVSendLastNULL(head, static_cast<int>(total));
+        // Each state's size as the C functions report it (int), the sum as the trailer takes it.
+        for (const auto& e : encoders_) total += static_cast<int>(e->sentSize());
+        endRc = head.sendTrailer(static_cast<std::uint32_t>(static_cast<int>(total)));
       }
     }
   }
@@ -307,14 +303,8 @@ int Pipeline::Close() {
   bandMaker_.reset();
   result = makerRc < 0 ? makerRc : endRc;
   for (std::size_t i = 0; i < std::max(encoders_.size(), bandOutputs_.size()); ++i) {
-    if (i < bandOutputs_.size()) {
-      const int rc = CloseSVSetNLineParam(bandOutputs_[i]);
-      if (rc < 0) result = rc;
-    }
-    if (i < encoders_.size()) {
-      const int rc = CloseSVSendCmd(encoders_[i]);
-      if (rc < 0) result = rc;
-    }
+    if (i < bandOutputs_.size()) bandOutputs_[i].reset();
+    if (i < encoders_.size()) encoders_[i].reset();
   }
   bandOutputs_.clear();
   encoders_.clear();
@@ -327,18 +317,48 @@ int Pipeline::Close() {
   return failure_ != 0 ? failure_ : result;
 }
 
+std::unique_ptr<transfile::Writer> Pipeline::OpenTransWriter(int width, int resolution, int pageSize,
+                                                             int* err) const {
+  int dummy = 0;
+  if (err == nullptr) err = &dummy;
+  try {
+    // Without a header encoder the writer exists but never writes.
+    return transfile::openWriter(hasHeaderEncoder() ? callback_ : nullptr, user_, width, resolution, pageSize, err);
+  } catch (...) {
+    *err = transfile::kErrEncoder;
+    return nullptr;
+  }
+}
+
 }  // namespace vrn7::img
 
 namespace {
-vrn7::img::Pipeline* PipelineOf(void* h) {
-  return vrn7::img::isBadHandle(h) ? nullptr : static_cast<vrn7::img::Pipeline*>(h);
+using vrn7::img::Pipeline;
+
+Pipeline* PipelineOf(void* h) {
+  if (vrn7::img::isBadHandle(h)) return nullptr;
+  auto* p = static_cast<Pipeline*>(h);
+  return p->tagged() ? p : nullptr;
+}
+
+// The one call pattern of the exported pipeline functions: a handle that is not a pipeline gives
+// `badHandle`, an exception from a stage kErrPipelineFailed (the page stays unfinished).
+template <typename F>
+int Call(void* h, int badHandle, F&& f) noexcept {
+  Pipeline* p = PipelineOf(h);
+  if (p == nullptr) return badHandle;
+  try {
+    return f(*p);
+  } catch (...) {
+    return vrn7::img::kErrPipelineFailed;
+  }
 }
 }  // namespace
 
 void* OpenSVImgProcessParam(int width, void* user, SV_SEND_CALLBACK callback, int* err,
                             _PRINT_INFO print, _OUTPUT_INFO out) {
   try {
-    auto p = vrn7::img::Pipeline::Open(width, user, callback, print, out, err);
+    auto p = Pipeline::Open(width, user, callback, print, out, err);
     if (!p) return vrn7::img::failedHandle();
     return p.release();
   } catch (...) {
@@ -349,28 +369,26 @@ void* OpenSVImgProcessParam(int width, void* user, SV_SEND_CALLBACK callback, in
 
 int SVImgProcess(void* h, unsigned char* rgb, _SV_IMAGE_INFO info, int firstLine,
                  signed char whiteSet, signed char noColourMatch) {
-  auto* p = PipelineOf(h);
-  if (p == nullptr) return vrn7::img::kErrPipelineProcessHandle;
-  return p->ProcessStrip(rgb, 3, info, firstLine, whiteSet, noColourMatch);
+  return Call(h, vrn7::img::kErrPipelineProcessHandle,
+              [&](Pipeline& p) { return p.ProcessStrip(rgb, 3, info, firstLine, whiteSet, noColourMatch); });
 }
 
 int SVImgProcess_RGBA(void* h, unsigned char* rgba, _SV_IMAGE_INFO info, int firstLine,
                       signed char whiteSet, signed char noColourMatch) {
-  auto* p = PipelineOf(h);
-  if (p == nullptr) return vrn7::img::kErrPipelineProcessHandle;
-  return p->ProcessStrip(rgba, 4, info, firstLine, whiteSet, noColourMatch);
+  return Call(h, vrn7::img::kErrPipelineProcessHandle,
+              [&](Pipeline& p) { return p.ProcessStrip(rgba, 4, info, firstLine, whiteSet, noColourMatch); });
 }
 
 int SVEndPage(void* h, signed char whiteSet) {
-  auto* p = PipelineOf(h);
-  if (p == nullptr) return vrn7::img::kErrPipelineEndPageHandle;
-  return p->EndPage(whiteSet);
+  return Call(h, vrn7::img::kErrPipelineEndPageHandle, [&](Pipeline& p) { return p.EndPage(whiteSet); });
 }
 
 int CloseSVImgProcessParam(void* h) {
-  std::unique_ptr<vrn7::img::Pipeline> p(PipelineOf(h));
-  if (!p) return vrn7::img::kErrPipelineCloseHandle;
-  return p->Close();
+  return Call(h, vrn7::img::kErrPipelineCloseHandle, [](Pipeline& p) {
+    std::unique_ptr<Pipeline> owned(&p);
+    owned->untag();
+    return owned->Close();
+  });
 }
 
 void* OpenSVMakeTransFileParam(void* imgProcess, int width, int resolution, int pageSize,
@@ -382,14 +400,7 @@ void* OpenSVMakeTransFileParam(void* imgProcess, int width, int resolution, int 
     *err = vrn7::img::transfile::kErrEncoder;
     return vrn7::img::failedHandle();
   }
-  try {
-    // Without a header encoder the writer exists but never writes.
-    auto w = vrn7::img::transfile::openWriter(p->hasHeaderEncoder() ? p->callback() : nullptr,
-                                              p->user(), width, resolution, pageSize, err);
-    if (!w) return vrn7::img::failedHandle();
-    return w.release();
-  } catch (...) {
-    *err = vrn7::img::transfile::kErrEncoder;
-    return vrn7::img::failedHandle();
-  }
+  auto w = p->OpenTransWriter(width, resolution, pageSize, err);
+  if (!w) return vrn7::img::failedHandle();
+  return w.release();
 }

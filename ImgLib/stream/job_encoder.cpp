@@ -19,105 +19,24 @@ namespace vrn7::img {
 namespace {
 
 constexpr int kMaxRasterData = 0xFFFF - 4;  // the raster length field keeps 16 bits
-constexpr int kNoCallback = -1;             // what a missing callback "returns": every write fails
 constexpr std::array<std::uint8_t, kLeadInSize> kZeros{};
 
-std::uint32_t systemClock() { return static_cast<std::uint32_t>(std::time(nullptr)); }
+}  // namespace
 
-struct Chunk {
-  std::span<const std::uint8_t> bytes;
-  bool pad;
-  int failCode;
-};
+std::uint32_t Encoder::systemClock() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
-// _SENDCMD_PARAM.
-class Encoder {
- public:
-  Encoder(void* user, SV_SEND_CALLBACK cb, signed char mode, signed char option, int channel)
-      : user_(user), callback_(cb), checksumMode_(mode), optionFlag_(option), channel_(channel) {
-    jobTime_ = clock_();
-  }
+int Encoder::sendEndGraphic() {
+  return command({{payloadCmd(SVCMD_ENDGRAPHIC, endGraphicPayload(firstDataLine_)), true, kErrEndGraphicWrite}},
+                 channel_);
+}
 
-  void setClock(JobClock c) {
-    clock_ = c;
-    jobTime_ = clock_();
-  }
+int Encoder::sendEndJob(int blocks, unsigned int previewSize) {
+  return plain(endRecord(jobTime_, blocks, previewSize), kErrEndJobWrite);
+}
 
-  int sendFirst(const _LAYER_INFO& layer, const _PRINT_INFO& print, const _OUTPUT_INFO& out, int blocks, int passes);
-  int sendCompression(int type);
-  int sendLineNo(int line);
-  int sendRaster(std::span<const std::uint8_t> data, int plane, int leftTrim, int rightTrim, int bin, bool whiteCh);
-  int sendEndGraphic() { return command({{payloadCmd(SVCMD_ENDGRAPHIC, endGraphicPayload(firstDataLine_)), true, kErrEndGraphicWrite}}, channel_); }
-  int sendLayoutHeader(int blocks);
-  int sendLayoutBody();
-  int sendDotNum(std::span<const unsigned int, kDotCounterCount> dots, std::span<const float, kInkEstimateCount> est,
-                 bool colourOnly);
-  int sendPreview(std::span<const std::uint8_t> png, unsigned int* size);
-  int flushTemp() { return callback_ ? callback_(nullptr, 0, user_, 0, channel_, 1) : kNoCallback; }
-  int sendEndJob(int blocks, unsigned int previewSize) {
-    return plain(endRecord(jobTime_, blocks, previewSize), kErrEndJobWrite);
-  }
-  int sendTrailer(std::uint32_t total);
-  int sendJobChecksum(std::uint32_t sum) { return plain(jobChecksumCommand(sum), kErrJobChecksumWrite, channel_); }
-
-  bool beforeFirstRaster() const { return beforeFirstRaster_; }
-  std::uint32_t jobChecksum() const { return jobChecksum_; }
-  std::int64_t sentSize() const { return sentSize_; }
-  EncoderCounters counters() const {
-    return {jobChecksum_, byteSum_, blockSize_, sentSize_, lineCount_, firstDataLine_, sequence_};
-  }
-
- private:
-  // A command as one contiguous buffer: header then payload.
-  template <std::size_t N>
-  std::vector<std::uint8_t> payloadCmd(std::uint16_t code, const std::array<std::uint8_t, N>& payload) {
-    const auto h = commandHeader(code, static_cast<std::uint32_t>(N));
-    std::vector<std::uint8_t> cmd(h.begin(), h.end());
-    cmd.insert(cmd.end(), payload.begin(), payload.end());
-    return cmd;
-  }
-
-  int emit(std::span<const std::uint8_t> bytes, bool pad, int channel) {
-    if (!callback_) return kNoCallback;
-    return callback_(bytes.data(), static_cast<int>(bytes.size()), user_, pad ? 1 : 0, channel, 0);
-  }
-
-  // A chunk counted in the sent size without a checksum step (lead-in, footer, end, trailer).
-  int plain(std::span<const std::uint8_t> bytes, int failCode, int channel = 0) {
-    if (emit(bytes, true, channel) < 0) return failCode;
-    sentSize_ += static_cast<std::int64_t>(roundUp4(bytes.size()));
-    return kOk;
-  }
-
-  // A command in one or more chunks, then the checksum step. headerSize: bytes before the payload.
-  int command(std::initializer_list<Chunk> chunks, int channel, std::size_t headerSize = kCommandHeaderSize);
-
-  void startBlock(const Payload16& record) {
-    blockSize_ = 0;
-    byteSum_ = 0;
-    lineCount_ = 0;
-    firstDataLine_ = 0;
-    beforeFirstRaster_ = true;
-    blockRecord_ = record;
-  }
-
-  void* user_;
-  SV_SEND_CALLBACK callback_;
-  JobClock clock_ = systemClock;
-  int sequence_ = 0;
-  signed char checksumMode_;
-  signed char optionFlag_;
-  std::uint32_t jobChecksum_ = 0;
-  int channel_;
-  std::uint32_t byteSum_ = 0;
-  std::uint32_t blockSize_ = 0;
-  std::int64_t sentSize_ = 0;
-  std::uint32_t lineCount_ = 0;
-  bool beforeFirstRaster_ = false;
-  int firstDataLine_ = 0;
-  std::uint32_t jobTime_ = 0;
-  Payload16 blockRecord_{};
-};
+int Encoder::sendJobChecksum(std::uint32_t sum) {
+  return plain(jobChecksumCommand(sum), kErrJobChecksumWrite, channel_);
+}
 
 int Encoder::command(std::initializer_list<Chunk> chunks, int channel, std::size_t headerSize) {
   for (const Chunk& c : chunks)
@@ -268,9 +187,34 @@ int Encoder::sendTrailer(std::uint32_t total) {
   return kOk;
 }
 
+namespace {
 Encoder* encoder(void* h) { return isBadHandle(h) ? nullptr : static_cast<Encoder*>(h); }
-
 }  // namespace
+
+int sendLineNo(Encoder* e, int line) { return e ? e->sendLineNo(line) : kErrLineNoHandle; }
+
+int sendCompression(Encoder* e, int compressionType) {
+  return e ? e->sendCompression(compressionType) : kErrCompressionHandle;
+}
+
+int sendRaster(Encoder* e, const unsigned char* data, int length, int plane, int leftTrimBytes, int rightTrimBytes,
+               int binarizationType, bool whiteChannel) {
+  if (!e) return kErrRasterHandle;
+  if (length < 0 || length > kMaxRasterData || (data == nullptr && length > 0)) return kErrRasterWrite;
+  return e->sendRaster(std::span(data, static_cast<std::size_t>(length)), plane, leftTrimBytes, rightTrimBytes,
+                       binarizationType, whiteChannel);
+}
+
+int sendPreview(Encoder& e, const PagePreview* preview, unsigned int* size) {
+  std::vector<std::uint8_t> png;
+  try {
+    if (preview && EncodePngRgb(preview->Raw().data(), preview->outWidth(), preview->outHeight(), png) != 0)
+      png.clear();
+  } catch (...) {
+    png.clear();
+  }
+  return e.sendPreview(png, size);
+}
 
 void setJobClock(void* h, JobClock clock) {
   if (Encoder* e = encoder(h); e && clock) e->setClock(clock);
@@ -314,23 +258,14 @@ int SVSendFirstCmd(void* h, _LAYER_INFO layer, _PRINT_INFO print, _OUTPUT_INFO o
   return e ? e->sendFirst(layer, print, out, blockCount, passTotal) : kErrFirstCmdHandle;
 }
 
-int SVSendCompressionCmd(void* h, int compressionType) {
-  Encoder* e = encoder(h);
-  return e ? e->sendCompression(compressionType) : kErrCompressionHandle;
-}
+int SVSendCompressionCmd(void* h, int compressionType) { return sendCompression(encoder(h), compressionType); }
 
-int SVSendLineNoCmd(void* h, int line) {
-  Encoder* e = encoder(h);
-  return e ? e->sendLineNo(line) : kErrLineNoHandle;
-}
+int SVSendLineNoCmd(void* h, int line) { return sendLineNo(encoder(h), line); }
 
 int SVSendRasterCmd(void* h, const unsigned char* data, int length, int plane, int leftTrimBytes, int rightTrimBytes,
                     int binarizationType, signed char whiteChannel) {
-  Encoder* e = encoder(h);
-  if (!e) return kErrRasterHandle;
-  if (length < 0 || length > kMaxRasterData || (data == nullptr && length > 0)) return kErrRasterWrite;
-  return e->sendRaster(std::span(data, static_cast<std::size_t>(length)), plane, leftTrimBytes, rightTrimBytes,
-                       binarizationType, whiteChannel != 0);
+  return sendRaster(encoder(h), data, length, plane, leftTrimBytes, rightTrimBytes, binarizationType,
+                    whiteChannel != 0);
 }
 
 int SVSendEndGraphicCmd(void* h) {
@@ -358,16 +293,7 @@ int SVSendDotNumCmd(void* h, const unsigned int* dots, const float* estimates, s
 int SVSendPreviewCmd(void* h, void* preview, unsigned int* size) {
   Encoder* e = encoder(h);
   if (!e) return kErrPreviewHandle;
-  int pngSize = 0;
-  unsigned char* png = nullptr;
-  // A preview that cannot be made is sent empty.
-  if (SVGetPreviewPNG(preview, &pngSize, &png) != 0 || pngSize < 0 || (!png && pngSize > 0)) {
-    std::free(png);
-    png = nullptr;
-    pngSize = 0;
-  }
-  std::unique_ptr<unsigned char, decltype(&std::free)> owned(png, &std::free);
-  return e->sendPreview(std::span<const std::uint8_t>(png, static_cast<std::size_t>(pngSize)), size);
+  return sendPreview(*e, isBadHandle(preview) ? nullptr : static_cast<const PagePreview*>(preview), size);
 }
 
 int SVSendTempFileData(void* h) {

@@ -13,6 +13,7 @@
 #include <span>
 #include <vector>
 
+#include "job_encoder.h"
 #include "line_buffers.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
@@ -37,7 +38,7 @@ int packBits(std::span<const std::uint8_t> in, std::span<std::uint8_t> out);
 class BandOutput {
  public:
   BandOutput(const _LAYER_INFO& layer, int planeBytes, int type, int compression, int ratio, int planeMask,
-             int dotSizeMask, void* send);
+             int dotSizeMask, Encoder* send);
   ~BandOutput();
   BandOutput(const BandOutput&) = delete;
   BandOutput& operator=(const BandOutput&) = delete;
@@ -68,7 +69,7 @@ class BandOutput {
   int compression_;
   int ratio_;
   int planeMask_;
-  void* send_;
+  Encoder* send_;  // the layer's encoder; null: every send gives the operation's handle code
   std::vector<Slot> sendSlots_;
   std::vector<Slot> countSlots_;
   std::array<std::uint8_t, 256> sizeMask_{};  // dot-size mask of a 2-bit byte

@@ -1,15 +1,15 @@
 // Explicit byte order at named offsets. Job data and the printer's wire are big-endian; the driver
 // data files are little-endian. Every access is bounds-checked by the span (debug builds) and by
 // the callers' own length checks.
-#ifndef VRN7_IMGLIB_BYTE_ORDER_H
-#define VRN7_IMGLIB_BYTE_ORDER_H
+#ifndef VRN7_BASE_BYTE_ORDER_H
+#define VRN7_BASE_BYTE_ORDER_H
 
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 
-namespace vrn7::img {
+namespace vrn7 {
 
 inline void putBe16(std::span<std::uint8_t> out, std::size_t off, std::uint16_t v) {
   out[off] = static_cast<std::uint8_t>(v >> 8);
@@ -52,6 +52,6 @@ inline std::uint32_t getNative32(std::span<const std::uint8_t> in, std::size_t o
     return getBe32(in, off);
 }
 
-}  // namespace vrn7::img
+}  // namespace vrn7
 
 #endif

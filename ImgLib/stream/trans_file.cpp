@@ -155,6 +155,13 @@ std::unique_ptr<Writer> openWriter(SendCallback send, void* user, int width, int
   return w;
 }
 
+int Writer::writeImage(const uint8_t* rgb, const _SV_IMAGE_INFO& info, int firstLine) {
+  if (info.width != width_) return kErrStripWidth;
+  if (info.lines < 0) return kErrStrip;
+  const size_t stride = (size_t(info.width) * 3 + 3) & ~size_t{3};
+  return writeStrip(rgb, stride, info.lines, firstLine);
+}
+
 class Reader {
  public:
   explicit Reader(datafile::File f, int width)
@@ -259,11 +266,7 @@ int CloseSVMakeTransFileParam(void* h) {
 
 int SVMakeTransFile(void* h, unsigned char* rgb, _SV_IMAGE_INFO info, int firstLine) {
   if (isBadHandle(h)) return kErrWriter;
-  auto* w = static_cast<Writer*>(h);
-  if (info.width != w->width()) return kErrStripWidth;
-  if (info.lines < 0) return kErrStrip;
-  const size_t stride = (size_t(info.width) * 3 + 3) & ~size_t{3};
-  return w->writeStrip(rgb, stride, info.lines, firstLine);
+  return static_cast<Writer*>(h)->writeImage(rgb, info, firstLine);
 }
 
 void* OpenSVApplyTransFileParam(char* path, signed char /*whiteOn: kept by the format, unused*/, int* err) {

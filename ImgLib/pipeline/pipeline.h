@@ -27,9 +27,12 @@ inline constexpr int kErrPipelineWidth = -24;
 inline constexpr int kErrPipelineOpen = -25;
 inline constexpr int kErrPipelineStrip = -26;     // strip wider than the page, or a bad shape
 inline constexpr int kErrPipelineNotEnded = -27;  // close without a page end: no footer written
+inline constexpr int kErrPipelineFailed = -28;    // a stage gave up unexpectedly (out of memory)
 
 // Widest page: a whole line in dots still fits a 16-bit offset field.
 inline constexpr int kMaxPageWidth = 0xFFF8;
+
+class BandOutput;
 
 class Pipeline {
  public:
@@ -48,20 +51,28 @@ class Pipeline {
                    int firstLine, signed char whiteSet, signed char noColourMatch);
   int EndPage(signed char whiteSet);
   int Close();
+  // Trans-file writer of a trans-mode-1 page: sends through this pipeline's send callback (a
+  // pipeline without header encoder gives a writer that never writes). Null with *err on failure.
+  std::unique_ptr<transfile::Writer> OpenTransWriter(int width, int resolution, int pageSize, int* err) const;
 
   const PageLayout& layout() const { return layout_; }
   int blocks() const { return blocks_; }
   void* user() const { return user_; }
   SV_SEND_CALLBACK callback() const { return callback_; }
   bool hasHeaderEncoder() const { return !encoders_.empty(); }
+  // The exported functions take a pipeline handle only when it carries this tag.
+  bool tagged() const { return tag_ == kTag; }
+  void untag() { tag_ = 0; }
 
  private:
   int Fail(int rc);
   int SendLine(signed char whiteSet);
-  void* BlockEncoder(int block) const { return encoders_[static_cast<std::size_t>(block + lead_)]; }
+  Encoder* BlockEncoder(int block) const { return encoders_[static_cast<std::size_t>(block + lead_)].get(); }
   int Footer(signed char whiteSet);
   void InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const;
 
+  static constexpr std::uint32_t kTag = 0x53564950u;
+  std::uint32_t tag_ = kTag;
   void* user_ = nullptr;
   SV_SEND_CALLBACK callback_ = nullptr;
   int width_ = 0;
@@ -73,8 +84,8 @@ class Pipeline {
   int lead_ = 0;  // 1 when encoder 0 carries only the job header (preview before the blocks)
   std::unique_ptr<BandMaker> bandMaker_;
   std::unique_ptr<PagePreview> preview_;
-  std::vector<void*> encoders_;
-  std::vector<void*> bandOutputs_;
+  std::vector<std::unique_ptr<Encoder>> encoders_;
+  std::vector<std::unique_ptr<BandOutput>> bandOutputs_;
   void* transReader_ = nullptr;
   unsigned int previewSize_ = 0;
   int failure_ = 0;  // the code that stopped the page; 0 while it runs

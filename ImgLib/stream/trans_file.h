@@ -59,6 +59,8 @@ class Writer {
   int writeHeader(int resolution, int pageSize);
   // Lines of rgbStride bytes, 3 bytes per pixel.
   int writeStrip(const uint8_t* rgb, size_t rgbStride, int lines, int firstLine);
+  // A strip as SVMakeTransFile takes it: the page's width, lines padded to 4 bytes.
+  int writeImage(const uint8_t* rgb, const _SV_IMAGE_INFO& info, int firstLine);
   int width() const { return width_; }
 
  private:

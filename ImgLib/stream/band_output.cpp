@@ -148,7 +148,7 @@ int packBits(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
 }
 
 BandOutput::BandOutput(const _LAYER_INFO& layer, int planeBytes, int type, int compression, int ratio, int planeMask,
-                       int dotSizeMask, void* send)
+                       int dotSizeMask, Encoder* send)
     : layer_(layer),
       planeBytes_(planeBytes),
       type_(type),
@@ -214,7 +214,7 @@ int BandOutput::deflateLine(std::span<const std::uint8_t> in) {
 int BandOutput::send(bool& lineNoSent, const std::uint8_t* plane, int len, int slot, int left, int right,
                      bool whiteSet) {
   if (!lineNoSent) {
-    const int rc = SVSendLineNoCmd(send_, lineNo_);
+    const int rc = sendLineNo(send_, lineNo_);
     lineNoSent = true;
     firstLineSent_ = std::min(firstLineSent_, lineNo_);
     lastLineSent_ = std::max(lastLineSent_, lineNo_);
@@ -224,7 +224,7 @@ int BandOutput::send(bool& lineNoSent, const std::uint8_t* plane, int len, int s
   const std::uint8_t* src = plane + left;
   const signed char ws = whiteSet ? 1 : 0;
   if (compression_ != COMPRESSION_TIFF && compression_ != COMPRESSION_ZLIB) {
-    return SVSendRasterCmd(send_, src, n, slot, left, right, type_, ws);
+    return sendRaster(send_, src, n, slot, left, right, type_, ws != 0);
   }
   const std::span<const std::uint8_t> raw(src, static_cast<std::size_t>(n));
   int packed = -1;
@@ -238,12 +238,12 @@ int BandOutput::send(bool& lineNoSent, const std::uint8_t* plane, int len, int s
   }
   const bool useCompressed = packed >= 0;
   if (useCompressed != compressionOn_) {
-    const int rc = SVSendCompressionCmd(send_, useCompressed ? compression_ : COMPRESSION_OFF);
+    const int rc = sendCompression(send_, useCompressed ? compression_ : COMPRESSION_OFF);
     if (rc < 0) return rc;
     compressionOn_ = useCompressed;
   }
-  if (useCompressed) return SVSendRasterCmd(send_, buffer_.data(), packed, slot, left, right, type_, ws);
-  return SVSendRasterCmd(send_, src, n, slot, left, right, type_, ws);
+  if (useCompressed) return sendRaster(send_, buffer_.data(), packed, slot, left, right, type_, ws != 0);
+  return sendRaster(send_, src, n, slot, left, right, type_, ws != 0);
 }
 
 void BandOutput::countDots(const _LINE_ORDERING_DATA& line) {
@@ -342,7 +342,8 @@ void* OpenSVSetNLineParam(_LAYER_INFO layer, int planeBytes, BINARIZATION_TYPE b
   }
   if (err) *err = vrn7::img::kOk;
   return std::make_unique<BandOutput>(layer, planeBytes, binarizationType, compressionType, compressionRatio, planeMask,
-                                      dotSizeMask, sendParam)
+                                      dotSizeMask,
+                                      vrn7::img::isBadHandle(sendParam) ? nullptr : static_cast<vrn7::img::Encoder*>(sendParam))
       .release();
 }
 

@@ -1,0 +1,43 @@
+// vrn7-testjobs OUTDIR: writes every test job as OUTDIR/<name>.svq7 (each written beside and
+// renamed when complete); the driver data set is written into the driver folder first.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "datagen.h"
+#include "paths.h"
+#include "page_job.h"
+#include "test_jobs.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: vrn7-testjobs OUTDIR\n");
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  const fs::path dir = argv[1];
+  std::string error;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!vrn7::datagen::writeAll(vrn7::img::driverFolder(), error)) {
+    std::fprintf(stderr, "vrn7-testjobs: driver data: %s\n", error.c_str());
+    return 1;
+  }
+  for (const auto& job : vrn7::testjobs::testJobs()) {
+    const auto bytes = vrn7::testjobs::makeTestJob(job, error);
+    const fs::path path = dir / (std::string(job.name) + ".svq7");
+    const fs::path part = dir / (std::string(job.name) + ".svq7.part");
+    if (bytes.empty() || !vrn7::pagejob::WriteFile(part.string(), bytes, error)) {
+      std::fprintf(stderr, "vrn7-testjobs: %s: %s\n", job.name, error.c_str());
+      fs::remove(part, ec);
+      return 1;
+    }
+    fs::rename(part, path, ec);
+    if (ec) {
+      std::fprintf(stderr, "vrn7-testjobs: %s: %s\n", path.c_str(), ec.message().c_str());
+      return 1;
+    }
+    std::printf("%s: %zu bytes\n", path.filename().c_str(), bytes.size());
+  }
+  return 0;
+}
