@@ -3,10 +3,6 @@
 #include "print_data.h"
 
 #include <cups/cups.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -193,30 +189,16 @@ int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, c
 
 std::string CopyToCacheFolder(const char* jobFile, bool insert, char autoDelete) {
   File in(std::fopen(jobFile, "rb"));
-  if (!in || !MakeCacheFolder()) return {};
-  CacheFile file;
-  if (!CreateCacheFile(kJobFileExtension, static_cast<int>(std::time(nullptr)), &file)) return {};
+  CacheJobFile copy;
+  if (!in || !MakeCacheFolder() || !copy.createNext(static_cast<int>(std::time(nullptr)))) return {};
   std::unique_ptr<JobCommandInserter> inserter;
   if (insert) inserter = std::make_unique<JobCommandInserter>(jobFile, autoDelete);
   bool readError = false;
   int rc = streamJob(in.get(), inserter.get(), [&](const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-      ssize_t w = ::write(file.fd, p, n);
-      if (w < 0 && errno == EINTR) continue;
-      if (w <= 0) return -1;
-      p += w;
-      n -= static_cast<std::size_t>(w);
-    }
-    return 0;
+    return std::fwrite(p, 1, n, copy.stream()) == n ? 0 : -1;
   }, &readError);
-  // Complete only what was written whole; the viewer takes a 0777 file as finished.
-  bool ok = rc == 0 && !readError && ::fsync(file.fd) == 0 && ::fchmod(file.fd, kJobFileCompleteMode) == 0;
-  if (::close(file.fd) != 0) ok = false;
-  if (!ok) {
-    ::unlink(file.path.c_str());
-    return {};
-  }
-  return file.path;
+  // Complete only what was written whole; a broken copy is removed.
+  return copy.finish(rc == 0 && !readError) ? copy.path() : std::string();
 }
 
 namespace {

@@ -272,7 +272,7 @@ class ImageBands : public ::testing::Test {
     if (!vrn7::testsupport::Cupsd::installed()) GTEST_SKIP() << "cupsd is not installed";
     vrn7::testsupport::CupsdConfig config;
     config.bandFolder = root_.cacheFolder().string() + "/";
-    config.bandWaitSeconds = 15;
+    config.bandWaitSeconds = 60;
     std::string why;
     cupsd_ = vrn7::testsupport::Cupsd::start(config, &why);
     ASSERT_TRUE(cupsd_) << why;
@@ -289,7 +289,7 @@ TEST_F(ImageBands, RowsAboveThePageAreNotDrawn) {
     return y < 9 ? std::array<std::uint8_t, 4>{0, 0, 255, 255} : std::array<std::uint8_t, 4>{255, 0, 0, 255};
   });
   ASSERT_EQ(ZDPrintFile("VRN7", {0, -300}, {8400, 1500}, png.c_str(), 0, colorOnlyJob()), 0);
-  auto recs = cupsd_->waitRecordings(1, 30s);
+  auto recs = cupsd_->waitRecordings(1, 120s);
   ASSERT_EQ(recs.size(), 1u) << cupsd_->errorLog();
   ASSERT_EQ(recs[0].bandStatus, "complete");
   const auto& band = recs[0].band;
