@@ -122,24 +122,24 @@ TEST_F(Extract, EveryFieldFromTheJob) {
   EXPECT_EQ(i.mask, 0x40 + 13);
   EXPECT_EQ(i.colorVolume, 0x40 + 8);
   EXPECT_EQ(i.time, 0x40 + 14);
-  EXPECT_EQ(i.whiteMax, 400);
+  EXPECT_EQ(+i.whiteMax, 400);
   EXPECT_EQ(i.noBlackInk, 1);
   EXPECT_EQ(i.transparent, 1);
-  EXPECT_EQ(i.transparentColor, 0x332211);
+  EXPECT_EQ(+i.transparentColor, 0x332211);
   EXPECT_EQ(i.tolerance, 0x40 + 20);
   EXPECT_EQ(i.minWhite, 0x40 + 29);
   EXPECT_EQ(i.choke, 0x40 + 21);
   EXPECT_EQ(i.saturation, 0x40 + 6);
   EXPECT_EQ(i.brightness, 0x40 + 28);
   EXPECT_EQ(i.contrast, 0x40 + 7);
-  EXPECT_EQ(i.balance[0], -2);
-  EXPECT_EQ(i.balance[1], 3);
-  EXPECT_EQ(i.balance[2], -128);
-  EXPECT_EQ(i.balance[3], 127);
+  EXPECT_EQ(+i.balance[0], -2);
+  EXPECT_EQ(+i.balance[1], 3);
+  EXPECT_EQ(+i.balance[2], -128);
+  EXPECT_EQ(+i.balance[3], 127);
   EXPECT_EQ(i.uniDirection, 1);
-  EXPECT_EQ(i.whiteInk, ref.inkCountW);
-  EXPECT_EQ(i.colorInk, ref.inkCountCMYK);
-  EXPECT_EQ(i.printCount, 1);
+  EXPECT_EQ(+i.whiteInk, ref.inkCountW);
+  EXPECT_EQ(+i.colorInk, ref.inkCountCMYK);
+  EXPECT_EQ(+i.printCount, 1);
   EXPECT_EQ(i.highResolution, ref.hr ? 1 : 0);
 }
 
