@@ -165,16 +165,25 @@ int GetPrintTime(int machine, int resolution, int inkSet, int highlight, int mul
   if (divide) highlight = 0;
   if (flag) machine = 0;
   const int res = resolution ? 1 : 0;
-  const int base = (multiplePass ? 2 : 1) * (res ? 4 : 2);
-  if (inkSet == kInkColorOnly || inkSet == kInkBlackOnly) return base;
+  if (inkSet == kInkColorOnly || inkSet == kInkBlackOnly) return PrintTimeOfEntry(0, res, inkSet, multiplePass, 0, 0);
   if (inkSet != kInkWhiteOnly && inkSet != kInkWhiteColor) return -1;
   if (machine < 0 || machine >= kMachineCount || highlight < 0 || highlight >= kHighlightCount) return -1;
-  const int t = kPrintTime[machine][res][highlight];
+  return PrintTimeOfEntry(kPrintTime[machine][res][highlight], res, inkSet, multiplePass, divide, pause);
+}
+
+namespace vrn7::printapi {
+
+int PrintTimeOfEntry(int t, int resolution, int inkSet, int multiplePass, int divide, int pause) {
+  const int base = (multiplePass ? 2 : 1) * (resolution ? 4 : 2);
+  if (inkSet == kInkColorOnly || inkSet == kInkBlackOnly) return base;
   if (inkSet == kInkWhiteOnly) return t * (divide ? 2 : 1);
+  if (inkSet != kInkWhiteColor) return -1;
   if (divide && pause) return base + 2 * t;
   if (divide || pause) return t + base;
   return std::max(t, base);
 }
+
+}  // namespace vrn7::printapi
 
 int GetWhiteness(int highlight, int flag) {
   using namespace vrn7::printapi;

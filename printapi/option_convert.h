@@ -22,6 +22,10 @@ constexpr int kCompressionRatio = 99;  // percent
 constexpr int kDefaultInkLimit = 180;
 constexpr int kFullInkVolume = 10;
 
+// The print-time rule once the table entry `t` for the job's resolution and highlight (highlight
+// 0 with divide) is known; the print settings panes apply it to a table of their own.
+int PrintTimeOfEntry(int t, int resolution, int inkSet, int multiplePass, int divide, int pause);
+
 _PRINT_INFO OptionToPrintInfo(const _VRN7_OPTION& option);
 _WHITEDATA_TYPE OptionToWhiteData(const _VRN7_OPTION& option);
 // fileOutput: the job ends in a job file (preview before the blocks) rather than at a printer.

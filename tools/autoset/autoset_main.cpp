@@ -1,4 +1,4 @@
-// vrn7-autoset [--ink 0..3] [--white-type 0..3] [--res 0..3] [--highlight 0..9] [--black-grid] [--fixed]
+// vrn7-autoset [--ink INK] [--white-type 0..3] [--res RES] [--highlight 0..9] [--black-grid] [--fixed]
 // Runs the automatic setting on a job with these settings and prints what it chose, one
 // key=value per line. A failed setting exits 1 with one line that says what the code means.
 #include <cstdio>
@@ -9,19 +9,25 @@
 #include "auto_setting.h"
 #include "cli_number.h"
 #include "driver_data_hint.h"
+#include "print_choices.h"
 #include "result_text.h"
+#include "tool_message.h"
 
 namespace {
 
-constexpr const char* kUsage =
-    "usage: vrn7-autoset [--ink 0..3] [--white-type 0..3] [--res 0..3] [--highlight 0..9] [--black-grid] [--fixed]\n"
-    "Prints the data files and ink limits the automatic setting chooses for a job.\n"
-    "  --ink         0 colour only, 1 white only, 2 white and colour, 3 black only (default 0)\n"
-    "  --white-type  white input 0 none, 1 WCMY, 2 WCMYK, 3 grey (default 2)\n"
-    "  --res         0 600 dpi, 1 600 dpi (second form), 2 300 dpi, 3 1200 dpi (default 0)\n"
-    "  --highlight   highlight level 0..9 (default 0; the ink limit falls by a tenth per level)\n"
-    "  --black-grid  the black grid is on\n"
-    "  --fixed       the fixed ink limit of the output option\n";
+std::string Usage() {
+  using namespace vrn7::cli;
+  return "usage: vrn7-autoset [--ink INK] [--white-type 0..3] [--res RES] [--highlight 0..9] [--black-grid] [--fixed]\n"
+         "Prints the data files and ink limits the automatic setting chooses for a job.\n"
+         "  --ink         " + choiceSummary(inkChoices()) + " (default colour)\n" +
+         choiceLines(inkChoices(), 16) +
+         "  --white-type  white input 0 none, 1 WCMY, 2 WCMYK, 3 grey (default 2)\n"
+         "  --res         " + choiceSummary(outputResolutionChoices()) + " (default 600)\n" +
+         choiceLines(outputResolutionChoices(), 16) +
+         "  --highlight   highlight level 0..9 (default 0; the ink limit falls by a tenth per level)\n"
+         "  --black-grid  the black grid is on\n"
+         "  --fixed       the fixed ink limit of the output option\n";
+}
 
 int Refuse(const std::string& why) {
   std::fprintf(stderr, "vrn7-autoset: %s; see vrn7-autoset --help\n", why.c_str());
@@ -47,15 +53,13 @@ int main(int argc, char** argv) {
   int ink = 0, whiteType = 2, res = 0, highlight = 0;
   bool blackGrid = false, fixed = false;
   const NumberOption options[] = {
-      {"--ink", 0, 3, &ink},
       {"--white-type", 0, 3, &whiteType},
-      {"--res", 0, 3, &res},
       {"--highlight", 0, 9, &highlight},
   };
   for (int i = 1; i < argc; ++i) {
     const std::string_view a = argv[i];
     if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
+      std::fputs(Usage().c_str(), stdout);
       return 0;
     }
     if (a == "--black-grid") {
@@ -64,6 +68,13 @@ int main(int argc, char** argv) {
     }
     if (a == "--fixed") {
       fixed = true;
+      continue;
+    }
+    if (a == "--ink" || a == "--res") {
+      if (i + 1 >= argc) return Refuse(std::string(a) + " needs a value");
+      const auto choices = a == "--ink" ? vrn7::cli::inkChoices() : vrn7::cli::outputResolutionChoices();
+      if (!vrn7::cli::choiceOption("vrn7-autoset", argv[i], argv[i + 1], choices, a == "--ink" ? ink : res)) return 2;
+      ++i;
       continue;
     }
     const NumberOption* o = nullptr;
@@ -86,7 +97,7 @@ int main(int argc, char** argv) {
   const int r = SVAutoSetting(&out);
   if (r != 0) {
     const std::string hint = vrn7::img::missingDriverData({vrn7::img::chooseAutoSettingFiles(out).autoSetting});
-    std::fprintf(stderr, "vrn7-autoset: %s%s%s\n", vrn7::ResultMessage(r).c_str(), hint.empty() ? "" : ": ", hint.c_str());
+    std::fprintf(stderr, "vrn7-autoset: %s\n", vrn7::cli::withHint(vrn7::ResultMessage(r), hint).c_str());
     return 1;
   }
   std::printf("result=%d\nlut=%s\ncalibration=%s\nimprove=%s\n", r, out.lutPath, out.calibrationPath, out.improvePath);

@@ -102,13 +102,13 @@ TEST_F(ToolFolder, AutosetChecksEveryNumberAndSaysWhatAFailedSettingMeans) {
       {"highlight far past its end", {"--highlight", "100000"}, 2, nullptr, "--highlight takes a whole number in 0..9", {}},
       {"highlight one past", {"--highlight", "10"}, 2, nullptr, "0..9, not \"10\"", {}},
       {"negative highlight", {"--highlight", "-1"}, 2, nullptr, "0..9, not \"-1\"", {}},
-      {"ink", {"--ink", "99"}, 2, nullptr, "--ink takes a whole number in 0..3", {}},
-      {"resolution", {"--res", "99"}, 2, nullptr, "--res takes a whole number in 0..3", {}},
+      {"ink", {"--ink", "99"}, 2, nullptr, "--ink takes colour|white|white-colour|black or 0..3", {}},
+      {"resolution", {"--res", "99"}, 2, nullptr, "--res takes 600|300|1200 or 0..3", {}},
       {"white type", {"--white-type", "4"}, 2, nullptr, "--white-type takes a whole number in 0..3", {}},
       {"not a number", {"--ink", "two"}, 2, nullptr, "not \"two\"", {}},
       {"missing value", {"--res"}, 2, nullptr, "--res needs a value", {}},
       {"unknown option", {"--frobnicate"}, 2, nullptr, "unknown option --frobnicate", {}},
-      {"no driver data", {}, 1, nullptr, "cannot read its data files; check the driver data folder (code -522).", {}},
+      {"no driver data", {}, 1, nullptr, "cannot read its data files; check the driver data folder (code -522); driver data missing:", {}},
   };
   for (const Case& c : cases) Check(VRN7_AUTOSET_PROGRAM, c, RunTool(work_, VRN7_AUTOSET_PROGRAM, c.args));
 

@@ -115,7 +115,7 @@ TEST(PrintJobTool, NumberOptionsAndOffsets) {
                {"resolution 2", with({"--resolution", "2"}), 2, "--resolution"},
                {"page 256 wraps no more", {"--page", "256", png, "out.svq7"}, 2, "--page"},
                {"copies negative", with({"--copies", "-1"}), 2, "--copies"},
-               {"copies refused by the option check", with({"--copies", "1000"}), 1, "option check"},
+               {"copies refused by the option check", with({"--copies", "1000"}), 1, "copies must be 1 to 999"},
                {"x at the int minimum", with({"--x", "-2147483648"}), 2, "--x"},
                {"x past the page", with({"--x", "8401"}), 2, "--x"},
                {"y beyond int", with({"--y", "99999999999"}), 2, "--y"},

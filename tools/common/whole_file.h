@@ -1,54 +1,40 @@
 // What the tools that write one output file share: the command line "TOOL OUT" with --help, and
-// a file that appears whole under its name or not at all (written beside it under a temporary
-// name, renamed at the end), so that a failure or a signal leaves no partial file behind.
+// a file that appears whole under its name or not at all (see pending_file.h), so that a failure
+// or a signal leaves no partial file behind.
 #pragma once
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "pending_file.h"
+
 namespace vrn7::tools {
 
 // False with `why` set to one line; nothing is left behind then.
 inline bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    why = "cannot write " + path + ": it is a folder";
-    return false;
-  }
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    why = "cannot write " + path + ": " + std::strerror(errno);
-    return false;
-  }
-  // mkstemp makes the file private; give it the mode a plain create would.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  int err = ::fchmod(fd, 0666 & ~mask) == 0 ? 0 : errno;
+  cli::PendingFile file;
+  if (!file.create(path, why)) return false;
+  const int fd = ::open(file.tempPath().c_str(), O_WRONLY | O_CLOEXEC);
+  int err = fd < 0 ? errno : 0;
   for (size_t done = 0; err == 0 && done < bytes.size();) {
     const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno != EINTR) err = errno;
     if (n > 0) done += static_cast<size_t>(n);
   }
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && ::rename(temp.c_str(), path.c_str()) != 0) err = errno;
+  if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
-    ::unlink(temp.c_str());
     why = "cannot write " + path + ": " + std::strerror(err);
     return false;
   }
-  return true;
+  return file.commit(why);
 }
-
 // The command line "TOOL OUT": the path, or the exit status to end with (--help: the usage on
 // standard output and 0; anything else but one path: one line on standard error and 2).
 inline std::optional<int> OutputPathArgument(int argc, char** argv, const char* tool, const char* usage,

@@ -2,7 +2,7 @@
 // halftoning and choke) through the pipeline, at 600 dpi and at 1200 dpi, each in a process of
 // its own. Prints seconds per page, Mpixel/s, peak memory and the SHA-256 of the stream; the
 // stream itself is hashed, never kept.
-//   pipeline_page_bench [--res 600|1200] [--ink colour|white-colour] [--lines N]
+//   pipeline_page_bench [--res 600|1200] [--ink colour|white-colour|...] [--lines N] (as vrn7-page)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +19,7 @@
 #include "datagen.h"
 #include "environ.h"
 #include "page_job.h"
+#include "print_choices.h"
 #include "paths.h"
 
 namespace {
@@ -125,8 +126,12 @@ int main(int argc, char** argv) {
   int res = -1;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string k = argv[i];
-    if (k == "--res") res = std::strcmp(argv[i + 1], "1200") == 0 ? 1 : 0;
-    if (k == "--ink") js.inkSet = std::strcmp(argv[i + 1], "colour") == 0 ? 0 : 2;
+    if (k == "--res" && !vrn7::cli::choiceOption("pipeline_page_bench", "--res", argv[i + 1],
+                                                 vrn7::cli::optionResolutionChoices(), res))
+      return 2;
+    if (k == "--ink" &&
+        !vrn7::cli::choiceOption("pipeline_page_bench", "--ink", argv[i + 1], vrn7::cli::inkChoices(), js.inkSet))
+      return 2;
     if (k == "--lines" && !vrn7::cli::NumberOption("pipeline_page_bench", "--lines", argv[i + 1], 0, INT_MAX, lines))
       return 2;
   }

@@ -8,6 +8,7 @@
 #include "byte_order.h"
 #include "option.h"
 #include "option_check.h"
+#include "result_text.h"
 
 namespace vrn7::pagejob {
 
@@ -54,7 +55,7 @@ bool MakeRecords(const JobSettings& s, printapi::JobRecords& records, std::strin
   // Every setup-mode bit: 600 dpi colour-only jobs are allowed.
   const int rc = check ? printapi::CheckOption(o, ~0) : 0;
   if (rc != 0) {
-    error = "job options refused: " + std::to_string(rc);
+    error = "the job options were refused: " + ResultMessage(rc);
     return false;
   }
   records = printapi::prepareJob(o, s.fileOutput);

@@ -1,21 +1,64 @@
 // vrn7-page: turns an image into a job file ("svq7") and its preview PNG, and prints the
 // layout, block sizes and dot counts it wrote.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "auto_setting.h"
 #include "cli_number.h"
 #include "driver_data_hint.h"
 #include "page_job.h"
+#include "pending_file.h"
+#include "print_choices.h"
+#include "result_text.h"
+#include "tool_message.h"
+#include "whole_file.h"
 
 namespace {
 
 constexpr const char* kTool = "vrn7-page";
 
 void Usage() {
-  std::fprintf(stderr,
-               "usage: vrn7-page [--ink colour|white|white-colour|black] [--res 600|1200]\n"
-               "                 [--page 0..4] [--scale N] [--choke N] IN.png OUT.svq7 PREVIEW.png\n");
+  using namespace vrn7::cli;
+  const std::string text =
+      "usage: vrn7-page [--ink INK] [--res RES] [--page 0..4] [--scale 1..16] [--choke 0..255]\n"
+      "                 IN.png OUT.svq7 PREVIEW.png\n"
+      "Puts the image in the middle of the platen, runs it through the imaging pipeline into a job\n"
+      "file and writes the job's preview; prints the layout, dots and ink it wrote.\n"
+      "  --ink    " + choiceSummary(inkChoices()) + " (default white-colour)\n" +
+      choiceLines(inkChoices(), 11) +
+      "  --res    " + choiceSummary(optionResolutionChoices()) + " (default 1200)\n" +
+      choiceLines(optionResolutionChoices(), 11) +
+      "  --page   platen 0 16x21, 1 16x18, 2 14x16, 3 10x12, 4 7x8 inches (default 1)\n"
+      "  --scale  each image pixel as N x N page pixels (default 1)\n"
+      "  --choke  white choke in 600-dpi pixels (default 3; the option check allows 0..10)\n"
+      "Both files appear only when the job is complete.\n";
+  std::fputs(text.c_str(), stdout);
+}
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "%s: %s; see %s --help\n", kTool, why.c_str(), kTool);
+  return 2;
+}
+
+int Fail(const std::string& why) {
+  std::fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+  return 1;
+}
+
+// The code's sentence, and the missing driver-data file when that is the cause.
+std::string Explain(int code, const _OUTPUT_INFO& out) {
+  const vrn7::img::AutoSettingFiles f = vrn7::img::chooseAutoSettingFiles(out);
+  return vrn7::cli::withHint(vrn7::ResultMessage(code),
+                             vrn7::img::missingDriverData({f.autoSetting, f.lut, f.calibration, f.improve}));
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 const char* InkName(int ink) {
@@ -29,37 +72,40 @@ int main(int argc, char** argv) {
   using namespace vrn7::pagejob;
   JobSettings js;
   int scale = 1;
-  int arg = 1;
-  for (; arg + 1 < argc && std::strncmp(argv[arg], "--", 2) == 0; arg += 2) {
-    const std::string k = argv[arg];
-    const std::string v = argv[arg + 1];
-    if (k == "--ink") {
-      js.inkSet = v == "colour" ? 0 : v == "white" ? 1 : v == "white-colour" ? 2 : v == "black" ? 3 : -1;
-    } else if (k == "--res") {
-      js.resolution = v == "1200" ? 1 : v == "600" ? 0 : -1;
-    } else if (k == "--page") {
-      if (!NumberOption(kTool, "--page", v.c_str(), 0, 4, js.pageSize)) return 2;
-    } else if (k == "--scale") {
-      if (!NumberOption(kTool, "--scale", v.c_str(), 1, 16, scale)) return 2;
-    } else if (k == "--choke") {
-      // The option check judges the value; here it only has to fit the option's byte.
-      if (!NumberOption(kTool, "--choke", v.c_str(), 0, 255, js.choke)) return 2;
-    } else {
-      js.inkSet = -1;
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    const std::string k = argv[i];
+    if (k == "--help" || k == "-h") {
+      Usage();
+      return 0;
     }
+    if (k.size() < 2 || k[0] != '-') {
+      files.push_back(k);
+      continue;
+    }
+    if (k != "--ink" && k != "--res" && k != "--page" && k != "--scale" && k != "--choke")
+      return Refuse("unknown option " + k);
+    if (i + 1 >= argc) return Refuse(k + " needs a value");
+    const char* v = argv[++i];
+    bool ok = true;
+    if (k == "--ink") ok = vrn7::cli::choiceOption(kTool, "--ink", v, vrn7::cli::inkChoices(), js.inkSet);
+    if (k == "--res")
+      ok = vrn7::cli::choiceOption(kTool, "--res", v, vrn7::cli::optionResolutionChoices(), js.resolution);
+    if (k == "--page") ok = NumberOption(kTool, "--page", v, 0, 4, js.pageSize);
+    if (k == "--scale") ok = NumberOption(kTool, "--scale", v, 1, 16, scale);
+    // The option check judges the value; here it only has to fit the option's byte.
+    if (k == "--choke") ok = NumberOption(kTool, "--choke", v, 0, 255, js.choke);
+    if (!ok) return 2;
   }
-  if (argc - arg != 3 || js.inkSet < 0 || js.resolution < 0 || scale < 1 || scale > 16) {
-    Usage();
-    return 2;
-  }
-  const std::string inPath = argv[arg], jobPath = argv[arg + 1], previewPath = argv[arg + 2];
+  if (files.size() != 3) return Refuse("needs IN.png OUT.svq7 PREVIEW.png, got " + std::to_string(files.size()) + " file(s)");
+  const std::string inPath = files[0], jobPath = files[1], previewPath = files[2];
+  if (jobPath == previewPath || jobPath == inPath || previewPath == inPath)
+    return Refuse("IN.png, OUT.svq7 and PREVIEW.png must be three different files");
+  if (IsFolder(previewPath)) return Fail("cannot write " + previewPath + ": it is a folder");
   std::string error;
   Image img;
   vrn7::printapi::JobRecords records;
-  if (!ReadPng(inPath, img, error) || !MakeRecords(js, records, error)) {
-    std::fprintf(stderr, "vrn7-page: %s\n", error.c_str());
-    return 1;
-  }
+  if (!ReadPng(inPath, img, error) || !MakeRecords(js, records, error)) return Fail(error);
   const int pw = records.pageWidth, ph = records.pageHeight;
   const int iw = img.width * scale, ih = img.height * scale;
   const int x0 = std::max(0, (pw - iw) / 2), y0 = std::max(0, (ph - ih) / 2);
@@ -73,25 +119,23 @@ int main(int argc, char** argv) {
     return line.data();
   };
 
-  std::FILE* f = std::fopen(jobPath.c_str(), "wb");
-  if (f == nullptr) {
-    std::fprintf(stderr, "vrn7-page: %s: %s\n", jobPath.c_str(), std::strerror(errno));
-    return 1;
-  }
+  vrn7::cli::PendingFile job;
+  if (!job.create(jobPath, error)) return Fail(error);
+  std::FILE* f = std::fopen(job.tempPath().c_str(), "wb");
+  if (f == nullptr) return Fail("cannot write " + jobPath + ": " + std::strerror(errno));
   JobSink sink(f);
   sink.KeepCopy();
   const PageRun run = RunPage(records, ph, sink, lines, 64);
   const bool closed = std::fclose(f) == 0;
-  if (run.result < 0 || !closed) {
-    const std::string hint = vrn7::img::missingDriverData();
-    std::fprintf(stderr, "vrn7-page: pipeline failed with %d%s%s\n", run.result, hint.empty() ? "" : ": ", hint.c_str());
-    std::remove(jobPath.c_str());
-    return 1;
-  }
+  if (run.result < 0) return Fail("the page failed: " + Explain(run.result, records.output));
+  if (!closed) return Fail("cannot write " + jobPath + ": " + std::strerror(errno));
   StreamSummary s;
-  if (!Summarise(sink.copy(), s, error) || !WriteFile(previewPath, s.preview, error)) {
-    std::fprintf(stderr, "vrn7-page: %s\n", error.c_str());
-    return 1;
+  if (!Summarise(sink.copy(), s, error)) return Fail(jobPath + ": " + error);
+  const std::string previewBytes(s.preview.begin(), s.preview.end());
+  if (!vrn7::tools::WriteWholeFile(previewPath, previewBytes, error)) return Fail(error);
+  if (!job.commit(error)) {
+    std::remove(previewPath.c_str());
+    return Fail(error);
   }
   std::printf("job: %s, platen %s at %d dpi, page %d x %d, image %d x %d at (%d, %d)\n",
               InkName(js.inkSet), records.print.platenName, js.resolution ? 1200 : 600, pw, ph, iw, ih, x0,

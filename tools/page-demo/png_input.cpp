@@ -2,6 +2,7 @@
 #include "png_input.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 
@@ -10,10 +11,17 @@
 namespace vrn7::pagejob {
 
 bool ReadPng(const std::string& path, Image& img, std::string& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    error = path + ": it is a folder, not a PNG file";
+    return false;
+  }
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&png, path.c_str())) {
-    error = path + ": " + png.message;
+    // The reader's own words for a file that is no PNG are terse.
+    const std::string why = png.message;
+    error = path + ": " + (why.find("Not a PNG") != std::string::npos ? "it is not a PNG file" : why);
     return false;
   }
   png.format = PNG_FORMAT_RGBA;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,8 +11,12 @@
 #include "cli_number.h"
 #include "driver_data_hint.h"
 #include "option_check.h"
+#include "pending_file.h"
 #include "png_input.h"
+#include "print_choices.h"
 #include "print_job.h"
+#include "result_text.h"
+#include "tool_message.h"
 
 namespace {
 
@@ -19,12 +24,33 @@ constexpr const char* kTool = "vrn7-print-job";
 constexpr int kStripRows = 600;  // the band height the filter uses too
 constexpr int kPlatenHundredths[5][2] = {{1600, 2100}, {1600, 1800}, {1400, 1600}, {1000, 1200}, {700, 800}};
 
-int usage() {
-  std::fprintf(stderr,
-               "usage: vrn7-print-job [--ink 0-3] [--resolution 0|1] [--page 0-4] [--copies N] [--x PX] [--y PX]\n"
-               "                      [--queue NAME] IMAGE.png [OUTPUT.svq7]\n"
-               "  without OUTPUT the job goes to --queue (a name with FileOutput: the viewer's cache folder)\n");
+void Usage() {
+  using namespace vrn7::cli;
+  const std::string text =
+      "usage: vrn7-print-job [--ink INK] [--res RES] [--page 0..4] [--copies N] [--x PX] [--y PX]\n"
+      "                      [--queue NAME] IMAGE.png [OUTPUT.svq7]\n"
+      "Prints the image through the print interface, its top left corner at (--x, --y) page pixels.\n"
+      "Without OUTPUT the job goes to --queue (a queue with FileOutput: the viewer's cache folder);\n"
+      "OUTPUT appears only when the job is complete.\n"
+      "  --ink     " + choiceSummary(inkChoices()) + " (default white-colour)\n" +
+      choiceLines(inkChoices(), 12) +
+      "  --res     " + choiceSummary(optionResolutionChoices()) + " (default 1200; --resolution too)\n" +
+      choiceLines(optionResolutionChoices(), 12) +
+      "  --page    platen 0 16x21, 1 16x18, 2 14x16, 3 10x12, 4 7x8 inches (default 4)\n"
+      "  --copies  1..999 (default 1)\n";
+  std::fputs(text.c_str(), stdout);
+}
+
+int Refuse(const std::string& why) {
+  std::fprintf(stderr, "%s: %s; see %s --help\n", kTool, why.c_str(), kTool);
   return 2;
+}
+
+// What failed, the code's sentence, and the missing driver-data file when that is the cause.
+int Fail(const char* what, int code) {
+  const std::string s = vrn7::cli::withHint(vrn7::ResultMessage(code), vrn7::img::missingDriverData());
+  std::fprintf(stderr, "%s: %s: %s\n", kTool, what, s.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -47,28 +73,39 @@ int main(int argc, char** argv) {
   std::vector<const char*> files;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-    if (a == "--ink" || a == "--resolution" || a == "--page" || a == "--copies" || a == "--x" || a == "--y" ||
-        a == "--queue") {
-      const char* v = value();
-      if (!v) return usage();
-      bool ok = true;
-      if (a == "--queue") queue = v;
-      if (a == "--ink") ok = NumberOption(kTool, "--ink", v, 0, 3, o.inkSet);
-      if (a == "--resolution") ok = NumberOption(kTool, "--resolution", v, 0, 1, o.resolution);
-      if (a == "--page") ok = NumberOption(kTool, "--page", v, 0, 4, o.pageSize);
-      // The option check judges the copies; the offsets are checked once the page size is known.
-      if (a == "--copies") ok = NumberOption(kTool, "--copies", v, 0, INT_MAX, o.copies);
-      if (a == "--x") ok = NumberOption(kTool, "--x", v, INT_MIN, INT_MAX, x);
-      if (a == "--y") ok = NumberOption(kTool, "--y", v, INT_MIN, INT_MAX, y);
-      if (!ok) return 2;
-    } else if (a.starts_with("--")) {
-      return usage();
-    } else {
-      files.push_back(argv[i]);
+    if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
     }
+    if (a.size() < 2 || a[0] != '-') {
+      files.push_back(argv[i]);
+      continue;
+    }
+    const char* typed = argv[i];
+    if (a == "--resolution") a = "--res";
+    if (a != "--ink" && a != "--res" && a != "--page" && a != "--copies" && a != "--x" && a != "--y" &&
+        a != "--queue")
+      return Refuse("unknown option " + a);
+    if (i + 1 >= argc) return Refuse(a + " needs a value");
+    const char* v = argv[++i];
+    bool ok = true;
+    if (a == "--queue") queue = v;
+    int choice = 0;
+    if (a == "--ink" && (ok = vrn7::cli::choiceOption(kTool, typed, v, vrn7::cli::inkChoices(), choice)))
+      o.inkSet = static_cast<std::uint8_t>(choice);
+    if (a == "--res" &&
+        (ok = vrn7::cli::choiceOption(kTool, typed, v, vrn7::cli::optionResolutionChoices(), choice)))
+      o.resolution = static_cast<std::uint8_t>(choice);
+    if (a == "--page") ok = NumberOption(kTool, "--page", v, 0, 4, o.pageSize);
+    // The option check judges the copies; the offsets are checked once the page size is known.
+    if (a == "--copies") ok = NumberOption(kTool, "--copies", v, 0, INT_MAX, o.copies);
+    if (a == "--x") ok = NumberOption(kTool, "--x", v, INT_MIN, INT_MAX, x);
+    if (a == "--y") ok = NumberOption(kTool, "--y", v, INT_MIN, INT_MAX, y);
+    if (!ok) return 2;
   }
-  if (files.empty() || files.size() > 2 || (files.size() == 1 && queue.empty())) return usage();
+  if (files.empty()) return Refuse("no image given");
+  if (files.size() > 2) return Refuse("one image and at most one output file");
+  if (files.size() == 1 && queue.empty()) return Refuse("give an output file or --queue");
   const int scale = o.resolution ? 12 : 6;
   const int pageWidth = kPlatenHundredths[o.pageSize][0] * scale;
   const int pageHeight = kPlatenHundredths[o.pageSize][1] * scale;
@@ -82,25 +119,29 @@ int main(int argc, char** argv) {
   vrn7::pagejob::Image img;
   std::string error;
   if (!vrn7::pagejob::ReadPng(files[0], img, error)) {
-    std::fprintf(stderr, "vrn7-print-job: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
     return 1;
   }
   const char* base = std::strrchr(files[0], '/');
   vrn7::printapi::SetFieldText(o.jobName, base ? base + 1 : files[0]);
-  if (files.size() == 2) vrn7::printapi::SetFieldText(o.outputPath, files[1]);
-
-  if (int rc = ZDCheckOption(0, o); rc < 0) {
-    std::fprintf(stderr, "vrn7-print-job: option check failed: %d\n", rc);
-    return 1;
+  // The check sees the name the user gave (a folder is refused there); the job is written under a
+  // temporary name beside it.
+  if (files.size() == 2) {
+    if (std::strlen(files[1]) + 7 >= sizeof o.outputPath)
+      return Refuse("the output file name is longer than " + std::to_string(sizeof o.outputPath - 8) + " bytes");
+    vrn7::printapi::SetFieldText(o.outputPath, files[1]);
+  }
+  if (int rc = ZDCheckOption(0, o); rc < 0) return Fail("the job options were refused", rc);
+  vrn7::cli::PendingFile output;
+  if (files.size() == 2) {
+    if (!output.create(files[1], error)) {
+      std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
+      return 1;
+    }
+    vrn7::printapi::SetFieldText(o.outputPath, output.tempPath());
   }
   void* job = nullptr;
-  if (int rc = ZDOpenPrinter(&job, queue.c_str(), o); rc < 0) {
-    const std::string hint = vrn7::img::missingDriverData();
-    std::fprintf(stderr, "vrn7-print-job: open failed: %d%s%s\n", rc, hint.empty() ? "" : ": ", hint.c_str());
-    // A failed open may have created the job file already.
-    if (files.size() == 2) std::remove(files[1]);
-    return 1;
-  }
+  if (int rc = ZDOpenPrinter(&job, queue.c_str(), o); rc < 0) return Fail("the job could not be opened", rc);
   // Only the image's rows are sent: the library feeds the rows above it as empty lines.
   std::vector<unsigned char> strip;
   int rc = 0;
@@ -116,12 +157,11 @@ int main(int argc, char** argv) {
     }
     rc = ZDProcessImage_RGBA(job, {pageWidth, rows}, strip.data(), y + top, 1);
   }
-  int closeRc = ZDClosePrinter(job);
-  if (rc < 0 || closeRc < 0) {
-    const std::string hint = vrn7::img::missingDriverData();
-    std::fprintf(stderr, "vrn7-print-job: %s failed: %d%s%s\n", rc < 0 ? "process" : "close", rc < 0 ? rc : closeRc,
-                 hint.empty() ? "" : ": ", hint.c_str());
-    if (files.size() == 2) std::remove(files[1]);
+  const int closeRc = ZDClosePrinter(job);
+  if (rc < 0) return Fail("the image could not be printed", rc);
+  if (closeRc < 0) return Fail("the job could not be completed", closeRc);
+  if (files.size() == 2 && !output.commit(error)) {
+    std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
     return 1;
   }
   std::printf("%s: %dx%d image at %d,%d on a %dx%d page -> %s\n", files[0], img.width, img.height, x, y, pageWidth,

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "cupsd.h"
+#include "sample_pdf.h"
 #include "filter_fixture.h"
 #include "job_stream.h"
 #include "stream_checker.h"
@@ -30,43 +31,9 @@ namespace vrn7::filter::testing {
 
 using namespace std::chrono_literals;
 
-// Runs a command line through the shell; its output and exit status.
-inline std::pair<int, std::string> Shell(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return {-1, "popen failed"};
-  char buf[512];
-  while (std::fgets(buf, sizeof buf, p)) out += buf;
-  int status = ::pclose(p);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
-
-// A one-page PDF: a blue square in a red frame on a 7x8-inch page.
-inline std::string SmallPdf() {
-  const std::string content = "1 0 0 rg 36 36 432 504 re f 0 0 1 rg 108 108 288 288 re f\n";
-  std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 504 576] /Contents 4 0 R >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
-  };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
+// A shell run and a small PDF, as every print-server test has them.
+inline std::pair<int, std::string> Shell(const std::string& cmd) { return vrn7::testsupport::RunShell(cmd); }
+using vrn7::testsupport::SmallPdf;
 
 inline std::uint16_t Copies(const vrn7::test::StreamInfo& info) {
   auto c = info.find(img::SVCMD_PRINTNUM);

@@ -1,0 +1,132 @@
+// Ink pane: which rows an ink set uses, the highlight clamp without divide, material black
+// resetting the mask, and the whiteness and print-time read-outs.
+#include <cstdio>
+
+#include "option.h"
+#include "option_convert.h"
+#include "pane_options.h"
+#include "panes.h"
+#include "value_text.h"
+
+namespace vrn7::pde {
+namespace {
+
+const std::vector<KeyControls> kKeys = {
+    {"SvVolumeInk", "sliderInkVolume", "labelInkVolume", "textInkVolume"},
+    {"SvDoublePrint", "sliderDoublePrint", "labelDoublePrint", "textDoublePrint"},
+    {"SvHighlight", "sliderHighlight", "labelHighlight", "textHighlight"},
+    {"SvMask", "sliderMask", "labelMask", "textMask"},
+    {"SvPrintTime", "textPrintTime", "labelPrintTime", "textPrintTime"},
+    {"SvWhiteness", "textWhiteness", "labelWhiteness", "textWhiteness"},
+    {"SvDivide", "checkDivide", "", ""},
+    {"SvDivideSpan", "sliderDivide", "labelDivide", "textDivide"},
+    {"SvPause", "checkPause", "", ""},
+    {"SvPauseSpan", "sliderPause", "labelPause", "textPause"},
+    {"SvMaterialBlack", "checkMaterialBlack", "", ""},
+    {"SvMultiplePass", "checkMultiplePass", "", ""},
+};
+
+constexpr int kHighlightCount = 14;
+constexpr int kHighlightWithoutDivide = 9;
+constexpr const char* kMaskAfterMaterialBlack = "3";
+
+// The pane's print-time table for "VRN746", [resolution 0 600 dpi, 1 1200 dpi][highlight].
+constexpr int kPrintTime[2][kHighlightCount] = {
+    {2, 2, 2, 2, 2, 4, 4, 4, 4, 4, 6, 6, 6, 6},
+    {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
+};
+constexpr std::string_view kResolutionIndex[] = {"600dpi", "1200dpi"};
+constexpr const char* kNoReadOut = "-";
+
+}  // namespace
+
+InkSetting::InkSetting(PaneHost& host, const Strings& strings) : PaneBase("VRN7InkSetting", host, strings, kKeys) {}
+
+int InkSetting::getWhiteness(int highlight) { return GetWhiteness(highlight, 0); }
+
+int InkSetting::getPrintTime(int machine, int resolution, int ink, int highlight, bool multiple, bool divide,
+                             bool pause) {
+  if (resolution < 0 || resolution > 1) return -1;
+  int entry = 0;
+  if (ink == printapi::kInkWhiteOnly || ink == printapi::kInkWhiteColor) {
+    const int h = divide ? 0 : highlight;
+    if (machine != 0 || h < 0 || h >= kHighlightCount) return -1;
+    entry = kPrintTime[resolution][h];
+  }
+  return printapi::PrintTimeOfEntry(entry, resolution, ink, multiple, divide, pause);
+}
+
+std::string InkSetting::printTimeText(int t) {
+  if (t < 0) return kNoReadOut;
+  char buf[32];
+  const double x = t * 0.25;
+  if (t % 2) std::snprintf(buf, sizeof buf, "x %4.2f", x);
+  else if (t % 4) std::snprintf(buf, sizeof buf, "x %3.1f", x);
+  else std::snprintf(buf, sizeof buf, "x %1.0f", x);
+  return buf;
+}
+
+void InkSetting::initializeControls() {
+  PaneBase::initializeControls();
+  ctl("checkMaterialBlack").title += strings_.text("BLACKONLY");
+}
+
+void InkSetting::valueChanged(const std::string& control, const std::string& value) {
+  std::string v = value;
+  if (control == "checkMaterialBlack") show("SvMask", kMaskAfterMaterialBlack);
+  const bool divide = IsTrueText(control == "checkDivide" ? v : this->value("SvDivide"));
+  const long highlight = IntegerOfText(control == "sliderHighlight" ? v : this->value("SvHighlight"));
+  if (!divide && highlight > kHighlightWithoutDivide) {
+    const std::string clamped = std::to_string(kHighlightWithoutDivide);
+    show("SvHighlight", clamped);
+    if (control == "sliderHighlight") v = clamped;
+  }
+  PaneBase::valueChanged(control, v);
+}
+
+void InkSetting::constrainControls() {
+  const int machine = ChoiceIndex(choices::kMachine, getSetting("SvMachineMode"));
+  const int ink = ChoiceIndex(choices::kInk, getSetting("SvInk"));
+  const int resolution = ChoiceIndex(kResolutionIndex, getSetting("SvResolution"));
+  const bool whiteOnly = ink == printapi::kInkWhiteOnly, whiteColor = ink == printapi::kInkWhiteColor;
+  const bool white = whiteOnly || whiteColor;
+  const int highlight = static_cast<int>(IntegerOfText(value("SvHighlight")));
+  const bool multiple = IsTrueText(value("SvMultiplePass"));
+  const bool divide = IsTrueText(value("SvDivide"));
+  const bool pause = IsTrueText(value("SvPause"));
+
+  for (const char* k : {"SvVolumeInk", "SvDoublePrint"}) showRow(k, !white);
+  for (const char* k : {"SvHighlight", "SvMask", "SvPrintTime", "SvWhiteness", "SvDivide", "SvDivideSpan"})
+    showRow(k, white);
+  for (const char* k : {"SvPause", "SvPauseSpan", "SvMaterialBlack"}) showRow(k, whiteColor);
+  showRow("SvMultiplePass", !whiteOnly);
+  enableRow("SvDivideSpan", divide);
+  enableRow("SvPauseSpan", pause);
+
+  const int whiteness = getWhiteness(highlight);
+  if (whiteness < 0) {
+    show("SvWhiteness", kNoReadOut);
+  } else {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d %%", whiteness);
+    show("SvWhiteness", buf);
+  }
+  show("SvPrintTime", printTimeText(getPrintTime(machine, resolution, ink, highlight, multiple, divide, pause)));
+}
+
+Summary InkSetting::summaryInfo() {
+  Summary s = PaneBase::summaryInfo();
+  const std::string ink = getSetting("SvInk");
+  std::vector<const char*> gone;
+  if (ink == "WhiteOnly")
+    gone = {"SvVolumeInk", "SvDoublePrint", "SvPause", "SvPauseSpan", "SvMaterialBlack", "SvMultiplePass"};
+  else if (ink == "WhiteColor")
+    gone = {"SvVolumeInk", "SvDoublePrint"};
+  else
+    gone = {"SvHighlight", "SvMask",      "SvPrintTime", "SvWhiteness",    "SvDivide",
+            "SvDivideSpan", "SvPause",    "SvPauseSpan", "SvMaterialBlack"};
+  for (const char* k : gone) s.remove(optionTitle(k));
+  return s;
+}
+
+}  // namespace vrn7::pde

@@ -1,0 +1,82 @@
+// Main pane: white ink sets print only at 1200 dpi; 600 dpi exists only when the driver settings
+// allow it, and comes back when a colour-only set is chosen again after a white one.
+#include "settings_plist.h"
+#include "option.h"
+#include "pane_options.h"
+#include "panes.h"
+#include "value_text.h"
+
+namespace vrn7::pde {
+namespace {
+
+const std::vector<KeyControls> kKeys = {
+    {"SvMachineMode", "popupMachineMode", "labelMachineMode", ""},
+    {"SvInk", "popupInk", "labelInk", ""},
+    {"SvEcoMode", "matrixEcoMode", "labelEcoMode", ""},
+    {"SvResolution", "matrixResolution", "labelResolution", ""},
+};
+constexpr const char* kCell600 = "matrixResolution_1";
+
+}  // namespace
+
+MainSetting::MainSetting(PaneHost& host, const Strings& strings, int setupMode)
+    : PaneBase("VRN7MainSetting", host, strings, kKeys), setupMode_(setupMode) {
+  addOutlets({"matrixResolution_0", kCell600});
+}
+
+void MainSetting::initializeControls() {
+  PaneBase::initializeControls();
+  has600_ = (setupMode_ & kSetupMode600ForSingleInk) != 0;
+  if (has600_) ctl(kCell600).title = strings_.text("600DPI");
+  else ctl(kCell600).visible = false;
+}
+
+void MainSetting::resoreValues() {
+  PaneBase::resoreValues();
+  b1200old_ = value("SvResolution") == "1200dpi";
+}
+
+void MainSetting::constrainControls() {
+  const int ink = ChoiceIndex(choices::kInk, value("SvInk"));
+  const bool white = ink == printapi::kInkWhiteOnly || ink == printapi::kInkWhiteColor;
+  if (has600_) {
+    ControlState& cell = ctl(kCell600);
+    if (!white && !cell.enabled) {
+      if (!b1200old_) show("SvResolution", "600dpi");
+    } else if (white && cell.enabled) {
+      // Taken from the current value each time, so 600 -> white -> colour returns to 600.
+      b1200old_ = value("SvResolution") == "1200dpi";
+      show("SvResolution", "1200dpi");
+    }
+    cell.enabled = !white;
+  }
+  const bool eco = ink == printapi::kInkWhiteColor;
+  ctl("labelEcoMode").visible = eco;
+  ctl("matrixEcoMode").visible = eco;
+}
+
+Summary MainSetting::summaryInfo() {
+  Summary s = PaneBase::summaryInfo();
+  const std::string title = optionTitle("SvEcoMode");
+  if (getSetting("SvInk") == "WhiteColor") {
+    if (s.value(title)) s.values[title] = strings_.text(IsTrueText(value("SvEcoMode")) ? "ECOMODE" : "NORMAL");
+  } else {
+    s.remove(title);
+  }
+  return s;
+}
+
+std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& strings, int setupMode) {
+  std::vector<std::unique_ptr<PaneBase>> panes;
+  panes.push_back(std::make_unique<MainSetting>(host, strings, setupMode));
+  panes.push_back(std::make_unique<InkSetting>(host, strings));
+  panes.push_back(std::make_unique<AdvancedSetting>(host, strings, setupMode));
+  panes.push_back(std::make_unique<MachineSetting>(host, strings));
+  return panes;
+}
+
+std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& strings) {
+  return MakePanes(host, strings, GetCustomMode());
+}
+
+}  // namespace vrn7::pde

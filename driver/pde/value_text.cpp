@@ -1,0 +1,60 @@
+#include "value_text.h"
+
+#include <strings.h>
+
+#include <charconv>
+#include <cstdio>
+
+namespace vrn7::pde {
+namespace {
+
+bool EqualsAnyNoCase(std::string_view v, std::initializer_list<const char*> words) {
+  for (const char* w : words) {
+    std::string_view s(w);
+    if (v.size() == s.size() && strncasecmp(v.data(), w, s.size()) == 0) return true;
+  }
+  return false;
+}
+
+unsigned Component(double c) { return static_cast<unsigned>(static_cast<long>(c * 255.0)) & 0xFFu; }
+
+}  // namespace
+
+bool IsTrueText(std::string_view v) { return EqualsAnyNoCase(v, {"On", "Yes", "True"}); }
+bool IsFalseText(std::string_view v) { return EqualsAnyNoCase(v, {"Off", "No", "False"}); }
+std::string BooleanText(bool on) { return on ? "True" : "False"; }
+
+std::string SliderText(double position) {
+  const long v = static_cast<long>(position > 0 ? position + 0.5 : position - 0.5);
+  return std::to_string(v);
+}
+
+long IntegerOfText(std::string_view v) {
+  std::size_t i = 0;
+  while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+  if (i < v.size() && v[i] == '+') ++i;
+  long out = 0;
+  auto r = std::from_chars(v.data() + i, v.data() + v.size(), out);
+  return r.ec == std::errc() ? out : 0;
+}
+
+std::string ColorText(const Rgb& c) {
+  const unsigned v = Component(c.red) | Component(c.green) << 8 | Component(c.blue) << 16;
+  return std::to_string(v);
+}
+
+Rgb ColorOfText(std::string_view text) {
+  const long v = IntegerOfText(text);
+  return {static_cast<double>(v & 0xFF) / 255.0, static_cast<double>((v >> 8) & 0xFF) / 255.0,
+          static_cast<double>((v >> 16) & 0xFF) / 255.0};
+}
+
+std::string HexColorText(std::string_view text) {
+  const long v = IntegerOfText(text);
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X%02X%02X", static_cast<unsigned>(v & 0xFF),
+                static_cast<unsigned>((v >> 8) & 0xFF), static_cast<unsigned>((v >> 16) & 0xFF));
+  return buf;
+}
+
+}  // namespace vrn7::pde
