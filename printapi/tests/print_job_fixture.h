@@ -2,10 +2,14 @@
 // traverse, and small file helpers.
 #pragma once
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +20,7 @@
 
 #include "option.h"
 #include "paths.h"
+#include "process_list.h"
 #include "temp_root.h"
 
 namespace vrn7::printapi::testing {
@@ -59,5 +64,50 @@ inline _VRN7_OPTION WhiteColorJob() {
   o.tolerance = 10;
   return o;
 }
+
+inline int32_t host32(const std::vector<unsigned char>& b, std::size_t off) {
+  int32_t v;
+  std::memcpy(&v, b.data() + off, 4);
+  return v;
+}
+
+struct BandRecord {
+  int width, rows, bpp, firstRow;
+  std::size_t pixelOffset;
+};
+
+// Splits a band file into its records; the end record is the last entry (width and rows 0).
+inline std::vector<BandRecord> parseBand(const std::vector<unsigned char>& b) {
+  std::vector<BandRecord> out;
+  std::size_t off = 0;
+  while (off + 16 <= b.size()) {
+    BandRecord r{host32(b, off), host32(b, off + 4), host32(b, off + 8), host32(b, off + 12), off + 16};
+    out.push_back(r);
+    if (r.width == 0 && r.rows == 0) break;
+    off += 16 + std::size_t(r.width) * r.rows * 4;
+  }
+  return out;
+}
+
+// A sleeping process that carries the viewer's name for as long as it lives.
+class FakeViewer {
+ public:
+  FakeViewer() {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::execl("/bin/sleep", "VRN7FileViewer", "60", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    for (int i = 0; i < 200 && GetProcessIDForTest() != pid_; ++i) ::usleep(5000);
+  }
+  ~FakeViewer() {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  static int GetProcessIDForTest() { return GetProcessID(kViewerProcessName); }
+  pid_t pid_;
+};
 
 }  // namespace vrn7::printapi::testing

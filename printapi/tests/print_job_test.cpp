@@ -30,6 +30,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::BandRecord;
+using testing::FakeViewer;
+using testing::parseBand;
 using testing::FileNames;
 using testing::ModeOf;
 using testing::OpenRoot;
@@ -51,30 +54,6 @@ std::vector<unsigned char> rgbaRows(int rows, unsigned char r, unsigned char g, 
   std::vector<unsigned char> v(static_cast<std::size_t>(width) * rows * 4);
   for (std::size_t i = 0; i < v.size(); i += 4) v[i] = r, v[i + 1] = g, v[i + 2] = b, v[i + 3] = a;
   return v;
-}
-
-int32_t host32(const std::vector<unsigned char>& b, std::size_t off) {
-  int32_t v;
-  std::memcpy(&v, b.data() + off, 4);
-  return v;
-}
-
-struct BandRecord {
-  int width, rows, bpp, firstRow;
-  std::size_t pixelOffset;
-};
-
-// Splits a band file into its records; the end record is the last entry (width and rows 0).
-std::vector<BandRecord> parseBand(const std::vector<unsigned char>& b) {
-  std::vector<BandRecord> out;
-  std::size_t off = 0;
-  while (off + 16 <= b.size()) {
-    BandRecord r{host32(b, off), host32(b, off + 4), host32(b, off + 8), host32(b, off + 12), off + 16};
-    out.push_back(r);
-    if (r.width == 0 && r.rows == 0) break;
-    off += 16 + std::size_t(r.width) * r.rows * 4;
-  }
-  return out;
 }
 
 TEST(PrintJobCodes, BadHandlesAndArguments) {
@@ -307,26 +286,6 @@ TEST_F(BandRoad, ARefusedSettingsJobIsReportedByTheClose) {
   EXPECT_EQ(ZDClosePrinter(h), kSettingsJobRefused);
 }
 
-// A sleeping process that carries the viewer's name for as long as it lives.
-class FakeViewer {
- public:
-  FakeViewer() {
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::execl("/bin/sleep", "VRN7FileViewer", "60", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    for (int i = 0; i < 200 && GetProcessIDForTest() != pid_; ++i) ::usleep(5000);
-  }
-  ~FakeViewer() {
-    ::kill(pid_, SIGKILL);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  static int GetProcessIDForTest() { return GetProcessID(kViewerProcessName); }
-  pid_t pid_;
-};
 
 // The pipeline road needs the driver data under the root.
 class PipelineRoad : public ::testing::Test {

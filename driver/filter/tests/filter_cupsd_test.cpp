@@ -10,6 +10,7 @@
 #include "cupsd.h"
 #include "cupsd_jobs.h"
 #include "option.h"
+#include "print_data.h"
 #include "print_job.h"
 
 namespace vrn7::filter::testing {
@@ -40,6 +41,18 @@ class FilterThroughCupsd : public CupsdJobsTest {
                            "' --option PageSize=7x8 --option SvResolution=600dpi --option SvInk=ColorOnly '" +
                            VRN7_BUILD_DIR + "'");
     ASSERT_EQ(rc, 0) << out << cupsd_->errorLog();
+  }
+
+  // What the queue's device got once it is a whole job-data stream (or after a minute).
+  std::vector<unsigned char> WaitForStream() {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    std::vector<unsigned char> bytes;
+    while (std::chrono::steady_clock::now() < deadline) {
+      bytes = ReadBytes(cupsd_->outputFile(kQueue));
+      if (vrn7::test::isValidStream(bytes)) break;
+      std::this_thread::sleep_for(200ms);
+    }
+    return bytes;
   }
 
   FilterRoot root_;
@@ -133,19 +146,27 @@ TEST_F(FilterThroughCupsd, LibraryBandRoadPrintsThroughTheFilter) {
   ASSERT_EQ(ZDClosePrinter(h), 0);
 
   // The settings job's own raster is not what prints: the band file is, and it is gone after.
-  const auto deadline = std::chrono::steady_clock::now() + 60s;
-  std::vector<unsigned char> bytes;
-  while (std::chrono::steady_clock::now() < deadline) {
-    bytes = ReadBytes(cupsd_->outputFile(kQueue));
-    if (vrn7::test::isValidStream(bytes)) break;
-    std::this_thread::sleep_for(200ms);
-  }
-  auto info = vrn7::test::checkStream(bytes);
+  auto info = vrn7::test::checkStream(WaitForStream());
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
   EXPECT_EQ(Copies(info), 2);
   EXPECT_TRUE(PrintsWhite(info));
   for (const auto& e : fs::directory_iterator(root_.cacheFolder()))
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
+
+TEST_F(FilterThroughCupsd, APngFileOfTheLibraryPrintsThroughTheFilter) {
+  _VRN7_OPTION o{};
+  o.copies = 1;
+  o.pageSize = 4;
+  o.inkSet = printapi::kInkColorOnly;
+  o.resolution = printapi::kResolution1200;
+  o.inkVolume = 10;
+  fs::remove(cupsd_->outputFile(kQueue));
+  ASSERT_EQ(ZDPrintFile(kQueue, {1000, -200}, {7000, 5000}, kSamplePng.c_str(), 0, o), 0);
+  auto info = vrn7::test::checkStream(WaitForStream());
+  EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
+  EXPECT_EQ(Copies(info), 1);
+  EXPECT_FALSE(PrintsWhite(info));
 }
 
 }  // namespace
