@@ -20,8 +20,10 @@
 #include "qwf_writer.h"
 #include "simulator.h"
 #include "temp_root.h"
+#include "testing/window_steps.h"
 
 using namespace vrn7;
+using namespace vrn7::wizardqt::testing;
 
 namespace {
 
@@ -39,20 +41,6 @@ nlohmann::json simState() {
        entry(0x0400, 0x02000011), entry(0x0500, kFile[3]), entry(0x0600, kFile[4]), entry(0x0601, kFile[4]),
        entry(0x0700, 0x04000020)});
   return s;
-}
-
-bool shot(QWidget* w, const QString& name) {
-  return qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS") || !uiqt::saveScreenshot(w, name).isEmpty();
-}
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-QMessageBox* openAlert(QWidget* window) {
-  for (QMessageBox* box : window->findChildren<QMessageBox*>())
-    if (box->isVisible()) return box;
-  return nullptr;
 }
 
 }  // namespace
@@ -158,7 +146,7 @@ class FirmUpWindowTest : public QObject {
     auto* popup = outlet<QComboBox>("popup3Printer");
     QCOMPARE(popup->count(), 1);
     QCOMPARE(popup->itemText(0), QStringLiteral("vrn7_net"));
-    QVERIFY(window().btnNext()->isEnabled());
+    QCOMPARE(buttons(window()), QStringLiteral("C B N -"));
     QVERIFY(shot(&window(), "page2-printer"));
 
     next();
@@ -181,19 +169,19 @@ class FirmUpWindowTest : public QObject {
       QCOMPARE(parts[i]["version"].get<uint32_t>(), kFile[0]);
       QCOMPARE(parts[i]["result"].get<std::string>(), std::string("installed"));
     }
-    QVERIFY(!window().btnNext()->isEnabled());
+    QCOMPARE(buttons(window()), QStringLiteral("c b n -"));
     QVERIFY(shot(&window(), "page4-confirm"));
 
     auto* box = outlet<QCheckBox>("check5Confirm");
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
     settle();
     QVERIFY(box->isChecked());
-    QVERIFY(window().btnNext()->isEnabled());
+    QCOMPARE(buttons(window()), QStringLiteral("C b N -"));
     next();
     QCOMPARE(tab()->currentIndex(), 5);
     QCOMPARE(outlet<QLabel>("label6A")->text(), QStringLiteral("The firmware update has finished successfully."));
     QCOMPARE(firmup::FirmState::shared().printer, kFile);
-    QVERIFY(window().btnFinish()->isVisible() && window().btnFinish()->isEnabled());
+    QCOMPARE(buttons(window()), QStringLiteral("c b - F"));
     QVERIFY(shot(&window(), "page5-finish"));
     QTest::mouseClick(window().btnFinish(), Qt::LeftButton);
     QCOMPARE(app_.terminated, 1);
