@@ -114,6 +114,16 @@ template <class R, class... A>
 R operation(const char* name, A... a) {
   FakeZdbidi& f = FakeZdbidi::current();
   f.record(name, format(a...));
+  if constexpr ((std::is_same_v<A, const zdbidi_firmware_tag*> || ...)) {
+    const zdbidi_firmware_tag* parts = nullptr;
+    std::size_t count = 0;
+    auto one = [&](auto v) {
+      if constexpr (std::is_same_v<decltype(v), const zdbidi_firmware_tag*>) parts = v;
+      if constexpr (std::is_same_v<decltype(v), std::size_t>) count = v;
+    };
+    (one(a), ...);
+    f.recordFirmware(parts, count);
+  }
   ZdbidiReply r = f.take(name);
   auto* e = argOf<zdbidi_error_tag*>(a...);
   auto* p = argOf<zdbidi_printer_tag*>(a...);
@@ -189,6 +199,14 @@ const ZdbidiTable& FakeZdbidi::table() const { return kFakeTable; }
 FakeZdbidi& FakeZdbidi::current() {
   if (!g_current) throw std::logic_error("a zdbidi_ function of the fake table was called with no FakeZdbidi alive");
   return *g_current;
+}
+
+void FakeZdbidi::recordFirmware(const zdbidi_firmware_tag* parts, std::size_t count) {
+  std::vector<FirmwarePartSent> sent;
+  for (std::size_t i = 0; parts && i < count; ++i)
+    sent.push_back({parts[i].type, parts[i].version,
+                    parts[i].data ? std::vector<uint8_t>(parts[i].data, parts[i].data + parts[i].size) : std::vector<uint8_t>{}});
+  firmwareUpdates_.push_back(std::move(sent));
 }
 
 void FakeZdbidi::setReply(std::string_view function, ZdbidiReply reply) {

@@ -50,6 +50,14 @@ struct ZdbidiReply {
   }
 };
 
+// One record of an update_firmware call, its bytes copied.
+struct FirmwarePartSent {
+  int32_t type = 0;
+  uint32_t version = 0;
+  std::vector<uint8_t> data;
+  bool operator==(const FirmwarePartSent&) const = default;
+};
+
 struct ZdbidiCall {
   std::string function;  // without the prefix: "update_v_rating"
   std::string args;      // the arguments after the handle, as text: "1, 7"
@@ -75,6 +83,8 @@ class FakeZdbidi {
   // The calls other than open, close and the free functions.
   std::vector<ZdbidiCall> operations() const;
   void clearCalls() { calls_.clear(); }
+  // The records of every update_firmware call, in call order.
+  const std::vector<std::vector<FirmwarePartSent>>& firmwareUpdates() const { return firmwareUpdates_; }
   std::size_t openHandles() const { return handles_.size(); }
   std::size_t unfreed() const { return allocations_.size(); }
   // Frees of pointers the fake did not hand out, closes of unknown handles.
@@ -90,11 +100,13 @@ class FakeZdbidi {
   void* remember(void* allocation);
   bool forget(void* allocation);
   void noteMisuse() { ++misuse_; }
+  void recordFirmware(const zdbidi_firmware_tag* parts, std::size_t count);
 
  private:
   std::map<std::string, ZdbidiReply, std::less<>> standing_;
   std::map<std::string, std::deque<ZdbidiReply>, std::less<>> queued_;
   std::vector<ZdbidiCall> calls_;
+  std::vector<std::vector<FirmwarePartSent>> firmwareUpdates_;
   std::set<zdbidi_printer_tag*> handles_;
   std::set<void*> allocations_;
   std::uintptr_t nextHandle_ = 0x1000;

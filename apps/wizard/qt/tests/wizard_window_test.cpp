@@ -11,10 +11,12 @@
 #include "layout_registry.h"
 #include "qt_services.h"
 #include "sample_pages.h"
+#include "testing/window_steps.h"
 #include "wizard_host.h"
 
 using namespace vrn7;
 using wizard::AppKind;
+using namespace vrn7::wizardqt::testing;
 
 namespace {
 
@@ -38,31 +40,6 @@ struct NoChecks : wizard::PrinterChecks {
   }
   void showAlert(int) override {}
 };
-
-// What the four buttons show: "C b N -" is Close and Next enabled, Back disabled, Finish hidden.
-QString buttons(wizardqt::WizardWindow& w) {
-  auto one = [](QPushButton* b, char on) {
-    if (b->isHidden()) return QString('-');
-    return QString(b->isEnabled() ? QChar(on).toUpper() : QChar(on));
-  };
-  return QStringList{one(w.btnClose(), 'c'), one(w.btnBack(), 'b'), one(w.btnNext(), 'n'), one(w.btnFinish(), 'f')}
-      .join(' ');
-}
-
-// Written when the test runs under CTest (VRN7_SCREENSHOTS set), then it must work.
-bool shot(QWidget* w, const QString& name) {
-  return qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS") || !uiqt::saveScreenshot(w, name).isEmpty();
-}
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
-
-QMessageBox* openAlert(QWidget* window) {
-  for (QMessageBox* box : window->findChildren<QMessageBox*>())
-    if (box->isVisible()) return box;
-  return nullptr;
-}
 
 }  // namespace
 
