@@ -2,7 +2,6 @@
 // file output, cancellation, and the input it refuses.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -12,7 +11,6 @@
 #include "calibration.h"
 #include "driver_data_hint.h"
 #include "pipeline.h"
-#include "svq7_file.h"
 #include "filter_fixture.h"
 #include "filter_options.h"
 #include "job_stream.h"
@@ -495,32 +493,6 @@ TEST(FilterRun, HostileRasterIsRefused) {
   EXPECT_EQ(empty.rc, kRunNoRasterStream);
 }
 
-// The share of a job file's ink in each quarter of the platen: {top left, top right, bottom left,
-// bottom right}, from the decoded plane of its first layer (whose rows run bottom first).
-std::array<double, 4> InkByQuarter(const fs::path& job) {
-  jobfile::CSvq7File file(job.c_str());
-  char message[256] = {};
-  unsigned colour = 0;
-  std::array<double, 4> share{};
-  if (file.LoadData(message, sizeof message, 0, &colour, false, false) != 0 || file.planeCount() == 0) {
-    ADD_FAILURE() << "not loaded: " << message;
-    return share;
-  }
-  const jobfile::SvqPlaneSet* plane = file.planeSet(file.entryPlane(0));
-  double total = 0;
-  for (int y = 0; y < plane->height; ++y) {
-    for (int x = 0; x < plane->width; ++x) {
-      const std::uint16_t* c = &plane->color[(static_cast<std::size_t>(y) * plane->width + x) * 4];
-      const double ink = c[0] + c[1] + c[2] + c[3];
-      const int fromTop = plane->height - 1 - y;
-      share[(fromTop * 2 / plane->height) * 2 + x * 2 / plane->width] += ink;
-      total += ink;
-    }
-  }
-  for (double& q : share) q = total > 0 ? q / total : 0;
-  return share;
-}
-
 // A raster narrower or shorter than the page (as the print system's image filter sends for an
 // image) prints at the place its header gives, the rest of the page empty.
 TEST(FilterRun, SmallerRasterPrintsAtItsPlace) {
@@ -540,16 +512,16 @@ TEST(FilterRun, SmallerRasterPrintsAtItsPlace) {
   struct Case {
     const char* what;
     cups_page_header2_t header;
-    int inked;  // the quarter that holds the ink
+    InkBox ink;
   };
   auto margins = RgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600);
   margins.Margins[0] = 252;  // lower left corner 3.5 inches in, on the page's bottom edge
   const Case cases[] = {
-      {"box top left", quarter(0), 0},
-      {"box top right", quarter(1), 1},
-      {"box bottom right", quarter(3), 3},
-      {"margins bottom right", margins, 3},
-      {"narrower, no offset: top left", RgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600), 0},
+      {"box top left", quarter(0), {0, 0, 0.5, 0.5}},
+      {"box top right", quarter(1), {0.5, 0, 1, 0.5}},
+      {"box bottom right", quarter(3), {0.5, 0.5, 1, 1}},
+      {"margins bottom right", margins, {0.5, 0.5, 1, 1}},
+      {"narrower, no offset: top left", RgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600), {0, 0, 0.5, 0.5}},
   };
   int id = 60;
   for (const auto& c : cases) {
@@ -559,8 +531,7 @@ TEST(FilterRun, SmallerRasterPrintsAtItsPlace) {
     ASSERT_EQ(r.rc, 0) << r.log;
     const fs::path file = root.cacheFolder() / (job + ".svq7");
     ASSERT_TRUE(vrn7::test::isValidStream(ReadBytes(file)));
-    const auto share = InkByQuarter(file);
-    for (int q = 0; q < 4; ++q) EXPECT_NEAR(share[q], q == c.inked ? 1.0 : 0.0, 0.02) << "quarter " << q;
+    ExpectInkBox(InkBoxOf(file), c.ink, 0.01);
   }
 }
 
