@@ -23,11 +23,11 @@
 #include "job_options.h"
 #include "option_check.h"
 #include "paths.h"
+#include "pipeline.h"
 #include "ppd_file.h"
 #include "print_job.h"
 #include "raster_place.h"
 #include "result_text.h"
-#include "pipeline.h"
 #include "unique_fd.h"
 #include "zd_api.h"
 
@@ -95,17 +95,27 @@ std::string RefusedOption(const _ZD_OPTION& o, int code) {
     const char* key;
   };
   static constexpr Key kKeys[] = {
-      {printapi::kOptCopies, printapi::kCopiesKey}, {printapi::kOptMachineMode, "SvMachineMode"},
+      {printapi::kOptCopies, printapi::kCopiesKey},
+      {printapi::kOptMachineMode, "SvMachineMode"},
       {printapi::kOptPageSize, "PageSize"},
-      {printapi::kOptInkSet, "SvInk"},              {printapi::kOptResolution, "SvResolution"},
-      {printapi::kOptHighlight, "SvHighlight"},     {printapi::kOptMask, "SvMask"},
-      {printapi::kOptInkVolume, "SvVolumeInk"},     {printapi::kOptDoublePrint, "SvDoublePrint"},
-      {printapi::kOptTolerance, "SvTolerance"},     {printapi::kOptMinWhite, "SvMinWhite"},
-      {printapi::kOptChoke, "SvChoke"},             {printapi::kOptSaturation, "SvSaturation"},
-      {printapi::kOptBrightness, "SvBrightness"},   {printapi::kOptContrast, "SvContrast"},
-      {printapi::kOptCyanBalance, "SvCyanBalance"}, {printapi::kOptMagentaBalance, "SvMagentaBalance"},
-      {printapi::kOptYellowBalance, "SvYellowBalance"}, {printapi::kOptBlackBalance, "SvBlackBalance"},
-      {printapi::kOptPauseSpan, "SvPauseSpan"},     {printapi::kOptDivideSpan, "SvDivideSpan"},
+      {printapi::kOptInkSet, "SvInk"},
+      {printapi::kOptResolution, "SvResolution"},
+      {printapi::kOptHighlight, "SvHighlight"},
+      {printapi::kOptMask, "SvMask"},
+      {printapi::kOptInkVolume, "SvVolumeInk"},
+      {printapi::kOptDoublePrint, "SvDoublePrint"},
+      {printapi::kOptTolerance, "SvTolerance"},
+      {printapi::kOptMinWhite, "SvMinWhite"},
+      {printapi::kOptChoke, "SvChoke"},
+      {printapi::kOptSaturation, "SvSaturation"},
+      {printapi::kOptBrightness, "SvBrightness"},
+      {printapi::kOptContrast, "SvContrast"},
+      {printapi::kOptCyanBalance, "SvCyanBalance"},
+      {printapi::kOptMagentaBalance, "SvMagentaBalance"},
+      {printapi::kOptYellowBalance, "SvYellowBalance"},
+      {printapi::kOptBlackBalance, "SvBlackBalance"},
+      {printapi::kOptPauseSpan, "SvPauseSpan"},
+      {printapi::kOptDivideSpan, "SvDivideSpan"},
   };
   for (const Key& k : kKeys) {
     if (k.code != code) continue;
