@@ -20,9 +20,14 @@
 #include "driver_data_hint.h"
 #include "filter_options.h"
 #include "full_io.h"
+#include "job_options.h"
+#include "option_check.h"
 #include "paths.h"
+#include "pipeline.h"
 #include "ppd_file.h"
 #include "print_job.h"
+#include "raster_place.h"
+#include "result_text.h"
 #include "unique_fd.h"
 #include "zd_api.h"
 
@@ -83,26 +88,78 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
-// CUPS raster from the input: the first page, in bands of 600 lines.
-int ReadRaster(CZDApi& api, std::span<const char* const> argv, const FilterIo& io, const Log& log) {
-  UniqueFd own;
+// The option a check code names, with the value the job gave it: "SvChoke=12".
+std::string RefusedOption(const _ZD_OPTION& o, int code) {
+  struct Key {
+    int code;
+    const char* key;
+  };
+  static constexpr Key kKeys[] = {
+      {printapi::kOptCopies, printapi::kCopiesKey},
+      {printapi::kOptMachineMode, "SvMachineMode"},
+      {printapi::kOptPageSize, "PageSize"},
+      {printapi::kOptInkSet, "SvInk"},
+      {printapi::kOptResolution, "SvResolution"},
+      {printapi::kOptHighlight, "SvHighlight"},
+      {printapi::kOptMask, "SvMask"},
+      {printapi::kOptInkVolume, "SvVolumeInk"},
+      {printapi::kOptDoublePrint, "SvDoublePrint"},
+      {printapi::kOptTolerance, "SvTolerance"},
+      {printapi::kOptMinWhite, "SvMinWhite"},
+      {printapi::kOptChoke, "SvChoke"},
+      {printapi::kOptSaturation, "SvSaturation"},
+      {printapi::kOptBrightness, "SvBrightness"},
+      {printapi::kOptContrast, "SvContrast"},
+      {printapi::kOptCyanBalance, "SvCyanBalance"},
+      {printapi::kOptMagentaBalance, "SvMagentaBalance"},
+      {printapi::kOptYellowBalance, "SvYellowBalance"},
+      {printapi::kOptBlackBalance, "SvBlackBalance"},
+      {printapi::kOptPauseSpan, "SvPauseSpan"},
+      {printapi::kOptDivideSpan, "SvDivideSpan"},
+  };
+  for (const Key& k : kKeys) {
+    if (k.code != code) continue;
+    const printapi::JobOptionRow* row = printapi::findJobOption(k.key);
+    if (row == nullptr || row->get == nullptr) return k.key;
+    const long v = row->get(o);
+    if (row->kind == printapi::OptionKind::Integer) return std::string(k.key) + "=" + std::to_string(v);
+    const std::string text = printapi::choiceText(*row, v);
+    std::string s = std::string(k.key) + "=" + (text.empty() ? "none of its choices" : text);
+    // The resolution's limit depends on the ink set.
+    if (code == printapi::kOptResolution) s += " with " + RefusedOption(o, printapi::kOptInkSet);
+    return s;
+  }
+  return {};
+}
+
+// The first page of the CUPS raster input, opened and its header checked before the job opens:
+// a page refused here sends nothing to the printer.
+struct RasterPage {
+  UniqueFd own;  // the raster file of the command line
+  std::unique_ptr<cups_raster_t, RasterCloser> ras;
+  cups_page_header2_t header{};
+  RasterPlace place;
+};
+
+int OpenRasterPage(std::span<const char* const> argv, const FilterIo& io, const Log& log, int pageWidth,
+                   int pageHeight, RasterPage* page) {
   int fd = io.input;
   if (argv.size() == kArgsWithFile) {
-    own.reset(::open(argv[6], O_RDONLY | O_CLOEXEC));
-    if (!own) {
+    page->own.reset(::open(argv[6], O_RDONLY | O_CLOEXEC));
+    if (!page->own) {
       log("ERROR: Unable to open raster file - %s", std::strerror(errno));
       std::this_thread::sleep_for(kRasterFileRetryPause);
       return kRunUsage;
     }
-    fd = own.get();
+    fd = page->own.get();
   }
-  std::unique_ptr<cups_raster_t, RasterCloser> ras(cupsRasterOpen(fd, CUPS_RASTER_READ));
-  if (!ras) {
+  page->ras.reset(cupsRasterOpen(fd, CUPS_RASTER_READ));
+  if (!page->ras) {
     log("ERROR: the input is not a CUPS raster stream");
     return kRunNoRasterStream;
   }
-  cups_page_header2_t h{};
-  if (!cupsRasterReadHeader2(ras.get(), &h)) {
+  cups_page_header2_t& h = page->header;
+  if (!cupsRasterReadHeader2(page->ras.get(), &h)) {
     // Also what the raster reader makes of a header it refuses: no page is not a finished job.
     log("DEBUG: cupsRasterReadHeader2() = 0");
     log("ERROR: no page in the raster stream");
@@ -117,33 +174,57 @@ int ReadRaster(CZDApi& api, std::span<const char* const> argv, const FilterIo& i
     log("ERROR: the raster is not 8-bit RGB of 3 bytes per pixel");
     return kRunBadRaster;
   }
-  if (h.cupsWidth != static_cast<unsigned>(api.pageWidth()) || h.cupsHeight == 0) {
-    log("ERROR: the raster is %ux%u pixels, the page is %d pixels wide", h.cupsWidth, h.cupsHeight, api.pageWidth());
+  std::string why;
+  const auto place = PlaceRaster(h, pageWidth, pageHeight, &why);
+  if (!place) {
+    log("ERROR: %s", ResultMessage(printapi::kProcessBadSize, why.c_str()).c_str());
     return printapi::kProcessBadSize;
   }
-  // Lines below the page would be dropped: they are not read.
-  const int lines = static_cast<int>(std::min<unsigned>(h.cupsHeight, static_cast<unsigned>(api.pageHeight())));
-  std::vector<unsigned char> band;
+  page->place = *place;
+  if (place->x != 0 || place->y != 0 || h.cupsWidth != static_cast<unsigned>(pageWidth))
+    log("DEBUG: raster placed at %d,%d on the page of %dx%d", place->x, place->y, pageWidth, pageHeight);
+  return 0;
+}
+
+// The page's lines in bands of 600, each line put at its place on a page-wide line.
+int SendRasterPage(CZDApi& api, RasterPage& page, const FilterIo& io, const Log& log) {
+  const cups_page_header2_t& h = page.header;
+  const RasterPlace& at = page.place;
+  const bool placed = h.cupsWidth != static_cast<unsigned>(api.pageWidth());
+  const std::size_t pageLine = static_cast<std::size_t>(api.pageWidth()) * kRgbBytes;
+  std::vector<unsigned char> band, line;
   try {
-    band.assign(static_cast<std::size_t>(kBandLines) * h.cupsBytesPerLine, 0);
+    band.assign(static_cast<std::size_t>(kBandLines) * pageLine, 0);
+    if (placed) line.resize(h.cupsBytesPerLine);
   } catch (const std::bad_alloc&) {
     log("ERROR: no memory for a band of %d lines", kBandLines);
     return kRunNoBuffer;
   }
-  for (int line = 0; line < lines; line += kBandLines) {
-    const int rows = std::min(kBandLines, lines - line);
-    log("DEBUG: SendPageData()\tiLine=%d ReadLine=%d", line, rows);
-    const unsigned want = static_cast<unsigned>(rows) * h.cupsBytesPerLine;
-    const unsigned got = cupsRasterReadPixels(ras.get(), band.data(), want);
+  for (int first = 0; first < at.rows; first += kBandLines) {
+    const int rows = std::min(kBandLines, at.rows - first);
+    log("DEBUG: SendPageData()\tiLine=%d ReadLine=%d", first, rows);
+    unsigned got = 0;
+    // Line by line, so that a raster that ends early is reported at the line where it ended.
+    for (int r = 0; r < rows; ++r) {
+      unsigned char* out = band.data() + static_cast<std::size_t>(r) * pageLine;
+      const unsigned n = cupsRasterReadPixels(page.ras.get(), placed ? line.data() : out, h.cupsBytesPerLine);
+      if (n != h.cupsBytesPerLine) {
+        log("DEBUG: cupsRasterReadPixels() = %u", got + n);
+        if (cancelled(io)) return 0;
+        log("ERROR: the raster ended at line %d of %d", first + r, at.rows);
+        return kRunPageCut;
+      }
+      got += n;
+      if (placed) PlaceRow(line, at.x, std::span<unsigned char>(out, pageLine));
+    }
     log("DEBUG: cupsRasterReadPixels() = %u", got);
     if (cancelled(io)) return 0;
-    if (got != want) {
-      log("ERROR: the raster ended at line %d of %d", line, lines);
-      return kRunPageCut;
-    }
-    const int rc = api.ProcessImage(band.data(), static_cast<int>(h.cupsWidth), rows, line);
+    const int rc = api.ProcessImage(band.data(), api.pageWidth(), rows, at.y + first);
     log("DEBUG: CZDApi::ProcessImage() = %d", rc);
-    if (rc < 0) return rc;
+    if (rc < 0) {
+      log("ERROR: %s", ResultMessage(rc).c_str());
+      return rc;
+    }
   }
   return 0;
 }
@@ -196,7 +277,10 @@ int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, c
     const int rc = api.ProcessImage_RGBA(pixels.data(), h.width, h.rows, h.startRow);
     consumed += static_cast<long long>(kBandHeaderSize + pixels.size());
     log("DEBUG: CZDApi::ProcessImage_RGBA() = %d", rc);
-    if (rc < 0) return rc;
+    if (rc < 0) {
+      log("ERROR: %s", ResultMessage(rc).c_str());
+      return rc;
+    }
   }
   ::unlink(path.c_str());
   return 0;
@@ -228,7 +312,8 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   options.ParseOptions(argv[5]);
 
   if (!options.GetOption(kTotalSidesKey)) {
-    log("DEBUG: no %s print setting: job skipped", kTotalSidesKey);
+    // INFO: the print system hides DEBUG lines at its default log level.
+    log("INFO: no %s print setting: nothing to print, job skipped", kTotalSidesKey);
     // The print system's filter before us would fail on a closed pipe and stop the queue.
     if (argv.size() == kArgsWithoutFile) DrainInput(io.input);
     return 0;
@@ -238,8 +323,22 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   int rc = CZDApi::CheckOption(record);
   log("DEBUG: CZDApi::CheckOption() = %d", rc);
   if (rc < 0) {
-    log("ERROR: the job's options are refused (%d)", rc);
+    const std::string which = RefusedOption(record, rc);
+    log("ERROR: the job's options are refused: %s", ResultMessage(rc, which.c_str()).c_str());
     return rc;
+  }
+  // What can be checked before the job's first byte: a job refused here sends nothing.
+  if (const std::string hint = img::missingDriverData(); !hint.empty()) {
+    log("ERROR: %s", ResultMessage(img::kErrPipelineOpen).c_str());
+    log("ERROR: %s", hint.c_str());
+    return img::kErrPipelineOpen;
+  }
+  const bool bandInput = InputOf(options) == PageInput::BandFile;
+  RasterPage raster;
+  if (!bandInput) {
+    const printapi::JobRecords page = printapi::prepareJob(record, false);
+    rc = OpenRasterPage(argv, io, log, page.pageWidth, page.pageHeight, &raster);
+    if (rc != 0) return rc;
   }
 
   const bool fileOutput = queue.find(printapi::kFileOutputQueueMark) != std::string::npos;
@@ -263,13 +362,13 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   rc = api.OpenPrinter(record, output, fileOutput);
   log("DEBUG: CZDApi::OpenPrinter() = %d", rc);
   if (rc < 0) {
-    log("ERROR: the job could not be opened (%d)", rc);
+    log("ERROR: the job could not be opened: %s", ResultMessage(rc).c_str());
     if (const std::string hint = img::missingDriverData(); !hint.empty()) log("ERROR: %s", hint.c_str());
     if (fileOutput) jobFile.finish(false);
     return rc;
   }
 
-  rc = InputOf(options) == PageInput::BandFile ? ReadBandFile(api, options, io, log) : ReadRaster(api, argv, io, log);
+  rc = bandInput ? ReadBandFile(api, options, io, log) : SendRasterPage(api, raster, io, log);
   if (cancelled(io)) {
     // What was written stays as it is; the stream is not finished, the job file never complete.
     api.Abandon();
@@ -289,7 +388,7 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   log("DEBUG: CZDApi::ClosePrinter() = %d", rc);
   if (rc == 0 && !fileOutput && output && std::fflush(output) != 0) rc = printapi::kCloseJobFileLost;
   if (fileOutput && !jobFile.finish(rc == 0) && rc == 0) rc = printapi::kCloseJobFileLost;
-  if (rc < 0) log("ERROR: the job could not be finished (%d)", rc);
+  if (rc < 0) log("ERROR: the job could not be finished: %s", ResultMessage(rc).c_str());
   log("DEBUG: SendRasterDoc = %d", rc);
   return rc;
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cups/raster.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "auto_setting_files.h"
+#include "svq7_file.h"
 #include "filter_run.h"
 #include "temp_root.h"
 
@@ -41,6 +44,43 @@ inline std::vector<unsigned char> ReadBytes(const fs::path& p) {
 inline mode_t ModeOf(const fs::path& p) {
   struct stat st {};
   return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// Where a job's first layer has ink, as shares of the platen measured from its top left corner;
+// all zero when the job does not load or has no ink.
+struct InkBox {
+  double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+inline InkBox InkBoxOf(const fs::path& job) {
+  jobfile::CSvq7File file(job.c_str());
+  char message[256] = {};
+  unsigned colour = 0;
+  InkBox box;
+  if (file.LoadData(message, sizeof message, 0, &colour, false, false) != 0 || file.planeCount() == 0) return box;
+  const jobfile::SvqPlaneSet* plane = file.planeSet(file.entryPlane(0));
+  int x0 = plane->width, y0 = plane->height, x1 = -1, y1 = -1;
+  for (int y = 0; y < plane->height; ++y) {
+    const int fromTop = plane->height - 1 - y;  // the plane's rows run bottom first
+    for (int x = 0; x < plane->width; ++x) {
+      const std::uint16_t* c = &plane->color[(static_cast<std::size_t>(y) * plane->width + x) * 4];
+      if (c[0] + c[1] + c[2] + c[3] == 0) continue;
+      x0 = std::min(x0, x);
+      x1 = std::max(x1, x);
+      y0 = std::min(y0, fromTop);
+      y1 = std::max(y1, fromTop);
+    }
+  }
+  if (x1 < 0) return box;
+  const double w = plane->width, h = plane->height;
+  return {x0 / w, y0 / h, (x1 + 1) / w, (y1 + 1) / h};
+}
+
+inline void ExpectInkBox(const InkBox& got, const InkBox& want, double tolerance) {
+  EXPECT_NEAR(got.left, want.left, tolerance);
+  EXPECT_NEAR(got.top, want.top, tolerance);
+  EXPECT_NEAR(got.right, want.right, tolerance);
+  EXPECT_NEAR(got.bottom, want.bottom, tolerance);
 }
 
 inline std::vector<unsigned char> ReadAll(std::FILE* f) {

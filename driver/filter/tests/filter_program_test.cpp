@@ -84,7 +84,8 @@ TEST(FilterProgram, ExitStatusIsZeroOnlyForAFinishedJob) {
   };
   const Case cases[] = {
       {"a page", {"VRN7", "5", "u", "t", "1", job}, MakeRaster(RgbHeader(4200, 40, 600)), 0, true},
-      {"a narrow raster (code -1603)", {"VRN7", "5", "u", "t", "1", job}, MakeRaster(RgbHeader(4192, 40, 600)), 1, false},
+      {"a narrower raster, placed on the page", {"VRN7", "5", "u", "t", "1", job}, MakeRaster(RgbHeader(4192, 40, 600)), 0, true},
+      {"a wider raster (code -1603)", {"VRN7", "5", "u", "t", "1", job}, MakeRaster(RgbHeader(4208, 40, 600)), 1, false},
       {"copies 0 (code -1102)", {"VRN7", "5", "u", "t", "0", job}, {}, 1, false},
       {"wrong argument count", {"VRN7", "5", "u"}, {}, 1, false},
   };

@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "cache_folder.h"
+#include "calibration.h"
+#include "driver_data_hint.h"
+#include "pipeline.h"
 #include "filter_fixture.h"
 #include "filter_options.h"
 #include "job_stream.h"
@@ -314,6 +317,8 @@ TEST(FilterRun, JobWithoutTheTotalSidesSettingIsSkipped) {
   EXPECT_EQ(r.rc, 0);
   EXPECT_TRUE(r.output.empty());
   EXPECT_FALSE(r.logged("CZDApi::OpenPrinter"));
+  // At the print system's default log level only INFO and above are kept.
+  EXPECT_TRUE(r.logged("INFO: no " + std::string(kTotalSidesKey) + " print setting")) << r.log;
   RunResult fo = RunInProcess(Args("PageSize=7x8", "1", "VRN7_FileOutput"), kPpd, raster);
   EXPECT_EQ(fo.rc, 0);
   EXPECT_TRUE(fs::is_empty(root.cacheFolder()));
@@ -375,13 +380,19 @@ TEST(FilterRun, RefusedBeforeAnyOutput) {
     std::vector<std::string> args;
     std::string ppd;
     int rc;
+    std::string error;  // in the ERROR line
   };
   const Case cases[] = {
-      {"five arguments", {"VRN7", "1", "u", "t", "1"}, kPpd, kRunUsage},
-      {"no PPD", Args(kSmallJob), "/nonexistent.ppd", kRunUsage},
-      {"copies 0", Args(kSmallJob, "0"), kPpd, printapi::kOptCopies},
-      {"white at 600 dpi", Args("PageSize=7x8 SvResolution=600dpi " + kGate), kPpd, printapi::kOptResolution},
-      {"unknown machine", Args(kSmallJob + " SvMachineMode=VRN735"), kPpd, printapi::kOptMachineMode},
+      {"five arguments", {"VRN7", "1", "u", "t", "1"}, kPpd, kRunUsage, "usage"},
+      {"no PPD", Args(kSmallJob), "/nonexistent.ppd", kRunUsage, "PPD"},
+      {"copies 0", Args(kSmallJob, "0"), kPpd, printapi::kOptCopies, "The copies must be 1 to 999 (code -1102: copies=0)"},
+      {"white at 600 dpi", Args("PageSize=7x8 SvResolution=600dpi " + kGate), kPpd, printapi::kOptResolution,
+       "white ink needs 1200 dpi, and 600 dpi needs setup mode bit 0 in the settings file (code -1107: "
+       "SvResolution=600dpi with SvInk=WhiteColor)"},
+      {"unknown machine", Args(kSmallJob + " SvMachineMode=VRN735"), kPpd, printapi::kOptMachineMode,
+       "(code -1103: SvMachineMode=none of its choices)"},
+      {"choke above its limit", Args("PageSize=7x8 SvChoke=11 " + kGate), kPpd, printapi::kOptChoke,
+       "The choke must be 0 to 10"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -389,8 +400,53 @@ TEST(FilterRun, RefusedBeforeAnyOutput) {
     EXPECT_EQ(r.rc, c.rc) << r.log;
     EXPECT_NE(ExitStatusOf(r.rc), 0);
     EXPECT_TRUE(r.hasError()) << r.log;
+    EXPECT_TRUE(r.logged(c.error)) << r.log;
     EXPECT_TRUE(r.output.empty());
   }
+}
+
+// Everything the first page header says is checked before the job opens: a page refused there
+// sends no byte to the printer and leaves no job file.
+TEST(FilterRun, PageRefusedBeforeTheJobsFirstByte) {
+  FilterRoot root;
+  auto wider = RgbHeader(kSmallWidth + 8, 10, 600);
+  auto offPage = RgbHeader(kSmallWidth / 2, 10, 600);
+  offPage.PageSize[0] = 504;
+  offPage.PageSize[1] = 576;
+  offPage.ImagingBoundingBox[0] = 300;  // 2500 pixels in: 2100 more do not fit
+  offPage.ImagingBoundingBox[2] = 552;
+  offPage.ImagingBoundingBox[3] = 576;
+  struct Case {
+    const char* what;
+    std::vector<unsigned char> input;
+    int rc;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"wider than the page", MakeRaster(wider), printapi::kProcessBadSize,
+       "(code -1603: the raster is 4208x10 pixels, the page 4200x4800)"},
+      {"offset that does not fit", MakeRaster(offPage), printapi::kProcessBadSize, "it does not fit"},
+      {"not a raster", {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'}, kRunNoRasterStream, "not a CUPS raster"},
+      {"empty input", {}, kRunNoRasterStream, "not a CUPS raster stream"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* queue : {"VRN7", "VRN7_FileOutput"}) {
+      RunResult r = RunInProcess(Args(kSmallJob, "1", queue, "51"), kPpd, c.input);
+      EXPECT_EQ(r.rc, c.rc) << r.log;
+      EXPECT_TRUE(r.logged(c.error)) << r.log;
+      EXPECT_TRUE(r.output.empty());
+      EXPECT_FALSE(r.logged("CZDApi::OpenPrinter")) << r.log;
+    }
+  }
+  EXPECT_TRUE(fs::is_empty(root.cacheFolder()));
+
+  // Driver data missing: named, and nothing sent.
+  ASSERT_TRUE(fs::remove(root.driverFolder() / img::calibration::kBalanceFileName));
+  RunResult r = RunInProcess(Args(kSmallJob), kPpd, MakeRaster(RgbHeader(kSmallWidth, 10, 600)));
+  EXPECT_EQ(r.rc, img::kErrPipelineOpen) << r.log;
+  EXPECT_TRUE(r.logged(std::string(img::kMakeDataCommand))) << r.log;
+  EXPECT_TRUE(r.output.empty());
 }
 
 TEST(FilterRun, HostileRasterIsRefused) {
@@ -407,7 +463,7 @@ TEST(FilterRun, HostileRasterIsRefused) {
       {"banded", [](cups_page_header2_t& h) { h.cupsColorOrder = CUPS_ORDER_BANDED; }, -1, kRunBadRaster},
       {"CMYK", [](cups_page_header2_t& h) { h.cupsColorSpace = CUPS_CSPACE_CMYK; h.cupsBitsPerPixel = 32; h.cupsBytesPerLine = h.cupsWidth * 4; }, -1, kRunBadRaster},
       {"lines padded: refused by the raster reader", [](cups_page_header2_t& h) { h.cupsBytesPerLine += 4; }, -1, kRunNoRasterStream},
-      {"one pixel narrower", [](cups_page_header2_t& h) { h.cupsWidth -= 1; h.cupsBytesPerLine -= 3; }, -1, printapi::kProcessBadSize},
+      {"one pixel wider", [](cups_page_header2_t& h) { h.cupsWidth += 1; h.cupsBytesPerLine += 3; }, -1, printapi::kProcessBadSize},
       {"1200 dpi raster on a 600 dpi job", [](cups_page_header2_t& h) { h.cupsWidth *= 2; h.cupsBytesPerLine *= 2; }, 1, printapi::kProcessBadSize},
       {"cut short", [](cups_page_header2_t&) {}, 700, kRunPageCut},
   };
@@ -418,15 +474,65 @@ TEST(FilterRun, HostileRasterIsRefused) {
     RunResult r = RunInProcess(Args(kSmallJob), kPpd, MakeRaster(h, 1, c.lines));
     EXPECT_EQ(r.rc, c.rc) << r.log;
     EXPECT_TRUE(r.hasError()) << r.log;
-    // The job was open: what went out is not a complete job.
-    EXPECT_FALSE(vrn7::test::checkStream(r.output).ok());
+    // Refused at the header: nothing went out; later: what went out is not a complete job.
+    if (c.rc == kRunPageCut) {
+      EXPECT_FALSE(r.output.empty());
+      EXPECT_FALSE(vrn7::test::checkStream(r.output).ok());
+    } else {
+      EXPECT_TRUE(r.output.empty());
+    }
   }
+  // A raster that ends inside a band is reported at its last line, not the band's first.
+  RunResult cut = RunInProcess(Args(kSmallJob), kPpd, MakeRaster(RgbHeader(kSmallWidth, 1000, 600), 1, 700));
+  EXPECT_TRUE(cut.logged("ERROR: the raster ended at line 700 of 1000")) << cut.log;
   const std::vector<unsigned char> notRaster = {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'};
   RunResult r = RunInProcess(Args(kSmallJob), kPpd, notRaster);
   EXPECT_EQ(r.rc, kRunNoRasterStream);
   EXPECT_TRUE(r.hasError());
   RunResult empty = RunInProcess(Args(kSmallJob), kPpd, {});
   EXPECT_EQ(empty.rc, kRunNoRasterStream);
+}
+
+// A raster narrower or shorter than the page (as the print system's image filter sends for an
+// image) prints at the place its header gives, the rest of the page empty.
+TEST(FilterRun, SmallerRasterPrintsAtItsPlace) {
+  FilterRoot root;
+  auto quarter = [](int at) {
+    // A quarter of the 7x8-inch page (504 x 576 points): 2100 x 2400 pixels at 600 dpi.
+    cups_page_header2_t h = RgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600);
+    h.PageSize[0] = 504;
+    h.PageSize[1] = 576;
+    const bool right = at % 2 == 1, bottom = at >= 2;
+    h.ImagingBoundingBox[0] = right ? 252 : 0;
+    h.ImagingBoundingBox[1] = bottom ? 0 : 288;
+    h.ImagingBoundingBox[2] = h.ImagingBoundingBox[0] + 252;
+    h.ImagingBoundingBox[3] = h.ImagingBoundingBox[1] + 288;
+    return h;
+  };
+  struct Case {
+    const char* what;
+    cups_page_header2_t header;
+    InkBox ink;
+  };
+  auto margins = RgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600);
+  margins.Margins[0] = 252;  // lower left corner 3.5 inches in, on the page's bottom edge
+  const Case cases[] = {
+      {"box top left", quarter(0), {0, 0, 0.5, 0.5}},
+      {"box top right", quarter(1), {0.5, 0, 1, 0.5}},
+      {"box bottom right", quarter(3), {0.5, 0.5, 1, 1}},
+      {"margins bottom right", margins, {0.5, 0.5, 1, 1}},
+      {"narrower, no offset: top left", RgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600), {0, 0, 0.5, 0.5}},
+  };
+  int id = 60;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string job = std::to_string(++id);
+    RunResult r = RunInProcess(Args(kSmallJob, "1", "VRN7_FileOutput", job), kPpd, MakeRaster(c.header));
+    ASSERT_EQ(r.rc, 0) << r.log;
+    const fs::path file = root.cacheFolder() / (job + ".svq7");
+    ASSERT_TRUE(vrn7::test::isValidStream(ReadBytes(file)));
+    ExpectInkBox(InkBoxOf(file), c.ink, 0.01);
+  }
 }
 
 TEST(FilterRun, FileOutputQueueLeavesACompleteJobFile) {
@@ -441,10 +547,9 @@ TEST(FilterRun, FileOutputQueueLeavesACompleteJobFile) {
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "" : info.errors[0]);
 
   // A failed page leaves no file that could pass for complete.
-  cups_page_header2_t narrow = RgbHeader(kSmallWidth - 8, 30, 600);
-  narrow.cupsBytesPerLine = narrow.cupsWidth * 3;
-  RunResult bad = RunInProcess(Args(kSmallJob, "1", "VRN7_FileOutput", "43"), kPpd, MakeRaster(narrow));
-  EXPECT_EQ(bad.rc, printapi::kProcessBadSize);
+  RunResult bad = RunInProcess(Args(kSmallJob, "1", "VRN7_FileOutput", "43"), kPpd,
+                               MakeRaster(RgbHeader(kSmallWidth, 1000, 600), 1, 700));
+  EXPECT_EQ(bad.rc, kRunPageCut);
   EXPECT_FALSE(fs::exists(root.cacheFolder() / "43.svq7"));
 
   for (const char* id : {"../x", "4/2", "", "12a"}) {

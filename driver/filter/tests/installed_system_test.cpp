@@ -14,6 +14,7 @@
 
 #include "cupsd.h"
 #include "cupsd_jobs.h"
+#include "image_files.h"
 #include "paths.h"
 #include "printer_list.h"
 
@@ -77,6 +78,37 @@ TEST_F(InstalledSystem, PdfPrintsAsACompleteJob) {
     SCOPED_TRACE(c.what);
     auto bytes = PrintAndCapture(PdfTo(kQueue, c.options));
     ExpectColourOnlyJob(bytes, c.copies);
+  }
+}
+
+// The print system's image filter rasterises only the image's box and gives its place in the
+// page header: the job is complete and the ink lies at that place on the 7x8-inch platen.
+TEST_F(InstalledSystem, ImagesPrintAtTheirPlaceOnThePlaten) {
+  // Red, 2 x 3 inches at 100 pixels per inch, printed at that size in the top left corner.
+  const SquareImage image{200, 300, 0, 0, 300, 220, 30, 30};
+  const InkBox place{0, 0, 2.0 / 7, 3.0 / 8};
+  struct Case {
+    const char* what;
+    const char* name;
+    bool (*write)(const fs::path&, const SquareImage&);
+  };
+  const Case cases[] = {{"PNG", "red.png", WritePng}, {"JPEG", "red.jpg", WriteJpeg}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path file = root_.root() / c.name;
+    ASSERT_TRUE(c.write(file, image));
+    ::chmod(file.c_str(), 0644);
+    const auto logStart = fs::file_size(cupsd_->dir() / "log/error_log");
+    auto bytes = PrintAndCapture("-d " + std::string(kQueue) + " -o ppi=100 -o position=top-left '" + file.string() + "'");
+    ExpectColourOnlyJob(bytes, 1);
+    // The raster was the image's box, not the page.
+    std::ifstream in(cupsd_->dir() / "log/error_log");
+    in.seekg(static_cast<std::streamoff>(logStart));
+    const std::string log((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_NE(log.find("raster placed at"), std::string::npos) << log;
+    const fs::path captured = root_.root() / (std::string(c.name) + ".svq7");
+    WriteFile(captured, bytes);
+    ExpectInkBox(InkBoxOf(captured), place, 0.01);
   }
 }
 
