@@ -23,6 +23,7 @@ constexpr KindText kKindImages[] = {
     {"image2", "FireC1.png", "FireW1.png"},
     {"image3", "FireC2.png", "FireW2.png"},
     {"image5", "FireC2.png", "FireW2.png"},
+    {"image4Example", "FireC2.png", "FireW2.png"},  // the example panel's picture
 };
 
 struct FixedText {
