@@ -15,6 +15,7 @@
 #include "../../../../printapi/tests/printer_sim_fixture.h"
 #include "cupsd.h"
 #include "dbus_remote.h"
+#include "../../../wizard/qt/testing/window_probe.h"
 #include "fake_services.h"
 #include "layout_registry.h"
 #include "mainte_app.h"
@@ -25,26 +26,11 @@
 #include "temp_root.h"
 
 using namespace vrn7;
+using wizardqt::testing::buttons;
+using wizardqt::testing::settle;
+using wizardqt::testing::shot;
 
 namespace {
-
-// "C b N f": Close and Next enabled, Back and Finish disabled ("-" hidden).
-QString buttons(wizardqt::WizardWindow& w) {
-  auto one = [](QPushButton* b, char on) {
-    if (b->isHidden()) return QString('-');
-    return QString(b->isEnabled() ? QChar(on).toUpper() : QChar(on));
-  };
-  return QStringList{one(w.btnClose(), 'c'), one(w.btnBack(), 'b'), one(w.btnNext(), 'n'), one(w.btnFinish(), 'f')}
-      .join(' ');
-}
-
-bool shot(QWidget* w, const QString& name) {
-  return qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS") || !uiqt::saveScreenshot(w, name).isEmpty();
-}
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
 
 template <class T = QWidget>
 T* child(QWidget& w, const char* name) {

@@ -7,6 +7,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "../testing/window_probe.h"
 #include "fake_services.h"
 #include "layout_registry.h"
 #include "qt_services.h"
@@ -14,6 +15,9 @@
 #include "wizard_host.h"
 
 using namespace vrn7;
+using wizardqt::testing::buttons;
+using wizardqt::testing::settle;
+using wizardqt::testing::shot;
 using wizard::AppKind;
 
 namespace {
@@ -38,25 +42,6 @@ struct NoChecks : wizard::PrinterChecks {
   }
   void showAlert(int) override {}
 };
-
-// What the four buttons show: "C b N -" is Close and Next enabled, Back disabled, Finish hidden.
-QString buttons(wizardqt::WizardWindow& w) {
-  auto one = [](QPushButton* b, char on) {
-    if (b->isHidden()) return QString('-');
-    return QString(b->isEnabled() ? QChar(on).toUpper() : QChar(on));
-  };
-  return QStringList{one(w.btnClose(), 'c'), one(w.btnBack(), 'b'), one(w.btnNext(), 'n'), one(w.btnFinish(), 'f')}
-      .join(' ');
-}
-
-// Written when the test runs under CTest (VRN7_SCREENSHOTS set), then it must work.
-bool shot(QWidget* w, const QString& name) {
-  return qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS") || !uiqt::saveScreenshot(w, name).isEmpty();
-}
-
-void settle() {
-  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-}
 
 QMessageBox* openAlert(QWidget* window) {
   for (QMessageBox* box : window->findChildren<QMessageBox*>())
