@@ -174,7 +174,13 @@ if [ -n "$band_dir" ] && [ -n "$id" ]; then
   if have 16; then
     status=timeout
     while have $((off + 16)); do
-      set -- $(od -An -v -t d4 -j "$off" -N 16 "$f")
+      # The writer may take the read permission back between the check and the read: try again.
+      h=$(od -An -v -t d4 -j "$off" -N 16 "$f" 2>/dev/null)
+      if [ -z "$h" ]; then
+        retries=$((${retries:-0} + 1)); [ "$retries" -lt "$wait_ticks" ] || break
+        sleep 0.05; continue
+      fi
+      set -- $h
       if [ "$1" = 0 ] && [ "$2" = 0 ]; then
         have $((off + 32)) && { off=$((off + 32)); status=complete; }
         break
@@ -183,7 +189,7 @@ if [ -n "$band_dir" ] && [ -n "$id" ]; then
       have $((off + size)) || break
       off=$((off + size))
     done
-    head -c "$off" "$f" > "$out.band"
+    until head -c "$off" "$f" > "$out.band" 2>/dev/null; do have "$off" || break; done
   fi
 fi
 echo "DEBUG: recorded job $job, band $status" >&2

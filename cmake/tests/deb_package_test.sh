@@ -39,7 +39,8 @@ has -rw-r--r-- root/root '/usr/lib/(x86_64-linux-gnu/)?pkgconfig/vrn7api\.pc'
 # The same files as the install rules give with the same prefix.
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr >/dev/null
 (cd "$work/stage" && find . -mindepth 1 \( -type f -o -type l \) | sort) >"$work/installed.txt"
-awk '$1 !~ /^d/ {print $6}' "$work/contents.txt" | sort >"$work/packaged.txt"
+# The path is everything after the fifth field (it may hold spaces); a link's target is cut off.
+awk '$1 !~ /^d/' "$work/contents.txt" | sed -E 's/^([^ ]+ +){5}//; s/ -> .*$//' | sort >"$work/packaged.txt"
 diff "$work/installed.txt" "$work/packaged.txt" >&2 || fail "the package and the install rules differ"
 
 dpkg-deb -I "$deb" >"$work/info.txt"

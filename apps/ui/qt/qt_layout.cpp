@@ -177,7 +177,17 @@ void QtLayout::setSelectedIndex(std::string_view outlet, int index) {
     l->setCurrentRow(index);
   } else {
     auto buttons = groupButtons(o);
-    if (index >= 0 && index < buttons.size()) buttons[index]->setChecked(true);
+    if (index >= 0 && index < buttons.size()) {
+      buttons[index]->setChecked(true);
+    } else if (index == -1) {
+      // No cell chosen: exclusive radios cannot be unchecked while they are exclusive.
+      for (QAbstractButton* b : buttons) {
+        const bool exclusive = b->autoExclusive();
+        b->setAutoExclusive(false);
+        b->setChecked(false);
+        b->setAutoExclusive(exclusive);
+      }
+    }
   }
 }
 

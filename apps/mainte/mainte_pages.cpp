@@ -1,0 +1,19 @@
+#include "mainte_pages.h"
+
+#include "fire_pages.h"
+#include "main_pages.h"
+
+namespace vrn7::mainte {
+
+std::shared_ptr<wizard::NSWizardPages> MainteFactory::make(int code, std::uint8_t) {
+  switch (code) {
+    case wizard::kCodeMenu:
+      return std::make_shared<MainPages>(channel_);
+    case wizard::kCodeFire:
+      return std::make_shared<FirePages>();
+    default:
+      return nullptr;  // a task whose page set is not built: its menu row is disabled
+  }
+}
+
+}  // namespace vrn7::mainte
