@@ -212,6 +212,7 @@ class AdjustPagesTest : public QObject {
     next();
     field->clear();
     QTest::keyClicks(field, "VNX98765");
+    settle();  // the buttons follow an edit after a hop through the main queue
     next();
     QCOMPARE(page(), 1);
     QMessageBox* alert = openAlert(&w());
