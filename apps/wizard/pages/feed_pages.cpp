@@ -9,28 +9,12 @@
 namespace vrn7::wizard {
 namespace {
 
-// "+10" ... "0" ... "-10": the value an entry sends.
-std::vector<std::string> signedEntries(int count, int neutral) {
-  std::vector<std::string> out;
-  for (int i = 0; i < count; ++i) {
-    const int v = neutral - i;
-    out.push_back(v > 0 ? "+" + std::to_string(v) : std::to_string(v));
-  }
-  return out;
-}
-
 constexpr const char* kBelt[] = {"popup9A", "popup9B", "popup9C", "popup9D"};
 
 }  // namespace
 
-void FeedPages::viewDidLoad() {
-  NSWizardPages::viewDidLoad();
-  headReplace_ = sheet() ? sheet()->printer().state().replace : 0;
-  resetPage_ = 0;
-}
-
 void FeedPages::viewWillAppear() {
-  if (headReplace_ <= 0) return;
+  if (!replacing()) return;
   setLanguageStep();
   selectPage(1, true);
 }
@@ -102,8 +86,8 @@ void FeedPages::setLanguage() {
 }
 
 void FeedPages::setLanguageStep() {
-  const int base = headReplace_ == 3 ? 20 : 14;
-  for (int p = 1; p <= 8; ++p) localizeFormat("label" + std::to_string(p + 1) + "Step", "IDS_STEP", base + p - 1);
+  const int base = headReplace() == 3 ? 20 : 14;
+  localizeSteps(2, 9, base);
   localizeFormat("label6ReturnTitle", "IDS_TEXT_RETURN", base);
   localizeFormat("button6Return", "IDS_BTN_RETURN", base);
 }
@@ -155,7 +139,7 @@ void FeedPages::adjustWizardButton() {
   int mask = kClose | kBack | kNext;
   if (p == 0 && !layout().isChecked("check1Finish"))
     mask = kClose | kBack;
-  else if (p == 1 && headReplace_ > 0 && resetPage_ == 0)
+  else if (p == 1 && replacing() && resetPage_ == 0)
     mask = kClose | kNext;
   else if (p == 4)
     mask = kClose | kNext;
@@ -165,7 +149,7 @@ void FeedPages::adjustWizardButton() {
 }
 
 void FeedPages::actionWizardButton(int button, int page) {
-  if (button == kBack && page == 1 && headReplace_ > 0) {
+  if (button == kBack && page == 1 && replacing()) {
     selectPage(5, false);
     startPage(5);
     adjustWizardButton();
@@ -179,7 +163,7 @@ void FeedPages::actionWizardButton(int button, int page) {
   }
   if (button == kNext && page == pageMax()) {
     if (!stopPage(page)) return;
-    runCallback(headReplace_ > 0 ? kCodePos : kCodeMenu);
+    runCallback(replacing() ? kCodePos : kCodeMenu);
     return;
   }
   actionWizardButtonEx(button, page);
@@ -189,14 +173,12 @@ void FeedPages::onAction(std::string_view action, std::string_view) {
   if (action == "pushCheck") {
     adjustWizardButton();
   } else if (action == "selectResult") {
-    const int r = layout().selectedIndex("matrix6Result");
-    layout().setHidden("button6Readjust", r != 1);
-    layout().setHidden("label6Note", r != 0);
+    showAnswer("matrix6Result", "button6Readjust", "label6Note");
     adjustWizardButton();
   } else if (action == "pushReadjust") {
     selectPage(3, true);
   } else if (action == "pushReturn") {
-    if (headReplace_ > 0) resetPage_ = 1;
+    if (replacing()) resetPage_ = 1;
     selectPage(1, false);
   } else if (action.ends_with("Example") && action.starts_with("push")) {
     layout().beginSheet("panel" + std::string(action.substr(4, 1)) + "Example");

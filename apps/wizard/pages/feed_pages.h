@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "wizard_pages.h"
+#include "mode_pages.h"
 
 namespace vrn7::wizard {
 
@@ -18,10 +18,9 @@ inline constexpr int kFeedEntries = 21;
 inline constexpr int kBeltNeutral = 14;
 inline constexpr int kBeltEntries = 29;
 
-class FeedPages : public NSWizardPages {
+class FeedPages : public ModePages {
  public:
   std::string layoutName() const override { return "FeedPages"; }
-  void viewDidLoad() override;
   void viewWillAppear() override;
   void setLanguage() override;
   void startPage(int page) override;
@@ -30,7 +29,6 @@ class FeedPages : public NSWizardPages {
   void actionWizardButton(int button, int page) override;
   void onAction(std::string_view action, std::string_view sender) override;
 
-  int headReplace() const { return headReplace_; }
   int resetPage() const { return resetPage_; }
 
  private:
@@ -38,7 +36,6 @@ class FeedPages : public NSWizardPages {
   void startPage6();
   bool sent(int code);
 
-  int headReplace_ = 0;
   int resetPage_ = 0;
 };
 

@@ -20,16 +20,10 @@ PosCorrection posCorrection(std::int8_t current, int entryX, int entryY) {
   return {0, x, y};
 }
 
-void PosPages::viewDidLoad() {
-  NSWizardPages::viewDidLoad();
-  headReplace_ = sheet() ? sheet()->printer().state().replace : 0;
-  resetPage_ = 0;
-}
-
 void PosPages::viewWillAppear() {
-  if (headReplace_ > 0) setLanguageStep();
+  if (replacing()) setLanguageStep();
   // Only VRN7Mainte offers the choice of a reset.
-  layout().setHidden("check1reset", headReplace_ > 0);
+  layout().setHidden("check1reset", replacing());
 }
 
 void PosPages::setLanguage() {
@@ -75,11 +69,7 @@ void PosPages::setLanguage() {
   localize("label5BadTitle", "IDS_FIRE_EXAM2_BAD");
   localize("label5BadMessage", "IDS_POS_EXAM2_2");
   localize("button5Close", "IDS_CLOSE");
-  std::vector<std::string> entries;
-  for (int i = 0; i < kPosEntries; ++i) {
-    const int v = kPosNeutral - i;
-    entries.push_back(v > 0 ? "+" + std::to_string(v) : std::to_string(v));
-  }
+  const std::vector<std::string> entries = signedEntries(kPosEntries, kPosNeutral);
   layout().setItems("popup3X", entries);
   // Y counts up: entry 0 is -6.
   std::vector<std::string> ys(entries.rbegin(), entries.rend());
@@ -89,8 +79,8 @@ void PosPages::setLanguage() {
 }
 
 void PosPages::setLanguageStep() {
-  const int base = headReplace_ == 3 ? 28 : 22;
-  for (int p = 0; p <= 5; ++p) localizeFormat("label" + std::to_string(p) + "Step", "IDS_STEP", base + p);
+  const int base = headReplace() == 3 ? 28 : 22;
+  localizeSteps(0, 5, base);
   localizeFormat("label5ReturnTitle", "IDS_TEXT_RETURN", base);
   localizeFormat("button5Return", "IDS_BTN_RETURN", base);
 }
@@ -140,7 +130,7 @@ bool PosPages::stopPage(int page) {
 }
 
 bool PosPages::stopPage1() {
-  const bool reset = headReplace_ > 0 || layout().isChecked("check1reset");
+  const bool reset = replacing() || layout().isChecked("check1reset");
   PrinterOps& ops = sheet()->printer();
   const int rc = ops.sendCheckPos(reset);
   ops.showAlertIf(rc);
@@ -167,7 +157,7 @@ bool PosPages::stopPage3() {
 }
 
 void PosPages::adjustWizardButton() {
-  const bool replace = headReplace_ > 0;
+  const bool replace = replacing();
   const int p = page();
   const bool yes = layout().selectedIndex("matrix5Result") == 0;
   int mask = kClose | kBack | kNext;
@@ -187,7 +177,7 @@ void PosPages::showResultPage() {
 }
 
 void PosPages::actionWizardButton(int button, int page) {
-  const bool replace = headReplace_ > 0;
+  const bool replace = replacing();
   if (button == kBack && page == 3) {
     const bool again = replace ? resetPage_ == 1 : layout().selectedIndex("matrix5Result") == 1;
     if (again)
@@ -213,15 +203,13 @@ void PosPages::actionWizardButton(int button, int page) {
 
 void PosPages::onAction(std::string_view action, std::string_view) {
   if (action == "selectResult") {
-    const int r = layout().selectedIndex("matrix5Result");
-    layout().setHidden("button5Readjust", r != 1);
-    layout().setHidden("label5Note", r != 0);
+    showAnswer("matrix5Result", "button5Readjust", "label5Note");
     adjustWizardButton();
   } else if (action == "pushAdjust") {
-    if (headReplace_ > 0) resetPage_ = 1;
+    if (replacing()) resetPage_ = 1;
     selectPage(3, true);
   } else if (action == "pushReturn") {
-    if (headReplace_ > 0) resetPage_ = 1;
+    if (replacing()) resetPage_ = 1;
     selectPage(0, false);
   } else if (action == "push3Example" || action == "push5Example") {
     layout().beginSheet("panel" + std::string(action.substr(4, 1)) + "Example");

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "wizard_pages.h"
+#include "mode_pages.h"
 
 namespace vrn7::wizard {
 
@@ -26,10 +26,9 @@ struct PosCorrection {
 };
 PosCorrection posCorrection(std::int8_t current, int entryX, int entryY);
 
-class PosPages : public NSWizardPages {
+class PosPages : public ModePages {
  public:
   std::string layoutName() const override { return "PosPages"; }
-  void viewDidLoad() override;
   void viewWillAppear() override;
   void setLanguage() override;
   void startPage(int page) override;
@@ -38,7 +37,6 @@ class PosPages : public NSWizardPages {
   void actionWizardButton(int button, int page) override;
   void onAction(std::string_view action, std::string_view sender) override;
 
-  int headReplace() const { return headReplace_; }
   int resetPage() const { return resetPage_; }
 
  private:
@@ -49,7 +47,6 @@ class PosPages : public NSWizardPages {
   void startPage5();
   void showResultPage();
 
-  int headReplace_ = 0;
   int resetPage_ = 0;
 };
 

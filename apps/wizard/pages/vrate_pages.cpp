@@ -52,14 +52,13 @@ bool isHeadNo(std::string_view s) {
 }
 
 void VRatePages::viewDidLoad() {
-  NSWizardPages::viewDidLoad();
+  ModePages::viewDidLoad();
   vrateColor_ = vrateWhite_ = -1;
-  headReplace_ = sheet() ? sheet()->printer().state().replace : 0;
 }
 
 void VRatePages::viewWillAppear() {
-  if (headReplace_ <= 0) return;
-  layout().setSelectedIndex("matrix1Head", headReplace_ == 2 ? 1 : 0);
+  if (!replacing()) return;
+  layout().setSelectedIndex("matrix1Head", headReplace() == 2 ? 1 : 0);
   selectPage(1, true);
 }
 
@@ -104,7 +103,7 @@ void VRatePages::startPage1() {
 bool VRatePages::stopPage1() {
   if (vrateColor_ != -1) return true;
   PrinterOps& ops = sheet()->printer();
-  if (headReplace_ > 0) {
+  if (replacing()) {
     vrateColor_ = ops.state().vRateColor;
     vrateWhite_ = ops.state().vRateWhite;
     return true;
@@ -118,12 +117,12 @@ bool VRatePages::stopPage1() {
 }
 
 void VRatePages::setLanguageStep() {
-  localizeFormat("label2Step", "IDS_STEP", headReplace_ == 3 && head() == 1 ? 9 : 8);
+  localizeFormat("label2Step", "IDS_STEP", headReplace() == 3 && head() == 1 ? 9 : 8);
 }
 
 void VRatePages::startPage2() {
   PrinterOps& ops = sheet()->printer();
-  if (headReplace_ > 0) setLanguageStep();
+  if (replacing()) setLanguageStep();
   step2next_ = ops.getDemoMode();
   layout().setText("label2Head", layout().text(kHeadRadios[head()]));
   layout().setText("text2Number", ops.getDemoMode() ? kDemoHeadNo : "");
@@ -159,7 +158,7 @@ bool VRatePages::stopPage2() {
 }
 
 void VRatePages::adjustWizardButton() {
-  const bool replace = headReplace_ > 0;
+  const bool replace = replacing();
   int mask = kClose | kBack | kNext;
   if (page() == 1) {
     const bool next = step2next_ && layout().selectedIndex("popup2VRate") >= 0;
@@ -181,8 +180,8 @@ void VRatePages::actionWizardButton(int button, int page) {
     adjustWizardButton();
     return;
   }
-  if (headReplace_ > 0) {
-    if (headReplace_ == 3 && head() == 0) {
+  if (replacing()) {
+    if (headReplace() == 3 && head() == 0) {
       layout().setSelectedIndex("matrix1Head", 1);
       selectPage(1, true);
     } else {

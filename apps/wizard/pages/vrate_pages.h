@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "wizard_pages.h"
+#include "mode_pages.h"
 
 namespace vrn7::wizard {
 
@@ -26,7 +26,7 @@ bool isHeadNo(std::string_view normalized);
 constexpr int vRateEntry(int vRate) { return vRate >= 0 && vRate <= kVRateMax ? kVRateMax - vRate : -1; }
 constexpr int vRateOfEntry(int entry) { return entry >= 0 && entry <= kVRateMax ? kVRateMax - entry : -1; }
 
-class VRatePages : public NSWizardPages {
+class VRatePages : public ModePages {
  public:
   std::string layoutName() const override { return "VRatePages"; }
   void viewDidLoad() override;
@@ -40,7 +40,6 @@ class VRatePages : public NSWizardPages {
 
   int vrateColor() const { return vrateColor_; }
   int vrateWhite() const { return vrateWhite_; }
-  int headReplace() const { return headReplace_; }
 
  private:
   void startPage1();
@@ -54,7 +53,6 @@ class VRatePages : public NSWizardPages {
   int vrateWhite_ = -1;
   bool step2next_ = false;
   bool observing_ = false;
-  int headReplace_ = 0;
 };
 
 }  // namespace vrn7::wizard

@@ -42,7 +42,9 @@ TEST(VRateEntry, BothWaysAndOutside) {
   } cases[] = {{17, 0}, {0, 17}, {7, 10}, {18, -1}, {-1, -1}, {255, -1}};
   for (const Case& c : cases) {
     EXPECT_EQ(vRateEntry(c.vRate), c.entry) << c.vRate;
-    if (c.entry >= 0) EXPECT_EQ(vRateOfEntry(c.entry), c.vRate);
+    if (c.entry >= 0) {
+      EXPECT_EQ(vRateOfEntry(c.entry), c.vRate);
+    }
   }
   EXPECT_EQ(vRateOfEntry(-1), -1);
   EXPECT_EQ(vRateOfEntry(18), -1);
