@@ -175,19 +175,21 @@ void QtLayout::setSelectedIndex(std::string_view outlet, int index) {
   } else if (auto* l = qobject_cast<QListWidget*>(o)) {
     QSignalBlocker quiet(l);
     l->setCurrentRow(index);
+  } else if (index < 0) {
+    // An exclusive group refuses to uncheck its last button: none chosen needs the rule lifted.
+    auto* group = qobject_cast<QButtonGroup*>(o);
+    const bool exclusive = group && group->exclusive();
+    if (exclusive) group->setExclusive(false);
+    for (QAbstractButton* b : groupButtons(o)) {
+      const bool autoExclusive = b->autoExclusive();
+      b->setAutoExclusive(false);
+      b->setChecked(false);
+      b->setAutoExclusive(autoExclusive);
+    }
+    if (exclusive) group->setExclusive(true);
   } else {
     auto buttons = groupButtons(o);
-    if (index >= 0 && index < buttons.size()) {
-      buttons[index]->setChecked(true);
-    } else if (index == -1) {
-      // No cell chosen: exclusive radios cannot be unchecked while they are exclusive.
-      for (QAbstractButton* b : buttons) {
-        const bool exclusive = b->autoExclusive();
-        b->setAutoExclusive(false);
-        b->setChecked(false);
-        b->setAutoExclusive(exclusive);
-      }
-    }
+    if (index < buttons.size()) buttons[index]->setChecked(true);
   }
 }
 

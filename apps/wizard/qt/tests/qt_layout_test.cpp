@@ -83,6 +83,14 @@ class QtLayoutTest : public QObject {
     l->setSelectedIndex("matrix1Result", 1);
     QVERIFY(l->isChecked("radio1No"));
     QCOMPARE(l->items("matrix1Result"), (std::vector<std::string>{"Yes", "No"}));
+    // -1 clears a choice in either kind, as a result page does when it starts again.
+    for (const char* matrix : {"matrix1Result", "matrix1Head"}) {
+      l->setSelectedIndex(matrix, -1);
+      QCOMPARE(l->selectedIndex(matrix), -1);
+      l->setSelectedIndex(matrix, 0);
+      l->setSelectedIndex(matrix, 1);
+      QCOMPARE(l->selectedIndex(matrix), 1);
+    }
     l->setEnabled("matrix1Result", false);
     QVERIFY(!l->isEnabled("radio1Yes") && !l->isEnabled("radio1No"));
     l->setHidden("radio1Color", true);

@@ -1,0 +1,452 @@
+// The V-rating, platen feed and print position page sets in a real wizard window, reached from
+// a menu as VRN7Mainte's, clicked through offscreen: in demo mode, and against a simulated
+// printer behind a private print server, whose request log must show what each page sent.
+// Screenshots go to VRN7_SCREENSHOTS.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "adjustment_pages.h"
+#include "cupsd.h"
+#include "fake_services.h"
+#include "layout_registry.h"
+#include "printer_ops.h"
+#include "qt_services.h"
+#include "simulator.h"
+#include "wizard_host.h"
+
+using namespace vrn7;
+using wizard::AppKind;
+
+namespace {
+
+// The menu's part in these runs: Next opens the page set of the code given.
+class MenuStub : public wizard::NSWizardPages {
+ public:
+  int code = wizard::kCodeVRate;
+  int shown = 0;
+  std::string layoutName() const override { return "MenuStub"; }
+  void viewWillAppear() override { ++shown; }
+  void adjustWizardButton() override { runCallback(wizard::kClose | wizard::kNext); }
+  void actionWizardButton(int button, int) override {
+    if (button == wizard::kNext) runCallback(code);
+  }
+};
+
+// What VRN7Mainte's menu adds for these three codes.
+struct Factory : wizard::PageSetFactory {
+  std::shared_ptr<MenuStub> menu = std::make_shared<MenuStub>();
+  std::shared_ptr<wizard::NSWizardPages> make(int code, std::uint8_t) override {
+    return code == wizard::kCodeMenu ? menu : wizard::makeAdjustmentPages(code);
+  }
+};
+
+struct NoChecks : wizard::PrinterChecks {
+  int isMainVersion(std::uint32_t) override { return 0; }
+  int getAssign(std::uint8_t& a) override {
+    a = 0;
+    return 0;
+  }
+  void showAlert(int) override {}
+};
+
+void settle() {
+  for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
+}
+
+QMessageBox* openAlert(QWidget* window) {
+  for (QMessageBox* box : window->findChildren<QMessageBox*>())
+    if (box->isVisible()) return box;
+  return nullptr;
+}
+
+// The printer's block of head values (V-ratings at 432 and 433) and of print positions.
+nlohmann::json simState() {
+  std::vector<uint8_t> heads(440, 0), pos(64, 0);
+  heads[432] = 7;
+  heads[433] = 3;
+  pos[40] = 2;
+  auto block = [](std::uint32_t id, const std::vector<uint8_t>& d) {
+    return nlohmann::json{{"word0", id}, {"word1", 0}, {"word2", d.size()}, {"data", d}};
+  };
+  return {{"eeprom",
+           {{"blocks", nlohmann::json::array({block(wizard::kBlockHeads, heads), block(wizard::kBlockPosition, pos)})},
+            {"corrupt_checksum", false}}}};
+}
+
+// A PPD of the model: the print server reads make and model from it.
+std::string modelPpd(const testsupport::Cupsd& cupsd) {
+  const std::string path = cupsd.writePpd("VRN7", cupsd.recordingFilter());
+  std::stringstream text;
+  text << std::ifstream(path).rdbuf();
+  std::ofstream(path, std::ios::trunc) << std::regex_replace(text.str(), std::regex("\"Test VRN7\""), "\"Quarnel VRN-7\"");
+  return path;
+}
+
+}  // namespace
+
+class AdjustPagesTest : public QObject {
+  Q_OBJECT
+
+ public:
+  std::unique_ptr<testsupport::Cupsd> cupsd;
+  std::unique_ptr<vrn7sim::Simulator> sim;
+  std::unique_ptr<Factory> factoryOwner;
+  Factory* factory = nullptr;
+  std::unique_ptr<wizardqt::WizardHost> host;
+  ui::testing::FakeApplication fakeApp;
+  QString run;  // "demo" or "sim", in screenshot names
+
+  wizardqt::WizardWindow& w() { return host->window(); }
+  QStackedWidget* tab() {
+    for (auto* t : w().findChildren<QStackedWidget*>("_tab"))
+      if (t->isVisible()) return t;
+    return nullptr;
+  }
+  int page() { return tab() ? tab()->currentIndex() : -1; }
+  template <class T>
+  T* child(const char* name) {
+    for (T* c : w().findChildren<T*>(name))
+      if (c->window() == &w() || c->isVisible()) return c;
+    return nullptr;
+  }
+  void next() {
+    QTest::mouseClick(w().btnNext(), Qt::LeftButton);
+    settle();
+  }
+  bool shot(const QString& name) {
+    return qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS") || !uiqt::saveScreenshot(&w(), run + "-" + name).isEmpty();
+  }
+  bool shotOf(QWidget* widget, const QString& name) {
+    return qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS") || !uiqt::saveScreenshot(widget, run + "-" + name).isEmpty();
+  }
+  void launch(bool demo) {
+    run = demo ? "demo" : "sim";
+    wizard::SheetState& state = wizard::SheetState::shared();
+    state = wizard::SheetState{};
+    state.demoMode = demo;
+    auto bundle = ui::Bundle::ofRunningProgram();
+    QVERIFY(bundle);
+    factoryOwner = std::make_unique<Factory>();
+    factory = factoryOwner.get();
+    wizardqt::WizardAppConfig config{AppKind::Mainte, "VRN7Mainte",
+                                     [this](const ui::Services&) { return std::move(factoryOwner); },
+                                     [](const ui::Services&) { return std::make_unique<NoChecks>(); }};
+    host = std::make_unique<wizardqt::WizardHost>(std::move(config), std::move(*bundle),
+                                                  uiqt::ServiceOverrides{.app = &fakeApp});
+    if (!demo) {
+      for (const ui::PrinterRef& p : host->services().printSystem.printers())
+        if (p->queue == "vrn7_net") state.printer = p;
+      QVERIFY(state.printer);
+    }
+    host->launch();
+    QVERIFY(QTest::qWaitForWindowExposed(&w()));
+    settle();
+  }
+  void open(int code) {
+    factory->menu->code = code;
+    next();
+  }
+  bool backAtMenu() { return host->delegate().sheet()->pages() == factory->menu.get(); }
+  // Commands of the printer's control requests with this code, in arrival order.
+  std::vector<vrn7sim::WireCommand> sent(uint16_t code) const {
+    std::vector<vrn7sim::WireCommand> out;
+    for (const auto& r : sim->Requests())
+      for (const auto& c : r.commands)
+        if (c.code == code) out.push_back(c);
+    return out;
+  }
+  // The jobs that reached the printer's print port, waited for up to 30 s.
+  std::size_t printed(std::size_t atLeast) {
+    std::size_t n = 0;
+    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30); std::chrono::steady_clock::now() < end;) {
+      const nlohmann::json s = sim->State();
+      n = s.contains("print_jobs") ? s["print_jobs"].size() : 0;
+      if (n >= atLeast) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return n;
+  }
+  std::vector<uint8_t> jobBytes(const char* name) {
+    auto path = host->bundle().resource(std::string(name) + ".svq7");
+    if (!path) return {};
+    std::ifstream in(*path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  void vratePages() {
+    open(wizard::kCodeVRate);
+    QCOMPARE(page(), 0);
+    QVERIFY(child<QRadioButton>("radio1Color")->isChecked());
+    QCOMPARE(child<QLabel>("label1Color")->text(), QStringLiteral("Not done"));
+    QVERIFY(shot("vrate-0"));
+    next();
+    QCOMPARE(page(), 1);
+    auto* combo = child<QComboBox>("popup2VRate");
+    QCOMPARE(combo->currentText(), QStringLiteral("7"));
+    auto* field = child<QLineEdit>("text2Number");
+    field->clear();
+    QTest::keyClicks(field, "  vna1234 ");
+    settle();
+    QVERIFY(w().btnNext()->isEnabled());
+    combo->setCurrentIndex(5);  // 12
+    QVERIFY(shot("vrate-1-colour"));
+    next();
+    QCOMPARE(page(), 0);
+    QVERIFY(child<QRadioButton>("radio1White")->isChecked());
+    QCOMPARE(child<QLabel>("label1Color")->text(), QStringLiteral("Done"));
+    QVERIFY(shot("vrate-0-colour-done"));
+    next();
+    field->clear();
+    QTest::keyClicks(field, "VNX98765");
+    settle();  // the buttons follow an edit after a hop through the main queue
+    next();
+    QCOMPARE(page(), 1);
+    QMessageBox* alert = openAlert(&w());
+    QVERIFY(alert);
+    QVERIFY(alert->informativeText().contains("-223"));
+    QVERIFY(shotOf(alert, "vrate-1-alert"));
+    alert->button(QMessageBox::Ok)->click();
+    settle();
+    field->setText("VNX9876");
+    QCOMPARE(combo->currentText(), QStringLiteral("3"));
+    next();
+    QCOMPARE(page(), 2);
+    QVERIFY(shot("vrate-2"));
+    next();
+    QVERIFY(backAtMenu());
+  }
+
+  void feedPages() {
+    open(wizard::kCodeFeed);
+    QCOMPARE(page(), 0);
+    QVERIFY(!w().btnNext()->isEnabled());
+    QVERIFY(shot("feed-0"));
+    auto* box = child<QCheckBox>("check1Finish");
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+    settle();
+    QVERIFY(w().btnNext()->isEnabled());
+    for (int p = 1; p <= 3; ++p) {
+      next();
+      QCOMPARE(page(), p);
+      QVERIFY(shot("feed-" + QString::number(p)));
+    }
+    QCOMPARE(child<QComboBox>("popup4Forward")->currentText(), QStringLiteral("0"));
+    QTest::mouseClick(child<QPushButton>("button4Example"), Qt::LeftButton);
+    settle();
+    QWidget* panel = w().findChild<QWidget*>("panel4Example");
+    QVERIFY(panel && panel->isVisible());
+    QVERIFY(shotOf(panel, "feed-3-example"));
+    QTest::mouseClick(panel->findChild<QPushButton*>("label4Close"), Qt::LeftButton);
+    settle();
+    QVERIFY(!panel->isVisible());
+    child<QComboBox>("popup4Forward")->setCurrentIndex(7);   // +3
+    child<QComboBox>("popup4Reverse")->setCurrentIndex(12);  // -2
+    next();
+    QCOMPARE(page(), 4);
+    QVERIFY(shot("feed-4"));
+    next();
+    QCOMPARE(page(), 5);
+    QVERIFY(!w().btnNext()->isEnabled());
+    QVERIFY(child<QPushButton>("button6Readjust")->isHidden());
+    QVERIFY(shot("feed-5"));
+    QTest::mouseClick(child<QRadioButton>("radio6Yes"), Qt::LeftButton);
+    settle();
+    QVERIFY(w().btnNext()->isEnabled());
+    QVERIFY(!child<QLabel>("label6Note")->isHidden());
+    QVERIFY(shot("feed-5-yes"));
+    for (int p = 6; p <= 8; ++p) {
+      next();
+      QCOMPARE(page(), p);
+      QVERIFY(shot("feed-" + QString::number(p)));
+    }
+    QCOMPARE(child<QComboBox>("popup9A")->currentText(), QStringLiteral("0"));
+    child<QComboBox>("popup9A")->setCurrentIndex(15);  // -1
+    child<QComboBox>("popup9D")->setCurrentIndex(10);  // +4
+    next();
+    QVERIFY(backAtMenu());
+  }
+
+  void posPages() {
+    open(wizard::kCodePos);
+    QCOMPARE(page(), 0);
+    QVERIFY(child<QRadioButton>("radio0Tshirt")->isChecked());
+    QVERIFY(shot("pos-0"));
+    next();
+    QCOMPARE(page(), 1);
+    auto* reset = child<QCheckBox>("check1reset");
+    QVERIFY(reset->isVisible());
+    reset->setChecked(true);
+    QVERIFY(shot("pos-1"));
+    next();
+    QCOMPARE(page(), 2);
+    QVERIFY(shot("pos-2"));
+    next();
+    QCOMPARE(page(), 3);
+    QCOMPARE(child<QComboBox>("popup3X")->currentText(), QStringLiteral("0"));
+    child<QComboBox>("popup3X")->setCurrentIndex(4);  // +2
+    child<QComboBox>("popup3Y")->setCurrentIndex(5);  // -1
+    QVERIFY(shot("pos-3"));
+    next();
+    QCOMPARE(page(), 4);
+    QVERIFY(shot("pos-4"));
+    next();
+    QCOMPARE(page(), 5);
+    QTest::mouseClick(child<QRadioButton>("radio5No"), Qt::LeftButton);
+    settle();
+    QVERIFY(!w().btnNext()->isEnabled());
+    QVERIFY(!child<QPushButton>("button5Readjust")->isHidden());
+    QVERIFY(shot("pos-5-no"));
+    QTest::mouseClick(child<QPushButton>("button5Example"), Qt::LeftButton);
+    settle();
+    QWidget* panel = w().findChild<QWidget*>("panel5Example");
+    QVERIFY(panel && panel->isVisible());
+    QVERIFY(shotOf(panel, "pos-5-example"));
+    QTest::mouseClick(panel->findChild<QPushButton*>("button5Close"), Qt::LeftButton);
+    settle();
+    QTest::mouseClick(child<QRadioButton>("radio5Yes"), Qt::LeftButton);
+    settle();
+    QVERIFY(w().btnNext()->isEnabled());
+    next();
+    QVERIFY(backAtMenu());
+  }
+
+ private slots:
+  void initTestCase() {
+    if (!testsupport::Cupsd::installed()) return;
+    std::string why;
+    cupsd = testsupport::Cupsd::start({}, &why);
+    QVERIFY2(cupsd, why.c_str());
+    vrn7sim::Config config;
+    config.snmp = false;
+    config.state = simState();
+    sim = vrn7sim::StartOnLoopback(config, &why);
+    QVERIFY2(sim, why.c_str());
+    QVERIFY2(cupsd->addQueue("vrn7_net", modelPpd(*cupsd), "socket://" + sim->Address() + ":9100", &why), why.c_str());
+    const std::string describe = "lpadmin -h " + cupsd->server() + " -p vrn7_net -D Press >/dev/null 2>&1";
+    QCOMPARE(std::system(describe.c_str()), 0);
+  }
+  void cleanup() {
+    host.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  void cleanupTestCase() {
+    sim.reset();
+    cupsd.reset();
+  }
+
+  void outletsAndActions() {
+    struct Layout {
+      const char* name;
+      QStringList outlets, actions;
+    } layouts[] = {
+        {"VRatePages",
+         {"_tab", "label1Step", "label1Title", "label1Message", "matrix1Head", "radio1Color", "radio1White", "label1Color",
+          "label1White", "label2Step", "label2Title", "label2Message", "label2Select", "label2Head", "label2Number",
+          "text2Number", "label2VRate", "popup2VRate", "label3Step", "label3Title", "label3Message"},
+         {"textDidChange", "selectVRate"}},
+        {"FeedPages",
+         {"_tab", "label1Step", "label1Title", "label1Message", "check1Finish", "label2Step", "label2Title",
+          "label2Message", "label2Note", "label2Caution", "label3Step", "label3Title", "label3Message", "label3Note",
+          "label4Step", "label4Title", "label4Message", "popup4Forward", "popup4Reverse", "button4Example", "label4Note",
+          "panel4Example", "label4Print", "label4Close", "label5Step", "label5Title", "label5Message", "label5Note",
+          "label6Step", "label6Title", "label6Message", "matrix6Result", "radio6Yes", "radio6No", "button6Example",
+          "label6Note", "button6Readjust", "label6ReturnTitle", "button6Return", "panel6Example", "label6GoodTitle",
+          "label6GoodMessage", "label6BadTitle", "label6BadMessage", "button6Close", "label7Step", "label7Title",
+          "label7Message", "label7Note", "label7Caution", "label8Step", "label8Title", "label8Message", "label8Note",
+          "label9Step", "label9Title", "label9Message", "popup9A", "popup9B", "popup9C", "popup9D", "button9Example",
+          "panel9Example", "label9Example", "button9Close"},
+         {"pushCheck", "push4Example", "push4Close", "selectResult", "push6Example", "push6Close", "pushReadjust",
+          "pushReturn", "push9Example", "push9Close"}},
+        {"PosPages",
+         {"_tab", "label0Step", "label0Title", "label0Message", "matrix0Background", "radio0Tshirt", "radio0Paper",
+          "label1Step", "label1Title", "label1Message", "label1Note", "label1Memo", "label1Caution", "image1",
+          "check1reset", "label2Step", "label2Title", "label2Message", "label2Note", "image2", "label3Step",
+          "label3Title", "label3Message", "label3X", "label3Y", "popup3X", "popup3Y", "label3Note", "button3Example",
+          "image3", "panel3Example", "label3Print", "label3Close", "label4Step", "label4Title", "label4Message",
+          "label4Note", "image4", "label5Step", "label5Title", "label5Message", "matrix5Result", "radio5Yes", "radio5No",
+          "label5Note", "button5Readjust", "button5Example", "button5Return", "label5ReturnTitle", "panel5Example",
+          "label5GoodTitle", "label5GoodMessage", "label5BadTitle", "label5BadMessage", "button5Close", "image5Good",
+          "image5Bad"},
+         {"selectResult", "pushAdjust", "pushReturn", "push3Example", "push3Close", "push5Example", "push5Close"}},
+    };
+    for (const Layout& l : layouts) {
+      QCOMPARE(uiqt::missingOutlets(l.name, l.outlets), QStringList{});
+      QCOMPARE(uiqt::missingActions(l.name, l.actions), QStringList{});
+    }
+  }
+
+  void demoRun() {
+    launch(true);
+    QCOMPARE(factory->menu->shown, 1);
+    vratePages();
+    feedPages();
+    posPages();
+    QCOMPARE(fakeApp.terminated, 0);
+  }
+
+  void simulatedPrinterRun() {
+    if (!sim) QSKIP("cupsd is not installed");
+    launch(false);
+    sim->ClearRequests();
+    vratePages();
+    // Serial numbers (head, then 8 text bytes) and V-ratings (head, rating), colour first.
+    const auto serials = sent(0x88), ratings = sent(0x48);
+    QCOMPARE(serials.size(), std::size_t(2));
+    QCOMPARE(std::string(serials[0].payload.begin() + 4, serials[0].payload.begin() + 11), std::string("VNA1234"));
+    QCOMPARE(std::string(serials[1].payload.begin() + 4, serials[1].payload.begin() + 11), std::string("VNX9876"));
+    QCOMPARE(serials[1].payload[3], uint8_t(1));
+    QCOMPARE(ratings.size(), std::size_t(2));
+    QCOMPARE((std::vector<uint8_t>(ratings[0].payload.begin(), ratings[0].payload.begin() + 8)),
+             (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 12}));
+    QCOMPARE((std::vector<uint8_t>(ratings[1].payload.begin(), ratings[1].payload.begin() + 8)),
+             (std::vector<uint8_t>{0, 0, 0, 1, 0, 0, 0, 3}));
+
+    sim->ClearRequests();
+    feedPages();
+    // The reset, then forward +3 and reverse -2 (reverse first), then A to D.
+    const auto feeds = sent(0x6d);
+    QCOMPARE(feeds.size(), std::size_t(2));
+    QCOMPARE(feeds[0].payload[0], uint8_t(1));
+    QCOMPARE(feeds[1].payload[0], uint8_t(0));
+    QCOMPARE(int8_t(feeds[1].payload[1]), int8_t(-2));
+    QCOMPARE(int8_t(feeds[1].payload[2]), int8_t(3));
+    const auto belt = sent(0x72);
+    QCOMPARE(belt.size(), std::size_t(1));
+    QCOMPARE((std::vector<int8_t>(belt[0].payload.begin(), belt[0].payload.begin() + 4)),
+             (std::vector<int8_t>{-1, 0, 0, 4}));
+    QCOMPARE(printed(2), std::size_t(2));
+
+    sim->ClearRequests();
+    posPages();
+    // Reset at 1200 then 600 dpi, then +2/-1 doubled at 1200 and as given at 600.
+    const auto align = sent(0x3f);
+    QCOMPARE(align.size(), std::size_t(4));
+    const std::vector<std::vector<int>> want = {{1, 1, 0, 0}, {0, 1, 0, 0}, {1, 0, 4, -2}, {0, 0, 2, -1}};
+    for (std::size_t i = 0; i < align.size(); ++i)
+      QCOMPARE((std::vector<int>{align[i].payload[0], align[i].payload[1], int8_t(align[i].payload[2]),
+                                 int8_t(align[i].payload[3])}),
+               want[i]);
+    QCOMPARE(printed(3), std::size_t(3));
+    const nlohmann::json jobs = sim->State()["print_jobs"];
+    QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[0].get_binary()) == jobBytes(wizard::kJobPlatenFeeding));
+    QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[1].get_binary()) == jobBytes(wizard::kJobFeedPattern1));
+    QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[2].get_binary()) == jobBytes(wizard::kJobSetPosShirt));
+  }
+};
+
+QTEST_MAIN(AdjustPagesTest)
+#include "adjust_pages_test.moc"
