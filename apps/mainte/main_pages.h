@@ -25,10 +25,10 @@ struct MenuRow {
 };
 
 inline constexpr MenuRow kMenuRows[] = {
-    {"radioVRate", "IDS_RADIO_VRATING", "labelVRate", "IDS_MAIN_8", false},
+    {"radioVRate", "IDS_RADIO_VRATING", "labelVRate", "IDS_MAIN_8", true},
     {"radioFire", "IDS_RADIO_FIRE", "labelFire", "IDS_MAIN_4", true},
-    {"radioFeed", "IDS_RADIO_IMPACT", "labelFeed", "IDS_MAIN_9", false},
-    {"radioPos", "IDS_RADIO_POS", "labelPos", "IDS_MAIN_5", false},
+    {"radioFeed", "IDS_RADIO_IMPACT", "labelFeed", "IDS_MAIN_9", true},
+    {"radioPos", "IDS_RADIO_POS", "labelPos", "IDS_MAIN_5", true},
     {"radioIp", "IDS_RADIO_IP", "labelIp", "IDS_MAIN_6", false},
     {"radioLog", "IDS_RADIO_LOG", "labelLog", "IDS_MAIN_7", false},
     {"radioTime", "IDS_RADIO_LOCAL_TIME_SETTING", "labelTime", "IDS_MAIN_11", false},

@@ -1,5 +1,6 @@
 #include "mainte_pages.h"
 
+#include "adjustment_pages.h"
 #include "fire_pages.h"
 #include "main_pages.h"
 
@@ -12,7 +13,8 @@ std::shared_ptr<wizard::NSWizardPages> MainteFactory::make(int code, std::uint8_
     case wizard::kCodeFire:
       return std::make_shared<FirePages>();
     default:
-      return nullptr;  // a task whose page set is not built: its menu row is disabled
+      // V-rating, platen feed and print position are shared with the head-replacement chain.
+      return wizard::makeAdjustmentPages(code);  // a task whose page set is not built: its menu row is disabled
   }
 }
 

@@ -218,6 +218,8 @@ class MainteWindowTest : public QObject {
     auto* popup = child<QComboBox>(w, "popupPrinter");
     QCOMPARE(popup->count(), 1);
     QCOMPARE(popup->currentText(), QStringLiteral("Press"));
+    QVERIFY(child<QRadioButton>(w, "radioVRate")->isChecked());  // the first row
+    click(child(w, "radioFire"));
     QVERIFY(child<QRadioButton>(w, "radioFire")->isChecked());
     QVERIFY(!child(w, "radioIp")->isEnabled());
     QCOMPARE(buttons(w), QStringLiteral("C b N f"));
@@ -258,6 +260,7 @@ class MainteWindowTest : public QObject {
     auto* popup = child<QComboBox>(w, "popupPrinter");
     QCOMPARE(popup->currentText(), QStringLiteral("Virtual Printer"));
     QVERIFY(child(w, "radioIp")->isEnabled() == mainte::kMenuRows[mainte::kNetworkRow].built);
+    click(child(w, "radioFire"));
     QVERIFY(shot(&w, "demo-menu"));
     click(w.btnNext());
     runFiring(w, 8, "demo-colour");
