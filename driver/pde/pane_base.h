@@ -81,6 +81,8 @@ class PaneBase {
   // Every outlet the pane's rules name: each key's control, label and value field, and the
   // pane's own (matrix cells, the colour well).
   std::vector<std::string> outlets() const;
+  // Each key's control, label and value field, in the pane's order.
+  const std::vector<KeyControls>& keyControls() const { return keys_; }
   // Choices of a key's pop-up or matrix, from the queue.
   std::vector<PpdChoice> choices(const std::string& key) const;
 

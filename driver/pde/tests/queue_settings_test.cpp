@@ -18,6 +18,7 @@
 #include "pane_options.h"
 #include "panes.h"
 #include "pde_fixture.h"
+#include "recording_queue.h"
 #include "print_file.h"
 #include "settings_plist.h"
 
@@ -67,18 +68,7 @@ class QueueSettingsThroughCupsd : public ::testing::Test {
     std::string why;
     cupsd_ = Cupsd::start({}, &why);
     ASSERT_TRUE(cupsd_) << why;
-    // The built queue description, with the recording filter in place of the real one.
-    std::ifstream in(std::string(VRN7_PPD_DIR) + "/VRN7.ppd");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string ppd = ss.str();
-    const std::string filter = " VRN7Filter\"";
-    const auto at = ppd.find(filter);
-    ASSERT_NE(at, std::string::npos);
-    ppd.replace(at, filter.size(), " " + cupsd_->recordingFilter() + "\"");
-    const fs::path ppdPath = cupsd_->dir() / "vrn7-recording.ppd";
-    std::ofstream(ppdPath) << ppd;
-    ASSERT_TRUE(cupsd_->addQueue(kQueue, ppdPath.string(), "", &why)) << why << cupsd_->errorLog();
+    ASSERT_TRUE(testing::AddRecordingQueue(*cupsd_, kQueue, &why)) << why;
   }
   void TearDown() override {
     cupsd_.reset();
