@@ -24,7 +24,7 @@ constexpr int kW = 300, kH = 150;  // the grid of a 1 x 1 inch platen
 
 
 // Top-down block (line n in row n / 8) with white, two-bit colour and white.
-BlockSpec Spec() {
+BlockSpec DefaultBlock() {
   BlockSpec s;
   s.whiteKind = 1;
   return s;
@@ -54,12 +54,12 @@ TEST(Svq7Raster, PackBitsLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CSvq7File job("x");
-    ASSERT_EQ(Load(job, Job().StartGraphic(Spec()).Raster(kK, c.leftDots, c.data).EndGraphic().End().bytes()).rc, 0);
+    ASSERT_EQ(Load(job, Job().StartGraphic(DefaultBlock()).Raster(kK, c.leftDots, c.data).EndGraphic().End().bytes()).rc, 0);
     for (std::size_t x = 0; x < c.counts.size(); ++x) EXPECT_EQ(Color(job, 0, 0, static_cast<int>(x), 3), c.counts[x]) << x;
   }
   // 0x80 repeats 129 times.
   CSvq7File job("x");
-  ASSERT_EQ(Load(job, Job().StartGraphic(Spec()).Raster(kK, 0, {0x80, 0xFF}).EndGraphic().End().bytes()).rc, 0);
+  ASSERT_EQ(Load(job, Job().StartGraphic(DefaultBlock()).Raster(kK, 0, {0x80, 0xFF}).EndGraphic().End().bytes()).rc, 0);
   EXPECT_EQ(Color(job, 0, 0, 128, 3), 2048);
   EXPECT_EQ(Color(job, 0, 0, 129, 3), 0);
 }
@@ -99,7 +99,7 @@ TEST(Svq7Raster, DecoderFaultsCarryThePlane) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Svq7Builder b = Job();
-    b.StartGraphic(Spec()).Compression(c.compression);
+    b.StartGraphic(DefaultBlock()).Compression(c.compression);
     c.line(b);
     ExpectFailure(b.bytes(), c.result, c.message);
   }
@@ -118,7 +118,7 @@ TEST(Svq7Raster, EveryPlaneHasItsSuffixAndOffset) {
   };
   for (const Case& c : cases) {
     Svq7Builder b = Job();
-    b.StartGraphic(Spec()).Compression(0).Head(c.code, 10).Raw({0, 0, 0, 0, 9});
+    b.StartGraphic(DefaultBlock()).Compression(0).Head(c.code, 10).Raw({0, 0, 0, 0, 9});
     SCOPED_TRACE(c.suffix);
     ExpectFailure(b.bytes(), c.result, std::string("incomplete raw raster. ") + c.suffix);
   }
@@ -139,7 +139,7 @@ TEST(Svq7Raster, DotsAccumulateOverTheEightLineCell) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BlockSpec s = Spec();
+    BlockSpec s = DefaultBlock();
     s.dotModes = c.dotModes;
     Svq7Builder b = Job();
     b.StartGraphic(s);
@@ -163,7 +163,7 @@ TEST(Svq7Raster, DirectionPlacesLinesAndDropsThosePastTheGrid) {
     int row;  // -1: dropped
   } cases[] = {{0, 0, kH - 1}, {1, 0, 0}, {0, 17, kH - 3}, {1, 17, 2}, {1, kH * 8, -1}, {0, kH * 8, -1}};
   for (const Case& c : cases) {
-    BlockSpec s = Spec();
+    BlockSpec s = DefaultBlock();
     s.direction = c.direction;
     CSvq7File job("x");
     ASSERT_EQ(Load(job, Job().StartGraphic(s).Line(c.line).Raster(kC, 0, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);
@@ -185,7 +185,7 @@ TEST(Svq7Raster, WhiteSelectRoutesTheWhiteCommands) {
   for (const Case& c : cases) {
     for (std::uint16_t code : codes) {
       CSvq7File job("x");
-      ASSERT_EQ(Load(job, Job().StartGraphic(Spec()).Raster(code, 0, {0x00, 0xFF}).EndGraphic().End().bytes(), false,
+      ASSERT_EQ(Load(job, Job().StartGraphic(DefaultBlock()).Raster(code, 0, {0x00, 0xFF}).EndGraphic().End().bytes(), false,
                      c.select)
                     .rc,
                 0);
@@ -196,7 +196,7 @@ TEST(Svq7Raster, WhiteSelectRoutesTheWhiteCommands) {
 }
 
 TEST(Svq7Raster, HalfResolutionBlocksFillTheGrid) {
-  BlockSpec s = Spec();
+  BlockSpec s = DefaultBlock();
   s.direction = 0;
   s.dpiX = s.dpiY = 600;
   // Lines 0 and 8 of the 600-dpi block land in the two bottom rows of its half-size grid.
@@ -235,7 +235,7 @@ TEST(Svq7Raster, HalfResolutionBlocksFillTheGrid) {
 }
 
 TEST(Svq7Raster, HalfTheLinesAtFullWidthDoubleRowsOnly) {
-  BlockSpec s = Spec();
+  BlockSpec s = DefaultBlock();
   s.direction = 0;
   s.dpiY = 600;
   CSvq7File job("x");
@@ -293,7 +293,7 @@ TEST(Svq7Raster, WhiteAdjustmentsAtTheEndOfABlock) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    BlockSpec s = Spec();
+    BlockSpec s = DefaultBlock();
     s.whiteKind = c.whiteKind;
     s.whiteStep = c.whiteStep;
     s.dotModes = c.dotModes;
@@ -315,7 +315,7 @@ TEST(Svq7Raster, WhiteAdjustmentsAtTheEndOfABlock) {
 TEST(Svq7Raster, WhiteSplitKeepsTheReducedWhite) {
   Bytes d(32, 0);
   d[23] = 0x02, d[24] = 0x58;  // max 600: the block keeps (600 - 400) / 400 of its white
-  BlockSpec s = Spec();
+  BlockSpec s = DefaultBlock();
   s.blockMode = 2;
   s.entries = 1;
   Svq7Builder b = Job();
@@ -393,21 +393,21 @@ TEST(Svq7Raster, ZlibLinesAreInflatedWithinTheLine) {
   Bytes line(40, 0x55);
   line[39] = 0xFF;
   CSvq7File job("x");
-  ASSERT_EQ(Load(job, Job().StartGraphic(Spec()).Compression(2).Raster(kK, 16, Deflate(line)).Line(8).Raster(kK, 0, {}).EndGraphic().End().bytes()).rc, 0);
+  ASSERT_EQ(Load(job, Job().StartGraphic(DefaultBlock()).Compression(2).Raster(kK, 16, Deflate(line)).Line(8).Raster(kK, 0, {}).EndGraphic().End().bytes()).rc, 0);
   EXPECT_EQ(Color(job, 0, 0, 3, 3), 0);
   EXPECT_EQ(Color(job, 0, 0, 4, 3), 682);
   EXPECT_EQ(Color(job, 0, 0, 43, 3), 2048);
   EXPECT_EQ(Color(job, 0, 0, 44, 3), 0);
   // A line that inflates past the line capacity is refused before it is written.
   CSvq7File wide("x");
-  const auto r = Load(wide, Job().StartGraphic(Spec()).Compression(2).Raster(kK, 0, Deflate(Bytes(301, 1))).End().bytes());
+  const auto r = Load(wide, Job().StartGraphic(DefaultBlock()).Compression(2).Raster(kK, 0, Deflate(Bytes(301, 1))).End().bytes());
   EXPECT_EQ(r.rc, -1379);
   EXPECT_EQ(r.message, "overflow raw raster. K");
 }
 
 TEST(Svq7Raster, NothingIsWrittenOutsideThePlanes) {
   // Raster ahead of any block, a left offset past the line, and a two-bit block after a one-bit one.
-  BlockSpec oneBit = Spec();
+  BlockSpec oneBit = DefaultBlock();
   oneBit.dotModes = 0;
   const Bytes bytes = Job()
                           .Raster(kK, 0, {0x00, 0xFF})
@@ -418,7 +418,7 @@ TEST(Svq7Raster, NothingIsWrittenOutsideThePlanes) {
                           .Raster(kK, 1208, {0x01, 0xFF, 0xFF})
                           .Line(0)
                           .EndGraphic()
-                          .StartGraphic(Spec())
+                          .StartGraphic(DefaultBlock())
                           .Raster(kK, 1196, {0x01, 0xFF, 0xFF})
                           .EndGraphic()
                           .End()
@@ -474,7 +474,7 @@ TEST(Svq7Render, RoutineByResolutionBlackAndView) {
     Bytes d(32, 0);
     d[11] = c.blackInk;
     d[12] = c.altWcmy;
-    BlockSpec s = Spec();
+    BlockSpec s = DefaultBlock();
     s.dpiX = c.dpiX;
     CSvq7File job("x", kRecorders);
     ASSERT_EQ(Load(job, Job(c.inkSet).Command(0x002d, d).StartGraphic(s).EndGraphic().End().bytes()).rc, 0);
@@ -491,7 +491,7 @@ TEST(Svq7Render, RoutineByResolutionBlackAndView) {
 TEST(Svq7Render, CompositeOfTwoFullLayersStaysInRange) {
   Svq7Builder b = Job();
   for (int block = 0; block < 2; ++block) {
-    b.StartGraphic(Spec());
+    b.StartGraphic(DefaultBlock());
     for (int l = 0; l < 8; ++l) b.Line(l).Raster(kC, 0, {0x00, 0xFF}).Raster(0x63, 0, {0x00, 0xFF});
     b.EndGraphic();
   }
@@ -512,7 +512,7 @@ TEST(Svq7Render, CompositeOfTwoFullLayersStaysInRange) {
   EXPECT_EQ(g_seen.cmyk[0], 64);
   EXPECT_EQ(job.ReShow(composite + 1, false, 0), 0);
   // Every entry of a block adds its set to the composite.
-  BlockSpec twice = Spec();
+  BlockSpec twice = DefaultBlock();
   twice.entries = 2;
   CSvq7File two("x");
   ASSERT_EQ(Load(two, Job().StartGraphic(twice).Raster(kC, 0, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);

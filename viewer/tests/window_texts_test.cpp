@@ -52,10 +52,10 @@ TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
   class Inline : public Executor, public ui::MainQueue {
     void post(std::function<void()> t) override { t(); }
   } executor;
-  jobfile::test::BlockSpec spec;
-  spec.whiteKind = 1;
+  jobfile::test::BlockSpec whiteBlock;
+  whiteBlock.whiteKind = 1;
   jobfile::test::Svq7Builder b = jobfile::test::Job(0x12);
-  for (int block = 0; block < 2; ++block) b.StartGraphic(spec).Raster(0x59, 0, {0x00, 0xFF}).EndGraphic();
+  for (int block = 0; block < 2; ++block) b.StartGraphic(whiteBlock).Raster(0x59, 0, {0x00, 0xFF}).EndGraphic();
   const jobfile::test::TempJob job(b.End().bytes());
   for (bool titled : {true, false}) {
     Document doc(rec, executor, executor);
