@@ -10,27 +10,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "unique_fd.h"
+
 namespace vrn7::viewer {
 namespace {
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
@@ -56,12 +39,12 @@ bool CopyData(int in, int out) {
 }
 
 void SyncFolder(const std::string& folder) {
-  Fd d(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  UniqueFd d(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d.get() >= 0) ::fsync(d.get());
 }
 
 MoveResult CopyAcross(const std::string& from, const std::string& to) {
-  Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
+  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat st {};
   if (in.get() < 0 || ::fstat(in.get(), &st) != 0) return MoveResult::kSourceUnreadable;
   std::string folder = std::filesystem::path(to).parent_path().string();
@@ -69,7 +52,7 @@ MoveResult CopyAcross(const std::string& from, const std::string& to) {
   std::string temp = (std::filesystem::path(folder) / ("." + std::filesystem::path(to).filename().string() +
                                                         ".XXXXXX"))
                          .string();
-  Fd out(::mkstemp(temp.data()));
+  UniqueFd out(::mkstemp(temp.data()));
   if (out.get() < 0) return MoveResult::kCopyFailed;
   auto fail = [&](MoveResult r) {
     ::unlink(temp.c_str());
@@ -78,7 +61,7 @@ MoveResult CopyAcross(const std::string& from, const std::string& to) {
   if (!CopyData(in.get(), out.get())) return fail(MoveResult::kCopyFailed);
   ::fchmod(out.get(), st.st_mode & 07777);  // the same mode a rename would have kept
   if (::fsync(out.get()) != 0) return fail(MoveResult::kSyncFailed);
-  if (!out.close()) return fail(MoveResult::kSyncFailed);
+  if (::close(out.release()) != 0) return fail(MoveResult::kSyncFailed);
   if (::rename(temp.c_str(), to.c_str()) != 0) return fail(MoveResult::kReplaceFailed);
   SyncFolder(folder);
   return ::unlink(from.c_str()) == 0 ? MoveResult::kMoved : MoveResult::kSourceKept;

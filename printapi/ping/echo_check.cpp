@@ -11,6 +11,8 @@
 #include <cstring>
 #include <random>
 
+#include "unique_fd.h"
+
 namespace vrn7::ping {
 namespace {
 
@@ -27,20 +29,6 @@ constexpr std::size_t kIpv4ProtocolOffset = 9;
 constexpr std::size_t kReceiveBytes = 1518;
 
 std::uint16_t Be16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 struct AddrInfo {
   addrinfo* list = nullptr;
@@ -144,7 +132,7 @@ Reachability CheckHost(const std::string& host, const EchoOptions& options) {
     if (fd < 0) return Reachability::CannotTest;
     expect.ipHeader = family == AF_INET;
   }
-  const Fd socket(fd);
+  const UniqueFd socket(fd);
   expect.identifier = RandomWord();
   expect.sequence = RandomWord();
   const auto request = EchoRequest(family, expect.identifier, expect.sequence);
