@@ -1,0 +1,100 @@
+#include "document_controller.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+#include <vector>
+
+#include "cache_folder.h"
+#include "paths.h"
+
+namespace vrn7::viewer {
+
+namespace {
+
+bool HasJobExtension(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  const std::size_t dot = path.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
+  const std::string ext = path.substr(dot + 1);
+  static constexpr char kExt[] = "svq7";
+  if (ext.size() != sizeof kExt - 1) return false;
+  for (std::size_t i = 0; i < ext.size(); ++i) {
+    char c = ext[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != kExt[i]) return false;
+  }
+  return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Entry names in the order the folder lists them; none when it cannot be listed.
+std::vector<std::string> ListFolder(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* d = opendir(folder.c_str());
+  if (d == nullptr) return names;
+  while (const dirent* e = readdir(d)) {
+    const std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  closedir(d);
+  return names;
+}
+
+}  // namespace
+
+bool IsCompleteJobFile(const std::string& path) {
+  if (!HasJobExtension(path)) return false;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  return (st.st_mode & 07777) == 0777;
+}
+
+void DocumentController::launch(const std::string& folder) {
+  watch_.start(folder);
+  std::string base = folder;
+  if (base.empty() || base.back() != '/') base += '/';
+  std::set<std::string> scanned;
+  for (const std::string& name : ListFolder(base)) {
+    const std::string path = base + name;
+    if (openFileOutput(path)) scanned.insert(path);
+  }
+  // Whatever was queued until now for a file the scan opened is that same completion.
+  watch_.readEvents([&](const std::string& path) {
+    if (scanned.count(path) == 0) openFileOutput(path);
+  });
+}
+
+void DocumentController::launch() {
+  printapi::MakeCacheFolder();  // a folder that cannot be made is still scanned, for nothing
+  launch(img::cacheFolder());
+}
+
+void DocumentController::handleEvents() {
+  watch_.readEvents([this](const std::string& path) { openFileOutput(path); });
+}
+
+bool DocumentController::openFileOutput(const std::string& path) {
+  if (!IsCompleteJobFile(path)) return false;
+  auto doc = std::make_unique<Document>(s_.strings, s_.background, s_.main);
+  if (doc->readFromFile(path, false)) {
+    if (s_.open) s_.open(std::move(doc));
+  } else {
+    ui::Alert a;
+    a.message = s_.strings.text("IDS_ERR_SVP_DATA");
+    // Deleted once the user has seen the alert, and only while it is still a regular file.
+    s_.alerts.show(a, [path](int) {
+      if (IsRegularFile(path)) unlink(path.c_str());
+    });
+  }
+  if (s_.raise) s_.raise();
+  return true;
+}
+
+}  // namespace vrn7::viewer
