@@ -12,14 +12,12 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "../../../../printapi/tests/printer_sim_fixture.h"
-#include "cupsd.h"
 #include "dbus_remote.h"
-#include "../../../wizard/qt/testing/window_steps.h"
 #include "fake_services.h"
 #include "layout_registry.h"
 #include "mainte_app.h"
 #include "main_pages.h"
+#include "mainte_rig.h"
 #include "printer_ops.h"
 #include "qt_services.h"
 #include "simulator.h"
@@ -29,61 +27,9 @@ using namespace vrn7;
 using wizardqt::testing::buttons;
 using wizardqt::testing::settle;
 using wizardqt::testing::shot;
+using namespace mainteqt::testing;
 
 namespace {
-
-template <class T = QWidget>
-T* child(QWidget& w, const char* name) {
-  return w.findChild<T*>(QString::fromLatin1(name));
-}
-
-int tabOf(QWidget& w) {
-  auto* tab = child<QStackedWidget>(w, "_tab");
-  return tab ? tab->currentIndex() : -1;
-}
-
-// The page set on screen, by its layout's name.
-QString shown(QWidget& w) {
-  auto* tab = child<QStackedWidget>(w, "_tab");
-  return tab && tab->parentWidget() ? tab->parentWidget()->objectName() : QString();
-}
-
-void click(QWidget* w) {
-  QVERIFY(w);
-  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
-  settle();
-}
-
-// One printer "Press" whose queue prints to the simulator.
-struct PrinterRig {
-  std::unique_ptr<testsupport::Cupsd> cupsd;
-  std::unique_ptr<vrn7sim::Simulator> sim;
-  std::string why;
-
-  bool start() {
-    cupsd = testsupport::Cupsd::start({}, &why);
-    if (!cupsd) return false;
-    vrn7sim::Config config;
-    config.snmp = false;
-    sim = vrn7sim::StartOnLoopback(config, &why);
-    if (!sim) return false;
-    const std::string ppd = printapi::test::ModelPpd(*cupsd, "VRN7");
-    if (!cupsd->addQueue("vrn7_net", ppd, "socket://" + sim->Address() + ":9100", &why)) return false;
-    const std::string cmd = "lpadmin -h " + cupsd->server() + " -p vrn7_net -D Press >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-  }
-  std::vector<vrn7sim::WireCommand> sent(uint16_t code) const {
-    std::vector<vrn7sim::WireCommand> out;
-    for (const auto& r : sim->Requests())
-      for (const auto& c : r.commands)
-        if (c.code == code) out.push_back(c);
-    return out;
-  }
-  size_t printJobs() const {
-    const nlohmann::json s = sim->State();
-    return s.contains("print_jobs") ? s["print_jobs"].size() : 0;
-  }
-};
 
 constexpr uint16_t kFiringRequest = 0x2e;
 
