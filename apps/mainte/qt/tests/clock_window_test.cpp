@@ -36,13 +36,18 @@ nlohmann::json versions(uint32_t main) {
   return nlohmann::json::array({{{"id", 0x0100}, {"version", main}}, {{"id", 0x0200}, {"version", 0x01000001}}});
 }
 
-QString hhmmNow() {
-  const std::time_t t = std::time(nullptr);
+QString hhmm(std::time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
   char out[8];
   std::strftime(out, sizeof out, "%H:%M", &tm);
   return QString::fromLatin1(out);
+}
+
+// The clock field shows this computer's time in its zone (the minute may have turned since).
+bool showsNow(QLineEdit* field) {
+  const std::time_t now = std::time(nullptr);
+  return field && (field->text() == hhmm(now) || field->text() == hhmm(now - 60));
 }
 
 }  // namespace
@@ -152,7 +157,7 @@ class ClockWindowTest : public QObject {
     QCOMPARE(shown(w), QStringLiteral("TimePages"));
     QCOMPARE(tabOf(w), 0);
     QCOMPARE(buttons(w), QStringLiteral("C B N f"));
-    QCOMPARE(child<QLineEdit>(w, "text1Time")->text(), hhmmNow());
+    QVERIFY(showsNow(child<QLineEdit>(w, "text1Time")));
     QVERIFY(shot(&w, "time-page0"));
     click(w.btnNext());
     QCOMPARE(tabOf(w), 1);
@@ -171,7 +176,7 @@ class ClockWindowTest : public QObject {
     QCOMPARE(tabOf(w), 1);
     QCOMPARE(child<QLineEdit>(w, "text2Sche1")->text(), QStringLiteral("06:30"));
     QCOMPARE(child<QLineEdit>(w, "text2Sche2")->text(), QStringLiteral("18:05"));
-    QCOMPARE(child<QLineEdit>(w, "text2Time")->text(), hhmmNow());
+    QVERIFY(showsNow(child<QLineEdit>(w, "text2Time")));
     QVERIFY(shot(&w, "circ-page1-read"));
     typeTime(w, "text2Sche3", "0000");
     QCOMPARE(child<QLineEdit>(w, "text2Sche3")->text(), QStringLiteral("00:00"));  // at the fourth character
