@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "../../wizard/pages/tests/pages_fixture.h"
 #include "circ_pages.h"
-#include "printer_ops.h"
 #include "time_pages.h"
-#include "wizard_harness.h"
 
 namespace vrn7::mainte {
 namespace {
@@ -19,7 +18,6 @@ using ui::testing::ZdbidiReply;
 using wizard::kBack;
 using wizard::kClose;
 using wizard::kNext;
-using wizard::testing::WizardHarness;
 
 constexpr int kCBN = kClose | kBack | kNext;
 constexpr std::int64_t kStart = 1767225600;  // the fake clock: 2026-01-01 00:00:00 UTC
@@ -44,37 +42,14 @@ class ZoneTwoHoursEast {
   std::optional<std::string> saved_;
 };
 
-class ClockPagesTest : public ::testing::Test {
+class ClockPagesTest : public wizard::testing::PagesFixture {
  protected:
-  ClockPagesTest() {
-    wizard::SheetState::shared() = {};
-    auto p = std::make_shared<ui::Printer>();
-    p->queue = p->name = "bench";
-    p->deviceUri = "usb://Quarnel/VRN-735";
-    wizard::SheetState::shared().printer = p;
-    h.view.tabs = {{"TimePages", 2}, {"CircPages", 3}};
-  }
-  ~ClockPagesTest() override { wizard::SheetState::shared() = {}; }
+  ClockPagesTest() { h.view.tabs = {{"TimePages", 2}, {"CircPages", 3}}; }
 
-  ui::testing::FakeLayout& layout(const wizard::NSWizardPages& p) { return WizardHarness::layoutOf(p); }
-  std::vector<ZdbidiCall> ops() { return h.fakes.zdbidi.operations(); }
-  std::vector<std::string> alerts() const {
-    std::vector<std::string> out;
-    for (const auto& a : h.fakes.alerts.shown) out.push_back(a.alert.informative);
-    return out;
-  }
-  void clear() {
-    h.fakes.zdbidi.clearCalls();
-    h.fakes.alerts.shown.clear();
-    h.values.clear();
-  }
-  void next() { h.sheet.actionNextButton(); }
-  void back() { h.sheet.actionBackButton(); }
   static std::string at(std::chrono::seconds fromStart) { return std::to_string(kStart + fromStart.count()); }
   std::size_t timers() const { return h.fakes.timers.running(); }
 
   ZoneTwoHoursEast zone;
-  WizardHarness h;
 };
 
 // ---- printer clock
@@ -136,7 +111,7 @@ TEST_F(ClockPagesTest, LeavingByTheMenuStopsTheTimer) {
 }
 
 TEST_F(ClockPagesTest, DemoModeSetsNothing) {
-  wizard::SheetState::shared().demoMode = true;
+  state().demoMode = true;
   auto p = std::make_shared<TimePages>();
   h.show(p);
   next();
@@ -418,7 +393,7 @@ TEST_F(CircPagesTest, FailedReadShowsNoScheduleAndNoAlert) {
 }
 
 TEST_F(CircPagesTest, DemoModeShowsTheCannedScheduleAndSendsNothing) {
-  wizard::SheetState::shared().demoMode = true;
+  state().demoMode = true;
   auto p = show();
   EXPECT_EQ(fields(*p), (std::vector<std::string>{"00:00", "06:00", "12:00", "18:00", "", "", "", ""}));
   next();
