@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "mainte_app.h"
 #include "mainte_rig.h"
 #include "printer_ops.h"
+#include "qt_layout.h"
 #include "qt_services.h"
 #include "temp_root.h"
 
@@ -126,6 +128,27 @@ class ClockWindowTest : public QObject {
     QCOMPARE(layout->findChild<QStackedWidget*>("_tab")->count(), 3);
     std::unique_ptr<QWidget> time(uiqt::makeLayoutWidget("TimePages"));
     QCOMPARE(time->findChild<QStackedWidget*>("_tab")->count(), 2);
+  }
+
+  // A time field sends its end of editing as an action of its own, and never to a layout that is gone.
+  void endOfEditingReachesOnlyALiveLayout() {
+    auto layout = std::make_unique<uiqt::QtLayout>(uiqt::makeLayoutWidget("CircPages"), nullptr);
+    QStringList got;
+    layout->setActionHandler([&got](std::string_view action, std::string_view sender) {
+      got << QString::fromUtf8(action.data(), qsizetype(action.size())) + ' ' +
+                 QString::fromUtf8(sender.data(), qsizetype(sender.size()));
+    });
+    QPointer<QLineEdit> field = layout->widget()->findChild<QLineEdit*>("text2Sche3");
+    QVERIFY(field);
+    QTest::keyClicks(field, "93");
+    QTest::keyClick(field, Qt::Key_Return);
+    QCOMPARE(got, (QStringList{"textDidChange text2Sche3", "textDidChange text2Sche3", "editText2 text2Sche3"}));
+    layout.reset();  // its widgets go later, with the event loop
+    QVERIFY(field);
+    emit field->editingFinished();
+    QCOMPARE(got.size(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!field);
   }
 
   void clockAndScheduleEndToEnd() {
