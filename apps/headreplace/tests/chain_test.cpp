@@ -35,6 +35,7 @@ struct Shown {
   int page;
   std::string step;
   bool back;
+  std::string head;  // the V-rating page's head
 };
 
 class ChainTest : public ::testing::Test {
@@ -81,7 +82,8 @@ class ChainTest : public ::testing::Test {
     std::vector<Shown> out;
     for (int guard = 0; guard < 80 && fakes.app.terminated == 0; ++guard) {
       answer(choice);
-      out.push_back({shown()->layoutName(), shown()->page(), step(), buttons.last.backEnabled});
+      out.push_back(
+          {shown()->layoutName(), shown()->page(), step(), buttons.last.backEnabled, layout().text("label2Head")});
       if (buttons.last.finishShown && buttons.last.finishEnabled.value_or(true))
         delegate.pushFinish();
       else
@@ -103,12 +105,12 @@ TEST_F(ChainTest, EveryHeadChoiceRunsTheWholeChain) {
   struct Case {
     int choice;
     int lastStep;
-    std::vector<std::string> pageSets;  // in the order shown, each once
-    int firingHeads;
+    std::vector<std::string> vrateHeads;
   };
   const std::vector<std::string> order = {"ReplacePages", "CRSpdPages", "VRatePages",
                                           "FirePages",    "FeedPages",  "PosPages"};
-  const Case cases[] = {{1, 27, order, 1}, {2, 27, order, 1}, {3, 33, order, 2}};
+  const std::string colour = "IDS_VRATING1_3", white = "IDS_VRATING1_4";
+  const Case cases[] = {{1, 27, {colour}}, {2, 27, {white}}, {3, 33, {colour, white}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.choice);
     SheetState::shared() = SheetState{};
@@ -123,18 +125,18 @@ TEST_F(ChainTest, EveryHeadChoiceRunsTheWholeChain) {
       steps.push_back(s.step);
       if (sets.empty() || sets.back() != s.pages) {
         sets.push_back(s.pages);
-        EXPECT_TRUE(s.back == false || s.pages == "ReplacePages") << s.pages << " offers Back on its first page";
+        EXPECT_FALSE(s.back) << s.pages << " offers Back on its first page";
       }
     }
     std::vector<std::string> want;
     for (int n = 1; n <= c.lastStep; ++n) want.push_back("Step " + std::to_string(n));
     EXPECT_EQ(steps, want);
-    EXPECT_EQ(sets, c.pageSets);
-    EXPECT_FALSE(shownPages.front().back) << "nothing before the first page";
-    // The V-rating pages show the head of the choice: the white head alone for choice 2.
-    int vrate = 0;
-    for (const Shown& s : shownPages) vrate += s.pages == "VRatePages";
-    EXPECT_EQ(vrate, c.firingHeads);
+    EXPECT_EQ(sets, order) << "each page set once, handing over to the next";
+    // The V-rating pages show the heads of the choice, colour first.
+    std::vector<std::string> heads;
+    for (const Shown& s : shownPages)
+      if (s.pages == "VRatePages") heads.push_back(s.head);
+    EXPECT_EQ(heads, c.vrateHeads);
     EXPECT_TRUE(fakes.zdbidi.calls().empty()) << "demo mode talks to no printer";
     EXPECT_TRUE(fakes.printSystem.sent.empty()) << "and prints nothing";
   }

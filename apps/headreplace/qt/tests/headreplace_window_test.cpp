@@ -13,17 +13,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
-#include <cstdlib>
+#include <set>
 
-#include "../../../../printapi/tests/printer_sim_fixture.h"
+#include "../../../wizard/qt/testing/printer_rig.h"
 #include "../../../wizard/qt/testing/window_steps.h"
-#include "cupsd.h"
 #include "fake_services.h"
 #include "headreplace_app.h"
 #include "layout_registry.h"
 #include "printer_ops.h"
 #include "qt_services.h"
-#include "simulator.h"
 #include "temp_root.h"
 #include "video_web_view.h"
 
@@ -38,19 +36,6 @@ namespace {
 constexpr uint16_t kReadBlock = 0x1c, kCarriageSpeed = 0x35, kSerial = 0x88, kVRate = 0x48, kFiring = 0x2e,
                    kFeed = 0x6d, kBelt = 0x72, kPosition = 0x3f;
 
-// The printer's block of head values: V-ratings 7 (colour) and 3 (white) before the replacement.
-nlohmann::json simState() {
-  std::vector<uint8_t> heads(440, 0), pos(64, 0);
-  heads[432] = 7;
-  heads[433] = 3;
-  auto block = [](std::uint32_t id, const std::vector<uint8_t>& d) {
-    return nlohmann::json{{"word0", id}, {"word1", 0}, {"word2", d.size()}, {"data", d}};
-  };
-  return {{"eeprom",
-           {{"blocks", nlohmann::json::array({block(wizard::kBlockHeads, heads), block(wizard::kBlockPosition, pos)})},
-            {"corrupt_checksum", false}}}};
-}
-
 const QString kVideo = QStringLiteral("video.html?v=guide");
 
 }  // namespace
@@ -58,8 +43,7 @@ const QString kVideo = QStringLiteral("video.html?v=guide");
 class HeadReplaceWindowTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<testsupport::Cupsd> cupsd;
-  std::unique_ptr<vrn7sim::Simulator> sim;
+  wizardqt::testing::PrinterRig rig;
   std::unique_ptr<wizardqt::WizardHost> host;
   ui::testing::FakeApplication fakeApp;
   QString run;  // screenshot name prefix
@@ -104,24 +88,6 @@ class HeadReplaceWindowTest : public QObject {
     settle();
   }
 
-  std::vector<vrn7sim::WireCommand> sent(uint16_t code) const {
-    std::vector<vrn7sim::WireCommand> out;
-    for (const auto& r : sim->Requests())
-      for (const auto& c : r.commands)
-        if (c.code == code) out.push_back(c);
-    return out;
-  }
-  std::size_t printed(std::size_t atLeast) {
-    std::size_t n = 0;
-    for (int i = 0; i < 600; ++i) {
-      const nlohmann::json s = sim->State();
-      n = s.contains("print_jobs") ? s["print_jobs"].size() : 0;
-      if (n >= atLeast) break;
-      QTest::qWait(50);
-    }
-    return n;
-  }
-
   // What the user does on a page before pressing Next (or Finish), with a screenshot.
   void onPage(int& vrateSeen, int& fireSeen) {
     const QString set = shown();
@@ -154,17 +120,8 @@ class HeadReplaceWindowTest : public QObject {
   void initTestCase() {
     if (!testsupport::Cupsd::installed()) return;
     std::string why;
-    cupsd = testsupport::Cupsd::start({}, &why);
-    QVERIFY2(cupsd, why.c_str());
-    vrn7sim::Config config;
-    config.snmp = false;
-    config.state = simState();
-    sim = vrn7sim::StartOnLoopback(config, &why);
-    QVERIFY2(sim, why.c_str());
-    const std::string ppd = printapi::test::ModelPpd(*cupsd, "VRN7");
-    QVERIFY2(cupsd->addQueue("vrn7_net", ppd, "socket://" + sim->Address() + ":9100", &why), why.c_str());
-    const std::string describe = "lpadmin -h " + cupsd->server() + " -p vrn7_net -D Press >/dev/null 2>&1";
-    QCOMPARE(std::system(describe.c_str()), 0);
+    // V-ratings 7 (colour) and 3 (white) before the replacement.
+    QVERIFY2(rig.start(wizardqt::testing::headBlocksState(7, 3, 0), &why), why.c_str());
   }
   void cleanup() {
     host.reset();
@@ -172,8 +129,8 @@ class HeadReplaceWindowTest : public QObject {
     wizard::SheetState::shared() = {};
   }
   void cleanupTestCase() {
-    sim.reset();
-    cupsd.reset();
+    rig.sim.reset();
+    rig.cupsd.reset();
   }
 
   void layoutsHaveEveryOutletAndAction() {
@@ -222,12 +179,12 @@ class HeadReplaceWindowTest : public QObject {
   }
 
   void bothHeadsEndToEnd() {
-    if (!sim) QSKIP("cupsd is not installed");
+    if (!rig.sim) QSKIP("cupsd is not installed");
     test::TempRoot root;
     launch(false);
     run = "both";
     shots = 0;
-    sim->ClearRequests();
+    rig.sim->ClearRequests();
     int vrateSeen = 0, fireSeen = 0;
     QStringList sets;
     for (int guard = 0; guard < 60 && fakeApp.terminated == 0; ++guard) {
@@ -253,14 +210,14 @@ class HeadReplaceWindowTest : public QObject {
     // resets, the current position read, the adjustments).
     const std::set<uint16_t> chain = {kReadBlock, kCarriageSpeed, kSerial, kVRate, kFiring, kFeed, kBelt, kPosition};
     std::vector<uint16_t> order;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : rig.sim->Requests())
       for (const auto& c : r.commands)
         if (chain.count(c.code)) order.push_back(c.code);
     const std::vector<uint16_t> want = {kReadBlock, kCarriageSpeed, kSerial,   kVRate,    kSerial,   kVRate,
                                         kFiring,    kFiring,        kFiring,   kFiring,   kFeed,     kFeed,
                                         kBelt,      kPosition,      kPosition, kReadBlock, kPosition, kPosition};
     QCOMPARE(order, want);
-    const auto serials = sent(kSerial), ratings = sent(kVRate), firing = sent(kFiring);
+    const auto serials = rig.sent(kSerial), ratings = rig.sent(kVRate), firing = rig.sent(kFiring);
     QCOMPARE(std::string(serials[0].payload.begin() + 4, serials[0].payload.begin() + 11), std::string("VNA1234"));
     QCOMPARE(std::string(serials[1].payload.begin() + 4, serials[1].payload.begin() + 11), std::string("VNW0042"));
     QCOMPARE((std::vector<uint8_t>(ratings[0].payload.begin(), ratings[0].payload.begin() + 8)),
@@ -273,7 +230,7 @@ class HeadReplaceWindowTest : public QObject {
     QCOMPARE(firing[2].payload, (std::vector<uint8_t>{1, 1, 1, 0, 0, 0, 0, 0}));
     QCOMPARE(firing[3].payload, (std::vector<uint8_t>{1, 1, 0, uint8_t(-6), 0, 0, 0, 0}));
     // Check patterns of both heads, the two feed jobs and the position job.
-    QCOMPARE(printed(5), std::size_t(5));
+    QCOMPARE(rig.printed(5), std::size_t(5));
   }
 
   // The program's own walk: one PNG per page, one path per line, exit 0, no printer.
