@@ -22,8 +22,11 @@ int main(int argc, char** argv) {
   // The web view shares the window's graphics context.
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   if (!line->screenshots.isEmpty()) {
-    // Pictures without a GPU; the web engine cannot sandbox itself under root.
+    // Pictures without a window on screen or a GPU; the web engine cannot sandbox itself under root.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+    // Only the paths on standard output: not the web engine's report of its set-up.
+    if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) qputenv("QT_LOGGING_RULES", "qt.webenginecontext.info=false");
     if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
       qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
   }
