@@ -47,7 +47,10 @@ class ChainTest : public ::testing::Test {
                  {"FirePages", wizard::kFirePageCount}, {"FeedPages", 9}, {"PosPages", 6}};
     std::string why;
     std::string table = "\"IDS_STEP\" = \"Step %d\";\n";
-    for (int i = 1; i <= 9; ++i) table += "\"IDS_STEP" + std::to_string(i) + "\" = \"Step " + std::to_string(i) + "\";\n";
+    for (int i = 1; i <= 9; ++i) {
+      const std::string n = std::to_string(i);
+      table += "\"IDS_STEP" + n + "\" = \"Step " + n + "\";\n";
+    }
     EXPECT_TRUE(fakes.strings.parse(table, &why)) << why;
   }
   ~ChainTest() override { SheetState::shared() = SheetState{}; }

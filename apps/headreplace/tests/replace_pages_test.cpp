@@ -68,7 +68,9 @@ TEST(VideoAddresses, FromTheSettingsResource) {
        "/* c */ \"VideoAddressChinese\" = \"https://v.example.cn/p?id=7\";\n"
        "\"VideoAddressInternational\" = \"https://v.example/embed/x?rel=0\";\n",
        {"https://v.example.cn/p?id=7", "https://v.example/embed/x?rel=0"}},
-      {"local page", "\"VideoAddressInternational\" = \"file:///opt/guide.html?v=1\";", {"", "file:///opt/guide.html?v=1"}},
+      {"local page",
+       "\"VideoAddressInternational\" = \"file:///opt/guide.html?v=1\";",
+       {"", "file:///opt/guide.html?v=1"}},
       {"not a web address",
        "\"VideoAddressChinese\" = \"-e /bin/sh\";\n\"VideoAddressInternational\" = \"javascript:alert(1)\";", {}},
       {"does not parse", "\"VideoAddressInternational\" = \"https://v.example/x", {}},

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -94,10 +95,12 @@ class HeadReplaceWindowTest : public QObject {
     const int p = page();
     if (set == "ReplacePages" && p == 1) click(child("radio2Both"));
     if (set == "ReplacePages" && p == 2) QTRY_VERIFY_WITH_TIMEOUT(webShows(kVideo + "&autoplay=1"), 30000);
-    if (set == "ReplacePages" && p == 4) QCOMPARE(child<QComboBox>("popup5Printer")->currentText(), QStringLiteral("Press"));
+    if (set == "ReplacePages" && p == 4)
+      QCOMPARE(child<QComboBox>("popup5Printer")->currentText(), QStringLiteral("Press"));
     if (set == "VRatePages") {
       // The V-ratings read before the replacement: 7 colour, 3 white.
-      QCOMPARE(child<QComboBox>("popup2VRate")->currentText(), vrateSeen == 0 ? QStringLiteral("7") : QStringLiteral("3"));
+      QCOMPARE(child<QComboBox>("popup2VRate")->currentText(),
+               vrateSeen == 0 ? QStringLiteral("7") : QStringLiteral("3"));
       auto* field = child<QLineEdit>("text2Number");
       field->clear();
       QTest::keyClicks(field, vrateSeen == 0 ? "vna1234" : "VNW0042");
@@ -173,6 +176,27 @@ class HeadReplaceWindowTest : public QObject {
     click(w().btnBack());
     QCOMPARE(page(), 2);
     QTRY_VERIFY_WITH_TIMEOUT(webShows(kVideo + "&autoplay=1"), 30000);
+
+    // The link: the plain address in the view and, through a stand-in xdg-open, the browser.
+    QTemporaryDir bin;
+    QVERIFY(bin.isValid());
+    const QString got = bin.filePath("opened");
+    QFile script(bin.filePath("xdg-open"));
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    const QString body = QStringLiteral("#!/bin/sh\nprintf '%s|' \"$#\" \"$@\" > '%1.tmp' && mv '%1.tmp' '%1'\n");
+    script.write(body.arg(got).toUtf8());
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8() + ':' + path);
+    click(link);
+    qputenv("PATH", path);
+    QTRY_VERIFY_WITH_TIMEOUT(webShows(kVideo), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(got), 10000);
+    QFile opened(got);
+    QVERIFY(opened.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(opened.readAll()), QStringLiteral("1|") + link->text() + '|');
+
     click(w().btnBack());
     QCOMPARE(page(), 1);
     QTRY_VERIFY_WITH_TIMEOUT(webShows("about:blank"), 30000);
