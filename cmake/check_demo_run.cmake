@@ -1,7 +1,7 @@
 # A wizard application's demo run: `APP --demo --screenshots DIR` ends with 0 and prints one
 # line per page, each the path of a PNG in DIR that holds a picture; DIR holds nothing else, and
 # every name in PAGES is among them. A bad command line ends with 2 and writes nothing.
-# cmake -DAPP=<program> -DDIR=<folder> -DPAGES="00-menu;01-VRate" -P check_demo_run.cmake
+# cmake -DAPP=<program> -DDIR=<folder> -DPAGES="01-MainPages-0;02-VRatePages-0" -P check_demo_run.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE ${DIR})
 execute_process(COMMAND ${APP} --demo --screenshots ${DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)

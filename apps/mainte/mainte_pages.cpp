@@ -2,7 +2,6 @@
 
 #include "adjustment_pages.h"
 #include "circ_pages.h"
-#include "fire_pages.h"
 #include "main_pages.h"
 #include "time_pages.h"
 
@@ -12,14 +11,12 @@ std::shared_ptr<wizard::NSWizardPages> MainteFactory::make(int code, std::uint8_
   switch (code) {
     case wizard::kCodeMenu:
       return std::make_shared<MainPages>(channel_);
-    case wizard::kCodeFire:
-      return std::make_shared<FirePages>();
     case wizard::kCodeTime:
       return std::make_shared<TimePages>();
     case wizard::kCodeCirc:
       return std::make_shared<CircPages>();
     default:
-      // V-rating, platen feed and print position are shared with the head-replacement chain.
+      // V-rating, firing, platen feed and print position are shared with the head-replacement chain.
       return wizard::makeAdjustmentPages(code);  // a task whose page set is not built: its menu row is disabled
   }
 }

@@ -23,7 +23,7 @@ wizardqt::WizardAppConfig firmUpConfig() {
 
 bool walkFirmUp(wizardqt::WizardHost& host, wizardqt::DemoShots& shots) {
   wizard::NSWizardPages* pages = host.delegate().sheet()->pages();
-  return pages && pages->page() == kPageFile && shots.save(&host.window(), QStringLiteral("00-file"));
+  return pages && pages->page() == kPageFile && shots.savePage(host, 1);
 }
 
 }  // namespace vrn7::firmup

@@ -2,5 +2,5 @@
 #include "firmup_app.h"
 
 int main(int argc, char** argv) {
-  return vrn7::wizardqt::runWizardApp(argc, argv, vrn7::firmup::firmUpConfig(), vrn7::firmup::walkFirmUp);
+  return vrn7::wizardqt::runDemoWizardApp(argc, argv, vrn7::firmup::firmUpConfig(), vrn7::firmup::walkFirmUp);
 }

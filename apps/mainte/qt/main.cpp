@@ -4,5 +4,5 @@
 #include "mainte_demo.h"
 
 int main(int argc, char** argv) {
-  return vrn7::wizardqt::runWizardApp(argc, argv, vrn7::mainteqt::mainteConfig(), vrn7::mainteqt::walkMainte);
+  return vrn7::wizardqt::runDemoWizardApp(argc, argv, vrn7::mainteqt::mainteConfig(), vrn7::mainteqt::walkMainte);
 }

@@ -11,7 +11,8 @@ bool walkMainte(wizardqt::WizardHost& host, wizardqt::DemoShots& shots) {
   wizardqt::WizardWindow& w = host.window();
   wizard::AppDelegate& app = host.delegate();
   auto onMenu = [&app] { return app.sheet()->pages() == app.launchPages().get(); };
-  if (!onMenu() || !shots.save(&w, QStringLiteral("00-menu"))) return false;
+  // Numbered by row (the menu 01, row r r + 2), whichever rows this build offers.
+  if (!onMenu() || !shots.savePage(host, 1)) return false;
   for (int r = 0; r < mainte::kMenuRowCount; ++r) {
     const char* radio = mainte::kMenuRows[r].radio;
     auto* row = w.findChild<QAbstractButton*>(QString::fromLatin1(radio));
@@ -21,8 +22,7 @@ bool walkMainte(wizardqt::WizardHost& host, wizardqt::DemoShots& shots) {
       std::fprintf(stderr, "VRN7Mainte: the task %s did not open\n", radio);
       return false;
     }
-    const QString name = QStringLiteral("%1-%2").arg(r + 1, 2, 10, QLatin1Char('0')).arg(QString::fromLatin1(radio + 5));
-    if (!shots.save(&w, name)) return false;
+    if (!shots.savePage(host, r + 2)) return false;
     // Back on a task's first page returns to the menu.
     if (!wizardqt::clickWhenEnabled(w.btnBack()) || !onMenu()) {
       std::fprintf(stderr, "VRN7Mainte: Back from the task %s did not return to the menu\n", radio);

@@ -3,10 +3,12 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <cstdio>
+#include <cstring>
 
 #include "printer_ops.h"
-#include <QEventLoop>
+#include "qt_services.h"
 
 namespace vrn7::wizardqt {
 namespace {
@@ -18,37 +20,49 @@ void settle() {
 
 }  // namespace
 
-std::optional<DemoOptions> takeDemoOptions(QStringList& args, QString& error) {
+std::optional<DemoOptions> takeDemoOptions(int argc, char** argv, std::vector<char*>& rest, QString& error) {
   DemoOptions o;
-  QStringList rest;
-  for (int i = 0; i < args.size(); ++i) {
-    if (args[i] == QLatin1String("--demo")) {
+  rest.assign(argv, argv + (argc > 0 ? 1 : 0));
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--demo") == 0) {
       o.demo = true;
-    } else if (args[i] == QLatin1String("--screenshots")) {
-      if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
+    } else if (std::strcmp(argv[i], "--screenshots") == 0) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         error = QStringLiteral("--screenshots needs a folder");
         return std::nullopt;
       }
-      o.screenshots = args[++i];
+      o.screenshots = QString::fromLocal8Bit(argv[++i]);
     } else {
-      rest << args[i];
+      rest.push_back(argv[i]);
     }
   }
-  args = rest;
   return o;
 }
 
 bool DemoShots::save(QWidget* widget, const QString& name) {
   settle();
-  const QString path = QDir(folder_).filePath(name + QStringLiteral(".png"));
-  if (!widget || !widget->grab().save(path)) {
-    std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+  const QString path = uiqt::saveScreenshotIn(widget, folder_, name);
+  if (path.isEmpty()) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(QDir(folder_).filePath(name + QStringLiteral(".png"))));
     return false;
   }
   saved_ << path;
   std::printf("%s\n", qPrintable(path));
   std::fflush(stdout);
   return true;
+}
+
+bool DemoShots::savePage(WizardHost& host, int number) {
+  const wizard::NSWizardSheet* sheet = host.delegate().sheet();
+  const wizard::NSWizardPages* pages = sheet ? sheet->pages() : nullptr;
+  if (!pages) {
+    std::fprintf(stderr, "no page set is shown for page %d\n", number);
+    return false;
+  }
+  return save(&host.window(), QStringLiteral("%1-%2-%3")
+                                  .arg(number, 2, 10, QLatin1Char('0'))
+                                  .arg(QString::fromStdString(pages->layoutName()))
+                                  .arg(pages->page()));
 }
 
 bool clickWhenEnabled(QAbstractButton* button) {
@@ -62,49 +76,37 @@ bool clickWhenEnabled(QAbstractButton* button) {
   return true;
 }
 
-int runWizardApp(int argc, char** argv, WizardAppConfig config, const DemoWalk& walk) {
-  QApplication qapp(argc, argv);
+int runDemoWizardApp(int argc, char** argv, WizardAppConfig config, const DemoWalk& walk) {
   const QString program = config.title;
-  QStringList args = QCoreApplication::arguments().mid(1);
+  std::vector<char*> rest;
   QString error;
-  const auto options = takeDemoOptions(args, error);
+  const auto options = takeDemoOptions(argc, argv, rest, error);
   if (!options) {
     std::fprintf(stderr, "%s: %s\n", qPrintable(program), qPrintable(error));
-    return 2;
-  }
-  if (!args.isEmpty()) {
-    std::fprintf(stderr, "%s: unknown argument %s (usage: %s [--demo] [--screenshots DIR])\n", qPrintable(program),
-                 qPrintable(args.front()), qPrintable(program));
     return 2;
   }
   if (!options->screenshots.isEmpty() && !QDir().mkpath(options->screenshots)) {
     std::fprintf(stderr, "%s: cannot make the folder %s\n", qPrintable(program), qPrintable(options->screenshots));
     return 1;
   }
-  auto bundle = ui::Bundle::ofRunningProgram();
-  if (!bundle) {
-    std::fprintf(stderr, "%s: cannot find the program's own folder\n", qPrintable(program));
-    return 1;
-  }
   if (options->demo) wizard::SheetState::shared().demoMode = true;
-  int rc = 0;
-  {
-    WizardHost host(std::move(config), std::move(*bundle));
-    host.launch();
-    if (options->screenshots.isEmpty()) {
-      rc = qapp.exec();
-    } else {
-      DemoShots shots(options->screenshots);
-      if (!walk(host, shots)) {
-        std::fprintf(stderr, "%s: the demo walk stopped after %lld pages\n", qPrintable(program),
-                     static_cast<long long>(shots.saved().size()));
-        rc = 1;
-      }
+  const int restCount = static_cast<int>(rest.size());
+  rest.push_back(nullptr);
+  return runWizardApp(restCount, rest.data(), std::move(config), [&](WizardHost& host) {
+    // What Qt did not take as its own.
+    const QStringList unknown = QCoreApplication::arguments().mid(1);
+    if (!unknown.isEmpty()) {
+      std::fprintf(stderr, "%s: unknown argument %s (usage: %s [--demo] [--screenshots DIR])\n", qPrintable(program),
+                   qPrintable(unknown.front()), qPrintable(program));
+      return 2;
     }
-    host.delegate().applicationWillTerminate();
-  }
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  return rc;
+    if (options->screenshots.isEmpty()) return QApplication::exec();
+    DemoShots shots(options->screenshots);
+    if (walk(host, shots)) return 0;
+    std::fprintf(stderr, "%s: the demo walk stopped after %lld pages\n", qPrintable(program),
+                 static_cast<long long>(shots.saved().size()));
+    return 1;
+  });
 }
 
 }  // namespace vrn7::wizardqt

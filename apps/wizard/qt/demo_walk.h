@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "wizard_host.h"
 
@@ -19,8 +20,9 @@ struct DemoOptions {
   QString screenshots;  // empty: no walk, the application runs as usual
 };
 
-// Takes --demo and --screenshots DIR out of args; nothing, with the reason, for a bad one.
-std::optional<DemoOptions> takeDemoOptions(QStringList& args, QString& error);
+// --demo and --screenshots DIR of a command line; the other arguments (argv[0] first) go to
+// rest. Nothing, with the reason, for --screenshots without a folder.
+std::optional<DemoOptions> takeDemoOptions(int argc, char** argv, std::vector<char*>& rest, QString& error);
 
 // Writes the pages of a walk into one folder.
 class DemoShots {
@@ -28,6 +30,9 @@ class DemoShots {
   explicit DemoShots(QString folder) : folder_(std::move(folder)) {}
   // DIR/NAME.png, its path printed; false (with a line on stderr) when it cannot be written.
   bool save(QWidget* widget, const QString& name);
+  // The host's window as DIR/NN-<PageSet>-<page>.png, NN the number given; false without a
+  // page set on screen.
+  bool savePage(WizardHost& host, int number);
   const QStringList& saved() const { return saved_; }
 
  private:
@@ -42,8 +47,9 @@ bool clickWhenEnabled(QAbstractButton* button);
 // What an application walks through; false when a page could not be reached or written.
 using DemoWalk = std::function<bool(WizardHost& host, DemoShots& shots)>;
 
-// runWizardApp() that also takes the demo options: demo mode before launch, then the walk
-// instead of the event loop when DIR is given.
-int runWizardApp(int argc, char** argv, WizardAppConfig config, const DemoWalk& walk);
+// runWizardApp() with the demo options: demo mode before launch, then the walk in place of the
+// event loop when DIR is given. Qt's own options are left to Qt; any other argument ends the
+// program with 2.
+int runDemoWizardApp(int argc, char** argv, WizardAppConfig config, const DemoWalk& walk);
 
 }  // namespace vrn7::wizardqt

@@ -161,7 +161,8 @@ class ClockWindowTest : public QObject {
         {"circulation_schedule",
          nlohmann::json::array({{{"mode", 2}, {"hour", 6}, {"minute", 30}}, {{"mode", 1}, {"hour", 18}, {"minute", 5}}})},
     };
-    QVERIFY2(rig.start(state), rig.why.c_str());
+    std::string why;
+    QVERIFY2(rig.start(state, &why), why.c_str());
     ui::testing::FakeApplication app;
     auto host = makeHost(app);
     QVERIFY(host);
@@ -238,7 +239,7 @@ class ClockWindowTest : public QObject {
     QCOMPARE(child<QLineEdit>(w, "text2Sche1")->text(), QString());
     click(w.btnBack());
     QCOMPARE(shown(w), QStringLiteral("MainPages"));
-    QCOMPARE(rig.printJobs(), size_t(0));
+    QCOMPARE(rig.printed(0), size_t(0));
     QVERIFY(shot(&w, "menu-after"));
   }
 };

@@ -153,7 +153,8 @@ class MainteWindowTest : public QObject {
     if (!testsupport::Cupsd::installed()) QSKIP("cupsd is not installed");
     test::TempRoot root;
     PrinterRig rig;
-    QVERIFY2(rig.start(), rig.why.c_str());
+    std::string why;
+    QVERIFY2(rig.start(nlohmann::json::object(), &why), why.c_str());
     ui::testing::FakeApplication app;
     auto host = makeHost(app);
     QVERIFY(host);
@@ -179,7 +180,7 @@ class MainteWindowTest : public QObject {
     // Resolution 1200 dpi, colour head: first the reset, then pattern 3 (+2) doubled.
     QCOMPARE(firing[0].payload, (std::vector<uint8_t>{1, 0, 1, 0, 0, 0, 0, 0}));
     QCOMPARE(firing[1].payload, (std::vector<uint8_t>{1, 0, 0, 4, 0, 0, 0, 0}));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.printJobs(), size_t(1), 30000);
+    QCOMPARE(rig.printed(1), size_t(1));
 
     click(w.btnNext());
     QCOMPARE(tabOf(w), 0);
@@ -196,7 +197,8 @@ class MainteWindowTest : public QObject {
     if (!testsupport::Cupsd::installed()) QSKIP("cupsd is not installed");
     test::TempRoot root;
     PrinterRig rig;
-    QVERIFY2(rig.start(), rig.why.c_str());
+    std::string why;
+    QVERIFY2(rig.start(nlohmann::json::object(), &why), why.c_str());
     ui::testing::FakeApplication app;
     app.shiftAndControl = true;  // held while the list is refreshed
     auto host = makeHost(app);
@@ -219,7 +221,7 @@ class MainteWindowTest : public QObject {
     click(w.btnNext());
     QCOMPARE(shown(w), QStringLiteral("MainPages"));
     QVERIFY(rig.sim->Requests().empty());
-    QCOMPARE(rig.printJobs(), size_t(0));
+    QCOMPARE(rig.printed(0), size_t(0));
   }
 
   // Run by CTest under dbus-run-session (VRN7MainteTest_dbus).
