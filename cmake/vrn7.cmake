@@ -41,7 +41,7 @@ function(vrn7_module name)
     if(NOT EXISTS ${abs})
       message(FATAL_ERROR "${name}: public header ${h} not found")
     endif()
-    # The name the module's own sources use: relative to the deepest private folder holding it.
+    # The name the module's own sources use: the shortest path from one of its private folders.
     set(rel "")
     foreach(d IN LISTS private_dirs)
       file(RELATIVE_PATH r ${d} ${abs})
