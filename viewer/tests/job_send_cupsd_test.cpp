@@ -186,7 +186,8 @@ TEST_F(SendThroughCupsd, DeviceGetsTheJobWithTheFileNameCommandByteForByte) {
     if (c.jobLength == job.size()) {
       EXPECT_EQ(got.size(), job.size());
       // As the printer reads it: the file's name in the command right behind the job name.
-      const auto cmds = ::vrn7::test::checkStream(got).commands;
+      const auto read = ::vrn7::test::checkStream(got);
+      const auto& cmds = read.commands;
       auto name = std::find_if(cmds.begin(), cmds.end(), [](const auto& cmd) { return cmd.code == 0x0022; });
       ASSERT_LT(name + 1, cmds.end());
       EXPECT_EQ(name[1].code, 0x0021);

@@ -72,6 +72,8 @@ class JobSendTest : public ::testing::Test {
     std::ofstream(job_) << "job";
     submitter_.observe = [this] { return FakeSubmitter::Call{{}, {}, {}, window_->button.title, window_->shows}; };
   }
+  // A panel's answer holds the window, as the real panel does until it closes.
+  ~JobSendTest() override { window_->panels.clear(); }
   // n accepted online printers (both models), with every kind of queue that is never offered
   // among them.
   void printers(int n) {
