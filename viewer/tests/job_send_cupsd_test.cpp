@@ -199,6 +199,23 @@ TEST_F(SendThroughCupsd, DeviceGetsTheJobWithTheFileNameCommandByteForByte) {
   EXPECT_TRUE(waitJobs("Other", false).empty());
 }
 
+TEST_F(SendThroughCupsd, JobWithoutJobNameGoesUnchanged) {
+  // No job name to put the command behind: nothing is added, not even after a stream that does
+  // not end on a block edge.
+  std::vector<std::uint8_t> job = ::vrn7::test::encodeSamplePage({});
+  const auto info = ::vrn7::test::checkStream(job);
+  const auto names = info.find(0x0022);
+  ASSERT_EQ(names.size(), 1u);
+  job[names[0]->offset + 3] = 0xFE;  // another command
+  job.resize(job.size() - info.trailerSize);
+  ASSERT_NE(job.size() % kBlock, 0u);
+  const fs::path file = root_.root() / "nameless.svq7";
+  WriteAll(file, job);
+  sender(64)->pushSend(file.string(), std::make_shared<NoPanelWindow>());
+  EXPECT_TRUE(alerts_.shown.empty());
+  EXPECT_TRUE(printer_.next(20000) == job);
+}
+
 TEST_F(SendThroughCupsd, RefusedJobGivesAnAlertWithItsCode) {
   const fs::path file = root_.root() / "refused.svq7";
   const auto job = ::vrn7::test::encodeSamplePage({});
