@@ -316,6 +316,53 @@ class IpLogWindowTest : public QObject {
     QCOMPARE(rig.requests("job"), std::size_t(0));
     qunsetenv("XDG_CONFIG_HOME");
   }
+
+  void demoModeMakesNoTraffic() {
+    if (!testsupport::Cupsd::installed()) QSKIP("cupsd is not installed");
+    test::TempRoot root;
+    const fs::path docs = root.root() / "Demo";
+    fs::create_directories(docs);
+    qputenv("XDG_DOCUMENTS_DIR", QByteArray::fromStdString(docs.string()));
+    UsbRig rig;
+    QVERIFY2(rig.start(root.root() / "printer.log"), rig.why.c_str());
+    rig.sim->ClearRequests();
+    ui::testing::FakeApplication app;
+    app.shiftAndControl = true;  // held while the list is refreshed
+    auto host = makeHost(app);
+    QVERIFY(host);
+    wizardqt::WizardWindow& w = host->window();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(child<QComboBox>(w, "popupPrinter")->currentText(), QStringLiteral("Virtual Printer"));
+    click(child(w, "radioIp"));
+    click(w.btnNext());
+    QCOMPARE(shown(w), QStringLiteral("IpPages"));
+    click(w.btnNext());
+    QCOMPARE(tabOf(w), 1);
+    QCOMPARE(child<QLineEdit>(w, "text2Address")->text(), QStringLiteral("192.168.0.0"));
+    QVERIFY(shot(&w, "demo-ip-page1"));
+    click(w.btnNext());
+    QCOMPARE(tabOf(w), 3);
+    click(w.btnNext());
+    QCOMPARE(shown(w), QStringLiteral("MainPages"));
+
+    click(child(w, "radioLog"));
+    click(w.btnNext());
+    QCOMPARE(shown(w), QStringLiteral("LogPages"));
+    QCOMPARE(child<QLineEdit>(w, "text1File")->text(), QString::fromStdString(docs.string()));
+    click(w.btnNext());
+    QTRY_COMPARE_WITH_TIMEOUT(buttons(w), QStringLiteral("C B N f"), 60000);
+    QCOMPARE(child<QProgressBar>(w, "progress2Log")->value(), mainte::kLogProgressMax);
+    QVERIFY(shot(&w, "demo-log-page1"));
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(docs)) files.push_back(e.path());
+    QCOMPARE(files.size(), std::size_t(1));
+    QVERIFY(files[0].filename().string().starts_with("VRN7_xxxx_"));  // the demo serial is short
+    QCOMPARE(fs::file_size(files[0]), std::uintmax_t(0));
+    click(w.btnNext());
+    QCOMPARE(shown(w), QStringLiteral("MainPages"));
+    QVERIFY(rig.sim->Requests().empty());
+    qunsetenv("XDG_DOCUMENTS_DIR");
+  }
 };
 
 int main(int argc, char** argv) {
