@@ -126,7 +126,10 @@ void QtApplication::processEvents() { QCoreApplication::processEvents(); }
 QString documentsFolder() { return QString::fromStdString(ui::documentsFolder()); }
 
 QString saveScreenshot(QWidget* widget, const QString& name) {
-  QString dir = qEnvironmentVariable("VRN7_SCREENSHOTS");
+  return saveScreenshotIn(widget, qEnvironmentVariable("VRN7_SCREENSHOTS"), name);
+}
+
+QString saveScreenshotIn(QWidget* widget, const QString& dir, const QString& name) {
   if (dir.isEmpty() || !widget) return {};
   QDir().mkpath(dir);
   QString path = dir + '/' + name + QStringLiteral(".png");
