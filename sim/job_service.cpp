@@ -120,12 +120,12 @@ std::optional<std::vector<uint8_t>> ReadRawJob(Connection& c, std::string& error
   static constexpr uint8_t kOpen[] = {0x1B, 0x7C, 0x31, 0x30, 0x40};
   constexpr size_t kStartSize = 32, kEndSize = 16, kCommandHeader = 8;
   std::vector<uint8_t> job;
-  size_t matched = 0, skipped = 0;
+  size_t matched = 0, read = 0;
   while (matched < sizeof(kOpen)) {
     const int b = c.ReadByte();
     if (b < 0) return std::nullopt;
     matched = b == kOpen[matched] ? matched + 1 : (b == kOpen[0] ? 1 : 0);
-    if (++skipped > kSimMaxStrayBytes + sizeof(kOpen)) {
+    if (++read - matched > kSimMaxStrayBytes) {
       error = "no start record";
       return std::nullopt;
     }
