@@ -27,32 +27,14 @@
 
 using namespace vrn7;
 using wizardqt::testing::buttons;
+using wizardqt::testing::child;
+using wizardqt::testing::click;
 using wizardqt::testing::settle;
 using wizardqt::testing::shot;
+using wizardqt::testing::shown;
+using wizardqt::testing::tabOf;
 
 namespace {
-
-template <class T = QWidget>
-T* child(QWidget& w, const char* name) {
-  return w.findChild<T*>(QString::fromLatin1(name));
-}
-
-int tabOf(QWidget& w) {
-  auto* tab = child<QStackedWidget>(w, "_tab");
-  return tab ? tab->currentIndex() : -1;
-}
-
-// The page set on screen, by its layout's name.
-QString shown(QWidget& w) {
-  auto* tab = child<QStackedWidget>(w, "_tab");
-  return tab && tab->parentWidget() ? tab->parentWidget()->objectName() : QString();
-}
-
-void click(QWidget* w) {
-  QVERIFY(w);
-  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
-  settle();
-}
 
 // One printer "Press" whose queue prints to the simulator.
 struct PrinterRig {
