@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cache_folder.h"
+#include "imglib_viewer.h"
 #include "job_insert.h"
-#include "png_file.h"
 #include "print_job.h"
 #include "printer_list.h"
 #include "process_list.h"
@@ -21,7 +21,6 @@
 namespace vrn7::printapi {
 namespace {
 
-constexpr std::size_t kChunkBytes = 1 << 20;
 constexpr std::size_t kRgba = 4;
 constexpr const char* kRawFormat = "application/octet-stream";
 
@@ -136,8 +135,8 @@ int printImage(const char* queue, _VRN7_POINT p1, _VRN7_POINT p2, const char* pa
 // Reads the job file in chunks through the inserter (when given) into `write`; false from
 // `write` stops. 0, or the first failed write's result.
 template <typename Write>
-int streamJob(std::FILE* in, JobCommandInserter* inserter, Write&& write, bool* readError) {
-  std::vector<std::uint8_t> chunk(kChunkBytes);
+int streamJob(std::FILE* in, JobCommandInserter* inserter, std::size_t chunkBytes, Write&& write, bool* readError) {
+  std::vector<std::uint8_t> chunk(chunkBytes ? chunkBytes : kSubmitChunkBytes);
   std::uint64_t total = 0;
   for (;;) {
     std::size_t n = std::fread(chunk.data(), 1, chunk.size(), in);
@@ -156,7 +155,8 @@ int streamJob(std::FILE* in, JobCommandInserter* inserter, Write&& write, bool* 
 
 }  // namespace
 
-int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, char autoDelete) {
+int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, char autoDelete,
+                  std::size_t chunkBytes) {
   int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queueId, title ? title : "", 0, nullptr);
   if (job <= 0) return kSubmitNoJob;
   if (cupsStartDocument(CUPS_HTTP_DEFAULT, queueId, job, nullptr, kRawFormat, 1) != HTTP_STATUS_CONTINUE) {
@@ -172,7 +172,7 @@ int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, c
   JobCommandInserter inserter(jobFile, autoDelete);
   bool readError = false;
   std::uint64_t sent = 0;
-  int rc = streamJob(in.get(), &inserter, [&](const std::uint8_t* p, std::size_t n) {
+  int rc = streamJob(in.get(), &inserter, chunkBytes, [&](const std::uint8_t* p, std::size_t n) {
     sent += n;
     http_status_t s = cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(p), n);
     return s == HTTP_STATUS_CONTINUE ? 0 : static_cast<int>(s);
@@ -194,7 +194,7 @@ std::string CopyToCacheFolder(const char* jobFile, bool insert, char autoDelete)
   std::unique_ptr<JobCommandInserter> inserter;
   if (insert) inserter = std::make_unique<JobCommandInserter>(jobFile, autoDelete);
   bool readError = false;
-  int rc = streamJob(in.get(), inserter.get(), [&](const std::uint8_t* p, std::size_t n) {
+  int rc = streamJob(in.get(), inserter.get(), kSubmitChunkBytes, [&](const std::uint8_t* p, std::size_t n) {
     return std::fwrite(p, 1, n, copy.stream()) == n ? 0 : -1;
   }, &readError);
   // Complete only what was written whole; a broken copy is removed.

@@ -23,6 +23,7 @@ VRN7_EXTERN_C VRN7_API int ZDPrintData(const char* queue, const char* jobFile, c
 VRN7_EXTERN_C VRN7_API int ZDPrintData_AJD(const char* queue, const char* jobFile, char autoDelete);
 
 #ifdef __cplusplus
+#include <cstddef>
 #include <string>
 
 namespace vrn7::printapi {
@@ -40,10 +41,15 @@ constexpr int kSubmitNoJob = -1;
 constexpr int kSubmitNoDocument = -2;
 constexpr int kSubmitNoFile = -3;
 
+// What one read and one write of a streamed job file hold.
+constexpr std::size_t kSubmitChunkBytes = std::size_t{1} << 20;
+
 // Streams the job file as one raw document of a new job on the queue id, with the commands
-// inserted (autoDelete as JobCommandInserter takes it); kSubmitContinue, a code above, another
-// print-system status when a write failed, or 0 for an empty file.
-int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, char autoDelete);
+// inserted (autoDelete as JobCommandInserter takes it), chunkBytes at a time (0: the default);
+// kSubmitContinue, a code above, another print-system status when a write failed, or 0 for an
+// empty file.
+int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, char autoDelete,
+                  std::size_t chunkBytes = kSubmitChunkBytes);
 
 // Copies the job file into a new cache-folder job file, with the commands inserted when
 // `insert`; completes it (mode 0777) only when it was written whole, else removes it. The new

@@ -114,5 +114,83 @@ void ServeJobs(Connection& c) {
 
 const TcpServiceRegistration kJobService{TcpService{"job", kJobPort, ServeJobs}};
 
+// Bytes of one job as a USB printer takes them from its bulk pipe: no frame, the start record,
+// commands, the end record. Empty at the end of the connection or with `error` set.
+std::optional<std::vector<uint8_t>> ReadRawJob(Connection& c, std::string& error) {
+  static constexpr uint8_t kOpen[] = {0x1B, 0x7C, 0x31, 0x30, 0x40};
+  constexpr size_t kStartSize = 32, kEndSize = 16, kCommandHeader = 8;
+  std::vector<uint8_t> job;
+  size_t matched = 0, read = 0;
+  while (matched < sizeof(kOpen)) {
+    const int b = c.ReadByte();
+    if (b < 0) return std::nullopt;
+    matched = b == kOpen[matched] ? matched + 1 : (b == kOpen[0] ? 1 : 0);
+    if (++read - matched > kSimMaxStrayBytes) {
+      error = "no start record";
+      return std::nullopt;
+    }
+  }
+  job.assign(kOpen, kOpen + sizeof(kOpen));
+  job.resize(kStartSize);
+  if (!c.ReadExact(job.data() + sizeof(kOpen), kStartSize - sizeof(kOpen))) return std::nullopt;
+  for (;;) {
+    const int b = c.ReadByte();
+    if (b < 0) return std::nullopt;
+    job.push_back(static_cast<uint8_t>(b));
+    if (b == 0) continue;  // padding
+    const size_t at = job.size() - 1;
+    if (b == '#') {
+      job.resize(at + kCommandHeader);
+      if (!c.ReadExact(job.data() + at + 1, kCommandHeader - 1)) return std::nullopt;
+      const uint32_t length = GetBE32(job, at + 4);
+      if (length > kSimMaxFrame || job.size() + length > kSimMaxFrame) {
+        error = "job too long";
+        return std::nullopt;
+      }
+      job.resize(at + kCommandHeader + length);
+      if (!c.ReadExact(job.data() + at + kCommandHeader, length)) return std::nullopt;
+    } else {
+      job.resize(at + kEndSize);
+      if (!c.ReadExact(job.data() + at + 1, kEndSize - 1)) return std::nullopt;
+      return job;
+    }
+  }
+}
+
+// The job protocol as it runs over USB, carried by a TCP connection: a host-side stand-in for
+// the USB transport moves the bulk pipes' bytes over it unchanged.
+void ServeUsbJobs(Connection& c) {
+  Simulator& sim = c.Sim();
+  for (;;) {
+    LoggedRequest entry;
+    entry.service = "usb";
+    const auto bytes = ReadRawJob(c, entry.error);
+    if (!bytes) {
+      if (!entry.error.empty()) sim.Log(std::move(entry));
+      return;
+    }
+    const auto job = ReadJobBytes(*bytes, entry.error);
+    if (!job) {
+      sim.Log(std::move(entry));
+      return;
+    }
+    entry.job_id = job->job_id;
+    entry.commands = job->commands;
+    auto replies = Answer(sim, *job, entry.error);
+    sim.Log(std::move(entry));
+    if (!replies) return;
+    if (replies->empty()) continue;
+    SimJob reply;
+    reply.job_id = job->job_id;
+    reply.type = job->type;
+    reply.category = job->category;
+    reply.commands = std::move(*replies);
+    if (!c.SendPlain(WriteJobBytes(reply))) return;
+  }
+}
+
+// No printer port of its own: a free one unless the configuration names one.
+const TcpServiceRegistration kUsbService{TcpService{"usb", 0, ServeUsbJobs}};
+
 }  // namespace
 }  // namespace vrn7sim

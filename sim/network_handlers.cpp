@@ -1,5 +1,6 @@
 // Network, clock and schedule requests. Host name and addresses live in state "status", where
 // the status payloads pick them up; the clock is the host clock moved by state "clock.offset".
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -21,6 +22,29 @@ std::vector<uint8_t> Ok(size_t size) { return ResultPayload(0, size); }
 
 nlohmann::json Address(const std::vector<uint8_t>& p, size_t off) {
   return nlohmann::json::array({p[off], p[off + 1], p[off + 2], p[off + 3]});
+}
+
+// The printer keeps the addresses in EEPROM block 0x8011 too (address, mask and gateway at 84,
+// 88 and 92), where hosts read them back.
+constexpr uint32_t kNetworkBlock = 0x8011;
+constexpr size_t kNetworkBlockAddresses = 84;
+
+void StoreNetworkBlock(const std::vector<uint8_t>& p, nlohmann::json& s) {
+  nlohmann::json& blocks = s["eeprom"]["blocks"];
+  if (!blocks.is_array()) blocks = nlohmann::json::array();
+  nlohmann::json* block = nullptr;
+  for (auto& b : blocks)
+    if (b.value("word0", 0u) == kNetworkBlock) block = &b;
+  if (block == nullptr) {
+    blocks.push_back({{"word0", kNetworkBlock}, {"word1", 0x100}, {"word2", 0}, {"data", nlohmann::json::array()}});
+    block = &blocks.back();
+  }
+  std::vector<uint8_t> data;
+  if ((*block)["data"].is_array()) data = (*block)["data"].get<std::vector<uint8_t>>();
+  if (data.size() < kNetworkBlockAddresses + 12) data.resize(kNetworkBlockAddresses + 12);
+  std::copy(p.begin(), p.begin() + 12, data.begin() + kNetworkBlockAddresses);
+  (*block)["word2"] = data.size();
+  (*block)["data"] = data;
 }
 
 std::vector<uint8_t> FetchCirculation(const std::vector<uint8_t>&, nlohmann::json& s) {
@@ -131,6 +155,7 @@ const std::vector<Row>& Table() {
          s["status"]["ip_address"] = Address(p, 0);
          s["status"]["subnet_mask"] = Address(p, 4);
          s["status"]["default_gateway"] = Address(p, 8);
+         StoreNetworkBlock(p, s);
          return Ok(8);
        }},
       {0x4c, 0x41, 8,

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -112,8 +113,10 @@ struct Environment {
   std::shared_ptr<Clock> clock;
 };
 
-// libusb and the steady clock.
+// libusb and the steady clock, unless a test has set another environment.
 Environment SystemEnvironment();
+// Tests: what SystemEnvironment() gives from now on (a stand-in backend); none restores libusb.
+void SetSystemEnvironment(std::optional<Environment> environment);
 std::shared_ptr<Backend> CreateLibusbBackend();
 
 }  // namespace ZdBidi::communications::usb

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -231,9 +232,31 @@ class SteadyClock final : public Clock {
 
 std::shared_ptr<Backend> CreateLibusbBackend() { return std::make_shared<LibusbBackend>(); }
 
+namespace {
+
+std::mutex& OverrideMutex() {
+  static std::mutex m;
+  return m;
+}
+std::optional<Environment>& Override() {
+  static std::optional<Environment> environment;
+  return environment;
+}
+
+}  // namespace
+
 Environment SystemEnvironment() {
+  {
+    std::lock_guard lock(OverrideMutex());
+    if (Override()) return *Override();
+  }
   static const Environment environment{std::make_shared<LibusbBackend>(), std::make_shared<SteadyClock>()};
   return environment;
+}
+
+void SetSystemEnvironment(std::optional<Environment> environment) {
+  std::lock_guard lock(OverrideMutex());
+  Override() = std::move(environment);
 }
 
 }  // namespace ZdBidi::communications::usb

@@ -29,8 +29,8 @@ inline constexpr MenuRow kMenuRows[] = {
     {"radioFire", "IDS_RADIO_FIRE", "labelFire", "IDS_MAIN_4", true},
     {"radioFeed", "IDS_RADIO_IMPACT", "labelFeed", "IDS_MAIN_9", true},
     {"radioPos", "IDS_RADIO_POS", "labelPos", "IDS_MAIN_5", true},
-    {"radioIp", "IDS_RADIO_IP", "labelIp", "IDS_MAIN_6", false},
-    {"radioLog", "IDS_RADIO_LOG", "labelLog", "IDS_MAIN_7", false},
+    {"radioIp", "IDS_RADIO_IP", "labelIp", "IDS_MAIN_6", true},
+    {"radioLog", "IDS_RADIO_LOG", "labelLog", "IDS_MAIN_7", true},
     {"radioTime", "IDS_RADIO_LOCAL_TIME_SETTING", "labelTime", "IDS_MAIN_11", true},
     {"radioCirc", "IDS_RADIO_CIRCULATION_SCHEDULE", "labelCirc", "IDS_MAIN_12", true},
 };

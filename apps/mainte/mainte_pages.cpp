@@ -2,15 +2,21 @@
 
 #include "adjustment_pages.h"
 #include "circ_pages.h"
+#include "ip_pages.h"
+#include "log_pages.h"
 #include "main_pages.h"
 #include "time_pages.h"
 
 namespace vrn7::mainte {
 
-std::shared_ptr<wizard::NSWizardPages> MainteFactory::make(int code, std::uint8_t) {
+std::shared_ptr<wizard::NSWizardPages> MainteFactory::make(int code, std::uint8_t assign) {
   switch (code) {
     case wizard::kCodeMenu:
       return std::make_shared<MainPages>(channel_);
+    case wizard::kCodeIp:
+      return std::make_shared<IpPages>(assign);
+    case wizard::kCodeLog:
+      return std::make_shared<LogPages>();
     case wizard::kCodeTime:
       return std::make_shared<TimePages>();
     case wizard::kCodeCirc:

@@ -1,5 +1,7 @@
 #include "zd_printer.h"
 
+#include <algorithm>
+
 #include "printer_list.h"
 
 namespace vrn7::ui {
@@ -30,10 +32,22 @@ std::string ZdPrinter::getAddress(const Printer& printer) {
 }
 
 std::vector<PrinterRef> ZdPrinter::getList(const std::optional<std::string>& makeAndModel) {
+  if (!makeAndModel) return list(nullptr);
+  const std::vector<std::string> one{*makeAndModel};
+  return list(&one);
+}
+
+std::vector<PrinterRef> ZdPrinter::getList(const std::vector<std::string>& makesAndModels) {
+  return list(&makesAndModels);
+}
+
+std::vector<PrinterRef> ZdPrinter::list(const std::vector<std::string>* makesAndModels) {
   std::vector<PrinterRef> out;
   for (const PrinterRef& p : ps_.printers()) {
     if (!p) continue;
-    if (makeAndModel && p->makeAndModel != *makeAndModel) continue;
+    if (makesAndModels &&
+        std::find(makesAndModels->begin(), makesAndModels->end(), p->makeAndModel) == makesAndModels->end())
+      continue;
     if (p->queue.find(kFileOutput) != std::string::npos) continue;
     if (p->remote) continue;
     const auto uri = effectiveUri(*p);

@@ -26,6 +26,8 @@ class ZdPrinter {
   // queues, that answer: an echo for a network address, the print server's state for the
   // others. A DNS-SD printer whose URI does not resolve is listed with reachable false.
   std::vector<PrinterRef> getList(const std::optional<std::string>& makeAndModel);
+  // The same for any of several makes and models.
+  std::vector<PrinterRef> getList(const std::vector<std::string>& makesAndModels);
   static std::string getName(const Printer& printer) { return printer.name; }
   // The device URI's host without port or IPv6 brackets; empty for USB and for a DNS-SD URI
   // that does not resolve.
@@ -41,6 +43,8 @@ class ZdPrinter {
  private:
   // The URI the address is read from: a DNS-SD one resolved first (nothing when it does not).
   std::optional<std::string> effectiveUri(const Printer& printer);
+  // null: any make and model.
+  std::vector<PrinterRef> list(const std::vector<std::string>* makesAndModels);
 
   PrintSystem& ps_;
   const Resources& resources_;

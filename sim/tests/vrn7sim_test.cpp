@@ -243,6 +243,15 @@ TEST(SimulatorTest, JunkWithoutAFrameMarkerOrAnOverlongFrameClosesTheConnection)
     for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>(length >> shift);
     return s;
   };
+  // A start record and a command announcing `length` bytes, as the bulk pipe carries them.
+  const auto rawCommand = [](uint32_t length) {
+    std::string s = {0x1B, 0x7C, 0x31, 0x30, 0x40};
+    s.resize(32, '\0');
+    s += "##";
+    s += std::string{0, 0x6C};
+    for (int shift = 24; shift >= 0; shift -= 8) s += static_cast<char>(length >> shift);
+    return s;
+  };
   constexpr uint32_t kControlCap = 1u << 20;  // the control port's own limit
   struct Case {
     const char* service;
@@ -258,6 +267,10 @@ TEST(SimulatorTest, JunkWithoutAFrameMarkerOrAnOverlongFrameClosesTheConnection)
       {"job", announcing(vrn7sim::kSimMaxFrame + 1), "frame too long"},
       {"control", announcing(kControlCap), nullptr},
       {"control", announcing(kControlCap + 1), "frame too long"},
+      {"usb", junk(vrn7sim::kSimMaxStrayBytes), nullptr},
+      {"usb", junk(vrn7sim::kSimMaxStrayBytes + 1), "no start record"},
+      {"usb", rawCommand(vrn7sim::kSimMaxFrame - 64), nullptr},
+      {"usb", rawCommand(vrn7sim::kSimMaxFrame), "job too long"},
   };
   for (const Case& c : cases) {
     sim->ClearRequests();

@@ -107,7 +107,7 @@ bool DocumentWindow::setUp() {
   connect(u.colorBackground, &QPushButton::clicked, this, [this] { showColour(); });
   connect(u.buttonFile, &QPushButton::clicked, this, [this] { pushBrowse(); });
   connect(u.buttonCancel, &QPushButton::clicked, this, [this] { close(); });
-  connect(u.buttonSend, &QPushButton::clicked, this, [this] { viewer_.context().sender.send(doc_->file()); });
+  connect(u.buttonSend, &QPushButton::clicked, this, [this] { viewer_.context().sender.send(*this); });
   connect(u.buttonDetail, &QPushButton::clicked, this, [this] { pushDetails(); });
   connect(detailUi_->buttonClose, &QPushButton::clicked, detail_, &QDialog::accept);
   u.view->onDrop = [this](const std::vector<std::string>& names) {
@@ -130,6 +130,11 @@ void DocumentWindow::applyButtons() {
   Apply(ui_->buttonFile, doc_->buttonFile);
   Apply(ui_->buttonCancel, doc_->buttonCancel);
   Apply(ui_->buttonDetail, doc_->buttonDetail);
+}
+
+void DocumentWindow::showSendButton() {
+  Apply(ui_->buttonSend, doc_->buttonSend);
+  ui_->buttonSend->repaint();
 }
 
 void DocumentWindow::applyLayer() {

@@ -53,6 +53,8 @@ class DocumentWindow : public QWidget {
   QDialog* detailPanel() { return detail_; }
   // The colour well's colour changed (the colour dialog forwards here).
   void changeBackground(const QColor& colour);
+  // The document's send button state, shown and drawn at once.
+  void showSendButton();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "document_window.h"
+#include "printer_panel.h"
 #include "qt_services.h"
 #include "viewer_app.h"
 
@@ -29,7 +30,9 @@ int main(int argc, char** argv) {
   uiqt::QtServices qt(*bundle);
   const ui::Services& s = qt.services();
   viewer::ThreadExecutor background;
-  viewerqt::UnavailableSender sender(s.strings, s.alerts);
+  viewer::CupsJobSubmitter submitter;
+  ui::ZdPrinter printers(s.printSystem, s.resources);
+  viewerqt::PrinterSender sender(s.strings, {s.strings, s.alerts, s.mainQueue, printers, submitter});
   viewerqt::Viewer viewer({s.strings, s.alerts, s.files, s.mainQueue, background, sender});
 
   int failed = 0;

@@ -4,13 +4,6 @@
 
 namespace vrn7::viewerqt {
 
-void UnavailableSender::send(const std::string&) {
-  ui::Alert a;
-  a.style = ui::AlertStyle::Informational;
-  a.message = strings_.text("IDS_SEND_UNAVAILABLE");
-  alerts_.show(a);
-}
-
 DocumentWindow* Viewer::open(const std::string& path, bool titled) {
   auto doc = std::make_unique<viewer::Document>(c_.strings, c_.background, c_.main);
   bool ok = doc->readFromFile(path, titled);

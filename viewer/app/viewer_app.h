@@ -14,22 +14,11 @@ namespace vrn7::viewerqt {
 
 class DocumentWindow;
 
-// Sends a job file to a printer. The printer choice comes later; until then the program's
-// sender says it is not available.
+// The send button of a window (the program's is PrinterSender, printer_panel.h).
 class JobSender {
  public:
   virtual ~JobSender() = default;
-  virtual void send(const std::string& file) = 0;
-};
-
-class UnavailableSender : public JobSender {
- public:
-  UnavailableSender(const ui::Strings& strings, ui::Alerts& alerts) : strings_(strings), alerts_(alerts) {}
-  void send(const std::string& file) override;
-
- private:
-  const ui::Strings& strings_;
-  ui::Alerts& alerts_;
+  virtual void send(DocumentWindow& window) = 0;
 };
 
 struct ViewerContext {

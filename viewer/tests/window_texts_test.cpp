@@ -5,6 +5,8 @@
 #include <set>
 
 #include "document.h"
+#include "fake_services.h"
+#include "job_send.h"
 #include "job_settings.h"
 #include "svq7_fixture.h"
 #include "string_table.h"
@@ -62,6 +64,34 @@ TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
     ASSERT_TRUE(doc.readFromFile(job.path(), titled));
     ASSERT_TRUE(doc.windowDidLoad());
     for (int r = 0; r <= static_cast<int>(MoveResult::kSourceKept); ++r) doc.saveAlertText(static_cast<MoveResult>(r));
+  }
+  // The send button: no printer, too many, OK without a row, a failed job, and the Sending title.
+  class Panel : public SendWindow {
+   public:
+    ButtonState button;
+    bool isOpen() const override { return true; }
+    ButtonState& sendButton() override { return button; }
+    void showSendButton() override {}
+    void runPrinterPanel(const PrnSource&, std::function<void(PanelAnswer)> done) override { done({true, -1}); }
+  };
+  class Failing : public JobSubmitter {
+    int submit(const std::string&, const std::string&, const std::string&) override { return -1; }
+  } submitter;
+  ui::testing::FakeAlerts alerts;
+  ui::testing::FakePrintSystem ps;
+  ui::testing::FakeResources resources;
+  ui::ZdPrinter zd(ps, resources);
+  JobSend send({rec, alerts, executor, zd, submitter});
+  for (int printers : {0, 1, 2, 11}) {
+    ps.queues.clear();
+    for (int i = 0; i < printers; ++i) {
+      auto p = std::make_shared<ui::Printer>();
+      p->queue = "q" + std::to_string(i);
+      p->makeAndModel = AcceptedModels()[0];
+      ps.queues.push_back(p);
+      ps.usbOnline[p->queue] = true;
+    }
+    send.pushSend(job.path(), std::make_shared<Panel>());
   }
   rec.keys.erase("");
   for (const std::string& k : rec.keys) {

@@ -28,7 +28,7 @@ class CommandSim : public ::testing::Test {
 
   virtual nlohmann::json InitialState() { return nlohmann::json::object(); }
 
-  std::unique_ptr<communications::Connector> Connector() {
+  virtual std::unique_ptr<communications::Connector> Connector() {
     communications::NetworkSettings s;
     s.read_wait = std::chrono::milliseconds(2000);
     s.connect_wait = std::chrono::milliseconds(1000);

@@ -11,6 +11,8 @@
 #include <QMetaObject>
 #include <QTimer>
 
+#include "user_dirs.h"
+
 namespace vrn7::uiqt {
 
 void QtMainQueue::post(std::function<void()> work) {
@@ -121,11 +123,7 @@ void QtServices::setWindow(QWidget* window) {
 
 void QtApplication::processEvents() { QCoreApplication::processEvents(); }
 
-QString documentsFolder() {
-  QString xdg = qEnvironmentVariable("XDG_DOCUMENTS_DIR");
-  if (!xdg.isEmpty()) return xdg;
-  return QDir::homePath() + QStringLiteral("/Documents");
-}
+QString documentsFolder() { return QString::fromStdString(ui::documentsFolder()); }
 
 QString saveScreenshot(QWidget* widget, const QString& name) {
   return saveScreenshotIn(widget, qEnvironmentVariable("VRN7_SCREENSHOTS"), name);

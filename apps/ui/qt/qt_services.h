@@ -92,7 +92,7 @@ class QtServices {
   std::unique_ptr<ui::Services> services_;
 };
 
-// The user's documents folder: XDG_DOCUMENTS_DIR, else $HOME/Documents.
+// The user's documents folder as the XDG user-dirs setting names it (user_dirs.h).
 QString documentsFolder();
 
 // Saves the widget as NAME.png in the folder named by VRN7_SCREENSHOTS (nothing when unset);

@@ -12,13 +12,16 @@ void FakeAlerts::press(int button) {
 
 int FakeMainQueue::flush() {
   int ran = 0;
-  while (!pending_.empty()) {
-    auto work = std::move(pending_.front());
-    pending_.erase(pending_.begin());
-    work();
-    ++ran;
-  }
+  while (runOne()) ++ran;
   return ran;
+}
+
+bool FakeMainQueue::runOne() {
+  if (pending_.empty()) return false;
+  auto work = std::move(pending_.front());
+  pending_.erase(pending_.begin());
+  work();
+  return true;
 }
 
 Timers::Id FakeTimers::start(std::chrono::milliseconds interval, bool repeats, std::function<void()> fire) {

@@ -42,6 +42,8 @@ class FakeMainQueue : public MainQueue {
   void post(std::function<void()> work) override { pending_.push_back(std::move(work)); }
   // Runs what is queued, including what that work posts; returns how many ran.
   int flush();
+  // Runs the first piece of work queued; false when there is none.
+  bool runOne();
   std::size_t pending() const { return pending_.size(); }
 
  private:

@@ -1,5 +1,6 @@
 #include "wizard_window.h"
 
+#include <QCloseEvent>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -36,6 +37,13 @@ void WizardWindow::apply(const wizard::ButtonState& s) {
   btnNext_->setEnabled(s.nextEnabled);
   btnFinish_->setVisible(s.finishShown);
   if (s.finishEnabled) btnFinish_->setEnabled(*s.finishEnabled);
+}
+
+void WizardWindow::closeEvent(QCloseEvent* event) {
+  if (btnClose_->isEnabled())
+    event->accept();
+  else
+    event->ignore();
 }
 
 std::unique_ptr<ui::Layout> WizardWindow::makeLayout(const wizard::NSWizardPages& pages) {

@@ -37,6 +37,11 @@ class WizardWindow : public QWidget, public wizard::ButtonView, public wizard::C
   void addSubview(ui::Layout& layout) override;
   void removeSubview(ui::Layout& layout) override;
 
+ protected:
+  // The close box goes the way of the Close button: refused while it is disabled (a log
+  // download runs with every button disabled).
+  void closeEvent(QCloseEvent* event) override;
+
  private:
   const ui::Strings& strings_;
   const ui::Bundle* bundle_;

@@ -2,19 +2,14 @@
 // captured job carries, a printer on the job port, and lp submissions waited on to their end.
 #pragma once
 
-#include <arpa/inet.h>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <regex>
 #include <string>
 #include <thread>
@@ -24,7 +19,8 @@
 #include "cupsd.h"
 #include "sample_pdf.h"
 #include "filter_fixture.h"
-#include "job_stream.h"
+#include "imglib_stream.h"
+#include "port_capture.h"
 #include "stream_checker.h"
 
 namespace vrn7::filter::testing {
@@ -46,49 +42,7 @@ inline bool PrintsWhite(const vrn7::test::StreamInfo& info) {
   return false;
 }
 
-// A printer on the job port, as the print system's socket backend reaches it: takes one
-// connection at a time and keeps what arrives until the backend closes it.
-class PortCapture {
- public:
-  PortCapture() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    const unsigned pid = static_cast<unsigned>(::getpid());
-    address_ = "127." + std::to_string(1 + pid % 254) + "." + std::to_string(1 + (pid / 254) % 254) + "." +
-               std::to_string(1 + std::random_device{}() % 254);
-    ::inet_pton(AF_INET, address_.c_str(), &sa.sin_addr);
-    socklen_t len = sizeof sa;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd_, 4) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
-      return;
-    port_ = ntohs(sa.sin_port);
-  }
-  ~PortCapture() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool ok() const { return port_ > 0; }
-  // No status queries: the capture speaks only the job port.
-  std::string uri() const { return "socket://" + address_ + ":" + std::to_string(port_) + "/?snmp=false"; }
-
-  // The bytes of the next connection; empty when none came in time.
-  std::vector<unsigned char> next(int timeoutMs = 60000) {
-    std::vector<unsigned char> out;
-    pollfd p{fd_, POLLIN, 0};
-    if (::poll(&p, 1, timeoutMs) != 1) return out;
-    const int c = ::accept(fd_, nullptr, nullptr);
-    if (c < 0) return out;
-    unsigned char buf[65536];
-    for (ssize_t n; (n = ::read(c, buf, sizeof buf)) > 0;) out.insert(out.end(), buf, buf + n);
-    ::close(c);
-    return out;
-  }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-  std::string address_;
-};
+using vrn7::testsupport::PortCapture;
 
 // A test with a private print server (started by the test's SetUp) and lp submissions to it.
 class CupsdJobsTest : public ::testing::Test {

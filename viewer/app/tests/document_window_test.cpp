@@ -33,7 +33,7 @@ namespace {
 class RecordingSender : public viewerqt::JobSender {
  public:
   std::vector<std::string> sent;
-  void send(const std::string& file) override { sent.push_back(file); }
+  void send(viewerqt::DocumentWindow& window) override { sent.push_back(window.document().file()); }
 };
 
 void Write(const fs::path& p, const std::vector<std::uint8_t>& b) {

@@ -16,18 +16,23 @@
 #include "fake_services.h"
 #include "layout_registry.h"
 #include "mainte_app.h"
-#include "mainte_rig.h"
+#include "../../../wizard/qt/testing/printer_rig.h"
+#include "../../../wizard/qt/testing/window_steps.h"
 #include "printer_ops.h"
 #include "qt_layout.h"
 #include "qt_services.h"
 #include "temp_root.h"
 
 using namespace vrn7;
-using namespace mainteqt::testing;
 using wizardqt::testing::buttons;
+using wizardqt::testing::child;
+using wizardqt::testing::click;
 using wizardqt::testing::openAlert;
+using wizardqt::testing::PrinterRig;
 using wizardqt::testing::settle;
 using wizardqt::testing::shot;
+using wizardqt::testing::shown;
+using wizardqt::testing::tabOf;
 
 namespace {
 

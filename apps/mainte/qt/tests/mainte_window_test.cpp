@@ -17,7 +17,8 @@
 #include "layout_registry.h"
 #include "mainte_app.h"
 #include "main_pages.h"
-#include "mainte_rig.h"
+#include "../../../wizard/qt/testing/printer_rig.h"
+#include "../../../wizard/qt/testing/window_steps.h"
 #include "printer_ops.h"
 #include "qt_services.h"
 #include "simulator.h"
@@ -25,9 +26,13 @@
 
 using namespace vrn7;
 using wizardqt::testing::buttons;
+using wizardqt::testing::child;
+using wizardqt::testing::click;
 using wizardqt::testing::settle;
 using wizardqt::testing::shot;
-using namespace mainteqt::testing;
+using wizardqt::testing::PrinterRig;
+using wizardqt::testing::shown;
+using wizardqt::testing::tabOf;
 
 namespace {
 

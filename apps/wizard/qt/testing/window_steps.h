@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStringList>
+#include <QTest>
 
 #include "qt_services.h"
 #include "wizard_window.h"
@@ -29,6 +31,27 @@ inline bool shot(QWidget* w, const QString& name) {
 
 inline void settle() {
   for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+}
+
+template <class T = QWidget>
+T* child(QWidget& w, const char* name) {
+  return w.findChild<T*>(QString::fromLatin1(name));
+}
+
+// The page shown, and the page set on screen by its layout's name.
+inline int tabOf(QWidget& w) {
+  auto* tab = child<QStackedWidget>(w, "_tab");
+  return tab ? tab->currentIndex() : -1;
+}
+inline QString shown(QWidget& w) {
+  auto* tab = child<QStackedWidget>(w, "_tab");
+  return tab && tab->parentWidget() ? tab->parentWidget()->objectName() : QString();
+}
+
+inline void click(QWidget* w) {
+  QVERIFY(w);
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(6, w->height() / 2));
+  settle();
 }
 
 inline QMessageBox* openAlert(QWidget* window) {
