@@ -16,6 +16,7 @@
 #include "fake_services.h"
 #include "layout_registry.h"
 #include "mainte_app.h"
+#include "mainte_host.h"
 #include "../../../wizard/qt/testing/printer_rig.h"
 #include "../../../wizard/qt/testing/window_steps.h"
 #include "printer_ops.h"
@@ -61,26 +62,6 @@ bool showsNow(QLineEdit* field) {
 
 class ClockWindowTest : public QObject {
   Q_OBJECT
-
-  std::unique_ptr<wizardqt::WizardHost> makeHost(ui::testing::FakeApplication& app) {
-    wizard::SheetState::shared() = {};
-    auto bundle = ui::Bundle::ofRunningProgram();
-    if (!bundle) return nullptr;
-    auto host = std::make_unique<wizardqt::WizardHost>(mainteqt::mainteConfig(), std::move(*bundle),
-                                                       uiqt::ServiceOverrides{.app = &app});
-    host->launch();
-    settle();
-    return host;
-  }
-
-  // The menu on screen with the row chosen, then Next.
-  static void openTask(wizardqt::WizardWindow& w, const char* radio) {
-    QCOMPARE(shown(w), QStringLiteral("MainPages"));
-    QVERIFY(child(w, radio)->isEnabled());
-    click(child(w, radio));
-    QVERIFY(child<QRadioButton>(w, radio)->isChecked());
-    click(w.btnNext());
-  }
 
   static void dismissAlert(wizardqt::WizardWindow& w, const QString& name, const QString& informative) {
     QMessageBox* box = nullptr;
@@ -169,20 +150,20 @@ class ClockWindowTest : public QObject {
     std::string why;
     QVERIFY2(rig.start(state, &why), why.c_str());
     ui::testing::FakeApplication app;
-    auto host = makeHost(app);
+    auto host = mainteqt::testing::makeMainteHost(app);
     QVERIFY(host);
     wizardqt::WizardWindow& w = host->window();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QCOMPARE(child<QComboBox>(w, "popupPrinter")->currentText(), QStringLiteral("Press"));
 
     // Main firmware 1.02: the task is refused and the menu stays.
-    openTask(w, "radioTime");
+    mainteqt::testing::openTask(w, "radioTime");
     dismissAlert(w, "menu-old-firmware-alert", QStringLiteral("Error code : -210"));
     QCOMPARE(shown(w), QStringLiteral("MainPages"));
     rig.sim->WithState([](nlohmann::json& s) { s["firmware_versions"] = versions(0x02500000); });
 
     // The printer clock.
-    openTask(w, "radioTime");
+    mainteqt::testing::openTask(w, "radioTime");
     QCOMPARE(shown(w), QStringLiteral("TimePages"));
     QCOMPARE(tabOf(w), 0);
     QCOMPARE(buttons(w), QStringLiteral("C B N f"));
@@ -197,7 +178,7 @@ class ClockWindowTest : public QObject {
 
     // The circulation schedule.
     setClockOffset(rig, -86400);
-    openTask(w, "radioCirc");
+    mainteqt::testing::openTask(w, "radioCirc");
     QCOMPARE(shown(w), QStringLiteral("CircPages"));
     QVERIFY(child<QRadioButton>(w, "radio1Schedule1")->isChecked());
     QVERIFY(shot(&w, "circ-page0"));
@@ -232,7 +213,7 @@ class ClockWindowTest : public QObject {
     QCOMPARE(shown(w), QStringLiteral("MainPages"));
 
     // Switched off: page 1 skipped, Back reads the empty schedule.
-    openTask(w, "radioCirc");
+    mainteqt::testing::openTask(w, "radioCirc");
     click(child(w, "radio1Schedule2"));
     QVERIFY(shot(&w, "circ-off-page0"));
     click(w.btnNext());

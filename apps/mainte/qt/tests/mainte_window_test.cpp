@@ -16,6 +16,7 @@
 #include "fake_services.h"
 #include "layout_registry.h"
 #include "mainte_app.h"
+#include "mainte_host.h"
 #include "main_pages.h"
 #include "../../../wizard/qt/testing/printer_rig.h"
 #include "../../../wizard/qt/testing/window_steps.h"
@@ -62,18 +63,6 @@ class RemoteListener : public QObject {
 
 class MainteWindowTest : public QObject {
   Q_OBJECT
-
-  std::unique_ptr<wizardqt::WizardHost> makeHost(ui::testing::FakeApplication& app, ui::PrintSystem* ps = nullptr) {
-    wizard::SheetState::shared() = {};
-    auto bundle = ui::Bundle::ofRunningProgram();
-    if (!bundle) return nullptr;
-    auto host = std::make_unique<wizardqt::WizardHost>(mainteConfig(), std::move(*bundle),
-                                                       uiqt::ServiceOverrides{.printSystem = ps, .app = &app});
-    host->launch();
-    settle();
-    return host;
-  }
-  static wizardqt::WizardAppConfig mainteConfig() { return mainteqt::mainteConfig(); }
 
   // From the menu with the firing row to the result page with Yes chosen, taking screenshots.
   void runFiring(wizardqt::WizardWindow& w, int entry, const QString& tag) {
@@ -161,7 +150,7 @@ class MainteWindowTest : public QObject {
     std::string why;
     QVERIFY2(rig.start(nlohmann::json::object(), &why), why.c_str());
     ui::testing::FakeApplication app;
-    auto host = makeHost(app);
+    auto host = mainteqt::testing::makeMainteHost(app);
     QVERIFY(host);
     wizardqt::WizardWindow& w = host->window();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -206,7 +195,7 @@ class MainteWindowTest : public QObject {
     QVERIFY2(rig.start(nlohmann::json::object(), &why), why.c_str());
     ui::testing::FakeApplication app;
     app.shiftAndControl = true;  // held while the list is refreshed
-    auto host = makeHost(app);
+    auto host = mainteqt::testing::makeMainteHost(app);
     QVERIFY(host);
     wizardqt::WizardWindow& w = host->window();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -245,7 +234,7 @@ class MainteWindowTest : public QObject {
     ps.queues = {bench};
     ps.usbOnline["bench"] = true;
     ui::testing::FakeApplication app;
-    auto host = makeHost(app, &ps);
+    auto host = mainteqt::testing::makeMainteHost(app, &ps);
     QVERIFY(host);
     wizardqt::WizardWindow& w = host->window();
     auto* popup = child<QComboBox>(w, "popupPrinter");
