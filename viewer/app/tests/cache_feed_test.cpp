@@ -1,0 +1,255 @@
+// The cache folder wired to the viewer's windows, offscreen, on a real folder under VRN7_ROOT: what
+// the launch scan opens, a job completed by chmod 0777 opening its window (raised) within a second,
+// a write alone opening nothing, a corrupt job alerted and removed, and the link that hands a later
+// start's files to the running viewer. Screenshots go to VRN7_SCREENSHOTS.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+
+#include "cache_feed.h"
+#include "document_window.h"
+#include "fake_services.h"
+#include "qt_services.h"
+#include "single_instance.h"
+#include "svq7_squares_job.h"
+#include "temp_root.h"
+#include "ui_Document.h"
+#include "viewer_app.h"
+
+using namespace vrn7;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes kCorrupt = {0x1B, 0x7C, 0x31, 0x30, 0x40, 1, 2, 3};
+
+void Write(const fs::path& p, const Bytes& b, mode_t mode) {
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  ::chmod(p.c_str(), mode);
+}
+
+}  // namespace
+
+class CacheFeedTest : public QObject {
+  Q_OBJECT
+
+ public:
+  CacheFeedTest()
+      : strings_(ui::Bundle::ofRunningProgram()->loadStrings()),
+        viewer_({strings_, alerts_, files_, main_, background_, sender_}) {
+    root_.writeDefaultData();
+    job_ = jobfile::test::MakeSquaresJob(2, 1, true);
+  }
+
+ private:
+  fs::path cache(const std::string& name) const { return root_.cacheFolder() / name; }
+  std::vector<std::string> openFiles() const {
+    std::vector<std::string> out;
+    for (auto* w : viewer_.windows()) out.push_back(w->document().file());
+    return out;
+  }
+
+  test::TempRoot root_;
+  ui::StringTable strings_;
+  ui::testing::FakeAlerts alerts_;
+  ui::testing::FakeFileChooser files_;
+  uiqt::QtMainQueue main_;
+  viewer::ThreadExecutor background_;
+  viewerqt::UnavailableSender sender_{strings_, alerts_};
+  viewerqt::Viewer viewer_;
+  Bytes job_;
+  std::unique_ptr<viewerqt::CacheFeed> feed_;
+
+ private slots:
+  void init() {
+    QVERIFY(!job_.empty());
+    fs::remove_all(root_.cacheFolder());
+    fs::create_directories(root_.cacheFolder());
+    feed_ = std::make_unique<viewerqt::CacheFeed>(viewer_);
+  }
+  void cleanup() {
+    feed_.reset();
+    for (auto* w : viewer_.windows()) w->close();
+    QCoreApplication::processEvents();
+    alerts_.shown.clear();
+  }
+
+  void launchScanOpensOnlyCompleteJobFiles();
+  void completedJobOpensItsWindowWithinASecond();
+  void corruptJobIsAlertedAndRemoved();
+  void laterStartHandsItsFilesOver();
+  void staleLinkIsTakenOver();
+};
+
+void CacheFeedTest::launchScanOpensOnlyCompleteJobFiles() {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool opens;
+  } cases[] = {
+      {"100.svq7", 0777, true},   {"101.SVQ7", 0777, true},  {"102.svq7", 0666, false},
+      {"103.svq7", 0444, false},  {"104.svq7", 04777, false}, {"105.tmp", 0777, false},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    Write(cache(c.name), job_, c.mode);
+    if (c.opens) expected.push_back(cache(c.name).string());
+  }
+  // Never a folder or a link, whatever their names and modes.
+  fs::create_directory(cache("folder.svq7"));
+  ::chmod(cache("folder.svq7").c_str(), 0777);
+  const fs::path outside = root_.root() / "outside.svq7";
+  Write(outside, job_, 0777);
+  fs::create_symlink(outside, cache("link.svq7"));
+
+  feed_->start(root_.cacheFolder().string());
+  QVERIFY(feed_->watching());
+  std::vector<std::string> opened = openFiles();
+  std::sort(opened.begin(), opened.end());
+  QCOMPARE(opened, expected);
+  QVERIFY(alerts_.shown.empty());
+  // Cache-folder jobs: no Send, Save in place of Open.
+  for (auto* w : viewer_.windows()) {
+    QVERIFY(w->ui().buttonSend->isHidden());
+    QCOMPARE(w->ui().buttonFile->text(), QStringLiteral("Save..."));
+  }
+  // Nothing the scan opened opens again from the events it caused.
+  QTest::qWait(400);
+  QCOMPARE(viewer_.windows().size(), expected.size());
+}
+
+void CacheFeedTest::completedJobOpensItsWindowWithinASecond() {
+  feed_->start();  // the cache folder under VRN7_ROOT
+  QVERIFY(feed_->watching());
+  std::vector<viewerqt::DocumentWindow*> arrived;
+  feed_->onWindow = [&](viewerqt::DocumentWindow* w) { arrived.push_back(w); };
+
+  // Written but not marked complete: nothing.
+  const fs::path p = cache("200.svq7");
+  Write(p, job_, 0644);
+  QTest::qWait(500);
+  QVERIFY(viewer_.windows().empty());
+
+  QElapsedTimer t;
+  t.start();
+  ::chmod(p.c_str(), 0777);
+  QTRY_VERIFY_WITH_TIMEOUT(!viewer_.windows().empty(), 1000);
+  qInfo("the job's window opened %lld ms after the chmod", static_cast<long long>(t.elapsed()));
+  QCOMPARE(viewer_.windows().size(), std::size_t(1));
+  viewerqt::DocumentWindow* w = viewer_.windows().front();
+  QCOMPARE(w->document().file(), p.string());
+  QCOMPARE(arrived, std::vector<viewerqt::DocumentWindow*>{w});
+  QVERIFY(w->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == w, 1000);
+  QCOMPARE(w->document().layerTitles(), (std::vector<std::string>{"1 W+CMYK"}));
+  if (!qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS"))
+    QVERIFY(!uiqt::saveScreenshot(w, QStringLiteral("arrived-job")).isEmpty());
+
+  // A second job comes to the front over the first.
+  const fs::path q = cache("201.svq7");
+  Write(q, job_, 0644);
+  ::chmod(q.c_str(), 0777);
+  QTRY_VERIFY_WITH_TIMEOUT(viewer_.windows().size() == 2, 1000);
+  QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == viewer_.windows().back(), 1000);
+  QCOMPARE(viewer_.windows().back()->document().file(), q.string());
+
+  // Closing a cache-folder job's window removes its file.
+  w->close();
+  QCoreApplication::processEvents();
+  QVERIFY(!fs::exists(p));
+  QVERIFY(alerts_.shown.empty());
+}
+
+void CacheFeedTest::corruptJobIsAlertedAndRemoved() {
+  // The window alerts sit on comes to the front over a job window the user is in.
+  QWidget alertWindow;
+  alertWindow.setWindowTitle(QStringLiteral("alerts"));
+  alertWindow.show();
+  feed_->setAlertWindow(&alertWindow);
+  const fs::path good = cache("299.svq7");
+  Write(good, job_, 0777);
+  feed_->start(root_.cacheFolder().string());
+  QCOMPARE(viewer_.windows().size(), std::size_t(1));
+  QTRY_VERIFY(QApplication::activeWindow() == viewer_.windows().front());
+  const fs::path p = cache("300.svq7");
+  Write(p, kCorrupt, 0644);
+  ::chmod(p.c_str(), 0777);
+  QTRY_VERIFY_WITH_TIMEOUT(!alerts_.shown.empty(), 1000);
+  QCOMPARE(alerts_.shown.size(), std::size_t(1));
+  QCOMPARE(alerts_.shown[0].alert.message, strings_.text("IDS_ERR_SVP_DATA"));
+  QCOMPARE(viewer_.windows().size(), std::size_t(1));
+  QTRY_VERIFY(QApplication::activeWindow() == &alertWindow);
+  // Kept until the user has seen the alert, then gone.
+  QVERIFY(fs::exists(p));
+  alerts_.press(0);
+  QVERIFY(!fs::exists(p));
+  // Its removal is not a new job.
+  QTest::qWait(300);
+  QCOMPARE(alerts_.shown.size(), std::size_t(1));
+  QCOMPARE(viewer_.windows().size(), std::size_t(1));
+}
+
+void CacheFeedTest::laterStartHandsItsFilesOver() {
+  const QString name = viewerqt::SingleInstance::LinkName(QString::fromStdString(root_.cacheFolder().string()));
+  viewerqt::SingleInstance running(name);
+  QVERIFY(!running.forward({}));  // nobody runs yet
+  QVERIFY(running.listen());
+  std::vector<QStringList> received;
+  running.received = [&](const QStringList& f) { received.push_back(f); };
+  struct Case {
+    const char* what;
+    QStringList files;
+  } cases[] = {
+      {"two files", {"/jobs/a.svq7", QStringLiteral("/jobs/ä b.svq7")}},
+      {"no file: just to the front", {}},
+  };
+  for (const Case& c : cases) {
+    received.clear();
+    viewerqt::SingleInstance later(name);
+    QVERIFY2(later.forward(c.files), c.what);
+    QTRY_VERIFY2_WITH_TIMEOUT(received.size() == 1, c.what, 2000);
+    QCOMPARE(received[0], c.files);
+  }
+  // Another cache folder is another viewer.
+  viewerqt::SingleInstance other(viewerqt::SingleInstance::LinkName(QStringLiteral("/elsewhere/")));
+  QVERIFY(!other.forward({}));
+}
+
+void CacheFeedTest::staleLinkIsTakenOver() {
+  // A viewer that was killed leaves its socket behind: nobody answers on it.
+  const QString name = viewerqt::SingleInstance::LinkName(QString::fromStdString((root_.root() / "stale").string()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const QByteArray path = name.toLocal8Bit();
+  QVERIFY(std::size_t(path.size()) < sizeof a.sun_path);
+  std::memcpy(a.sun_path, path.constData(), std::size_t(path.size()));
+  QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ::close(fd);
+  QVERIFY(QFileInfo::exists(name));
+  viewerqt::SingleInstance viewer(name);
+  QVERIFY(!viewer.forward({}));
+  QVERIFY(viewer.listen());
+  std::vector<QStringList> received;
+  viewer.received = [&](const QStringList& f) { received.push_back(f); };
+  QVERIFY(viewerqt::SingleInstance(name).forward({"/x.svq7"}));
+  QTRY_COMPARE(received.size(), std::size_t(1));
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  CacheFeedTest t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "cache_feed_test.moc"
