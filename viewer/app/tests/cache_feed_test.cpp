@@ -17,11 +17,13 @@
 #include "cache_feed.h"
 #include "document_window.h"
 #include "fake_services.h"
+#include "main_window.h"
 #include "qt_services.h"
 #include "single_instance.h"
 #include "svq7_squares_job.h"
 #include "temp_root.h"
 #include "ui_Document.h"
+#include "ui_MainWindow.h"
 #include "viewer_app.h"
 
 using namespace vrn7;
@@ -89,6 +91,7 @@ class CacheFeedTest : public QObject {
   void corruptJobIsAlertedAndRemoved();
   void laterStartHandsItsFilesOver();
   void staleLinkIsTakenOver();
+  void mainWindowOpensJobFiles();
 };
 
 void CacheFeedTest::launchScanOpensOnlyCompleteJobFiles() {
@@ -244,6 +247,28 @@ void CacheFeedTest::staleLinkIsTakenOver() {
   viewer.received = [&](const QStringList& f) { received.push_back(f); };
   QVERIFY(viewerqt::SingleInstance(name).forward({"/x.svq7"}));
   QTRY_COMPARE(received.size(), std::size_t(1));
+}
+
+void CacheFeedTest::mainWindowOpensJobFiles() {
+  viewerqt::MainWindow w(viewer_);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QCOMPARE(w.windowTitle(), QString::fromStdString(strings_.text("IDS_MAIN_TITLE")));
+  QCOMPARE(w.ui().buttonOpen->text(), QStringLiteral("Open..."));
+  // The whole text shows.
+  QVERIFY(w.ui().labelWaiting->heightForWidth(w.ui().labelWaiting->width()) <= w.ui().labelWaiting->height());
+  if (!qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS"))
+    QVERIFY(!uiqt::saveScreenshot(&w, QStringLiteral("main-window")).isEmpty());
+  files_.requests.clear();
+  w.ui().buttonOpen->click();
+  QCOMPARE(files_.requests.size(), std::size_t(1));
+  QCOMPARE(files_.requests[0].kind, std::string("open"));
+  QCOMPARE(files_.requests[0].request.extensions, std::vector<std::string>{"svq7"});
+  const fs::path p = root_.root() / "mine.svq7";
+  Write(p, job_, 0644);
+  files_.answer(p.string());
+  QCOMPARE(openFiles(), std::vector<std::string>{p.string()});
+  QVERIFY(!viewer_.windows().front()->ui().buttonSend->isHidden());
 }
 
 int main(int argc, char** argv) {
