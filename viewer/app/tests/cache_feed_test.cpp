@@ -25,6 +25,7 @@
 #include "ui_Document.h"
 #include "ui_MainWindow.h"
 #include "viewer_app.h"
+#include "viewer_fixture.h"
 
 using namespace vrn7;
 namespace fs = std::filesystem;
@@ -42,16 +43,11 @@ void Write(const fs::path& p, const Bytes& b, mode_t mode) {
 
 }  // namespace
 
-class CacheFeedTest : public QObject {
+class CacheFeedTest : public QObject, protected viewerqt::testing::ViewerFixture {
   Q_OBJECT
 
  public:
-  CacheFeedTest()
-      : strings_(ui::Bundle::ofRunningProgram()->loadStrings()),
-        viewer_({strings_, alerts_, files_, main_, background_, sender_}) {
-    root_.writeDefaultData();
-    job_ = jobfile::test::MakeSquaresJob(2, 1, true);
-  }
+  CacheFeedTest() : job_(jobfile::test::MakeSquaresJob(2, 1, true)) {}
 
  private:
   fs::path cache(const std::string& name) const { return root_.cacheFolder() / name; }
@@ -61,14 +57,6 @@ class CacheFeedTest : public QObject {
     return out;
   }
 
-  test::TempRoot root_;
-  ui::StringTable strings_;
-  ui::testing::FakeAlerts alerts_;
-  ui::testing::FakeFileChooser files_;
-  uiqt::QtMainQueue main_;
-  viewer::ThreadExecutor background_;
-  viewerqt::UnavailableSender sender_{strings_, alerts_};
-  viewerqt::Viewer viewer_;
   Bytes job_;
   std::unique_ptr<viewerqt::CacheFeed> feed_;
 
@@ -81,9 +69,7 @@ class CacheFeedTest : public QObject {
   }
   void cleanup() {
     feed_.reset();
-    for (auto* w : viewer_.windows()) w->close();
-    QCoreApplication::processEvents();
-    alerts_.shown.clear();
+    closeAll();
   }
 
   void launchScanOpensOnlyCompleteJobFiles();
