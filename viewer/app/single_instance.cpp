@@ -43,7 +43,8 @@ QString SingleInstance::LinkName(const QString& cacheFolder) {
 bool SingleInstance::forward(const QStringList& files) const {
   QLocalSocket s;
   s.connectToServer(name_);
-  if (!s.waitForConnected(kConnectMs)) return false;
+  // Only to a viewer of this user: in a shared temporary folder another could sit on the name.
+  if (!s.waitForConnected(kConnectMs) || !SameUser(s)) return false;
   QByteArray message;
   for (const QString& f : files) {
     if (f.contains(QLatin1Char('\n'))) continue;  // cannot be told apart from two paths
@@ -62,7 +63,7 @@ bool SingleInstance::listen() {
     // A socket left by a viewer that ended without removing it: nobody answers on it.
     QLocalSocket probe;
     probe.connectToServer(name_);
-    if (probe.waitForConnected(kConnectMs)) return false;
+    if (probe.waitForConnected(kConnectMs) || probe.error() != QLocalSocket::ConnectionRefusedError) return false;
     QLocalServer::removeServer(name_);
     if (!server_->listen(name_)) return false;
   }

@@ -2,7 +2,7 @@
 // arrives, and the desktop starts the viewer again for each job file a user opens; so a second
 // start hands its files to the running viewer, which opens them and comes to the front, and ends.
 // The link is a local socket in the user's runtime folder, open to the user alone; a peer of
-// another user is refused.
+// another user is refused on either side.
 #pragma once
 
 #include <QObject>
@@ -20,11 +20,12 @@ class SingleInstance : public QObject {
   explicit SingleInstance(QString name, QObject* parent = nullptr);
   ~SingleInstance() override;
 
-  // Hands files (absolute paths; none: just come to the front) to a viewer already running;
-  // false when none answers.
+  // Hands files (absolute paths; none: just come to the front) to a viewer of this user already
+  // running; false when none answers.
   bool forward(const QStringList& files) const;
-  // Becomes the running viewer: later starts reach received. False when the link cannot be made
-  // (the viewer then runs on its own).
+  // Becomes the running viewer: later starts reach received. A socket nobody answers on (left by
+  // a viewer that was killed) is replaced. False when the link cannot be made: another viewer
+  // answers (forward to it), or the name is taken otherwise (the viewer then runs on its own).
   bool listen();
   // Files a later start handed over (possibly none).
   std::function<void(const QStringList& files)> received;

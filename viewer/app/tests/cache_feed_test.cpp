@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "cache_feed.h"
@@ -77,6 +79,7 @@ class CacheFeedTest : public QObject, protected viewerqt::testing::ViewerFixture
   void corruptJobIsAlertedAndRemoved();
   void laterStartHandsItsFilesOver();
   void staleLinkIsTakenOver();
+  void linkOfAnotherUserGetsNothing();
   void mainWindowOpensJobFiles();
 };
 
@@ -233,6 +236,59 @@ void CacheFeedTest::staleLinkIsTakenOver() {
   viewer.received = [&](const QStringList& f) { received.push_back(f); };
   QVERIFY(viewerqt::SingleInstance(name).forward({"/x.svq7"}));
   QTRY_COMPARE(received.size(), std::size_t(1));
+}
+
+void CacheFeedTest::linkOfAnotherUserGetsNothing() {
+  if (::getuid() != 0) QSKIP("needs root to listen as another user");
+  // Another user listens on the name first (a shared temporary folder): the files of a start
+  // never reach it.
+  const fs::path dir = root_.root() / "shared";
+  fs::create_directories(dir);
+  ::chmod(root_.root().c_str(), 0755);
+  ::chmod(dir.c_str(), 01777);
+  const std::string name = (dir / "link").string();
+  int got[2], ready[2];
+  QCOMPARE(::pipe(got), 0);
+  QCOMPARE(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(got[0]);
+    ::close(ready[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, name.c_str(), name.size());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::chmod(name.c_str(), 0777) != 0 ||
+        ::listen(fd, 4) != 0)
+      ::_exit(3);
+    (void)!::write(ready[1], "r", 1);
+    for (;;) {
+      const int c = ::accept(fd, nullptr, nullptr);
+      char b[256];
+      for (ssize_t n; c >= 0 && (n = ::read(c, b, sizeof b)) > 0;) (void)!::write(got[1], b, std::size_t(n));
+      if (c >= 0) ::close(c);
+    }
+  }
+  ::close(got[1]);
+  ::close(ready[1]);
+  bool forwarded = true;
+  {
+    // The child ends however this block is left.
+    const std::unique_ptr<void, std::function<void(void*)>> reap(reinterpret_cast<void*>(1), [child](void*) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    });
+    char r = 0;
+    QCOMPARE(::read(ready[0], &r, 1), ssize_t(1));
+    forwarded = viewerqt::SingleInstance(QString::fromStdString(name)).forward({"/secret/job.svq7"});
+    QTest::qWait(200);
+  }
+  QVERIFY(!forwarded);
+  char b[256];
+  QCOMPARE(::read(got[0], b, sizeof b), ssize_t(0));  // nothing was written to it
+  ::close(got[0]);
+  ::close(ready[0]);
 }
 
 void CacheFeedTest::mainWindowOpensJobFiles() {
