@@ -5,9 +5,14 @@
 // window is written as DIR/<job>.png once drawn and its path printed with its layers. With files
 // the program ends after their windows; without, it watches the cache folder and writes each
 // job's window as it arrives, until it is ended.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSocketNotifier>
 #include <cstdio>
 #include <string>
 
@@ -37,6 +42,25 @@ bool WriteShot(viewerqt::DocumentWindow* w, const QString& dir) {
   std::printf("%s\tlayers: %s\n", qPrintable(path), layers.c_str());
   std::fflush(stdout);
   return true;
+}
+
+int gEndPipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+  const char c = 0;
+  (void)!write(gEndPipe[1], &c, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP end the event loop, so that the link to later starts is removed.
+void EndOnSignals(QApplication& app) {
+  if (pipe2(gEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* n = new QSocketNotifier(gEndPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(n, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+  struct sigaction sa {};
+  sa.sa_handler = OnEndSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
 }
 
 }  // namespace
@@ -75,6 +99,7 @@ int main(int argc, char** argv) {
     return app.exec();
   }
 
+  EndOnSignals(app);
   QStringList files;
   for (const QString& a : args) files << QFileInfo(a).absoluteFilePath();
   viewerqt::SingleInstance link(viewerqt::SingleInstance::LinkName(QString::fromStdString(img::cacheFolder())));

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <filesystem>
@@ -81,6 +82,7 @@ class CacheFeedTest : public QObject, protected viewerqt::testing::ViewerFixture
   void staleLinkIsTakenOver();
   void linkOfAnotherUserGetsNothing();
   void mainWindowOpensJobFiles();
+  void programRunsOncePerCacheFolder();
 };
 
 void CacheFeedTest::launchScanOpensOnlyCompleteJobFiles() {
@@ -311,6 +313,49 @@ void CacheFeedTest::mainWindowOpensJobFiles() {
   files_.answer(p.string());
   QCOMPARE(openFiles(), std::vector<std::string>{p.string()});
   QVERIFY(!viewer_.windows().front()->ui().buttonSend->isHidden());
+}
+
+void CacheFeedTest::programRunsOncePerCacheFolder() {
+  // The program itself, on this test's VRN7_ROOT.
+  const QString link = viewerqt::SingleInstance::LinkName(QString::fromStdString(root_.cacheFolder().string()));
+  auto start = [](const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral(VRN7_VIEWER_PROGRAM), args);
+    return p;
+  };
+  auto end = [](QProcess& p) {
+    p.terminate();
+    p.waitForFinished(10000);
+  };
+  std::unique_ptr<QProcess> first = start({});
+  QVERIFY(first->waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(link), 10000);
+  // A later start, with a file or without, hands over and ends; the first keeps running.
+  for (const QStringList& args : {QStringList{QString::fromStdString((root_.root() / "mine.svq7").string())}, QStringList{}}) {
+    std::unique_ptr<QProcess> later = start(args);
+    QVERIFY(later->waitForFinished(10000));
+    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
+  }
+  // Killed, the first leaves its link; the next start takes it over and stays.
+  first->kill();
+  first->waitForFinished(10000);
+  QVERIFY(QFileInfo::exists(link));
+  std::unique_ptr<QProcess> next = start({});
+  QVERIFY(!next->waitForFinished(1500));
+  QCOMPARE(next->state(), QProcess::Running);
+  std::unique_ptr<QProcess> again = start({});
+  QVERIFY(again->waitForFinished(10000));
+  QCOMPARE(again->exitCode(), 0);
+  // Ended by a signal, it removes its link.
+  end(*next);
+  QCOMPARE(next->exitStatus(), QProcess::NormalExit);
+  QVERIFY(!QFileInfo::exists(link));
 }
 
 int main(int argc, char** argv) {
