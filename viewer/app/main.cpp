@@ -51,11 +51,16 @@ void OnEndSignal(int) {
   (void)!write(gEndPipe[1], &c, 1);
 }
 
-// SIGTERM, SIGINT and SIGHUP end the event loop, so that the link to later starts is removed.
-void EndOnSignals(QApplication& app) {
+// SIGTERM, SIGINT and SIGHUP (a logout) end the event loop, so that the link to later starts is
+// removed; the windows are not closed, so the jobs the user has not dealt with stay in the cache
+// folder and open again at the next start.
+void EndOnSignals(QApplication& app, viewerqt::Viewer& viewer) {
   if (pipe2(gEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* n = new QSocketNotifier(gEndPipe[0], QSocketNotifier::Read, &app);
-  QObject::connect(n, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
+  QObject::connect(n, &QSocketNotifier::activated, &app, [&viewer] {
+    for (viewerqt::DocumentWindow* w : viewer.windows()) w->document().keepJobFile();
+    QCoreApplication::exit(0);  // quit() would close the windows first
+  });
   struct sigaction sa {};
   sa.sa_handler = OnEndSignal;
   sigemptyset(&sa.sa_mask);
@@ -99,7 +104,7 @@ int main(int argc, char** argv) {
     return app.exec();
   }
 
-  EndOnSignals(app);
+  EndOnSignals(app, viewer);
   QStringList files;
   for (const QString& a : args) files << QFileInfo(a).absoluteFilePath();
   viewerqt::SingleInstance link(viewerqt::SingleInstance::LinkName(QString::fromStdString(img::cacheFolder())));

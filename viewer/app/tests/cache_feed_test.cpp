@@ -342,20 +342,24 @@ void CacheFeedTest::programRunsOncePerCacheFolder() {
     QCOMPARE(later->exitCode(), 0);
     QCOMPARE(first->state(), QProcess::Running);
   }
-  // Killed, the first leaves its link; the next start takes it over and stays.
+  // Killed, the first leaves its link; the next start takes it over and stays, with a job of the
+  // cache folder open.
   first->kill();
   first->waitForFinished(10000);
   QVERIFY(QFileInfo::exists(link));
+  const fs::path pending = cache("400.svq7");
+  Write(pending, job_, 0777);
   std::unique_ptr<QProcess> next = start({});
   QVERIFY(!next->waitForFinished(1500));
   QCOMPARE(next->state(), QProcess::Running);
   std::unique_ptr<QProcess> again = start({});
   QVERIFY(again->waitForFinished(10000));
   QCOMPARE(again->exitCode(), 0);
-  // Ended by a signal, it removes its link.
+  // Ended by a signal, it removes its link and keeps the job it still showed.
   end(*next);
   QCOMPARE(next->exitStatus(), QProcess::NormalExit);
   QVERIFY(!QFileInfo::exists(link));
+  QVERIFY(fs::exists(pending));
 }
 
 int main(int argc, char** argv) {
