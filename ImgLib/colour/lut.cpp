@@ -328,13 +328,13 @@ void rgbLookup(const Axis a[3], bool grey, bool someMax, bool allMax, Node node,
 
 }  // namespace
 
-int lookupRgb(const Lut& lut, const void* in, void* out, int count) {
+int lookupRgb(const Lut& lut, const unsigned char* in, unsigned char* out, int count) {
   if (lut.inMemory) return kErrInMemory;
   if (lut.isCmyk || lut.isCmykw) return kErrLutHandle;
   const int bits = lut.bits;
   if (bits != 8 && bits != 10 && bits != 12 && bits != 16) return 0;
-  const auto* in8 = static_cast<const uint8_t*>(in);
-  const auto* in16 = static_cast<const uint16_t*>(in);
+  const uint8_t* in8 = in;
+  const auto* in16 = reinterpret_cast<const uint16_t*>(in);
   int64_t prevIn[3] = {-1, -1, -1}, res[3] = {};
   for (int i = 0; i < count; ++i) {
     int64_t v[3];
@@ -367,8 +367,8 @@ int lookupRgb(const Lut& lut, const void* in, void* out, int count) {
       std::copy(v, v + 3, prevIn);
     }
     for (int c = 0; c < 3; ++c) {
-      if (bits == 8) static_cast<uint8_t*>(out)[3 * i + c] = static_cast<uint8_t>(res[c]);
-      else static_cast<uint16_t*>(out)[3 * i + c] = static_cast<uint16_t>(res[c]);
+      if (bits == 8) out[3 * i + c] = static_cast<uint8_t>(res[c]);
+      else reinterpret_cast<uint16_t*>(out)[3 * i + c] = static_cast<uint16_t>(res[c]);
     }
   }
   return 0;
@@ -455,7 +455,7 @@ int SVLutRGB8toCMYKW16(void* h, unsigned char* rgb, unsigned short** planes, int
 int SVLut(void* h, void* in, void* out, int count) {
   if (vrn7::img::isBadHandle(h)) return kErrLutHandle;
   if (count < 0 || (count > 0 && (!in || !out))) return kErrRange;
-  return lookupRgb(*asLut(h), in, out, count);
+  return lookupRgb(*asLut(h), static_cast<const unsigned char*>(in), static_cast<unsigned char*>(out), count);
 }
 
 int SVLutRGB8toK16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "auto_setting.h"
 #include "band_output.h"
@@ -111,13 +113,13 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
     }
   }
   if (out.transMode == kTransApply) {
-    p->transReader_ = OpenSVApplyTransFileParam(out.transPath, out.whiteData.whiteOn, &stageErr);
-    if (p->transReader_ == nullptr || isBadHandle(p->transReader_)) {
-      p->transReader_ = nullptr;
+    // The path field may fill its array: read up to its end, never past it.
+    p->transReader_ = transfile::Reader::open(std::string(fieldText(out.transPath)).c_str(), &stageErr);
+    if (!p->transReader_) {
       *err = stageErr < 0 ? stageErr : kErrPipelineOpen;
       return nullptr;
     }
-    const int rc = transfile::checkReaderWidth(p->transReader_, width);
+    const int rc = transfile::checkReaderWidth(*p->transReader_, width);
     if (rc < 0) {
       *err = rc;
       return nullptr;
@@ -185,7 +187,7 @@ int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel,
       if (!rgba && transReader_ != nullptr) {
         int len = 0;
         unsigned char* m = nullptr;
-        const int rc = SVGetTransFile(transReader_, lineNo, &len, &m);
+        const int rc = transReader_->get(lineNo, &len, &m);
         if (rc < 0) return Fail(rc);
         mask = m;
       }
@@ -309,11 +311,7 @@ int Pipeline::Close() {
   bandOutputs_.clear();
   encoders_.clear();
   preview_.reset();
-  if (transReader_ != nullptr) {
-    const int rc = CloseSVApplyTransFileParam(transReader_);
-    if (rc < 0) result = rc;
-    transReader_ = nullptr;
-  }
+  transReader_.reset();
   return failure_ != 0 ? failure_ : result;
 }
 
@@ -335,23 +333,13 @@ std::unique_ptr<transfile::Writer> Pipeline::OpenTransWriter(int width, int reso
 namespace {
 using vrn7::img::Pipeline;
 
-Pipeline* PipelineOf(void* h) {
-  if (vrn7::img::isBadHandle(h)) return nullptr;
-  auto* p = static_cast<Pipeline*>(h);
-  return p->tagged() ? p : nullptr;
-}
+Pipeline* PipelineOf(void* h) { return vrn7::img::handleOf<Pipeline>(h); }
 
 // The one call pattern of the exported pipeline functions: a handle that is not a pipeline gives
 // `badHandle`, an exception from a stage kErrPipelineFailed (the page stays unfinished).
 template <typename F>
 int Call(void* h, int badHandle, F&& f) noexcept {
-  Pipeline* p = PipelineOf(h);
-  if (p == nullptr) return badHandle;
-  try {
-    return f(*p);
-  } catch (...) {
-    return vrn7::img::kErrPipelineFailed;
-  }
+  return vrn7::img::callStage<Pipeline>(h, badHandle, vrn7::img::kErrPipelineFailed, std::forward<F>(f));
 }
 }  // namespace
 
