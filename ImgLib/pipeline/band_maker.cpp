@@ -11,8 +11,10 @@
 namespace vrn7::img {
 
 namespace {
-constexpr int kRingPlanesWhite = 10;
+// The conversion writes K, Y, C, M and W; the halftoning writes up to ten or twelve planes.
+constexpr int kRingPlanesWhite = 5;
 constexpr int kRingPlanes = 4;
+constexpr int kOutPlanesWhite = 10;
 constexpr int kOutPlanesWhiteExtra = 12;
 }  // namespace
 
@@ -71,8 +73,7 @@ std::unique_ptr<BandMaker> BandMaker::Open(const _OUTPUT_INFO& outIn, const _PRI
   }
 
   m->ring_.emplace(m->ringSize_, ringWidth, whiteOn ? kRingPlanesWhite : kRingPlanes, true);
-  const int outPlanes = whiteOn ? (out.whiteData.whiteExtra != 0 ? kOutPlanesWhiteExtra
-                                                                  : kRingPlanesWhite)
+  const int outPlanes = whiteOn ? (out.whiteData.whiteExtra != 0 ? kOutPlanesWhiteExtra : kOutPlanesWhite)
                                 : kRingPlanes;
   m->out_.emplace(1, planeBytes, outPlanes, false);
   if (!*m->ring_ || !*m->out_) {
