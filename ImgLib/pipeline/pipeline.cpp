@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -32,6 +33,29 @@ constexpr InkConstants kInk600{3.8e-5f, 2e-5f, 9.92e-6f};
 constexpr InkConstants kInkHighColour{1.6e-5f, 8e-6f, 3.2e-6f};
 constexpr InkConstants kInkHighWhite{2e-5f, 1e-5f, 4e-6f};
 }  // namespace
+
+void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, unsigned char* alpha) {
+  std::size_t x = 0;
+  // Four pixels from two little-endian words: R G B A R G B A each.
+  for (; std::endian::native == std::endian::little && x + 4 <= n; x += 4) {
+    std::uint64_t p0, p1;
+    std::memcpy(&p0, rgba + 4 * x, 8);
+    std::memcpy(&p1, rgba + 4 * x + 8, 8);
+    const std::uint64_t w0 = (p0 & 0xFFFFFFu) | ((p0 >> 8) & 0xFFFFFF000000u) | (p1 << 48);
+    const auto w1 = static_cast<std::uint32_t>(((p1 >> 16) & 0xFFu) | ((p1 >> 24) & 0xFFFFFF00u));
+    const auto a = static_cast<std::uint32_t>(((p0 >> 24) & 0xFFu) | ((p0 >> 48) & 0xFF00u) | ((p1 >> 8) & 0xFF0000u) |
+                                              ((p1 >> 32) & 0xFF000000u));
+    std::memcpy(rgb + 3 * x, &w0, 8);
+    std::memcpy(rgb + 3 * x + 8, &w1, 4);
+    std::memcpy(alpha + x, &a, 4);
+  }
+  for (; x < n; ++x) {
+    rgb[3 * x] = rgba[4 * x];
+    rgb[3 * x + 1] = rgba[4 * x + 1];
+    rgb[3 * x + 2] = rgba[4 * x + 2];
+    alpha[x] = rgba[4 * x + 3];
+  }
+}
 
 std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK callback,
                                          const _PRINT_INFO& print, const _OUTPUT_INFO& outIn,
@@ -164,14 +188,7 @@ int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel,
       const unsigned char* src = pixels + static_cast<std::size_t>(i) * stride;
       if (rgba) {
         // The alpha of each pixel is the mask line; a narrow strip leaves the rest unprinted.
-        unsigned char* rgbOut = line_.data();
-        unsigned char* maskOut = mask_.data();
-        for (std::size_t x = 0; x < n; ++x) {
-          rgbOut[3 * x] = src[4 * x];
-          rgbOut[3 * x + 1] = src[4 * x + 1];
-          rgbOut[3 * x + 2] = src[4 * x + 2];
-          maskOut[x] = src[4 * x + 3];
-        }
+        splitRgba(src, n, line_.data(), mask_.data());
         std::fill(line_.begin() + static_cast<std::ptrdiff_t>(3 * n), line_.end(), 255);
         std::fill(mask_.begin() + static_cast<std::ptrdiff_t>(n), mask_.end(), 0);
         mask = mask_.data();

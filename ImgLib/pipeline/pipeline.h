@@ -35,6 +35,9 @@ inline constexpr int kMaxPageWidth = 0xFFF8;
 
 class BandOutput;
 
+// RGBA pixels into an RGB line and the line of their alpha (little-endian hosts).
+void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, unsigned char* alpha);
+
 class Pipeline : public HandleTag<0x53564950u> {
  public:
   // clock: source of the job time of every encoder (null: the system clock); a fixed one makes
