@@ -27,14 +27,19 @@ inline int clampSample(std::uint16_t s) { return s > kFullSample ? kFullSample :
 inline std::uint32_t walkStart(std::uint32_t seed) { return (seed >> 19) & 0xFFFu; }
 
 // The walk's thresholds and the seeds already on the 16.16 scale.
+constexpr int kBlockPixels = 8;
+
 struct Scaled {
-  std::array<std::int32_t, kThreOkSize> threshold;
+  // The walk once round and its first eight steps again, so that eight steps from any start
+  // can be read in one go.
+  std::array<std::int32_t, kThreOkSize + kBlockPixels> threshold;
   std::array<std::int32_t, kSeedMask + 1> seed;
 };
 const Scaled& scaled() {
   static const Scaled t = [] {
     Scaled s{};
-    for (int i = 0; i < kThreOkSize; ++i) s.threshold[size_t(i)] = static_cast<std::int32_t>(THREOK[i]) * 65536;
+    for (int i = 0; i < kThreOkSize + kBlockPixels; ++i)
+      s.threshold[size_t(i)] = static_cast<std::int32_t>(THREOK[i & kWalkMask]) * 65536;
     for (int i = 0; i <= kSeedMask; ++i) s.seed[size_t(i)] = static_cast<std::int32_t>(INITERR[i]) * 65536;
     return s;
   }();
@@ -61,13 +66,20 @@ inline __m128i blend(__m128i mask, __m128i a, __m128i b) {
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
-// Samples of pixels x .. x + 7 of the four planes, pixel by pixel as four 32-bit lanes.
+// Samples of pixels x .. x + 7 of the four planes, clamped to full ink, pixel by pixel as four
+// 32-bit lanes.
 inline void transposeSamples(const std::uint16_t* const* in, int x, __m128i (&px)[8]) {
-  const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[0] + x));
-  const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[1] + x));
-  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[2] + x));
-  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[3] + x));
+  __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[0] + x));
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[1] + x));
+  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[2] + x));
+  __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[3] + x));
   const __m128i zero = _mm_setzero_si128();
+  // min(s, 0xFF00): full ink at most.
+  const __m128i full = _mm_set1_epi16(static_cast<short>(kFullSample));
+  a = _mm_sub_epi16(a, _mm_subs_epu16(a, full));
+  b = _mm_sub_epi16(b, _mm_subs_epu16(b, full));
+  c = _mm_sub_epi16(c, _mm_subs_epu16(c, full));
+  d = _mm_sub_epi16(d, _mm_subs_epu16(d, full));
   const __m128i abLo = _mm_unpacklo_epi16(a, b), abHi = _mm_unpackhi_epi16(a, b);
   const __m128i cdLo = _mm_unpacklo_epi16(c, d), cdHi = _mm_unpackhi_epi16(c, d);
   const __m128i p01 = _mm_unpacklo_epi32(abLo, cdLo), p23 = _mm_unpackhi_epi32(abLo, cdLo);
@@ -84,7 +96,15 @@ inline __m128i samplesAt(const std::uint16_t* const* in, int x) {
   s = _mm_insert_epi16(s, in[1][x], 2);
   s = _mm_insert_epi16(s, in[2][x], 4);
   s = _mm_insert_epi16(s, in[3][x], 6);
-  return s;
+  return _mm_sub_epi16(s, _mm_subs_epu16(s, _mm_set1_epi32(kFullSample)));
+}
+
+// Rows r0..r3 of four 32-bit values as their columns.
+inline void transpose4(__m128i r0, __m128i r1, __m128i r2, __m128i r3, __m128i* col) {
+  const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+  const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+  col[0] = _mm_unpacklo_epi64(t0, t1), col[1] = _mm_unpackhi_epi64(t0, t1);
+  col[2] = _mm_unpacklo_epi64(t2, t3), col[3] = _mm_unpackhi_epi64(t2, t3);
 }
 
 template <EdFamily kFamily, bool kForward>
@@ -107,11 +127,14 @@ void diffuseColour4(ColourLanes& l, int width) {
   const __m128i walkMask = _mm_set1_epi32(kWalkMask);
   alignas(16) std::int32_t lane[4];
 
-  auto pixel = [&](int x, __m128i s) {
-    s = _mm_sub_epi16(s, _mm_subs_epu16(s, fullSample));  // min(s, 0xFF00): full ink at most
+  // Pixel x from its clamped samples; `given` holds the walk's thresholds when the caller read
+  // them for a whole byte (and moves the walk on itself), else they are read here.
+  auto pixel = [&](int x, __m128i s, const __m128i* given) {
     const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 8 * x));
-    const __m128i walk = _mm_setr_epi32(threshold[_mm_extract_epi16(idx, 0)], threshold[_mm_extract_epi16(idx, 2)],
-                                        threshold[_mm_extract_epi16(idx, 4)], threshold[_mm_extract_epi16(idx, 6)]);
+    const __m128i walk =
+        given ? *given
+              : _mm_setr_epi32(threshold[_mm_extract_epi16(idx, 0)], threshold[_mm_extract_epi16(idx, 2)],
+                               threshold[_mm_extract_epi16(idx, 4)], threshold[_mm_extract_epi16(idx, 6)]);
     const __m128i isFull = _mm_cmpeq_epi32(s, fullSample);
     const __m128i isBlank = _mm_cmpeq_epi32(s, _mm_setzero_si128());
     const __m128i s8 = _mm_slli_epi32(s, 8);
@@ -125,7 +148,7 @@ void diffuseColour4(ColourLanes& l, int width) {
                                             seeds[_mm_extract_epi16(seed, 4)], seeds[_mm_extract_epi16(seed, 6)]);
       v = blend(isBlank, seeded, inked);
       seed = _mm_and_si128(_mm_add_epi32(seed, _mm_and_si128(isBlank, one)), _mm_set1_epi32(kSeedMask));
-      idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(isFull, one)), walkMask);
+      if (!given) idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(isFull, one)), walkMask);
     } else {
       // Everything that does not depend on the neighbour first, so that the chain from one
       // pixel's error to the next is short. Light ink leans on the neighbour in the line: half,
@@ -155,7 +178,7 @@ void diffuseColour4(ColourLanes& l, int width) {
       const __m128i taken = _mm_or_si128(inkIfFull, _mm_andnot_si128(below, inkIfHit));
       const __m128i lift = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-0x30000), v), blankLift);
       v = _mm_sub_epi32(_mm_add_epi32(_mm_add_epi32(v, blankBase), lift), taken);
-      idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(_mm_or_si128(isFull, isBlank), one)), walkMask);
+      if (!given) idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(_mm_or_si128(isFull, isBlank), one)), walkMask);
     }
     n = v;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cur + 8 * x), v);
@@ -179,17 +202,46 @@ void diffuseColour4(ColourLanes& l, int width) {
     if (whole == width) return;
     for (int k = 0; k < width - whole; ++k) {
       const int x = kForward ? whole + k : width - 1 - k;
-      pixel(x, samplesAt(l.in, x));
+      pixel(x, samplesAt(l.in, x), nullptr);
     }
     flush(whole, width - whole);
   };
   auto wholeByte = [&](int x) {
     __m128i px[8];
     transposeSamples(l.in, x, px);
-    if constexpr (kForward) {
-      for (int k = 0; k < 8; ++k) pixel(x + k, px[k]);
+    // The walk moves on at every pixel that is neither full nor (Variable) blank. When each
+    // plane moves at all eight pixels of the byte or at none, the thresholds of the byte are
+    // eight steps in a row from each plane's place: read at once, not pixel by pixel (a plane
+    // that does not move reads eight it does not use).
+    __m128i all = allOnes, any = _mm_setzero_si128();
+    for (const __m128i& s : px) {
+      __m128i still = _mm_cmpeq_epi32(s, fullSample);
+      if constexpr (kFamily == EdFamily::kVariable) still = _mm_or_si128(still, _mm_cmpeq_epi32(s, _mm_setzero_si128()));
+      all = _mm_andnot_si128(still, all);
+      any = _mm_or_si128(any, _mm_andnot_si128(still, allOnes));
+    }
+    if (_mm_movemask_epi8(_mm_or_si128(all, _mm_andnot_si128(any, allOnes))) == 0xFFFF) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(lane), idx);
+      const std::int32_t* t0 = threshold + lane[0];
+      const std::int32_t* t1 = threshold + lane[1];
+      const std::int32_t* t2 = threshold + lane[2];
+      const std::int32_t* t3 = threshold + lane[3];
+      __m128i walk[8];
+      auto row = [](const std::int32_t* t) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)); };
+      transpose4(row(t0), row(t1), row(t2), row(t3), walk);
+      transpose4(row(t0 + 4), row(t1 + 4), row(t2 + 4), row(t3 + 4), walk + 4);
+      if constexpr (kForward) {
+        for (int k = 0; k < 8; ++k) pixel(x + k, px[k], &walk[k]);
+      } else {
+        for (int k = 7; k >= 0; --k) pixel(x + k, px[k], &walk[7 - k]);
+      }
+      idx = _mm_and_si128(_mm_add_epi32(idx, _mm_and_si128(all, _mm_set1_epi32(kBlockPixels))), walkMask);
     } else {
-      for (int k = 7; k >= 0; --k) pixel(x + k, px[k]);
+      if constexpr (kForward) {
+        for (int k = 0; k < 8; ++k) pixel(x + k, px[k], nullptr);
+      } else {
+        for (int k = 7; k >= 0; --k) pixel(x + k, px[k], nullptr);
+      }
     }
     flush(x, 8);
   };
