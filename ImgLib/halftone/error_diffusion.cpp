@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "halftone_tables.h"
@@ -107,6 +108,25 @@ inline void transpose4(__m128i r0, __m128i r1, __m128i r2, __m128i r3, __m128i* 
   col[2] = _mm_unpacklo_epi64(t2, t3), col[3] = _mm_unpackhi_epi64(t2, t3);
 }
 
+// Variable: light ink leans on the neighbour in the line, half, quarter or eighth of the error
+// above by exclusive masks of the sample.
+inline __m128i variableLean(__m128i n, __m128i u, __m128i s) {
+  const __m128i overHalf = _mm_cmpgt_epi32(s, _mm_set1_epi32(512));
+  const __m128i over32 = _mm_cmpgt_epi32(s, _mm_set1_epi32(32));
+  const __m128i mQuarter = _mm_andnot_si128(overHalf, over32);
+  const __m128i half = _mm_srai_epi32(_mm_add_epi32(n, u), 1);
+  const __m128i quarter = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_add_epi32(n, n), n), u), 2);
+  const __m128i eighth = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(n, 3), n), u), 3);
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(overHalf, half), _mm_and_si128(mQuarter, quarter)),
+                      _mm_andnot_si128(over32, eighth));
+}
+
+// Variable's threshold: the walk's plus s / 320, as (s >> 6) / 5 (exact up to full ink).
+inline __m128i variableThreshold(__m128i walk, __m128i s) {
+  const __m128i fifth = _mm_mulhi_epu16(_mm_srli_epi32(s, 6), _mm_set1_epi32(13120));
+  return _mm_add_epi32(walk, _mm_slli_epi32(fifth, 16));
+}
+
 template <EdFamily kFamily, bool kForward>
 void diffuseColour4(ColourLanes& l, int width) {
   if (width <= 0) return;
@@ -128,57 +148,62 @@ void diffuseColour4(ColourLanes& l, int width) {
   alignas(16) std::int32_t lane[4];
 
   // Pixel x from its clamped samples; `given` holds the walk's thresholds when the caller read
-  // them for a whole byte (and moves the walk on itself), else they are read here.
-  auto pixel = [&](int x, __m128i s, const __m128i* given) {
+  // them for a whole byte (and moves the walk on itself), else they are read here. `interior`
+  // (a std::bool_constant) when no sample of the pixel is blank or full ink: the steps for those
+  // fall away.
+  auto pixel = [&](auto interior, int x, __m128i s, const __m128i* given) {
     const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 8 * x));
-    const __m128i walk =
-        given ? *given
-              : _mm_setr_epi32(threshold[_mm_extract_epi16(idx, 0)], threshold[_mm_extract_epi16(idx, 2)],
-                               threshold[_mm_extract_epi16(idx, 4)], threshold[_mm_extract_epi16(idx, 6)]);
-    const __m128i isFull = _mm_cmpeq_epi32(s, fullSample);
-    const __m128i isBlank = _mm_cmpeq_epi32(s, _mm_setzero_si128());
     const __m128i s8 = _mm_slli_epi32(s, 8);
     __m128i v, dot;
-    if constexpr (kFamily == EdFamily::kTiravoln) {
-      v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n, u), 1), s8);
-      const __m128i hit = _mm_andnot_si128(_mm_cmpgt_epi32(walk, v), allOnes);
-      dot = _mm_or_si128(isFull, _mm_andnot_si128(isBlank, hit));
-      const __m128i inked = _mm_sub_epi32(v, _mm_and_si128(dot, fullInk));
-      const __m128i seeded = _mm_setr_epi32(seeds[_mm_extract_epi16(seed, 0)], seeds[_mm_extract_epi16(seed, 2)],
-                                            seeds[_mm_extract_epi16(seed, 4)], seeds[_mm_extract_epi16(seed, 6)]);
-      v = blend(isBlank, seeded, inked);
-      seed = _mm_and_si128(_mm_add_epi32(seed, _mm_and_si128(isBlank, one)), _mm_set1_epi32(kSeedMask));
-      if (!given) idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(isFull, one)), walkMask);
-    } else {
-      // Everything that does not depend on the neighbour first, so that the chain from one
-      // pixel's error to the next is short. Light ink leans on the neighbour in the line: half,
-      // quarter or eighth of the error above, by exclusive masks of the sample.
-      const __m128i overHalf = _mm_cmpgt_epi32(s, _mm_set1_epi32(512));
-      const __m128i over32 = _mm_cmpgt_epi32(s, _mm_set1_epi32(32));
-      const __m128i mQuarter = _mm_andnot_si128(overHalf, over32);
-      // s / 320 as (s >> 6) / 5, exact for every sample up to full ink.
-      const __m128i fifth = _mm_mulhi_epu16(_mm_srli_epi32(s, 6), _mm_set1_epi32(13120));
-      const __m128i thr = _mm_add_epi32(walk, _mm_slli_epi32(fifth, 16));
-      // Blank runs decay instead of reseeding: +4.0 below -3.0, else -149.0, as -149.0 plus
-      // 153.0 below -3.0.
-      const __m128i blankBase = _mm_and_si128(isBlank, _mm_set1_epi32(-0x950000));
-      const __m128i blankLift = _mm_and_si128(isBlank, _mm_set1_epi32(0x990000));
-      const __m128i half = _mm_srai_epi32(_mm_add_epi32(n, u), 1);
-      const __m128i quarter = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_add_epi32(n, n), n), u), 2);
-      const __m128i eighth = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(n, 3), n), u), 3);
-      const __m128i lean = _mm_or_si128(_mm_or_si128(_mm_and_si128(overHalf, half), _mm_and_si128(mQuarter, quarter)),
-                                        _mm_andnot_si128(over32, eighth));
-      const __m128i notBlank = _mm_andnot_si128(isBlank, allOnes);
-      const __m128i inkIfFull = _mm_and_si128(isFull, fullInk);
-      const __m128i inkIfHit = _mm_and_si128(notBlank, fullInk);
-      v = _mm_add_epi32(lean, s8);
-      // A blank pixel never dots, a full one always; the rest where v reaches the threshold.
+    if constexpr (decltype(interior)::value) {
+      __m128i thr = *given;
+      if constexpr (kFamily == EdFamily::kTiravoln) {
+        v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n, u), 1), s8);
+      } else {
+        thr = variableThreshold(thr, s);
+        v = _mm_add_epi32(variableLean(n, u, s), s8);
+      }
       const __m128i below = _mm_cmpgt_epi32(thr, v);
-      dot = _mm_or_si128(isFull, _mm_andnot_si128(below, notBlank));
-      const __m128i taken = _mm_or_si128(inkIfFull, _mm_andnot_si128(below, inkIfHit));
-      const __m128i lift = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-0x30000), v), blankLift);
-      v = _mm_sub_epi32(_mm_add_epi32(_mm_add_epi32(v, blankBase), lift), taken);
-      if (!given) idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(_mm_or_si128(isFull, isBlank), one)), walkMask);
+      dot = _mm_andnot_si128(below, allOnes);
+      v = _mm_sub_epi32(v, _mm_andnot_si128(below, fullInk));
+    } else {
+      const __m128i walk =
+          given ? *given
+                : _mm_setr_epi32(threshold[_mm_extract_epi16(idx, 0)], threshold[_mm_extract_epi16(idx, 2)],
+                                 threshold[_mm_extract_epi16(idx, 4)], threshold[_mm_extract_epi16(idx, 6)]);
+      const __m128i isFull = _mm_cmpeq_epi32(s, fullSample);
+      const __m128i isBlank = _mm_cmpeq_epi32(s, _mm_setzero_si128());
+      if constexpr (kFamily == EdFamily::kTiravoln) {
+        v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n, u), 1), s8);
+        const __m128i hit = _mm_andnot_si128(_mm_cmpgt_epi32(walk, v), allOnes);
+        dot = _mm_or_si128(isFull, _mm_andnot_si128(isBlank, hit));
+        const __m128i inked = _mm_sub_epi32(v, _mm_and_si128(dot, fullInk));
+        const __m128i seeded = _mm_setr_epi32(seeds[_mm_extract_epi16(seed, 0)], seeds[_mm_extract_epi16(seed, 2)],
+                                              seeds[_mm_extract_epi16(seed, 4)], seeds[_mm_extract_epi16(seed, 6)]);
+        v = blend(isBlank, seeded, inked);
+        seed = _mm_and_si128(_mm_add_epi32(seed, _mm_and_si128(isBlank, one)), _mm_set1_epi32(kSeedMask));
+        if (!given) idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(isFull, one)), walkMask);
+      } else {
+        // Everything that does not depend on the neighbour first, so that the chain from one
+        // pixel's error to the next is short.
+        const __m128i thr = variableThreshold(walk, s);
+        // Blank runs decay instead of reseeding: +4.0 below -3.0, else -149.0, as -149.0 plus
+        // 153.0 below -3.0.
+        const __m128i blankBase = _mm_and_si128(isBlank, _mm_set1_epi32(-0x950000));
+        const __m128i blankLift = _mm_and_si128(isBlank, _mm_set1_epi32(0x990000));
+        const __m128i lean = variableLean(n, u, s);
+        const __m128i notBlank = _mm_andnot_si128(isBlank, allOnes);
+        const __m128i inkIfFull = _mm_and_si128(isFull, fullInk);
+        const __m128i inkIfHit = _mm_and_si128(notBlank, fullInk);
+        v = _mm_add_epi32(lean, s8);
+        // A blank pixel never dots, a full one always; the rest where v reaches the threshold.
+        const __m128i below = _mm_cmpgt_epi32(thr, v);
+        dot = _mm_or_si128(isFull, _mm_andnot_si128(below, notBlank));
+        const __m128i taken = _mm_or_si128(inkIfFull, _mm_andnot_si128(below, inkIfHit));
+        const __m128i lift = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-0x30000), v), blankLift);
+        v = _mm_sub_epi32(_mm_add_epi32(_mm_add_epi32(v, blankBase), lift), taken);
+        if (!given) idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(_mm_or_si128(isFull, isBlank), one)), walkMask);
+      }
     }
     n = v;
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cur + 8 * x), v);
@@ -202,7 +227,7 @@ void diffuseColour4(ColourLanes& l, int width) {
     if (whole == width) return;
     for (int k = 0; k < width - whole; ++k) {
       const int x = kForward ? whole + k : width - 1 - k;
-      pixel(x, samplesAt(l.in, x), nullptr);
+      pixel(std::false_type{}, x, samplesAt(l.in, x), nullptr);
     }
     flush(whole, width - whole);
   };
@@ -213,12 +238,14 @@ void diffuseColour4(ColourLanes& l, int width) {
     // plane moves at all eight pixels of the byte or at none, the thresholds of the byte are
     // eight steps in a row from each plane's place: read at once, not pixel by pixel (a plane
     // that does not move reads eight it does not use).
-    __m128i all = allOnes, any = _mm_setzero_si128();
+    __m128i all = allOnes, any = _mm_setzero_si128(), edge = _mm_setzero_si128();
     for (const __m128i& s : px) {
-      __m128i still = _mm_cmpeq_epi32(s, fullSample);
-      if constexpr (kFamily == EdFamily::kVariable) still = _mm_or_si128(still, _mm_cmpeq_epi32(s, _mm_setzero_si128()));
+      const __m128i full = _mm_cmpeq_epi32(s, fullSample);
+      const __m128i fullOrBlank = _mm_or_si128(full, _mm_cmpeq_epi32(s, _mm_setzero_si128()));
+      const __m128i still = kFamily == EdFamily::kVariable ? fullOrBlank : full;
       all = _mm_andnot_si128(still, all);
       any = _mm_or_si128(any, _mm_andnot_si128(still, allOnes));
+      edge = _mm_or_si128(edge, fullOrBlank);
     }
     if (_mm_movemask_epi8(_mm_or_si128(all, _mm_andnot_si128(any, allOnes))) == 0xFFFF) {
       _mm_store_si128(reinterpret_cast<__m128i*>(lane), idx);
@@ -230,17 +257,23 @@ void diffuseColour4(ColourLanes& l, int width) {
       auto row = [](const std::int32_t* t) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)); };
       transpose4(row(t0), row(t1), row(t2), row(t3), walk);
       transpose4(row(t0 + 4), row(t1 + 4), row(t2 + 4), row(t3 + 4), walk + 4);
-      if constexpr (kForward) {
-        for (int k = 0; k < 8; ++k) pixel(x + k, px[k], &walk[k]);
-      } else {
-        for (int k = 7; k >= 0; --k) pixel(x + k, px[k], &walk[7 - k]);
-      }
+      // No sample of the byte is blank or full.
+      const bool interior = _mm_movemask_epi8(edge) == 0;
+      auto run = [&](auto kind) {
+        if constexpr (kForward) {
+          for (int k = 0; k < 8; ++k) pixel(kind, x + k, px[k], &walk[k]);
+        } else {
+          for (int k = 7; k >= 0; --k) pixel(kind, x + k, px[k], &walk[7 - k]);
+        }
+      };
+      if (interior) run(std::true_type{});
+      else run(std::false_type{});
       idx = _mm_and_si128(_mm_add_epi32(idx, _mm_and_si128(all, _mm_set1_epi32(kBlockPixels))), walkMask);
     } else {
       if constexpr (kForward) {
-        for (int k = 0; k < 8; ++k) pixel(x + k, px[k], nullptr);
+        for (int k = 0; k < 8; ++k) pixel(std::false_type{}, x + k, px[k], nullptr);
       } else {
-        for (int k = 7; k >= 0; --k) pixel(x + k, px[k], nullptr);
+        for (int k = 7; k >= 0; --k) pixel(std::false_type{}, x + k, px[k], nullptr);
       }
     }
     flush(x, 8);
