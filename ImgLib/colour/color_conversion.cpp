@@ -10,6 +10,10 @@
 #include "sv_result.h"
 #include "trans_file.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vrn7::img::colorconv {
 namespace {
 
@@ -56,6 +60,8 @@ void directInversion(const uint8_t* rgb, uint16_t* const* planes, int count, int
   }
 }
 
+}  // namespace
+
 uint16_t scaledWhite(const ColorMatch& cm, uint16_t w) {
   // Truncated like the system's integer cast, but never wrapped past 16 bits.
   int v = std::min(static_cast<int>(w * cm.whiteScale), 0xFFFF);
@@ -65,8 +71,34 @@ uint16_t scaledWhite(const ColorMatch& cm, uint16_t w) {
 }
 
 void scaleWhite(const ColorMatch& cm, uint16_t* w, int count) {
-  for (int i = 0; i < count; ++i) w[i] = scaledWhite(cm, w[i]);
+  int i = 0;
+#if defined(__SSE2__)
+  // Four at a time in double precision, the same products and truncation; for scales whose
+  // products stay far inside the int range.
+  if (cm.whiteScale >= 0 && cm.whiteScale < 32768) {
+    const __m128d scale = _mm_set1_pd(cm.whiteScale);
+    const __m128i top = _mm_set1_epi32(0xFFFF), zero = _mm_setzero_si128();
+    const __m128i maxW = _mm_set1_epi32(cm.whiteMax), minW = _mm_set1_epi32(cm.whiteMin);
+    const __m128i floorOn = _mm_set1_epi32(cm.whiteInType != WHITE_IN_WCMY ? -1 : 0);
+    auto pick = [](__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); };
+    for (; i + 4 <= count; i += 4) {
+      const __m128i x = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i)), zero);
+      const __m128i lo = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(x), scale));
+      const __m128i hi = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(x, 0xEE)), scale));
+      __m128i v = _mm_unpacklo_epi64(lo, hi);
+      v = pick(_mm_cmpgt_epi32(v, top), top, v);
+      const __m128i raise = _mm_and_si128(floorOn, _mm_andnot_si128(_mm_cmpeq_epi32(v, zero), _mm_cmpgt_epi32(minW, v)));
+      v = pick(_mm_cmpgt_epi32(v, maxW), maxW, pick(raise, minW, v));
+      // The low 16 bits of each lane, as the cast keeps them.
+      v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x08), 0x08);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(w + i), _mm_shuffle_epi32(v, 0x08));
+    }
+  }
+#endif
+  for (; i < count; ++i) w[i] = scaledWhite(cm, w[i]);
 }
+
+namespace {
 
 constexpr int kChainBlock = 512;  // pixels per block of the one-pass chains
 
@@ -132,7 +164,7 @@ void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, 
         for (int i = 0; i < n; ++i)
           if (!whitevolume::WhiteVolume::isMarker(ink + size_t(i) * 3)) w[i] = whitevolume::WhiteVolume::scale(w[i], percent[i]);
       }
-      for (int i = 0; i < n; ++i) w[i] = scaledWhite(cm, w[i]);
+      scaleWhite(cm, w, n);
       if (tc.enabled())
         for (int i = 0; i < n; ++i) tc.fadeWhiteAt(w[i], key + size_t(i) * 3);
       if (mask)

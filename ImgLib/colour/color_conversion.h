@@ -69,6 +69,9 @@ int whiteChain(ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int coun
                int index, bool noColourMatch);
 int colourChain(ColorMatch& cm, const uint8_t* mask, int count, _LINE_ORDERING_DATA& line, int index,
                 bool noColourMatch);
+// The white scaling of the chain: one value, and count values in place (the same results).
+uint16_t scaledWhite(const ColorMatch& cm, uint16_t w);
+void scaleWhite(const ColorMatch& cm, uint16_t* w, int count);
 // CMYK bytes (0 full ink) straight into the line's planes; a null cmyk marks the line empty.
 int cmykInputLine(ColorMatch& cm, const uint8_t* cmyk, int count, _LINE_ORDERING_DATA& line, int index);
 
