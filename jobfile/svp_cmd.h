@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "job_stream.h"
+#include "imglib_stream.h"
 #include "svp_file.h"
 
 namespace vrn7::jobfile {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "imglib_viewer.h"
 #include "svq7_load.h"
-#include "viewer_color.h"
 
 namespace vrn7::jobfile {
 

@@ -12,7 +12,7 @@
 #include <iterator>
 #include <limits>
 
-#include "auto_setting.h"
+#include "imglib_colour.h"
 
 #ifndef VRN7_APP_VERSION
 #define VRN7_APP_VERSION ""

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "png_file.h"
+#include "imglib_viewer.h"
 #include "svq7_file.h"
 
 namespace vrn7::printapi {

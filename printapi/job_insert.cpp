@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "job_stream.h"
+#include "imglib_stream.h"
 
 namespace vrn7::printapi {
 namespace {

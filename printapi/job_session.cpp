@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
+#include "imglib_pipeline.h"
+#include "imglib_stream.h"
 #include "option_check.h"
 #include "option_convert.h"
 #include "page_size.h"
-#include "pipeline.h"
 #include "print_job.h"
 #include "settings_plist.h"
 #include "sv_result.h"
-#include "trans_file.h"
 
 namespace vrn7::printapi {
 namespace {

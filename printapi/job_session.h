@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "job_encoder.h"
+#include "imglib_stream.h"
 #include "option.h"
 #include "output_sink.h"
 #include "sv_types.h"

@@ -7,10 +7,7 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "merge_svp.h"
-#include "print_time.h"
-#include "rewrite_svp.h"
-#include "stack_svp.h"
+#include "jobfile.h"
 
 namespace vrn7::printapi {
 namespace {

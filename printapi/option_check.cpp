@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "imglib_stream.h"
 #include "sv_types.h"
-#include "trans_file.h"
 
 namespace vrn7::printapi {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "file_out_data.h"
+#include "imglib_stream.h"
 
 namespace vrn7::printapi {
 

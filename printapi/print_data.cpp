@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "cache_folder.h"
+#include "imglib_viewer.h"
 #include "job_insert.h"
-#include "png_file.h"
 #include "print_job.h"
 #include "printer_list.h"
 #include "process_list.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "job_encoder.h"
+#include "imglib_stream.h"
 #include "stream_checker.h"
 
 namespace vrn7::test {

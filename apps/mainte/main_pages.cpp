@@ -1,6 +1,7 @@
 #include "main_pages.h"
 
 #include "printer_ops.h"
+#include "printer_popup.h"
 #include "wizard_sheet.h"
 
 namespace vrn7::mainte {
@@ -40,19 +41,7 @@ int MainPages::selectedRow() const { return layout().selectedIndex("matrixMenu")
 
 void MainPages::pushSearch() {
   if (!sheet() || !isViewLoaded()) return;
-  PrinterOps& ops = sheet()->printer();
-  ui::Layout& l = layout();
-  const int before = l.selectedIndex("popupPrinter");
-  const std::vector<std::string> oldTitles = l.items("popupPrinter");
-  const std::string remembered = before >= 0 && before < static_cast<int>(oldTitles.size()) ? oldTitles[before] : "";
-  printers_ = ops.refreshPrinterList();
-  std::vector<std::string> titles;
-  for (const ui::PrinterRef& p : printers_) titles.push_back(ops.getPrinterName(p));
-  l.setItems("popupPrinter", titles);
-  int chosen = titles.empty() ? -1 : 0;
-  for (std::size_t i = 0; i < titles.size(); ++i)
-    if (titles[i] == remembered) chosen = static_cast<int>(i);
-  l.setSelectedIndex("popupPrinter", chosen);
+  printers_ = refreshPrinterPopup(layout(), "popupPrinter", sheet()->printer());
   adjustWizardButton();
 }
 

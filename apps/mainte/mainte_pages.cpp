@@ -1,7 +1,6 @@
 #include "mainte_pages.h"
 
 #include "adjustment_pages.h"
-#include "fire_pages.h"
 #include "main_pages.h"
 
 namespace vrn7::mainte {
@@ -10,10 +9,8 @@ std::shared_ptr<wizard::NSWizardPages> MainteFactory::make(int code, std::uint8_
   switch (code) {
     case wizard::kCodeMenu:
       return std::make_shared<MainPages>(channel_);
-    case wizard::kCodeFire:
-      return std::make_shared<FirePages>();
     default:
-      // V-rating, platen feed and print position are shared with the head-replacement chain.
+      // V-rating, firing, platen feed and print position are shared with the head-replacement chain.
       return wizard::makeAdjustmentPages(code);  // a task whose page set is not built: its menu row is disabled
   }
 }

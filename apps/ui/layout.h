@@ -27,6 +27,13 @@ constexpr Rect flipY(const Rect& r, int containerHeight) {
   return {r.x, containerHeight - r.y - r.height, r.width, r.height};
 }
 
+// An embedded web view as the models see it.
+class WebView {
+ public:
+  virtual ~WebView() = default;
+  virtual void load(const std::string& url) = 0;
+};
+
 class Layout {
  public:
   virtual ~Layout() = default;
@@ -58,6 +65,11 @@ class Layout {
   virtual void setTextColor(std::string_view outlet, TextColor color) = 0;
   virtual void setFrame(std::string_view outlet, const Rect& frame) = 0;
   virtual Rect frame(std::string_view outlet) const = 0;
+
+  // The web view outlet ("view3Web"); none when the layout has no web view of that name.
+  virtual WebView* webView(std::string_view /*outlet*/) { return nullptr; }
+  // A link text field ("label3Url"): shows url as its link and runs click when it is pressed.
+  virtual void setLink(std::string_view /*outlet*/, const std::string& /*url*/, std::function<void()> /*click*/) {}
 
   // Example panels ("panel4Example"): shown as a sheet on the window until closed.
   virtual void beginSheet(std::string_view panel) = 0;

@@ -5,26 +5,17 @@
 #include <algorithm>
 #include <iterator>
 
-#include "band_maker.h"
-#include "band_output.h"
-#include "calibration.h"
-#include "color_conversion.h"
 #include "error.h"
-#include "halftone.h"
-#include "ink_limit.h"
-#include "lut.h"
-#include "lut_adjust.h"
+#include "imglib_colour.h"
+#include "imglib_halftone.h"
+#include "imglib_pipeline.h"
+#include "imglib_stream.h"
+#include "imglib_viewer.h"
 #include "option_check.h"
 #include "output_sink.h"
-#include "pipeline.h"
-#include "png_file.h"
 #include "print_job.h"
 #include "settings_job.h"
 #include "sv_result.h"
-#include "trans_file.h"
-#include "transparent_color.h"
-#include "white_choke.h"
-#include "white_volume.h"
 
 namespace vrn7 {
 namespace {

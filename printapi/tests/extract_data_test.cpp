@@ -12,7 +12,7 @@
 #include "job_file_builder.h"
 #include "print_job.h"
 #include "print_job_fixture.h"
-#include "png_file.h"
+#include "imglib_viewer.h"
 #include "svq7_file.h"
 #include "temp_root.h"
 

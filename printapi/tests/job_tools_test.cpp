@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "job_file_builder.h"
-#include "print_time.h"
+#include "jobfile.h"
 #include "temp_root.h"
 
 namespace vrn7::printapi {

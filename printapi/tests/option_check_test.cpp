@@ -2,8 +2,8 @@
 #include "option_check.h"
 
 #include "auto_setting_files.h"
+#include "imglib_stream.h"
 #include "temp_root.h"
-#include "trans_file.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

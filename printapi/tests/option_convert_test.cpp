@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "imglib_pipeline.h"
 #include "option_check.h"
-#include "pipeline.h"
-#include "pipeline_layout.h"
 #include "stream_checker.h"
 #include "sv_result.h"
 #include "temp_root.h"

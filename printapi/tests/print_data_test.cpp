@@ -8,8 +8,8 @@
 #include <fstream>
 
 #include "cupsd.h"
+#include "imglib_viewer.h"
 #include "job_insert.h"
-#include "png_file.h"
 #include "print_job.h"
 #include "print_job_fixture.h"
 #include "sample_stream.h"

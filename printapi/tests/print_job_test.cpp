@@ -21,7 +21,7 @@
 #include "process_list.h"
 #include "option_convert.h"
 #include "output_sink.h"
-#include "pipeline.h"
+#include "imglib_pipeline.h"
 #include "settings_job.h"
 #include "stream_checker.h"
 

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "auto_setting.h"
 #include "datagen.h"
+#include "imglib_colour.h"
 
 namespace vrn7::datagen {
 namespace {

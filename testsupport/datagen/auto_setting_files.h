@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "auto_setting.h"
+#include "imglib_colour.h"
 
 namespace vrn7::datagen {
 

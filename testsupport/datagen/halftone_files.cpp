@@ -2,7 +2,7 @@
 #include <array>
 
 #include "datagen.h"
-#include "qm13_params.h"
+#include "imglib_halftone.h"
 
 namespace vrn7::datagen {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "auto_setting.h"
 #include "cli_number.h"
 #include "driver_data_hint.h"
+#include "imglib_colour.h"
 #include "print_choices.h"
 #include "result_text.h"
 #include "tool_message.h"

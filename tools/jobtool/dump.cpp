@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "jobfile.h"
 #include "rework_output.h"
 #include "subcommands.h"
-#include "tool_frame.h"
 
 namespace {
 

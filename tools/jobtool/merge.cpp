@@ -1,6 +1,6 @@
 // vrn7-jobtool merge WHITE COLOUR OUT and split JOB WHITE-OUT COLOUR-OUT: a white job and a
 // one-block colour job into one white-and-colour job, and back.
-#include "merge_svp.h"
+#include "jobfile.h"
 #include "rework_output.h"
 #include "subcommands.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "imglib_viewer.h"
 #include "job_load.h"
-#include "png_file.h"
 #include "subcommands.h"
 
 namespace {

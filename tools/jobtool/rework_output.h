@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tool_frame.h"
+#include "jobfile.h"
 
 namespace vrn7::jobtool {
 

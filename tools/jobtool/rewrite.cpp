@@ -1,6 +1,6 @@
 // vrn7-jobtool divide, polyester and reverse: one job file in, its rewrite out.
+#include "jobfile.h"
 #include "rework_output.h"
-#include "rewrite_svp.h"
 #include "subcommands.h"
 
 namespace {

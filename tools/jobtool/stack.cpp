@@ -1,7 +1,7 @@
 // vrn7-jobtool stack FIRST SECOND OUT --pause N [--pxf --step N]: the first job's blocks, then
 // the second job's after a pause, as one job.
+#include "jobfile.h"
 #include "rework_output.h"
-#include "stack_svp.h"
 #include "subcommands.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // vrn7-jobtool time JOB: the print-time estimate of a job file in whole seconds.
 #include <cstdio>
 
-#include "print_time.h"
+#include "jobfile.h"
 #include "rework_output.h"
 #include "subcommands.h"
 

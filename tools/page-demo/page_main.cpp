@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "auto_setting.h"
 #include "cli_number.h"
 #include "driver_data_hint.h"
+#include "imglib_colour.h"
 #include "page_job.h"
 #include "pending_file.h"
 #include "print_choices.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "png_file.h"
+#include "imglib_viewer.h"
 
 namespace vrn7::pagejob {
 

@@ -11,7 +11,7 @@
 #include "document.h"
 #include "document_layout.h"
 #include "fake_strings.h"
-#include "png_file.h"
+#include "imglib_viewer.h"
 #include "svq7_fixture.h"
 #include "svq7_squares_job.h"
 #include "temp_root.h"

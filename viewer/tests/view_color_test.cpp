@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "imglib_viewer.h"
 #include "view_color.h"
-#include "viewer_color.h"
 #include "viewer_color_lookup.h"
 
 namespace vrn7::viewer {

@@ -16,6 +16,8 @@
 #include <QStackedWidget>
 #include <QTextEdit>
 
+#include "url_text_field.h"
+
 namespace vrn7::uiqt {
 namespace {
 
@@ -284,6 +286,17 @@ bool QtLayout::isSheetShown(std::string_view panel) const {
 }
 
 void QtLayout::setActionHandler(ActionHandler handler) { handler_ = std::move(handler); }
+
+ui::WebView* QtLayout::webView(std::string_view outlet) { return dynamic_cast<ui::WebView*>(find(outlet)); }
+
+void QtLayout::setLink(std::string_view outlet, const std::string& url, std::function<void()> click) {
+  auto* field = qobject_cast<UrlTextField*>(find(outlet));
+  if (!field) return;
+  field->setUrlString(QString::fromStdString(url));
+  field->setClickEvent([click = std::move(click)](QMouseEvent*) {
+    if (click) click();
+  });
+}
 
 void QtLayout::connectActions() {
   for (QWidget* w : root_->findChildren<QWidget*>()) {

@@ -48,6 +48,9 @@ class QtLayout : public ui::Layout {
   void endSheet(std::string_view panel) override;
   bool isSheetShown(std::string_view panel) const override;
   void setActionHandler(ActionHandler handler) override;
+  // A widget of the layout that is also a ui::WebView.
+  ui::WebView* webView(std::string_view outlet) override;
+  void setLink(std::string_view outlet, const std::string& url, std::function<void()> click) override;
 
   QObject* find(std::string_view outlet) const;
 

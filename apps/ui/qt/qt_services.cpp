@@ -128,7 +128,10 @@ QString documentsFolder() {
 }
 
 QString saveScreenshot(QWidget* widget, const QString& name) {
-  QString dir = qEnvironmentVariable("VRN7_SCREENSHOTS");
+  return saveScreenshotIn(widget, qEnvironmentVariable("VRN7_SCREENSHOTS"), name);
+}
+
+QString saveScreenshotIn(QWidget* widget, const QString& dir, const QString& name) {
   if (dir.isEmpty() || !widget) return {};
   QDir().mkpath(dir);
   QString path = dir + '/' + name + QStringLiteral(".png");

@@ -98,5 +98,7 @@ QString documentsFolder();
 // Saves the widget as NAME.png in the folder named by VRN7_SCREENSHOTS (nothing when unset);
 // returns the path written, or an empty string.
 QString saveScreenshot(QWidget* widget, const QString& name);
+// The same into the folder given (made when missing).
+QString saveScreenshotIn(QWidget* widget, const QString& dir, const QString& name);
 
 }  // namespace vrn7::uiqt

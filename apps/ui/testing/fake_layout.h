@@ -1,6 +1,7 @@
 // A layout in memory for model tests: any outlet name is accepted and its state recorded.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,6 +25,13 @@ class FakeLayout : public Layout {
     TextColor color = TextColor::Control;
     Rect frame;
     bool sheet = false;
+    std::function<void()> click;  // a link's
+  };
+
+  // Records every address loaded.
+  struct FakeWebView : WebView {
+    std::vector<std::string> loads;
+    void load(const std::string& url) override { loads.push_back(url); }
   };
 
   explicit FakeLayout(int tabs) : tabs_(tabs) {}
@@ -59,6 +67,16 @@ class FakeLayout : public Layout {
   void endSheet(std::string_view p) override { at(p).sheet = false; }
   bool isSheetShown(std::string_view p) const override { return get(p).sheet; }
   void setActionHandler(ActionHandler h) override { handler_ = std::move(h); }
+  WebView* webView(std::string_view o) override { return &webViews_[std::string(o)]; }
+  void setLink(std::string_view o, const std::string& url, std::function<void()> click) override {
+    at(o).text = url;
+    at(o).click = std::move(click);
+  }
+  // What the web view outlet loaded, in order; a click on a link.
+  const std::vector<std::string>& loads(std::string_view o) { return webViews_[std::string(o)].loads; }
+  void clickLink(std::string_view o) {
+    if (auto click = get(o).click) click();
+  }
 
   // What a click on the control does in the real layout.
   void trigger(std::string_view action, std::string_view sender) {
@@ -82,6 +100,7 @@ class FakeLayout : public Layout {
   int tabs_;
   int selected_ = 0;
   std::map<std::string, Control, std::less<>> controls_;
+  std::map<std::string, FakeWebView, std::less<>> webViews_;
   ActionHandler handler_;
 };
 

@@ -28,7 +28,7 @@ void WizardHost::launch() {
   delegate_->applicationDidFinishLaunching();
 }
 
-int runWizardApp(int argc, char** argv, WizardAppConfig config) {
+int runWizardApp(int argc, char** argv, WizardAppConfig config, const std::function<int(WizardHost&)>& afterLaunch) {
   QApplication qapp(argc, argv);
   auto bundle = ui::Bundle::ofRunningProgram();
   if (!bundle) {
@@ -39,7 +39,7 @@ int runWizardApp(int argc, char** argv, WizardAppConfig config) {
   {
     WizardHost host(std::move(config), std::move(*bundle));
     host.launch();
-    rc = qapp.exec();
+    rc = afterLaunch ? afterLaunch(host) : qapp.exec();
     host.delegate().applicationWillTerminate();
   }
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -43,6 +43,9 @@ class WizardHost {
 };
 
 // QApplication, the application folder of the running program, the host, the event loop.
-int runWizardApp(int argc, char** argv, WizardAppConfig config);
+// afterLaunch, when given, runs in place of the event loop (a demo walk); its value ends the
+// program.
+int runWizardApp(int argc, char** argv, WizardAppConfig config,
+                 const std::function<int(WizardHost&)>& afterLaunch = {});
 
 }  // namespace vrn7::wizardqt

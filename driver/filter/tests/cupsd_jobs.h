@@ -24,7 +24,7 @@
 #include "cupsd.h"
 #include "sample_pdf.h"
 #include "filter_fixture.h"
-#include "job_stream.h"
+#include "imglib_stream.h"
 #include "stream_checker.h"
 
 namespace vrn7::filter::testing {

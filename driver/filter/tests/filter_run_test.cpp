@@ -8,12 +8,12 @@
 #include <thread>
 
 #include "cache_folder.h"
-#include "calibration.h"
+#include "imglib_colour.h"
 #include "driver_data_hint.h"
-#include "pipeline.h"
+#include "imglib_pipeline.h"
 #include "filter_fixture.h"
 #include "filter_options.h"
-#include "job_stream.h"
+#include "imglib_stream.h"
 #include "option_check.h"
 #include "ppd_file.h"
 #include "print_job.h"

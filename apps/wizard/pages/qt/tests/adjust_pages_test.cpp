@@ -12,20 +12,15 @@
 #include <QStackedWidget>
 #include <QTest>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <regex>
-#include <sstream>
-#include <thread>
 
+#include "../../../qt/testing/printer_rig.h"
 #include "adjustment_pages.h"
-#include "cupsd.h"
 #include "fake_services.h"
 #include "layout_registry.h"
 #include "printer_ops.h"
 #include "qt_services.h"
-#include "simulator.h"
 #include "wizard_host.h"
 
 using namespace vrn7;
@@ -73,37 +68,13 @@ QMessageBox* openAlert(QWidget* window) {
   return nullptr;
 }
 
-// The printer's block of head values (V-ratings at 432 and 433) and of print positions.
-nlohmann::json simState() {
-  std::vector<uint8_t> heads(440, 0), pos(64, 0);
-  heads[432] = 7;
-  heads[433] = 3;
-  pos[40] = 2;
-  auto block = [](std::uint32_t id, const std::vector<uint8_t>& d) {
-    return nlohmann::json{{"word0", id}, {"word1", 0}, {"word2", d.size()}, {"data", d}};
-  };
-  return {{"eeprom",
-           {{"blocks", nlohmann::json::array({block(wizard::kBlockHeads, heads), block(wizard::kBlockPosition, pos)})},
-            {"corrupt_checksum", false}}}};
-}
-
-// A PPD of the model: the print server reads make and model from it.
-std::string modelPpd(const testsupport::Cupsd& cupsd) {
-  const std::string path = cupsd.writePpd("VRN7", cupsd.recordingFilter());
-  std::stringstream text;
-  text << std::ifstream(path).rdbuf();
-  std::ofstream(path, std::ios::trunc) << std::regex_replace(text.str(), std::regex("\"Test VRN7\""), "\"Quarnel VRN-7\"");
-  return path;
-}
-
 }  // namespace
 
 class AdjustPagesTest : public QObject {
   Q_OBJECT
 
  public:
-  std::unique_ptr<testsupport::Cupsd> cupsd;
-  std::unique_ptr<vrn7sim::Simulator> sim;
+  wizardqt::testing::PrinterRig rig;
   std::unique_ptr<Factory> factoryOwner;
   Factory* factory = nullptr;
   std::unique_ptr<wizardqt::WizardHost> host;
@@ -161,25 +132,8 @@ class AdjustPagesTest : public QObject {
     next();
   }
   bool backAtMenu() { return host->delegate().sheet()->pages() == factory->menu.get(); }
-  // Commands of the printer's control requests with this code, in arrival order.
-  std::vector<vrn7sim::WireCommand> sent(uint16_t code) const {
-    std::vector<vrn7sim::WireCommand> out;
-    for (const auto& r : sim->Requests())
-      for (const auto& c : r.commands)
-        if (c.code == code) out.push_back(c);
-    return out;
-  }
-  // The jobs that reached the printer's print port, waited for up to 30 s.
-  std::size_t printed(std::size_t atLeast) {
-    std::size_t n = 0;
-    for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30); std::chrono::steady_clock::now() < end;) {
-      const nlohmann::json s = sim->State();
-      n = s.contains("print_jobs") ? s["print_jobs"].size() : 0;
-      if (n >= atLeast) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return n;
-  }
+  std::vector<vrn7sim::WireCommand> sent(uint16_t code) const { return rig.sent(code); }
+  std::size_t printed(std::size_t atLeast) const { return rig.printed(atLeast); }
   std::vector<uint8_t> jobBytes(const char* name) {
     auto path = host->bundle().resource(std::string(name) + ".svq7");
     if (!path) return {};
@@ -328,24 +282,15 @@ class AdjustPagesTest : public QObject {
   void initTestCase() {
     if (!testsupport::Cupsd::installed()) return;
     std::string why;
-    cupsd = testsupport::Cupsd::start({}, &why);
-    QVERIFY2(cupsd, why.c_str());
-    vrn7sim::Config config;
-    config.snmp = false;
-    config.state = simState();
-    sim = vrn7sim::StartOnLoopback(config, &why);
-    QVERIFY2(sim, why.c_str());
-    QVERIFY2(cupsd->addQueue("vrn7_net", modelPpd(*cupsd), "socket://" + sim->Address() + ":9100", &why), why.c_str());
-    const std::string describe = "lpadmin -h " + cupsd->server() + " -p vrn7_net -D Press >/dev/null 2>&1";
-    QCOMPARE(std::system(describe.c_str()), 0);
+    QVERIFY2(rig.start(wizardqt::testing::headBlocksState(7, 3, 2), &why), why.c_str());
   }
   void cleanup() {
     host.reset();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   void cleanupTestCase() {
-    sim.reset();
-    cupsd.reset();
+    rig.sim.reset();
+    rig.cupsd.reset();
   }
 
   void outletsAndActions() {
@@ -399,9 +344,9 @@ class AdjustPagesTest : public QObject {
   }
 
   void simulatedPrinterRun() {
-    if (!sim) QSKIP("cupsd is not installed");
+    if (!rig.sim) QSKIP("cupsd is not installed");
     launch(false);
-    sim->ClearRequests();
+    rig.sim->ClearRequests();
     vratePages();
     // Serial numbers (head, then 8 text bytes) and V-ratings (head, rating), colour first.
     const auto serials = sent(0x88), ratings = sent(0x48);
@@ -415,7 +360,7 @@ class AdjustPagesTest : public QObject {
     QCOMPARE((std::vector<uint8_t>(ratings[1].payload.begin(), ratings[1].payload.begin() + 8)),
              (std::vector<uint8_t>{0, 0, 0, 1, 0, 0, 0, 3}));
 
-    sim->ClearRequests();
+    rig.sim->ClearRequests();
     feedPages();
     // The reset, then forward +3 and reverse -2 (reverse first), then A to D.
     const auto feeds = sent(0x6d);
@@ -430,7 +375,7 @@ class AdjustPagesTest : public QObject {
              (std::vector<int8_t>{-1, 0, 0, 4}));
     QCOMPARE(printed(2), std::size_t(2));
 
-    sim->ClearRequests();
+    rig.sim->ClearRequests();
     posPages();
     // Reset at 1200 then 600 dpi, then +2/-1 doubled at 1200 and as given at 600.
     const auto align = sent(0x3f);
@@ -441,7 +386,7 @@ class AdjustPagesTest : public QObject {
                                  int8_t(align[i].payload[3])}),
                want[i]);
     QCOMPARE(printed(3), std::size_t(3));
-    const nlohmann::json jobs = sim->State()["print_jobs"];
+    const nlohmann::json jobs = rig.sim->State()["print_jobs"];
     QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[0].get_binary()) == jobBytes(wizard::kJobPlatenFeeding));
     QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[1].get_binary()) == jobBytes(wizard::kJobFeedPattern1));
     QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[2].get_binary()) == jobBytes(wizard::kJobSetPosShirt));

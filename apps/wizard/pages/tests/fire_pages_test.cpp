@@ -8,12 +8,9 @@
 #include "temp_root.h"
 #include "wizard_harness.h"
 
-namespace vrn7::mainte {
+namespace vrn7::wizard {
 namespace {
 
-using wizard::kBack;
-using wizard::kClose;
-using wizard::kNext;
 using wizard::testing::WizardHarness;
 
 constexpr int kCBN = kClose | kBack | kNext;
@@ -334,4 +331,4 @@ TEST_F(FirePagesTest, DemoModeRunsWithoutAPrinter) {
 }
 
 }  // namespace
-}  // namespace vrn7::mainte
+}  // namespace vrn7::wizard

@@ -3,9 +3,7 @@
 #include "printer_ops.h"
 #include "wizard_sheet.h"
 
-namespace vrn7::mainte {
-
-using namespace wizard;
+namespace vrn7::wizard {
 
 namespace {
 
@@ -279,4 +277,4 @@ void FirePages::onAction(std::string_view action, std::string_view) {
   }
 }
 
-}  // namespace vrn7::mainte
+}  // namespace vrn7::wizard

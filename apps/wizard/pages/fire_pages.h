@@ -8,7 +8,7 @@
 
 #include "wizard_pages.h"
 
-namespace vrn7::mainte {
+namespace vrn7::wizard {
 
 // Rows of matrix1Head: their radio cell, done label and done bit.
 struct FireRowView {
@@ -61,4 +61,4 @@ class FirePages : public wizard::NSWizardPages {
   bool draft_ = false;
 };
 
-}  // namespace vrn7::mainte
+}  // namespace vrn7::wizard
