@@ -6,6 +6,8 @@
 #include <span>
 #include <utility>
 
+#include "color_conversion.h"
+#include "halftone.h"
 #include "sv_result.h"
 
 namespace vrn7::img {

@@ -9,8 +9,6 @@
 #include <optional>
 #include <vector>
 
-#include "color_conversion.h"
-#include "halftone.h"
 #include "line_buffers.h"
 #include "stage_handle.h"
 #include "sv_types.h"
@@ -18,6 +16,12 @@
 #include "white_choke.h"
 
 namespace vrn7::img {
+
+namespace colorconv {
+struct Conversion;
+struct ColorMatch;
+}  // namespace colorconv
+class Binarization;
 
 inline constexpr int kErrMakeCloseHandle = -40;
 inline constexpr int kErrMakeLineHandle = -41;
