@@ -5,16 +5,11 @@
 
 #include <cstdint>
 
+#include "stage_handle.h"
+
 namespace vrn7::img {
 
 inline constexpr int kOk = 0;
-
-// Handles of the stage opens: null and all bits set are rejected by every function.
-inline bool isBadHandle(const void* h) {
-  return h == nullptr || reinterpret_cast<std::uintptr_t>(h) == UINTPTR_MAX;
-}
-// What a failed open returns instead of a handle.
-inline void* failedHandle() { return reinterpret_cast<void*>(UINTPTR_MAX); }
 
 // Line buffers.
 inline constexpr int kErrFreeNullLines = -221;

@@ -47,6 +47,8 @@ class Document {
   std::string proposedSaveName() const;
   // The window closes (any way): a cache-folder job's file is deleted, a titled one kept.
   void windowWillClose();
+  // The program ends with the window still open: the job stays for the next start.
+  void keepJobFile() { keepOnClose_ = true; }
 
   // State shown by the window.
   const std::string& file() const { return file_; }

@@ -4,10 +4,15 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "lut_adjust.h"
 #include "sv_result.h"
 #include "trans_file.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vrn7::img::colorconv {
 namespace {
@@ -55,6 +60,8 @@ void directInversion(const uint8_t* rgb, uint16_t* const* planes, int count, int
   }
 }
 
+}  // namespace
+
 uint16_t scaledWhite(const ColorMatch& cm, uint16_t w) {
   // Truncated like the system's integer cast, but never wrapped past 16 bits.
   int v = std::min(static_cast<int>(w * cm.whiteScale), 0xFFFF);
@@ -64,8 +71,34 @@ uint16_t scaledWhite(const ColorMatch& cm, uint16_t w) {
 }
 
 void scaleWhite(const ColorMatch& cm, uint16_t* w, int count) {
-  for (int i = 0; i < count; ++i) w[i] = scaledWhite(cm, w[i]);
+  int i = 0;
+#if defined(__SSE2__)
+  // Four at a time in double precision, the same products and truncation; for scales whose
+  // products stay far inside the int range.
+  if (cm.whiteScale >= 0 && cm.whiteScale < 32768) {
+    const __m128d scale = _mm_set1_pd(cm.whiteScale);
+    const __m128i top = _mm_set1_epi32(0xFFFF), zero = _mm_setzero_si128();
+    const __m128i maxW = _mm_set1_epi32(cm.whiteMax), minW = _mm_set1_epi32(cm.whiteMin);
+    const __m128i floorOn = _mm_set1_epi32(cm.whiteInType != WHITE_IN_WCMY ? -1 : 0);
+    auto pick = [](__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); };
+    for (; i + 4 <= count; i += 4) {
+      const __m128i x = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i)), zero);
+      const __m128i lo = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(x), scale));
+      const __m128i hi = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(x, 0xEE)), scale));
+      __m128i v = _mm_unpacklo_epi64(lo, hi);
+      v = pick(_mm_cmpgt_epi32(v, top), top, v);
+      const __m128i raise = _mm_and_si128(floorOn, _mm_andnot_si128(_mm_cmpeq_epi32(v, zero), _mm_cmpgt_epi32(minW, v)));
+      v = pick(_mm_cmpgt_epi32(v, maxW), maxW, pick(raise, minW, v));
+      // The low 16 bits of each lane, as the cast keeps them.
+      v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x08), 0x08);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(w + i), _mm_shuffle_epi32(v, 0x08));
+    }
+  }
+#endif
+  for (; i < count; ++i) w[i] = scaledWhite(cm, w[i]);
 }
+
+namespace {
 
 constexpr int kChainBlock = 512;  // pixels per block of the one-pass chains
 
@@ -131,7 +164,7 @@ void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, 
         for (int i = 0; i < n; ++i)
           if (!whitevolume::WhiteVolume::isMarker(ink + size_t(i) * 3)) w[i] = whitevolume::WhiteVolume::scale(w[i], percent[i]);
       }
-      for (int i = 0; i < n; ++i) w[i] = scaledWhite(cm, w[i]);
+      scaleWhite(cm, w, n);
       if (tc.enabled())
         for (int i = 0; i < n; ++i) tc.fadeWhiteAt(w[i], key + size_t(i) * 3);
       if (mask)
@@ -290,7 +323,7 @@ int convertLine(Conversion& conv, ColorMatch* cm, const uint8_t* rgb, const uint
                 _LINE_ORDERING_DATA& line, int index, bool noColourMatch) {
   const int planes = conv.whiteOn ? kPlanesWhite : kPlanesColour;
   if ((count > 0 && !rgb) || !lineFits(line, planes, index, count, 0)) return kErrConvLine;
-  if (isBadHandle(cm)) return kErrChain;
+  if (!cm) return kErrChain;
   if ((conv.whiteOn && !conv.lut->isCmykw) || (!conv.whiteOn && !conv.lut->isCmyk)) return kErrConvert;
   clearPlanes(line);
   uint16_t* const* p = line.data16bit;
@@ -317,15 +350,47 @@ int convertLine(Conversion& conv, ColorMatch* cm, const uint8_t* rgb, const uint
                       : colourChain(*cm, mask, count, line, index, noColourMatch);
 }
 
+void setKeyRgb(ColorMatch& cm, const uint8_t* rgb) {
+  if (cm.transColor) cm.transColor->setRgb(rgb);
+}
+
+int cmykInputLine(ColorMatch& cm, const uint8_t* cmyk, int count, _LINE_ORDERING_DATA& line, int index) {
+  if (!cmyk) {
+    line.bNULL = 1;
+    return 0;
+  }
+  if (count > cm.width || !lineFits(line, kPlanesColour, index, count, 0)) return kErrLine;
+  line.bNULL = 0;
+  clearPlanes(line);
+  static constexpr int kPlaneOf[4] = {2, 3, 1, 0};  // C, M, Y, K bytes
+  const int shift = cm.cmykInputCalibrated ? 4 : 8;
+  for (int i = 0; i < count; ++i)
+    for (int c = 0; c < 4; ++c)
+      line.data16bit[kPlaneOf[c]][index + i] = static_cast<uint16_t>((255 - cmyk[4 * i + c]) << shift);
+  if (cm.cmykInputCalibrated) calibration::apply(*cm.calibration, line.data16bit, 0, 3, line.dataSize, 0);
+  return 0;
+}
+
 }  // namespace vrn7::img::colorconv
 
 using namespace vrn7::img::colorconv;
+using vrn7::img::adoptHandle;
+using vrn7::img::callStage;
 using vrn7::img::failedHandle;
-using vrn7::img::isBadHandle;
+using vrn7::img::handleOf;
 
 namespace {
-Conversion* asConv(void* h) { return static_cast<Conversion*>(h); }
-ColorMatch* asCm(void* h) { return static_cast<ColorMatch*>(h); }
+template <typename F>
+int onConv(void* h, int badHandle, F&& f) noexcept {
+  return callStage<Conversion>(h, badHandle, kErrConvFailed, std::forward<F>(f));
+}
+template <typename F>
+int onCm(void* h, int badHandle, F&& f) noexcept {
+  return callStage<ColorMatch>(h, badHandle, kErrMatchFailed, std::forward<F>(f));
+}
+bool planesGiven(unsigned short** planes) {
+  return planes && std::none_of(planes, planes + 5, [](auto* p) { return !p; });
+}
 
 // A line buffer over one pixel of caller planes, for the white-volume patches.
 struct OnePixel {
@@ -357,99 +422,95 @@ int patchChain(ColorMatch& cm, const uint8_t* rgb, _LINE_ORDERING_DATA& line) {
 extern "C" {
 
 void* OpenSV_RGB8toCMYK16Param(_OUTPUT_INFO out, _PRINT_INFO print, int* err) {
-  int e;
-  auto conv = openConversion(out, print, &e);
+  int e = 0;
+  std::unique_ptr<Conversion> conv;
+  try {
+    conv = openConversion(out, print, &e);
+  } catch (...) {
+    e = kErrConvFailed;
+  }
   if (err) *err = e;
   return conv ? static_cast<void*>(conv.release()) : failedHandle();
 }
 
-int CloseSV_RGB8toCMYK16Param(void* h) {
-  if (isBadHandle(h)) return kErrConvClose;
-  delete asConv(h);
-  return 0;
-}
+int CloseSV_RGB8toCMYK16Param(void* h) { return adoptHandle<Conversion>(h) ? 0 : kErrConvClose; }
 
 int SV_RGB8toCMYK16(void* h, unsigned char* rgb, unsigned char* maskLine, int count, _LINE_ORDERING_DATA* line,
                     int index, int /*spare*/, signed char noColourMatch, void* colourMatch) {
-  if (isBadHandle(h)) return kErrConvert;
-  if (!line) return kErrConvLine;
-  return convertLine(*asConv(h), asCm(colourMatch), rgb, maskLine, count, *line, index, noColourMatch != 0);
+  return onConv(h, kErrConvert, [&](Conversion& conv) {
+    if (!line) return kErrConvLine;
+    return convertLine(conv, handleOf<ColorMatch>(colourMatch), rgb, maskLine, count, *line, index,
+                       noColourMatch != 0);
+  });
 }
 
 int SV_RGB8toCMYK16_MakeWhiteVolPatch(void* h, unsigned char* rgb, unsigned short** planes, void* colourMatch) {
-  if (isBadHandle(h)) return kErrConvert;
-  if (!rgb || !planes || std::any_of(planes, planes + 5, [](auto* p) { return !p; })) return kErrConvLine;
-  if (!asConv(h)->lut->isCmykw) return kErrConvert;
-  if (isBadHandle(colourMatch)) return kErrChain;
-  for (int p = 0; p < 5; ++p) planes[p][0] = 0;
-  vrn7::img::lut::lineToCmykw(*asConv(h)->lut, rgb, planes, 1, 0);
-  OnePixel px(planes);
-  const int r = patchChain(*asCm(colourMatch), rgb, px.line);
-  if (rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255)
+  return onConv(h, kErrConvert, [&](Conversion& conv) {
+    if (!rgb || !planesGiven(planes)) return kErrConvLine;
+    if (!conv.lut->isCmykw) return kErrConvert;
+    ColorMatch* cm = handleOf<ColorMatch>(colourMatch);
+    if (!cm) return kErrChain;
     for (int p = 0; p < 5; ++p) planes[p][0] = 0;
-  return r;
+    vrn7::img::lut::lineToCmykw(*conv.lut, rgb, planes, 1, 0);
+    OnePixel px(planes);
+    const int r = patchChain(*cm, rgb, px.line);
+    if (rgb[0] == 255 && rgb[1] == 255 && rgb[2] == 255)
+      for (int p = 0; p < 5; ++p) planes[p][0] = 0;
+    return r;
+  });
 }
 
 void* OpenSVColorMatchParam(_OUTPUT_INFO out, int width, signed char keepRgbCopy, int* err, int index,
                             signed char* /*spareOut*/) {
-  int e;
-  auto cm = openColorMatch(out, width, keepRgbCopy != 0, index, &e);
+  int e = 0;
+  std::unique_ptr<ColorMatch> cm;
+  try {
+    cm = openColorMatch(out, width, keepRgbCopy != 0, index, &e);
+  } catch (...) {
+    e = kErrMatchFailed;
+  }
   if (err) *err = e;
   return cm ? static_cast<void*>(cm.release()) : failedHandle();
 }
 
-int CloseSVColorMatchParam(void* h) {
-  if (isBadHandle(h)) return kErrMatchClose;
-  delete asCm(h);
-  return 0;
-}
+int CloseSVColorMatchParam(void* h) { return adoptHandle<ColorMatch>(h) ? 0 : kErrMatchClose; }
 
 int SVSetRGBData_ForTransColor(void* h, unsigned char* rgb) {
-  if (isBadHandle(h)) return kErrSetRgb;
-  if (asCm(h)->transColor) asCm(h)->transColor->setRgb(rgb);
-  return 0;
+  return onCm(h, kErrSetRgb, [&](ColorMatch& cm) {
+    setKeyRgb(cm, rgb);
+    return 0;
+  });
 }
 
 int SVColorMatch_OnlyTR_Cal_InKLimit(void* h, unsigned char* rgb, unsigned char* maskLine, int count,
                                     _LINE_ORDERING_DATA* line, int index, int /*spare*/, signed char noColourMatch) {
-  if (isBadHandle(h)) return kErrChain;
-  if (!line) return kErrLine;
-  return whiteChain(*asCm(h), rgb, maskLine, count, *line, index, noColourMatch != 0);
+  return onCm(h, kErrChain, [&](ColorMatch& cm) {
+    if (!line) return kErrLine;
+    return whiteChain(cm, rgb, maskLine, count, *line, index, noColourMatch != 0);
+  });
 }
 
 int SVColorMatch_Only_Cal_InKLimit(void* h, unsigned char* /*rgb*/, unsigned char* maskLine, int count,
                                   _LINE_ORDERING_DATA* line, int index, int /*spare*/, signed char noColourMatch) {
-  if (isBadHandle(h)) return kErrChain;
-  if (!line) return kErrLine;
-  return colourChain(*asCm(h), maskLine, count, *line, index, noColourMatch != 0);
+  return onCm(h, kErrChain, [&](ColorMatch& cm) {
+    if (!line) return kErrLine;
+    return colourChain(cm, maskLine, count, *line, index, noColourMatch != 0);
+  });
 }
 
 int SVColorMatch_OnlyTR_Cal_InKLimit_MakeWhiteVolPatch(void* h, unsigned char* rgb, unsigned short** planes) {
-  if (isBadHandle(h)) return kErrChain;
-  if (!rgb || !planes || std::any_of(planes, planes + 5, [](auto* p) { return !p; })) return kErrLine;
-  OnePixel px(planes);
-  return patchChain(*asCm(h), rgb, px.line);
+  return onCm(h, kErrChain, [&](ColorMatch& cm) {
+    if (!rgb || !planesGiven(planes)) return kErrLine;
+    OnePixel px(planes);
+    return patchChain(cm, rgb, px.line);
+  });
 }
 
 int SVColorMatch_CMYKInput(void* h, unsigned char* cmyk, int count, _LINE_ORDERING_DATA* line, int index) {
-  if (isBadHandle(h)) return kErrCmykInput;
-  if (!line) return kErrLine;
-  if (!cmyk) {
-    line->bNULL = 1;
-    return 0;
-  }
-  ColorMatch& cm = *asCm(h);
-  if (count > cm.width || !lineFits(*line, kPlanesColour, index, count, 0)) return kErrLine;
-  line->bNULL = 0;
-  clearPlanes(*line);
-  static constexpr int kPlaneOf[4] = {2, 3, 1, 0};  // C, M, Y, K bytes
-  const int shift = cm.cmykInputCalibrated ? 4 : 8;
-  for (int i = 0; i < count; ++i)
-    for (int c = 0; c < 4; ++c)
-      line->data16bit[kPlaneOf[c]][index + i] = static_cast<uint16_t>((255 - cmyk[4 * i + c]) << shift);
-  if (cm.cmykInputCalibrated)
-    vrn7::img::calibration::apply(*cm.calibration, line->data16bit, 0, 3, line->dataSize, 0);
-  return 0;
+  return onCm(h, kErrCmykInput, [&](ColorMatch& cm) {
+    if (!line) return kErrLine;
+    return cmykInputLine(cm, cmyk, count, *line, index);
+  });
 }
 
 }  // extern "C"

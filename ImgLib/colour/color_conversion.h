@@ -11,6 +11,7 @@
 #include "ink_limit.h"
 #include "line_buffers.h"
 #include "lut.h"
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "transparent_color.h"
 #include "vrn7_export.h"
@@ -28,15 +29,17 @@ inline constexpr int kErrSetRgb = -69;
 inline constexpr int kErrConvClose = -901;
 inline constexpr int kErrConvert = -902;
 inline constexpr int kErrConvLine = -903;
+inline constexpr int kErrConvFailed = -904;   // the conversion gave up unexpectedly (out of memory)
+inline constexpr int kErrMatchFailed = -64;   // the colour matching gave up unexpectedly
 
-struct Conversion {
+struct Conversion : HandleTag<0x53564356u> {
   std::unique_ptr<lut::Lut> lut;
   bool blackGrid = false;
   bool whiteOn = false;
   bool blackOnly = false;
 };
 
-struct ColorMatch {
+struct ColorMatch : HandleTag<0x5356434Du> {
   std::unique_ptr<calibration::Calibration> calibration;
   std::unique_ptr<inklimit::InkLimit> inkLimit;
   std::unique_ptr<transcolor::TransColor> transColor;
@@ -56,13 +59,21 @@ struct ColorMatch {
 std::unique_ptr<Conversion> openConversion(const _OUTPUT_INFO& out, const _PRINT_INFO& print, int* err);
 std::unique_ptr<ColorMatch> openColorMatch(const _OUTPUT_INFO& out, int width, bool keepRgbCopy, int index, int* err);
 
-// The planes of a 16-bit line buffer cleared and filled from rgb, then the chain of the job.
+// The colour as given of the next line, for the transparent-colour key (a copy when asked at open).
+void setKeyRgb(ColorMatch& cm, const uint8_t* rgb);
+// The planes of a 16-bit line buffer cleared and filled from rgb, then the chain of the job; a
+// null cm gives kErrChain.
 int convertLine(Conversion& conv, ColorMatch* cm, const uint8_t* rgb, const uint8_t* mask, int count,
                 _LINE_ORDERING_DATA& line, int index, bool noColourMatch);
 int whiteChain(ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int count, _LINE_ORDERING_DATA& line,
                int index, bool noColourMatch);
 int colourChain(ColorMatch& cm, const uint8_t* mask, int count, _LINE_ORDERING_DATA& line, int index,
                 bool noColourMatch);
+// The white scaling of the chain: one value, and count values in place (the same results).
+uint16_t scaledWhite(const ColorMatch& cm, uint16_t w);
+void scaleWhite(const ColorMatch& cm, uint16_t* w, int count);
+// CMYK bytes (0 full ink) straight into the line's planes; a null cmyk marks the line empty.
+int cmykInputLine(ColorMatch& cm, const uint8_t* cmyk, int count, _LINE_ORDERING_DATA& line, int index);
 
 }  // namespace vrn7::img::colorconv
 

@@ -142,19 +142,58 @@ void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, in
   };
 #endif
   const uint8_t* prev = nullptr;
-  for (int i = 0; i < count; ++i) {
+  auto pixel = [&](int i) {
     const uint8_t* px = rgb + size_t(i) * 3;
     const size_t at = size_t(index) + size_t(i);
     // The near-white pixel marks full white with no colour, whatever the grid says.
     if (C == 5 && isPureNearWhite(px)) {
       planes[4][at] = kInkFull;
       prev = nullptr;
-      continue;
+      return;
     }
     if (!prev || px[0] != prev[0] || px[1] != prev[1] || px[2] != prev[2]) convert(px);
     prev = px;
     store(at);
+  };
+  int i = 0;
+#if defined(__SSE2__)
+  // Eight pixels at a time: their results side by side are turned into eight samples of each
+  // plane, one store per plane. A byte with the near-white marker goes pixel by pixel.
+  for (; i + 8 <= count; i += 8) {
+    const uint8_t* px8 = rgb + size_t(i) * 3;
+    bool marker = false;
+    if constexpr (C == 5)
+      for (int k = 0; k < 8; ++k) marker = marker || isPureNearWhite(px8 + 3 * k);
+    if (marker) {
+      for (int k = 0; k < 8; ++k) pixel(i + k);
+      continue;
+    }
+    __m128i r[8];
+    for (int k = 0; k < 8; ++k) {
+      const uint8_t* px = px8 + 3 * k;
+      if (!prev || px[0] != prev[0] || px[1] != prev[1] || px[2] != prev[2]) convert(px);
+      prev = px;
+      r[k] = v;
+    }
+    // Lane ch of r[k] is channel ch of pixel k: the columns of the 8 x 8 block.
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpacklo_epi16(r[2], r[3]);
+    const __m128i a2 = _mm_unpacklo_epi16(r[4], r[5]), a3 = _mm_unpacklo_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a1), b1 = _mm_unpacklo_epi32(a2, a3);
+    const __m128i b2 = _mm_unpackhi_epi32(a0, a1), b3 = _mm_unpackhi_epi32(a2, a3);
+    const size_t at = size_t(index) + size_t(i);
+    auto put = [&](int ch, __m128i col) { _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[ch] + at), col); };
+    put(0, _mm_unpacklo_epi64(b0, b1));
+    put(1, _mm_unpackhi_epi64(b0, b1));
+    put(2, _mm_unpacklo_epi64(b2, b3));
+    put(3, _mm_unpackhi_epi64(b2, b3));
+    if constexpr (C == 5) {
+      const __m128i e0 = _mm_unpackhi_epi16(r[0], r[1]), e1 = _mm_unpackhi_epi16(r[2], r[3]);
+      const __m128i e2 = _mm_unpackhi_epi16(r[4], r[5]), e3 = _mm_unpackhi_epi16(r[6], r[7]);
+      put(4, _mm_unpacklo_epi64(_mm_unpacklo_epi32(e0, e1), _mm_unpacklo_epi32(e2, e3)));
+    }
   }
+#endif
+  for (; i < count; ++i) pixel(i);
 }
 
 std::unique_ptr<Lut> openFile(const std::string& path, GridType want, int* err, bool* eightBit) {
@@ -328,13 +367,13 @@ void rgbLookup(const Axis a[3], bool grey, bool someMax, bool allMax, Node node,
 
 }  // namespace
 
-int lookupRgb(const Lut& lut, const void* in, void* out, int count) {
+int lookupRgb(const Lut& lut, const unsigned char* in, unsigned char* out, int count) {
   if (lut.inMemory) return kErrInMemory;
   if (lut.isCmyk || lut.isCmykw) return kErrLutHandle;
   const int bits = lut.bits;
   if (bits != 8 && bits != 10 && bits != 12 && bits != 16) return 0;
-  const auto* in8 = static_cast<const uint8_t*>(in);
-  const auto* in16 = static_cast<const uint16_t*>(in);
+  const uint8_t* in8 = in;
+  const auto* in16 = reinterpret_cast<const uint16_t*>(in);
   int64_t prevIn[3] = {-1, -1, -1}, res[3] = {};
   for (int i = 0; i < count; ++i) {
     int64_t v[3];
@@ -367,8 +406,8 @@ int lookupRgb(const Lut& lut, const void* in, void* out, int count) {
       std::copy(v, v + 3, prevIn);
     }
     for (int c = 0; c < 3; ++c) {
-      if (bits == 8) static_cast<uint8_t*>(out)[3 * i + c] = static_cast<uint8_t>(res[c]);
-      else static_cast<uint16_t*>(out)[3 * i + c] = static_cast<uint16_t>(res[c]);
+      if (bits == 8) out[3 * i + c] = static_cast<uint8_t>(res[c]);
+      else reinterpret_cast<uint16_t*>(out)[3 * i + c] = static_cast<uint16_t>(res[c]);
     }
   }
   return 0;
@@ -455,7 +494,7 @@ int SVLutRGB8toCMYKW16(void* h, unsigned char* rgb, unsigned short** planes, int
 int SVLut(void* h, void* in, void* out, int count) {
   if (vrn7::img::isBadHandle(h)) return kErrLutHandle;
   if (count < 0 || (count > 0 && (!in || !out))) return kErrRange;
-  return lookupRgb(*asLut(h), in, out, count);
+  return lookupRgb(*asLut(h), static_cast<const unsigned char*>(in), static_cast<unsigned char*>(out), count);
 }
 
 int SVLutRGB8toK16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {

@@ -75,7 +75,7 @@ std::vector<std::array<int32_t, 8>> makeTrilinearWeights();
 
 // RGB-to-RGB lookup of a type-1 grid, by its bit depth (8: bytes in and out; 10 and 12: bytes in,
 // uint16 out; 16: uint16 in and out). 0, kErrInMemory or kErrLutHandle (an ink grid).
-int lookupRgb(const Lut& lut, const void* in, void* out, int count);
+int lookupRgb(const Lut& lut, const unsigned char* in, unsigned char* out, int count);
 
 // The four corners of the tetrahedron of one fraction triple; weights in sixteenths (sum 16),
 // so the interpolated value is the weighted sum shifted right by 4, the floor of the exact value.

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int err = 0;
   void* h = OpenSVApplyTransFileParam(const_cast<char*>(path.c_str()), 1, &err);
   if (!h) return 0;
-  const int width = vrn7::img::transfile::readerWidth(h);
+  const int width = vrn7::img::handleOf<vrn7::img::transfile::Reader>(h)->width();
   for (int line = 0; line < 64; ++line) {
     int len = 0;
     unsigned char* mask = nullptr;

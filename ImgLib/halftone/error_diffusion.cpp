@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "halftone_tables.h"
@@ -27,14 +28,19 @@ inline int clampSample(std::uint16_t s) { return s > kFullSample ? kFullSample :
 inline std::uint32_t walkStart(std::uint32_t seed) { return (seed >> 19) & 0xFFFu; }
 
 // The walk's thresholds and the seeds already on the 16.16 scale.
+constexpr int kBlockPixels = 8;
+
 struct Scaled {
-  std::array<std::int32_t, kThreOkSize> threshold;
+  // The walk once round and its first eight steps again, so that eight steps from any start
+  // can be read in one go.
+  std::array<std::int32_t, kThreOkSize + kBlockPixels> threshold;
   std::array<std::int32_t, kSeedMask + 1> seed;
 };
 const Scaled& scaled() {
   static const Scaled t = [] {
     Scaled s{};
-    for (int i = 0; i < kThreOkSize; ++i) s.threshold[size_t(i)] = static_cast<std::int32_t>(THREOK[i]) * 65536;
+    for (int i = 0; i < kThreOkSize + kBlockPixels; ++i)
+      s.threshold[size_t(i)] = static_cast<std::int32_t>(THREOK[i & kWalkMask]) * 65536;
     for (int i = 0; i <= kSeedMask; ++i) s.seed[size_t(i)] = static_cast<std::int32_t>(INITERR[i]) * 65536;
     return s;
   }();
@@ -44,10 +50,13 @@ const Scaled& scaled() {
 #if defined(__SSE2__)
 // The four colour planes of a line side by side, one plane per 32-bit lane, when all four run the
 // same way: a pixel's arithmetic is done once for the four planes, no branch depends on a dot,
-// and the four error chains overlap. Bit for bit the per-plane loop of ErrorDiffusion::core.
+// and the four error chains overlap. The error rows of the four planes are kept lane by lane
+// (element j of plane k at 4 j + k), so a pixel's rows are one load and one store. Bit for bit
+// the per-plane loop of ErrorDiffusion::core.
 struct ColourLanes {
-  std::int32_t* cur[4];
-  const std::int32_t* prev[4];
+  std::int32_t* rows;  // the four planes' rows, lane by lane
+  int cur = 0;
+  int prev = 0;
   const std::uint16_t* in[4];
   std::uint8_t* out[4];
   int idx[4];
@@ -58,6 +67,66 @@ inline __m128i blend(__m128i mask, __m128i a, __m128i b) {
   return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
 }
 
+// Samples of pixels x .. x + 7 of the four planes, clamped to full ink, pixel by pixel as four
+// 32-bit lanes.
+inline void transposeSamples(const std::uint16_t* const* in, int x, __m128i (&px)[8]) {
+  __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[0] + x));
+  __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[1] + x));
+  __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[2] + x));
+  __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in[3] + x));
+  const __m128i zero = _mm_setzero_si128();
+  // min(s, 0xFF00): full ink at most.
+  const __m128i full = _mm_set1_epi16(static_cast<short>(kFullSample));
+  a = _mm_sub_epi16(a, _mm_subs_epu16(a, full));
+  b = _mm_sub_epi16(b, _mm_subs_epu16(b, full));
+  c = _mm_sub_epi16(c, _mm_subs_epu16(c, full));
+  d = _mm_sub_epi16(d, _mm_subs_epu16(d, full));
+  const __m128i abLo = _mm_unpacklo_epi16(a, b), abHi = _mm_unpackhi_epi16(a, b);
+  const __m128i cdLo = _mm_unpacklo_epi16(c, d), cdHi = _mm_unpackhi_epi16(c, d);
+  const __m128i p01 = _mm_unpacklo_epi32(abLo, cdLo), p23 = _mm_unpackhi_epi32(abLo, cdLo);
+  const __m128i p45 = _mm_unpacklo_epi32(abHi, cdHi), p67 = _mm_unpackhi_epi32(abHi, cdHi);
+  px[0] = _mm_unpacklo_epi16(p01, zero), px[1] = _mm_unpackhi_epi16(p01, zero);
+  px[2] = _mm_unpacklo_epi16(p23, zero), px[3] = _mm_unpackhi_epi16(p23, zero);
+  px[4] = _mm_unpacklo_epi16(p45, zero), px[5] = _mm_unpackhi_epi16(p45, zero);
+  px[6] = _mm_unpacklo_epi16(p67, zero), px[7] = _mm_unpackhi_epi16(p67, zero);
+}
+
+inline __m128i samplesAt(const std::uint16_t* const* in, int x) {
+  __m128i s = _mm_setzero_si128();
+  s = _mm_insert_epi16(s, in[0][x], 0);
+  s = _mm_insert_epi16(s, in[1][x], 2);
+  s = _mm_insert_epi16(s, in[2][x], 4);
+  s = _mm_insert_epi16(s, in[3][x], 6);
+  return _mm_sub_epi16(s, _mm_subs_epu16(s, _mm_set1_epi32(kFullSample)));
+}
+
+// Rows r0..r3 of four 32-bit values as their columns.
+inline void transpose4(__m128i r0, __m128i r1, __m128i r2, __m128i r3, __m128i* col) {
+  const __m128i t0 = _mm_unpacklo_epi32(r0, r1), t1 = _mm_unpacklo_epi32(r2, r3);
+  const __m128i t2 = _mm_unpackhi_epi32(r0, r1), t3 = _mm_unpackhi_epi32(r2, r3);
+  col[0] = _mm_unpacklo_epi64(t0, t1), col[1] = _mm_unpackhi_epi64(t0, t1);
+  col[2] = _mm_unpacklo_epi64(t2, t3), col[3] = _mm_unpackhi_epi64(t2, t3);
+}
+
+// Variable: light ink leans on the neighbour in the line, half, quarter or eighth of the error
+// above by exclusive masks of the sample.
+inline __m128i variableLean(__m128i n, __m128i u, __m128i s) {
+  const __m128i overHalf = _mm_cmpgt_epi32(s, _mm_set1_epi32(512));
+  const __m128i over32 = _mm_cmpgt_epi32(s, _mm_set1_epi32(32));
+  const __m128i mQuarter = _mm_andnot_si128(overHalf, over32);
+  const __m128i half = _mm_srai_epi32(_mm_add_epi32(n, u), 1);
+  const __m128i quarter = _mm_srai_epi32(_mm_add_epi32(_mm_add_epi32(_mm_add_epi32(n, n), n), u), 2);
+  const __m128i eighth = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(n, 3), n), u), 3);
+  return _mm_or_si128(_mm_or_si128(_mm_and_si128(overHalf, half), _mm_and_si128(mQuarter, quarter)),
+                      _mm_andnot_si128(over32, eighth));
+}
+
+// Variable's threshold: the walk's plus s / 320, as (s >> 6) / 5 (exact up to full ink).
+inline __m128i variableThreshold(__m128i walk, __m128i s) {
+  const __m128i fifth = _mm_mulhi_epu16(_mm_srli_epi32(s, 6), _mm_set1_epi32(13120));
+  return _mm_add_epi32(walk, _mm_slli_epi32(fifth, 16));
+}
+
 template <EdFamily kFamily, bool kForward>
 void diffuseColour4(ColourLanes& l, int width) {
   if (width <= 0) return;
@@ -65,77 +134,156 @@ void diffuseColour4(ColourLanes& l, int width) {
   const std::int32_t* seeds = scaled().seed.data();
   constexpr int kNear = kForward ? -2 : 2;
   const int x0 = kForward ? 0 : width - 1;
-  __m128i n = _mm_setr_epi32(l.cur[0][2 * x0 + kNear], l.cur[1][2 * x0 + kNear], l.cur[2][2 * x0 + kNear],
-                             l.cur[3][2 * x0 + kNear]);
+  std::int32_t* const cur = l.rows + 4 * l.cur;
+  const std::int32_t* const prev = l.rows + 4 * l.prev;
+  __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + 4 * (2 * x0 + kNear)));
   __m128i idx = _mm_setr_epi32(l.idx[0], l.idx[1], l.idx[2], l.idx[3]);
   __m128i seed = _mm_setr_epi32(l.b[0], l.b[1], l.b[2], l.b[3]);
   __m128i acc = _mm_setzero_si128();
   const __m128i one = _mm_set1_epi32(1);
+  const __m128i allOnes = _mm_set1_epi32(-1);
   const __m128i fullSample = _mm_set1_epi32(kFullSample);
   const __m128i fullInk = _mm_set1_epi32(kFull);
   const __m128i walkMask = _mm_set1_epi32(kWalkMask);
   alignas(16) std::int32_t lane[4];
-  for (int i = 0; i < width; ++i) {
-    const int x = kForward ? i : width - 1 - i;
-    __m128i s = _mm_setzero_si128();
-    s = _mm_insert_epi16(s, l.in[0][x], 0);
-    s = _mm_insert_epi16(s, l.in[1][x], 2);
-    s = _mm_insert_epi16(s, l.in[2][x], 4);
-    s = _mm_insert_epi16(s, l.in[3][x], 6);
-    s = _mm_sub_epi16(s, _mm_subs_epu16(s, fullSample));  // min(s, 0xFF00): full ink at most
-    const __m128i u = _mm_setr_epi32(l.prev[0][2 * x], l.prev[1][2 * x], l.prev[2][2 * x], l.prev[3][2 * x]);
-    const __m128i walk = _mm_setr_epi32(threshold[_mm_extract_epi16(idx, 0)], threshold[_mm_extract_epi16(idx, 2)],
-                                        threshold[_mm_extract_epi16(idx, 4)], threshold[_mm_extract_epi16(idx, 6)]);
-    const __m128i isFull = _mm_cmpeq_epi32(s, fullSample);
-    const __m128i isBlank = _mm_cmpeq_epi32(s, _mm_setzero_si128());
-    __m128i v, thr;
-    if constexpr (kFamily == EdFamily::kTiravoln) {
-      v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n, u), 1), _mm_slli_epi32(s, 8));
-      thr = walk;
+
+  // Pixel x from its clamped samples; `given` holds the walk's thresholds when the caller read
+  // them for a whole byte (and moves the walk on itself), else they are read here. `interior`
+  // (a std::bool_constant) when no sample of the pixel is blank or full ink: the steps for those
+  // fall away.
+  auto pixel = [&](auto interior, int x, __m128i s, const __m128i* given) {
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 8 * x));
+    const __m128i s8 = _mm_slli_epi32(s, 8);
+    __m128i v, dot;
+    if constexpr (decltype(interior)::value) {
+      __m128i thr = *given;
+      if constexpr (kFamily == EdFamily::kTiravoln) {
+        v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n, u), 1), s8);
+      } else {
+        thr = variableThreshold(thr, s);
+        v = _mm_add_epi32(variableLean(n, u, s), s8);
+      }
+      const __m128i below = _mm_cmpgt_epi32(thr, v);
+      dot = _mm_andnot_si128(below, allOnes);
+      v = _mm_sub_epi32(v, _mm_andnot_si128(below, fullInk));
     } else {
-      // Light ink leans on the neighbour in the line.
-      const __m128i half = _mm_srai_epi32(_mm_add_epi32(n, u), 1);
-      const __m128i n3 = _mm_add_epi32(_mm_add_epi32(n, n), n);
-      const __m128i quarter = _mm_srai_epi32(_mm_add_epi32(n3, u), 2);
-      const __m128i eighth = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(n, 3), n), u), 3);
-      const __m128i lean = blend(_mm_cmpgt_epi32(s, _mm_set1_epi32(512)), half,
-                                  blend(_mm_cmpgt_epi32(s, _mm_set1_epi32(32)), quarter, eighth));
-      v = _mm_add_epi32(lean, _mm_slli_epi32(s, 8));
-      // s / 320 as (s >> 6) / 5, exact for every sample up to full ink.
-      const __m128i fifth = _mm_mulhi_epu16(_mm_srli_epi32(s, 6), _mm_set1_epi32(13120));
-      thr = _mm_add_epi32(walk, _mm_slli_epi32(fifth, 16));
-    }
-    const __m128i hit = _mm_andnot_si128(_mm_cmpgt_epi32(thr, v), _mm_set1_epi32(-1));
-    const __m128i dot = _mm_or_si128(isFull, _mm_andnot_si128(isBlank, hit));
-    const __m128i inked = _mm_sub_epi32(v, _mm_and_si128(dot, fullInk));
-    if constexpr (kFamily == EdFamily::kTiravoln) {
-      const __m128i seeded = _mm_setr_epi32(seeds[_mm_extract_epi16(seed, 0)], seeds[_mm_extract_epi16(seed, 2)],
-                                            seeds[_mm_extract_epi16(seed, 4)], seeds[_mm_extract_epi16(seed, 6)]);
-      v = blend(isBlank, seeded, inked);
-      seed = _mm_and_si128(_mm_add_epi32(seed, _mm_and_si128(isBlank, one)), _mm_set1_epi32(kSeedMask));
-      idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(isFull, one)), walkMask);
-    } else {
-      // Blank runs decay instead of reseeding: +4.0 below -3.0, else -149.0.
-      const __m128i decayed = blend(_mm_cmpgt_epi32(_mm_set1_epi32(-0x30000), v), _mm_add_epi32(v, _mm_set1_epi32(0x40000)),
-                                     _mm_sub_epi32(v, _mm_set1_epi32(0x950000)));
-      v = blend(isBlank, decayed, inked);
-      idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(_mm_or_si128(isFull, isBlank), one)), walkMask);
+      const __m128i walk =
+          given ? *given
+                : _mm_setr_epi32(threshold[_mm_extract_epi16(idx, 0)], threshold[_mm_extract_epi16(idx, 2)],
+                                 threshold[_mm_extract_epi16(idx, 4)], threshold[_mm_extract_epi16(idx, 6)]);
+      const __m128i isFull = _mm_cmpeq_epi32(s, fullSample);
+      const __m128i isBlank = _mm_cmpeq_epi32(s, _mm_setzero_si128());
+      if constexpr (kFamily == EdFamily::kTiravoln) {
+        v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n, u), 1), s8);
+        const __m128i hit = _mm_andnot_si128(_mm_cmpgt_epi32(walk, v), allOnes);
+        dot = _mm_or_si128(isFull, _mm_andnot_si128(isBlank, hit));
+        const __m128i inked = _mm_sub_epi32(v, _mm_and_si128(dot, fullInk));
+        const __m128i seeded = _mm_setr_epi32(seeds[_mm_extract_epi16(seed, 0)], seeds[_mm_extract_epi16(seed, 2)],
+                                              seeds[_mm_extract_epi16(seed, 4)], seeds[_mm_extract_epi16(seed, 6)]);
+        v = blend(isBlank, seeded, inked);
+        seed = _mm_and_si128(_mm_add_epi32(seed, _mm_and_si128(isBlank, one)), _mm_set1_epi32(kSeedMask));
+        if (!given) idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(isFull, one)), walkMask);
+      } else {
+        // Everything that does not depend on the neighbour first, so that the chain from one
+        // pixel's error to the next is short.
+        const __m128i thr = variableThreshold(walk, s);
+        // Blank runs decay instead of reseeding: +4.0 below -3.0, else -149.0, as -149.0 plus
+        // 153.0 below -3.0.
+        const __m128i blankBase = _mm_and_si128(isBlank, _mm_set1_epi32(-0x950000));
+        const __m128i blankLift = _mm_and_si128(isBlank, _mm_set1_epi32(0x990000));
+        const __m128i lean = variableLean(n, u, s);
+        const __m128i notBlank = _mm_andnot_si128(isBlank, allOnes);
+        const __m128i inkIfFull = _mm_and_si128(isFull, fullInk);
+        const __m128i inkIfHit = _mm_and_si128(notBlank, fullInk);
+        v = _mm_add_epi32(lean, s8);
+        // A blank pixel never dots, a full one always; the rest where v reaches the threshold.
+        const __m128i below = _mm_cmpgt_epi32(thr, v);
+        dot = _mm_or_si128(isFull, _mm_andnot_si128(below, notBlank));
+        const __m128i taken = _mm_or_si128(inkIfFull, _mm_andnot_si128(below, inkIfHit));
+        const __m128i lift = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-0x30000), v), blankLift);
+        v = _mm_sub_epi32(_mm_add_epi32(_mm_add_epi32(v, blankBase), lift), taken);
+        if (!given) idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(_mm_or_si128(isFull, isBlank), one)), walkMask);
+      }
     }
     n = v;
-    _mm_store_si128(reinterpret_cast<__m128i*>(lane), v);
-    for (int k = 0; k < 4; ++k) l.cur[k][2 * x] = lane[k];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cur + 8 * x), v);
     // Each pixel's bit is shifted in from the side its byte starts on (dot is all ones or zero).
     if constexpr (kForward) {
       acc = _mm_sub_epi32(_mm_add_epi32(acc, acc), dot);
     } else {
       acc = _mm_or_si128(_mm_srli_epi32(acc, 1), _mm_and_si128(dot, _mm_set1_epi32(0x80)));
     }
-    if (kForward ? ((x & 7) == 7 || x == width - 1) : (x & 7) == 0) {
-      if (kForward) acc = _mm_sll_epi32(acc, _mm_cvtsi32_si128(7 - (x & 7)));  // a short last byte
-      _mm_store_si128(reinterpret_cast<__m128i*>(lane), acc);
-      for (int k = 0; k < 4; ++k) l.out[k][x >> 3] = static_cast<std::uint8_t>(lane[k]);
-      acc = _mm_setzero_si128();
+  };
+  auto flush = [&](int x, int bits) {
+    if (kForward && bits < 8) acc = _mm_sll_epi32(acc, _mm_cvtsi32_si128(8 - bits));  // a short last byte
+    _mm_store_si128(reinterpret_cast<__m128i*>(lane), acc);
+    for (int k = 0; k < 4; ++k) l.out[k][x >> 3] = static_cast<std::uint8_t>(lane[k]);
+    acc = _mm_setzero_si128();
+  };
+  // Whole bytes take their samples eight pixels at a time; the partial byte at the line's end
+  // (last going forward, first going back) one pixel at a time.
+  const int whole = width / 8 * 8;
+  auto partial = [&] {
+    if (whole == width) return;
+    for (int k = 0; k < width - whole; ++k) {
+      const int x = kForward ? whole + k : width - 1 - k;
+      pixel(std::false_type{}, x, samplesAt(l.in, x), nullptr);
     }
+    flush(whole, width - whole);
+  };
+  auto wholeByte = [&](int x) {
+    __m128i px[8];
+    transposeSamples(l.in, x, px);
+    // The walk moves on at every pixel that is neither full nor (Variable) blank. When each
+    // plane moves at all eight pixels of the byte or at none, the thresholds of the byte are
+    // eight steps in a row from each plane's place: read at once, not pixel by pixel (a plane
+    // that does not move reads eight it does not use).
+    __m128i all = allOnes, any = _mm_setzero_si128(), edge = _mm_setzero_si128();
+    for (const __m128i& s : px) {
+      const __m128i full = _mm_cmpeq_epi32(s, fullSample);
+      const __m128i fullOrBlank = _mm_or_si128(full, _mm_cmpeq_epi32(s, _mm_setzero_si128()));
+      const __m128i still = kFamily == EdFamily::kVariable ? fullOrBlank : full;
+      all = _mm_andnot_si128(still, all);
+      any = _mm_or_si128(any, _mm_andnot_si128(still, allOnes));
+      edge = _mm_or_si128(edge, fullOrBlank);
+    }
+    if (_mm_movemask_epi8(_mm_or_si128(all, _mm_andnot_si128(any, allOnes))) == 0xFFFF) {
+      _mm_store_si128(reinterpret_cast<__m128i*>(lane), idx);
+      const std::int32_t* t0 = threshold + lane[0];
+      const std::int32_t* t1 = threshold + lane[1];
+      const std::int32_t* t2 = threshold + lane[2];
+      const std::int32_t* t3 = threshold + lane[3];
+      __m128i walk[8];
+      auto row = [](const std::int32_t* t) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)); };
+      transpose4(row(t0), row(t1), row(t2), row(t3), walk);
+      transpose4(row(t0 + 4), row(t1 + 4), row(t2 + 4), row(t3 + 4), walk + 4);
+      // No sample of the byte is blank or full.
+      const bool interior = _mm_movemask_epi8(edge) == 0;
+      auto run = [&](auto kind) {
+        if constexpr (kForward) {
+          for (int k = 0; k < 8; ++k) pixel(kind, x + k, px[k], &walk[k]);
+        } else {
+          for (int k = 7; k >= 0; --k) pixel(kind, x + k, px[k], &walk[7 - k]);
+        }
+      };
+      if (interior) run(std::true_type{});
+      else run(std::false_type{});
+      idx = _mm_and_si128(_mm_add_epi32(idx, _mm_and_si128(all, _mm_set1_epi32(kBlockPixels))), walkMask);
+    } else {
+      if constexpr (kForward) {
+        for (int k = 0; k < 8; ++k) pixel(std::false_type{}, x + k, px[k], nullptr);
+      } else {
+        for (int k = 7; k >= 0; --k) pixel(std::false_type{}, x + k, px[k], nullptr);
+      }
+    }
+    flush(x, 8);
+  };
+  if constexpr (kForward) {
+    for (int x = 0; x < whole; x += 8) wholeByte(x);
+    partial();
+  } else {
+    partial();
+    for (int x = whole - 8; x >= 0; x -= 8) wholeByte(x);
   }
   _mm_storeu_si128(reinterpret_cast<__m128i*>(l.idx), idx);
   _mm_store_si128(reinterpret_cast<__m128i*>(lane), seed);
@@ -194,6 +342,7 @@ void ErrorDiffusion::seed(Plane& p) const {
 }
 
 void ErrorDiffusion::reset() {
+  unpackColour();
   for (auto& p : planes_) seed(p);
 }
 
@@ -298,6 +447,34 @@ int ErrorDiffusion::runCore(Plane& p, const std::uint16_t* in, std::uint8_t* out
                  : core<EdFamily::kTiravoln, false, false>(p, in, out, width, start);
 }
 
+void ErrorDiffusion::packColour() {
+  if (colourPacked_) return;
+  const std::size_t n = planes_[0].err.size();
+  colourRows_.resize(4 * n);
+  for (std::size_t j = 0; j < n; ++j)
+    for (std::size_t k = 0; k < 4; ++k) colourRows_[4 * j + k] = planes_[k].err[j];
+  // The rows live lane by lane until another writer needs them plane by plane.
+  for (std::size_t k = 0; k < 4; ++k) std::vector<std::int32_t>().swap(planes_[k].err);
+  colourPacked_ = true;
+}
+
+void ErrorDiffusion::unpackColour() {
+  if (!colourPacked_) return;
+  const std::size_t n = colourRows_.size() / 4;
+  for (std::size_t k = 0; k < 4; ++k) {
+    planes_[k].err.resize(n);
+    for (std::size_t j = 0; j < n; ++j) planes_[k].err[j] = colourRows_[4 * j + k];
+  }
+  std::vector<std::int32_t>().swap(colourRows_);
+  colourPacked_ = false;
+}
+
+std::int32_t ErrorDiffusion::lastError(int plane, int x) const {
+  const Plane& p = planes_[static_cast<std::size_t>(plane)];
+  const std::size_t j = static_cast<std::size_t>(p.prev + 2 * x);
+  return colourPacked_ && plane < 4 ? colourRows_[4 * j + static_cast<std::size_t>(plane)] : p.err[j];
+}
+
 int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t* const* out, int width) {
   if (width < 0 || width > width_) return kErrEdLine;
   constexpr int kColour = 4;
@@ -305,16 +482,20 @@ int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t
   for (int& start : starts) start = static_cast<int>(walkStart(stepSeed(1)));
 #if defined(__SSE2__)
   const bool fwd = planes_[0].forward;
-  if (planes_[1].forward == fwd && planes_[2].forward == fwd && planes_[3].forward == fwd) {
+  bool lockstep = true;
+  for (int i = 1; i < kColour; ++i)
+    lockstep = lockstep && planes_[i].forward == fwd && planes_[i].cur == planes_[0].cur;
+  if (lockstep) {
+    packColour();
     ColourLanes l;
+    l.rows = colourRows_.data();
+    l.cur = planes_[0].cur;
+    l.prev = planes_[0].prev;
     for (int i = 0; i < kColour; ++i) {
-      Plane& p = planes_[i];
-      l.cur[i] = p.err.data() + p.cur;
-      l.prev[i] = p.err.data() + p.prev;
       l.in[i] = planes[i];
       l.out[i] = out[i];
       l.idx[i] = starts[i];
-      l.b[i] = p.seedIdx;
+      l.b[i] = planes_[i].seedIdx;
     }
     if (family_ == EdFamily::kVariable) {
       if (fwd) diffuseColour4<EdFamily::kVariable, true>(l, width);
@@ -333,6 +514,7 @@ int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t
   }
 #endif
   // Planes that another writer left running different ways go one by one.
+  unpackColour();
   for (int i = 0; i < kColour; ++i) {
     Plane& p = planes_[i];
     const bool pf = p.forward;
@@ -359,6 +541,7 @@ int ErrorDiffusion::writeWhite(const std::uint16_t* const* planes, std::uint8_t*
 
 int ErrorDiffusion::writeAll(const std::uint16_t* const* planes, std::uint8_t* const* out, int width) {
   if (width < 0 || width > width_) return kErrEdLine;
+  unpackColour();
   for (int i = 0; i < planeCount(); ++i) {
     stepSeed(0);
     Plane& p = planes_[i];
@@ -463,6 +646,7 @@ int ErrorDiffusion::writeLines(int count, const std::uint8_t* const* in8, const 
     return kErrEdLine;
   }
   std::vector<std::uint16_t> line(in16 ? 0 : width);
+  unpackColour();
   for (int i = 0; i < count; ++i) {
     Plane& p = planes_[static_cast<std::size_t>(i)];
     int idx = 0;

@@ -65,7 +65,7 @@ class ErrorDiffusion {
   std::array<std::uint32_t, 3> seeds() const { return seeds_; }
   bool forward(int plane) const { return planes_[plane].forward; }
   // Error of pixel x in the row the plane wrote last (16.16).
-  std::int32_t lastError(int plane, int x) const { return planes_[plane].err[planes_[plane].prev + 2 * x]; }
+  std::int32_t lastError(int plane, int x) const;
 
  private:
   struct Plane {
@@ -76,6 +76,9 @@ class ErrorDiffusion {
     int seedIdx = 0;
   };
   void seed(Plane& p) const;
+  // The colour planes' rows between the side-by-side writer and the others (see colourRows_).
+  void packColour();
+  void unpackColour();
   std::uint32_t stepSeed(int which);
   // Both return where the threshold walk ends.
   template <EdFamily kFamily, bool kForward, bool kBlankAgainstThreshold>
@@ -87,6 +90,10 @@ class ErrorDiffusion {
   EdFamily family_;
   int width_;
   std::vector<Plane> planes_;
+  // While colourPacked_, the rows of planes 0..3 are here lane by lane (element j of plane k at
+  // 4 j + k) and their own err vectors are empty.
+  std::vector<std::int32_t> colourRows_;
+  bool colourPacked_ = false;
   WhiteUses white_;
   // Per state, not per process, so that two jobs never disturb each other's sequences.
   std::array<std::uint32_t, 3> seeds_{1, 1, 1};

@@ -164,28 +164,34 @@ void* OpenSVBinarizationParam(BINARIZATION_TYPE type, _RESOLUTION resolution, in
   if (layerCount < 0 || (layerCount > 0 && !layers)) {
     rc = vrn7::img::kErrBinarizationMethod;
   } else {
-    const std::span<const _LAYER_INFO> l(layers, static_cast<std::size_t>(layerCount));
-    b = Binarization::open(type, resolution, width, whiteOn != 0, halftoneFromFile != 0, l, rc);
+    try {
+      const std::span<const _LAYER_INFO> l(layers, static_cast<std::size_t>(layerCount));
+      b = Binarization::open(type, resolution, width, whiteOn != 0, halftoneFromFile != 0, l, rc);
+    } catch (...) {
+      rc = vrn7::img::kErrBinarizationFailed;
+    }
   }
   if (err) *err = rc;
   return b ? b.release() : vrn7::img::failedHandle();
 }
 
 int CloseSVBinarizationParam(void* h) {
-  if (vrn7::img::isBadHandle(h)) return vrn7::img::kErrBinarizationCloseHandle;
-  std::unique_ptr<Binarization> owned(static_cast<Binarization*>(h));
-  return vrn7::img::kOk;
+  return vrn7::img::adoptHandle<Binarization>(h) ? vrn7::img::kOk : vrn7::img::kErrBinarizationCloseHandle;
 }
 
 int SVResetBinarizationParam(void* h) {
-  if (vrn7::img::isBadHandle(h)) return vrn7::img::kErrBinarizationResetHandle;
-  static_cast<Binarization*>(h)->reset();
-  return vrn7::img::kOk;
+  return vrn7::img::callStage<Binarization>(h, vrn7::img::kErrBinarizationResetHandle,
+                                            vrn7::img::kErrBinarizationFailed, [](Binarization& b) {
+                                              b.reset();
+                                              return vrn7::img::kOk;
+                                            });
 }
 
 int SVBinarization(void* h, _LINE_ORDERING_DATA* in, _LINE_ORDERING_DATA* out, int lineNo) {
-  if (vrn7::img::isBadHandle(h)) return vrn7::img::kErrBinarizationLineHandle;
-  if (!in) return vrn7::img::kErrBinarizationNoPlanes;
-  if (!out) return vrn7::img::kErrBinarizationShape;
-  return static_cast<Binarization*>(h)->line(*in, *out, lineNo);
+  return vrn7::img::callStage<Binarization>(
+      h, vrn7::img::kErrBinarizationLineHandle, vrn7::img::kErrBinarizationFailed, [&](Binarization& b) {
+        if (!in) return vrn7::img::kErrBinarizationNoPlanes;
+        if (!out) return vrn7::img::kErrBinarizationShape;
+        return b.line(*in, *out, lineNo);
+      });
 }

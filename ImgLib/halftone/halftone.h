@@ -9,6 +9,7 @@
 #include "line_buffers.h"
 #include "ordered_dither.h"
 #include "qm13.h"
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 
@@ -23,13 +24,14 @@ inline constexpr int kErrBinarizationDitherWhite = -146;  // open: ordered dithe
 inline constexpr int kErrBinarizationTooWide = -147;      // line: wider than the width given at open
 inline constexpr int kErrBinarizationShape = -148;        // line: too few planes or bytes per plane
 inline constexpr int kErrBinarizationCloseHandle = -149;
+inline constexpr int kErrBinarizationFailed = -145;       // the method gave up unexpectedly (out of memory)
 
 // Bytes per output plane of a type: 8 pixels per byte, twice that many bytes for 2-bit types.
 int halftonePlaneBytes(int type, int width);
 bool colourIsTwoBit(int type);
 bool whiteIsTwoBit(int type);
 
-class Binarization {
+class Binarization : public HandleTag<0x53564254u> {
  public:
   struct Layout {
     bool hasColour = false;

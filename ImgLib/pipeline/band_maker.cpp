@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
+#include <utility>
 
 #include "color_conversion.h"
 #include "halftone.h"
@@ -11,8 +13,10 @@
 namespace vrn7::img {
 
 namespace {
-constexpr int kRingPlanesWhite = 10;
+// The conversion writes K, Y, C, M and W; the halftoning writes up to ten or twelve planes.
+constexpr int kRingPlanesWhite = 5;
 constexpr int kRingPlanes = 4;
+constexpr int kOutPlanesWhite = 10;
 constexpr int kOutPlanesWhiteExtra = 12;
 }  // namespace
 
@@ -51,46 +55,38 @@ std::unique_ptr<BandMaker> BandMaker::Open(const _OUTPUT_INFO& outIn, const _PRI
     m->greyLine_.resize(static_cast<std::size_t>(width) * 3);
   }
 
-  signed char spare = 0;
-  void* cm = OpenSVColorMatchParam(out, width, m->grey_ ? 1 : 0, err, startPixel, &spare);
-  if (isBadHandle(cm)) {
+  m->colourMatch_ = colorconv::openColorMatch(out, width, m->grey_, startPixel, err);
+  if (!m->colourMatch_) {
     if (*err >= 0) *err = kErrMakeAlloc;
     return nullptr;
   }
-  m->colourMatch_ = cm;
 
   if (whiteOn && (rx > 0 || ry != 0)) {
     const int maxR = std::max(rx, ry);
     m->ringSize_ = 2 * maxR + 1;
     m->outputIndex_ = -(maxR + 1);
   }
-  void* ht = OpenSVBinarizationParam(static_cast<BINARIZATION_TYPE>(out.binarizationType),
-                                     static_cast<_RESOLUTION>(out.resolution), ringWidth,
-                                     whiteOn ? 1 : 0,
-                                     static_cast<signed char>(whiteOn ? out.whiteData.whiteExtra : 0),
-                                     out.halftoneFromFile, blocks,
-                                     const_cast<_LAYER_INFO*>(layers), err);
-  if (isBadHandle(ht)) {
+  m->halftone_ = Binarization::open(out.binarizationType, out.resolution, ringWidth, whiteOn,
+                                    out.halftoneFromFile != 0,
+                                    std::span<const _LAYER_INFO>(layers, static_cast<std::size_t>(blocks)), *err);
+  if (!m->halftone_) {
     if (*err >= 0) *err = kErrMakeAlloc;
     return nullptr;
   }
-  m->halftone_ = ht;
 
   m->ring_.emplace(m->ringSize_, ringWidth, whiteOn ? kRingPlanesWhite : kRingPlanes, true);
-  const int outPlanes = whiteOn ? (out.whiteData.whiteExtra != 0 ? kOutPlanesWhiteExtra
-                                                                  : kRingPlanesWhite)
+  const int outPlanes = whiteOn ? (out.whiteData.whiteExtra != 0 ? kOutPlanesWhiteExtra : kOutPlanesWhite)
                                 : kRingPlanes;
   m->out_.emplace(1, planeBytes, outPlanes, false);
   if (!*m->ring_ || !*m->out_) {
     *err = kErrMakeAlloc;
     return nullptr;
   }
-  void* conv = OpenSV_RGB8toCMYK16Param(out, print, err);
-  if (isBadHandle(conv)) {
+  m->conversion_ = colorconv::openConversion(out, print, err);
+  if (!m->conversion_) {
     if (*err >= 0) *err = kErrMakeAlloc;
     return nullptr;
   }
-  m->conversion_ = conv;
   m->choke_ = CutWhiteOutline2::Create(whiteOn, rx, ry, out.whiteData.chokeAsBase != 0, ringWidth);
   if (!m->choke_) {
     *err = kErrMakeChokeRadius;
@@ -100,29 +96,25 @@ std::unique_ptr<BandMaker> BandMaker::Open(const _OUTPUT_INFO& outIn, const _PRI
   return m;
 }
 
-BandMaker::~BandMaker() { Close(); }
+BandMaker::~BandMaker() = default;
 
 int BandMaker::Close() {
-  int htResult = 0;
-  int cmResult = 0;
-  if (halftone_ != nullptr) htResult = CloseSVBinarizationParam(halftone_);
-  if (colourMatch_ != nullptr) cmResult = CloseSVColorMatchParam(colourMatch_);
-  if (conversion_ != nullptr) CloseSV_RGB8toCMYK16Param(conversion_);
-  halftone_ = colourMatch_ = conversion_ = nullptr;
-  if (htResult < 0) return htResult;
-  if (cmResult < 0) return cmResult;
+  halftone_.reset();
+  colourMatch_.reset();
+  conversion_.reset();
   return kOk;
 }
 
 int BandMaker::MakeLine(const unsigned char* rgb, const unsigned char* mask, signed char* ready,
-                        int lineNo, signed char noColourMatch) {
+                        int /*lineNo: the conversion is the same on every line*/,
+                        signed char noColourMatch) {
   signed char dummy = 0;
   if (ready == nullptr) ready = &dummy;
   _LINE_ORDERING_DATA& line = (*ring_)[writeIndex_];
   int rc = kOk;
   if (rgb != nullptr) {
-    auto* in = const_cast<unsigned char*>(rgb);
-    rc = SVSetRGBData_ForTransColor(colourMatch_, in);
+    const unsigned char* in = rgb;
+    colorconv::setKeyRgb(*colourMatch_, in);
     if (grey_) {
       // Inks from the grey of the line, worked on a copy: the caller's image stays as it was.
       std::memcpy(greyLine_.data(), rgb, greyLine_.size());
@@ -132,10 +124,8 @@ int BandMaker::MakeLine(const unsigned char* rgb, const unsigned char* mask, sig
       }
       in = greyLine_.data();
     }
-    if (rc >= 0) {
-      rc = SV_RGB8toCMYK16(conversion_, in, const_cast<unsigned char*>(mask), width_, &line,
-                           startPixel_, lineNo, noColourMatch, colourMatch_);
-    }
+    rc = colorconv::convertLine(*conversion_, colourMatch_.get(), in, mask, width_, line, startPixel_,
+                                noColourMatch != 0);
     line.bNULL = 0;
     choke_->AddLine(&line);
   } else {
@@ -161,7 +151,7 @@ int BandMaker::EmitDue() {
   _LINE_ORDERING_DATA& due = (*ring_)[outputIndex_];
   choke_->Cut(&due);
   --held_;
-  return SVBinarization(halftone_, &due, out_->get(), outputLine_++);
+  return halftone_->line(due, *out_->get(), outputLine_++);
 }
 
 int BandMaker::StartDrain(signed char* done) {
@@ -192,20 +182,27 @@ int BandMaker::MakeCmykLine(const unsigned char* cmyk, int lineNo, int count,
                             signed char* ready) {
   if (count < 0 || static_cast<long long>(startPixel_) + count > ringWidth_) return kErrMakeWidth;
   _LINE_ORDERING_DATA& line = (*ring_)[0];
-  int rc = SVColorMatch_CMYKInput(colourMatch_, const_cast<unsigned char*>(cmyk), count, &line,
-                                  startPixel_);
-  if (rc >= 0) rc = SVBinarization(halftone_, &line, out_->get(), lineNo);
+  int rc = colorconv::cmykInputLine(*colourMatch_, cmyk, count, line, startPixel_);
+  if (rc >= 0) rc = halftone_->line(line, *out_->get(), lineNo);
   if (ready != nullptr) *ready = 1;
   return rc;
 }
 
-int BandMaker::Reset() { return SVResetBinarizationParam(halftone_); }
+int BandMaker::Reset() {
+  halftone_->reset();
+  return kOk;
+}
 
 }  // namespace vrn7::img
 
 namespace {
-vrn7::img::BandMaker* Maker(void* h) {
-  return vrn7::img::isBadHandle(h) ? nullptr : static_cast<vrn7::img::BandMaker*>(h);
+using vrn7::img::BandMaker;
+
+// The call pattern of the exported band-maker functions: a handle that is not a band maker gives
+// `badHandle`, an exception from a stage kErrMakeAlloc.
+template <typename F>
+int OnMaker(void* h, int badHandle, F&& f) noexcept {
+  return vrn7::img::callStage<BandMaker>(h, badHandle, vrn7::img::kErrMakeAlloc, std::forward<F>(f));
 }
 }  // namespace
 
@@ -213,8 +210,7 @@ void* OpenSVMakeNLineParam(_OUTPUT_INFO out, _PRINT_INFO print, int width, int r
                            int startPixel, int planeBytes, int blocks, _LAYER_INFO* layers,
                            int* err) {
   try {
-    auto m = vrn7::img::BandMaker::Open(out, print, width, ringWidth, startPixel, planeBytes,
-                                        blocks, layers, err);
+    auto m = BandMaker::Open(out, print, width, ringWidth, startPixel, planeBytes, blocks, layers, err);
     if (!m) return vrn7::img::failedHandle();
     return m.release();
   } catch (...) {
@@ -225,42 +221,35 @@ void* OpenSVMakeNLineParam(_OUTPUT_INFO out, _PRINT_INFO print, int width, int r
 
 int SVMake_N_LineData(void* h, unsigned char* rgb, unsigned char* mask, signed char* ready,
                       int lineNo, signed char noColourMatch) {
-  auto* m = Maker(h);
-  if (m == nullptr) return vrn7::img::kErrMakeLineHandle;
-  return m->MakeLine(rgb, mask, ready, lineNo, noColourMatch);
+  return OnMaker(h, vrn7::img::kErrMakeLineHandle,
+                 [&](BandMaker& m) { return m.MakeLine(rgb, mask, ready, lineNo, noColourMatch); });
 }
 
 int SetMakeRestDataFlag(void* h, signed char* done) {
-  auto* m = Maker(h);
-  if (m == nullptr) return vrn7::img::kErrMakeRestHandle;
-  return m->StartDrain(done);
+  return OnMaker(h, vrn7::img::kErrMakeRestHandle, [&](BandMaker& m) { return m.StartDrain(done); });
 }
 
 int MakeRestLine(void* h, signed char* done) {
-  auto* m = Maker(h);
-  if (m == nullptr) return vrn7::img::kErrMakeRestLineHandle;
-  return m->DrainLine(done);
+  return OnMaker(h, vrn7::img::kErrMakeRestLineHandle, [&](BandMaker& m) { return m.DrainLine(done); });
 }
 
 _LINE_ORDERING_DATA* SVGetNLineData(void* h) {
-  auto* m = Maker(h);
+  auto* m = vrn7::img::handleOf<BandMaker>(h);
   return m == nullptr ? nullptr : m->output();
 }
 
 int SVResetMakeNLineParam(void* h) {
-  auto* m = Maker(h);
-  return m == nullptr ? 0 : m->Reset();
+  return OnMaker(h, 0, [](BandMaker& m) { return m.Reset(); });
 }
 
 int SVMake_N_LineData_CMYKInput(void* h, unsigned char* cmyk, int lineNo, int count,
                                 signed char* ready) {
-  auto* m = Maker(h);
-  if (m == nullptr) return vrn7::img::kErrMakeCmykHandle;
-  return m->MakeCmykLine(cmyk, lineNo, count, ready);
+  return OnMaker(h, vrn7::img::kErrMakeCmykHandle,
+                 [&](BandMaker& m) { return m.MakeCmykLine(cmyk, lineNo, count, ready); });
 }
 
 int CloseSVMakeNLineParam(void* h) {
-  std::unique_ptr<vrn7::img::BandMaker> m(Maker(h));
+  auto m = vrn7::img::adoptHandle<BandMaker>(h);
   if (!m) return vrn7::img::kErrMakeCloseHandle;
   return m->Close();
 }

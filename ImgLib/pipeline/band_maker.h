@@ -10,11 +10,18 @@
 #include <vector>
 
 #include "line_buffers.h"
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 #include "white_choke.h"
 
 namespace vrn7::img {
+
+namespace colorconv {
+struct Conversion;
+struct ColorMatch;
+}  // namespace colorconv
+class Binarization;
 
 inline constexpr int kErrMakeCloseHandle = -40;
 inline constexpr int kErrMakeLineHandle = -41;
@@ -26,7 +33,7 @@ inline constexpr int kErrMakeRestHandle = -52;
 inline constexpr int kErrMakeRestLineHandle = -53;
 inline constexpr int kErrMakeNoRest = -54;
 
-class BandMaker {
+class BandMaker : public HandleTag<0x53564D4Bu> {
  public:
   // Opens every stage; nullptr with *err set on failure (everything opened is closed again).
   static std::unique_ptr<BandMaker> Open(const _OUTPUT_INFO& out, const _PRINT_INFO& print,
@@ -53,9 +60,9 @@ class BandMaker {
   void Advance(int& index) const { index = (index + 1 == ringSize_) ? 0 : index + 1; }
   int EmitDue();
 
-  void* colourMatch_ = nullptr;
-  void* halftone_ = nullptr;
-  void* conversion_ = nullptr;
+  std::unique_ptr<colorconv::ColorMatch> colourMatch_;
+  std::unique_ptr<Binarization> halftone_;
+  std::unique_ptr<colorconv::Conversion> conversion_;
   std::unique_ptr<CutWhiteOutline2> choke_;
   int ringSize_ = 1;
   int writeIndex_ = 0;

@@ -14,8 +14,8 @@ std::size_t planeBytes(const _LINE_ORDERING_DATA& line) {
   return static_cast<std::size_t>(line.dataSize) * (line.b16bit ? 2u : 1u);
 }
 
-void* planeAt(const _LINE_ORDERING_DATA& line, int plane) {
-  return line.b16bit ? static_cast<void*>(line.data16bit[plane]) : static_cast<void*>(line.byteData[plane]);
+unsigned char* planeAt(const _LINE_ORDERING_DATA& line, int plane) {
+  return line.b16bit ? reinterpret_cast<unsigned char*>(line.data16bit[plane]) : line.byteData[plane];
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+#include <string>
+#include <utility>
 
 #include "auto_setting.h"
 #include "band_output.h"
@@ -30,6 +33,29 @@ constexpr InkConstants kInk600{3.8e-5f, 2e-5f, 9.92e-6f};
 constexpr InkConstants kInkHighColour{1.6e-5f, 8e-6f, 3.2e-6f};
 constexpr InkConstants kInkHighWhite{2e-5f, 1e-5f, 4e-6f};
 }  // namespace
+
+void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, unsigned char* alpha) {
+  std::size_t x = 0;
+  // Four pixels from two little-endian words: R G B A R G B A each.
+  for (; std::endian::native == std::endian::little && x + 4 <= n; x += 4) {
+    std::uint64_t p0, p1;
+    std::memcpy(&p0, rgba + 4 * x, 8);
+    std::memcpy(&p1, rgba + 4 * x + 8, 8);
+    const std::uint64_t w0 = (p0 & 0xFFFFFFu) | ((p0 >> 8) & 0xFFFFFF000000u) | (p1 << 48);
+    const auto w1 = static_cast<std::uint32_t>(((p1 >> 16) & 0xFFu) | ((p1 >> 24) & 0xFFFFFF00u));
+    const auto a = static_cast<std::uint32_t>(((p0 >> 24) & 0xFFu) | ((p0 >> 48) & 0xFF00u) | ((p1 >> 8) & 0xFF0000u) |
+                                              ((p1 >> 32) & 0xFF000000u));
+    std::memcpy(rgb + 3 * x, &w0, 8);
+    std::memcpy(rgb + 3 * x + 8, &w1, 4);
+    std::memcpy(alpha + x, &a, 4);
+  }
+  for (; x < n; ++x) {
+    rgb[3 * x] = rgba[4 * x];
+    rgb[3 * x + 1] = rgba[4 * x + 1];
+    rgb[3 * x + 2] = rgba[4 * x + 2];
+    alpha[x] = rgba[4 * x + 3];
+  }
+}
 
 std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK callback,
                                          const _PRINT_INFO& print, const _OUTPUT_INFO& outIn,
@@ -111,13 +137,13 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
     }
   }
   if (out.transMode == kTransApply) {
-    p->transReader_ = OpenSVApplyTransFileParam(out.transPath, out.whiteData.whiteOn, &stageErr);
-    if (p->transReader_ == nullptr || isBadHandle(p->transReader_)) {
-      p->transReader_ = nullptr;
+    // The path field may fill its array: read up to its end, never past it.
+    p->transReader_ = transfile::Reader::open(std::string(fieldText(out.transPath)).c_str(), &stageErr);
+    if (!p->transReader_) {
       *err = stageErr < 0 ? stageErr : kErrPipelineOpen;
       return nullptr;
     }
-    const int rc = transfile::checkReaderWidth(p->transReader_, width);
+    const int rc = transfile::checkReaderWidth(*p->transReader_, width);
     if (rc < 0) {
       *err = rc;
       return nullptr;
@@ -162,14 +188,7 @@ int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel,
       const unsigned char* src = pixels + static_cast<std::size_t>(i) * stride;
       if (rgba) {
         // The alpha of each pixel is the mask line; a narrow strip leaves the rest unprinted.
-        unsigned char* rgbOut = line_.data();
-        unsigned char* maskOut = mask_.data();
-        for (std::size_t x = 0; x < n; ++x) {
-          rgbOut[3 * x] = src[4 * x];
-          rgbOut[3 * x + 1] = src[4 * x + 1];
-          rgbOut[3 * x + 2] = src[4 * x + 2];
-          maskOut[x] = src[4 * x + 3];
-        }
+        splitRgba(src, n, line_.data(), mask_.data());
         std::fill(line_.begin() + static_cast<std::ptrdiff_t>(3 * n), line_.end(), 255);
         std::fill(mask_.begin() + static_cast<std::ptrdiff_t>(n), mask_.end(), 0);
         mask = mask_.data();
@@ -185,7 +204,7 @@ int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel,
       if (!rgba && transReader_ != nullptr) {
         int len = 0;
         unsigned char* m = nullptr;
-        const int rc = SVGetTransFile(transReader_, lineNo, &len, &m);
+        const int rc = transReader_->get(lineNo, &len, &m);
         if (rc < 0) return Fail(rc);
         mask = m;
       }
@@ -309,11 +328,7 @@ int Pipeline::Close() {
   bandOutputs_.clear();
   encoders_.clear();
   preview_.reset();
-  if (transReader_ != nullptr) {
-    const int rc = CloseSVApplyTransFileParam(transReader_);
-    if (rc < 0) result = rc;
-    transReader_ = nullptr;
-  }
+  transReader_.reset();
   return failure_ != 0 ? failure_ : result;
 }
 
@@ -335,23 +350,13 @@ std::unique_ptr<transfile::Writer> Pipeline::OpenTransWriter(int width, int reso
 namespace {
 using vrn7::img::Pipeline;
 
-Pipeline* PipelineOf(void* h) {
-  if (vrn7::img::isBadHandle(h)) return nullptr;
-  auto* p = static_cast<Pipeline*>(h);
-  return p->tagged() ? p : nullptr;
-}
+Pipeline* PipelineOf(void* h) { return vrn7::img::handleOf<Pipeline>(h); }
 
 // The one call pattern of the exported pipeline functions: a handle that is not a pipeline gives
 // `badHandle`, an exception from a stage kErrPipelineFailed (the page stays unfinished).
 template <typename F>
 int Call(void* h, int badHandle, F&& f) noexcept {
-  Pipeline* p = PipelineOf(h);
-  if (p == nullptr) return badHandle;
-  try {
-    return f(*p);
-  } catch (...) {
-    return vrn7::img::kErrPipelineFailed;
-  }
+  return vrn7::img::callStage<Pipeline>(h, badHandle, vrn7::img::kErrPipelineFailed, std::forward<F>(f));
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "job_encoder.h"
 #include "page_preview.h"
 #include "pipeline_layout.h"
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "trans_file.h"
 #include "vrn7_export.h"
@@ -34,7 +35,10 @@ inline constexpr int kMaxPageWidth = 0xFFF8;
 
 class BandOutput;
 
-class Pipeline {
+// RGBA pixels into an RGB line and the line of their alpha (little-endian hosts).
+void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, unsigned char* alpha);
+
+class Pipeline : public HandleTag<0x53564950u> {
  public:
   // clock: source of the job time of every encoder (null: the system clock); a fixed one makes
   // the stream of a page reproducible to the byte.
@@ -60,9 +64,6 @@ class Pipeline {
   void* user() const { return user_; }
   SV_SEND_CALLBACK callback() const { return callback_; }
   bool hasHeaderEncoder() const { return !encoders_.empty(); }
-  // The exported functions take a pipeline handle only when it carries this tag.
-  bool tagged() const { return tag_ == kTag; }
-  void untag() { tag_ = 0; }
 
  private:
   int Fail(int rc);
@@ -71,8 +72,6 @@ class Pipeline {
   int Footer(signed char whiteSet);
   void InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const;
 
-  static constexpr std::uint32_t kTag = 0x53564950u;
-  std::uint32_t tag_ = kTag;
   void* user_ = nullptr;
   SV_SEND_CALLBACK callback_ = nullptr;
   int width_ = 0;
@@ -86,7 +85,7 @@ class Pipeline {
   std::unique_ptr<PagePreview> preview_;
   std::vector<std::unique_ptr<Encoder>> encoders_;
   std::vector<std::unique_ptr<BandOutput>> bandOutputs_;
-  void* transReader_ = nullptr;
+  std::unique_ptr<transfile::Reader> transReader_;
   unsigned int previewSize_ = 0;
   int failure_ = 0;  // the code that stopped the page; 0 while it runs
   bool ended_ = false;

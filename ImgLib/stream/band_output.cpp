@@ -1,18 +1,23 @@
 // Band output of one layer.
 #include "band_output.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
 #include "job_encoder.h"
 #include "sv_result.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vrn7::img {
 namespace {
 
 constexpr int kPackBitsMinLine = 3;  // shorter lines are never compressed
 constexpr int kRunMax = 127;
-constexpr int kLiteralMax = 128;
+constexpr std::size_t kLiteralMax = 128;
 // Plane-mask bit of each colour slot K, Y, C, M.
 constexpr int kPlaneMaskBit[4] = {8, 4, 1, 2};
 
@@ -108,12 +113,37 @@ int packBits(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
   std::size_t litStart = 0, litLen = 0;
   auto flushLiteral = [&] {
     if (litLen == 0) return;
-    put(static_cast<std::uint8_t>(litLen - 1));
-    for (std::size_t k = 0; k < litLen && !full; ++k) put(in[litStart + k]);
+    if (!full && o + 1 + litLen <= cap) {
+      out[o++] = static_cast<std::uint8_t>(litLen - 1);
+      std::memcpy(&out[o], &in[litStart], litLen);
+      o += litLen;
+    } else {
+      put(static_cast<std::uint8_t>(litLen - 1));
+      for (std::size_t k = 0; k < litLen && !full; ++k) put(in[litStart + k]);
+    }
     litLen = 0;
   };
   std::size_t i = 0;
   while (i < n && !full) {
+#if defined(__SSE2__)
+    // Sixteen places where no run of three starts are sixteen literal bytes: taken at once.
+    if (i + 18 <= n) {
+      const auto at = [&](std::size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(&in[k])); };
+      const __m128i a = at(i), b = at(i + 1), c = at(i + 2);
+      if (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_cmpeq_epi8(b, c))) == 0) {
+        std::size_t left = 16;
+        while (left > 0 && !full) {
+          if (litLen == kLiteralMax) flushLiteral();
+          if (litLen == 0) litStart = i;
+          const std::size_t take = std::min(left, kLiteralMax - litLen);
+          litLen += take;
+          i += take;
+          left -= take;
+        }
+        continue;
+      }
+    }
+#endif
     std::size_t j = i + 1;
     while (j < n && in[j] == in[i]) ++j;
     std::size_t run = j - i;

@@ -162,23 +162,20 @@ int Writer::writeImage(const uint8_t* rgb, const _SV_IMAGE_INFO& info, int first
   return writeStrip(rgb, stride, info.lines, firstLine);
 }
 
-class Reader {
- public:
-  explicit Reader(datafile::File f, int width)
-      : file_(std::move(f)), width_(width), line_(size_t(width), 255), packed_(size_t(width)) {}
-  int width() const { return width_; }
-  int get(int lineNo, int* len, unsigned char** mask);
-
- private:
-  int readRecord();
-  size_t read(uint8_t* p, size_t n) { return std::fread(p, 1, n, file_.get()); }
-  datafile::File file_;
-  int width_;
-  int currentLine_ = -1;
-  int error_ = 0;  // a broken file stays broken: later requests see the first error
-  std::vector<uint8_t> line_;
-  std::vector<uint8_t> packed_;
-};
+std::unique_ptr<Reader> Reader::open(const char* path, int* err) {
+  datafile::File f = path ? datafile::openRead(path) : nullptr;
+  if (!f) {
+    *err = kErrOpen;
+    return nullptr;
+  }
+  uint8_t h[kHeaderSize];
+  if (std::fread(h, 1, sizeof h, f.get()) < sizeof h || !hasCode(h, 0)) {
+    *err = kErrHeader;
+    return nullptr;
+  }
+  *err = 0;
+  return std::unique_ptr<Reader>(new Reader(f.release(), be16(h + kOffWidth)));
+}
 
 int Reader::readRecord() {
   uint8_t rec[kLineRecordSize];
@@ -221,21 +218,13 @@ int Reader::get(int lineNo, int* len, unsigned char** mask) {
   return 0;
 }
 
-int readerWidth(const void* reader) {
-  if (isBadHandle(reader)) return kErrRequest;
-  return static_cast<const Reader*>(reader)->width();
-}
-
-int checkReaderWidth(const void* reader, int pageWidth) {
-  const int w = readerWidth(reader);
-  if (w < 0) return w;
-  return w == pageWidth ? 0 : kErrWidth;
-}
+int checkReaderWidth(const Reader& reader, int pageWidth) { return reader.width() == pageWidth ? 0 : kErrWidth; }
 
 }  // namespace vrn7::img::transfile
 
 using namespace vrn7::img::transfile;
-using vrn7::img::isBadHandle;
+using vrn7::img::adoptHandle;
+using vrn7::img::callStage;
 
 extern "C" {
 
@@ -258,42 +247,33 @@ const unsigned short wConvTable[256] = {
     56713, 57296, 57880, 58464, 59049, 59634, 60220, 60806, 61392, 61989, 62576, 63164, 63761, 64349, 64947, 65535,
 };
 
-int CloseSVMakeTransFileParam(void* h) {
-  if (isBadHandle(h)) return kErrCloseWriter;
-  delete static_cast<Writer*>(h);
-  return 0;
-}
+int CloseSVMakeTransFileParam(void* h) { return adoptHandle<Writer>(h) ? 0 : kErrCloseWriter; }
 
 int SVMakeTransFile(void* h, unsigned char* rgb, _SV_IMAGE_INFO info, int firstLine) {
-  if (isBadHandle(h)) return kErrWriter;
-  return static_cast<Writer*>(h)->writeImage(rgb, info, firstLine);
+  return callStage<Writer>(h, kErrWriter, kErrFailed, [&](Writer& w) { return w.writeImage(rgb, info, firstLine); });
 }
 
 void* OpenSVApplyTransFileParam(char* path, signed char /*whiteOn: kept by the format, unused*/, int* err) {
   int dummy;
   if (!err) err = &dummy;
-  vrn7::img::datafile::File f = path ? vrn7::img::datafile::openRead(path) : nullptr;
-  if (!f) {
-    *err = kErrOpen;
+  try {
+    return Reader::open(path, err).release();
+  } catch (...) {
+    *err = kErrFailed;
     return nullptr;
   }
-  uint8_t h[kHeaderSize];
-  if (std::fread(h, 1, sizeof h, f.get()) < sizeof h || !hasCode(h, 0)) {
-    *err = kErrHeader;
-    return nullptr;
-  }
-  *err = 0;
-  return new Reader(std::move(f), be16(h + 8));
 }
 
 int CloseSVApplyTransFileParam(void* h) {
-  if (!isBadHandle(h)) delete static_cast<Reader*>(h);
+  adoptHandle<Reader>(h);
   return 0;
 }
 
 int SVGetTransFile(void* h, int lineNo, int* len, unsigned char** mask) {
-  if (isBadHandle(h) || !len || !mask) return kErrRequest;
-  return static_cast<Reader*>(h)->get(lineNo, len, mask);
+  return callStage<Reader>(h, kErrRequest, kErrFailed, [&](Reader& r) {
+    if (!len || !mask) return kErrRequest;
+    return r.get(lineNo, len, mask);
+  });
 }
 
 int SVApplyTransFileCMYKW(unsigned short** planes, unsigned char* mask, int count, int offset) {

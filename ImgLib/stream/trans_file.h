@@ -5,12 +5,14 @@
 #define VRN7_IMGLIB_TRANS_FILE_H
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "job_encoder.h"
+#include "stage_handle.h"
 #include "vrn7_export.h"
 
 // Image information of a strip, as handed to SVImgProcess: a first int that is not read, the width
@@ -32,6 +34,7 @@ inline constexpr int kErrDataLength = -857;
 inline constexpr int kErrDataShort = -858;
 inline constexpr int kErrRequest = -859;  // bad handle, or PackBits that does not fill the span
 inline constexpr int kErrApplyArgs = -860;
+inline constexpr int kErrFailed = -861;  // the reader or writer gave up unexpectedly (out of memory)
 inline constexpr int kErrEncoder = -871;
 inline constexpr int kErrWriterWidth = -872;
 inline constexpr int kErrStrip = -873;
@@ -52,7 +55,7 @@ using SendCallback = SV_SEND_CALLBACK;
 // would reach `limit` bytes (or the input is shorter than 3 bytes).
 size_t packBits(std::span<const uint8_t> in, uint8_t* out, size_t limit);
 
-class Writer {
+class Writer : public HandleTag<0x53565457u> {
  public:
   // A null callback gives a writer that never writes (a pipeline without encoder).
   Writer(SendCallback callback, void* user, int width) : send_(callback), user_(user), width_(width), grey_(size_t(width)) {}
@@ -74,11 +77,32 @@ class Writer {
 // Opens a writer and writes the header; nullptr with *err on failure.
 std::unique_ptr<Writer> openWriter(SendCallback send, void* user, int width, int resolution, int pageSize, int* err);
 
-class Reader;
-// The reader's width, or kErrRequest for a bad handle.
-int readerWidth(const void* reader);
-// 0 when the file was made for pages of `pageWidth` pixels, else kErrWidth (or kErrRequest).
-int checkReaderWidth(const void* reader, int pageWidth);
+// Sequential reader of a trans file: lines are asked for in increasing order.
+class Reader : public HandleTag<0x53565452u> {
+ public:
+  // Opens the file and reads its header; nullptr with *err (kErrOpen, kErrHeader) on failure.
+  static std::unique_ptr<Reader> open(const char* path, int* err);
+  int width() const { return width_; }
+  // The mask of lineNo (len = width), or len 0 and null when the file holds no such line.
+  int get(int lineNo, int* len, unsigned char** mask);
+
+ private:
+  struct FileClose {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  Reader(std::FILE* f, int width) : file_(f), width_(width), line_(size_t(width), 255), packed_(size_t(width)) {}
+  int readRecord();
+  size_t read(uint8_t* p, size_t n) { return std::fread(p, 1, n, file_.get()); }
+  std::unique_ptr<std::FILE, FileClose> file_;
+  int width_;
+  int currentLine_ = -1;
+  int error_ = 0;  // a broken file stays broken: later requests see the first error
+  std::vector<uint8_t> line_;
+  std::vector<uint8_t> packed_;
+};
+
+// 0 when the file was made for pages of `pageWidth` pixels, else kErrWidth.
+int checkReaderWidth(const Reader& reader, int pageWidth);
 
 }  // namespace vrn7::img::transfile
 

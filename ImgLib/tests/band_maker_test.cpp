@@ -5,11 +5,13 @@
 #include <vector>
 
 #include "auto_setting.h"
+#include "color_conversion.h"
 #include "halftone.h"
 #include "pipeline_job.h"
 #include "pipeline_layout.h"
 #include "sv_result.h"
 #include "temp_root.h"
+#include "trans_file.h"
 
 namespace vrn7::img {
 namespace {
@@ -184,6 +186,72 @@ TEST_F(BandMakerTest, CmykLinesAreHalftonedAtOnce) {
   EXPECT_EQ(SVMake_N_LineData_CMYKInput(h, cmyk.data(), 1, kWidth + 1, &ready), kErrMakeWidth);
   EXPECT_EQ(SVResetMakeNLineParam(h), 0);
   EXPECT_EQ(CloseSVMakeNLineParam(h), 0);
+}
+
+// Every stage's exported functions take only a handle of their own stage: one of another stage,
+// a closed slot's null or a failed open's all-ones is refused with the function's code.
+TEST_F(BandMakerTest, StageFunctionsRefuseHandlesOfOtherStages) {
+  int err = 0;
+  void* maker = Open(3, 3, true, &err);
+  ASSERT_FALSE(isBadHandle(maker)) << err;
+  void* conv = OpenSV_RGB8toCMYK16Param(out_, print_, &err);
+  ASSERT_FALSE(isBadHandle(conv)) << err;
+  void* cm = OpenSVColorMatchParam(out_, kWidth, 0, &err, 0, nullptr);
+  ASSERT_FALSE(isBadHandle(cm)) << err;
+  void* ht = OpenSVBinarizationParam(static_cast<BINARIZATION_TYPE>(out_.binarizationType),
+                                     static_cast<_RESOLUTION>(out_.resolution), kWidth, 1, 0, 0,
+                                     layout_.blocks, layout_.layers.data(), &err);
+  ASSERT_FALSE(isBadHandle(ht)) << err;
+  transfile::Writer writer(nullptr, nullptr, kWidth);
+
+  LineBuffers line(1, kWidth, 10, true);
+  LineBuffers out(1, halftonePlaneBytes(out_.binarizationType, kWidth), 12, false);
+  const auto rgb = ColourLine();
+  signed char flag = 0;
+  int len = 0;
+  unsigned char* mask = nullptr;
+  void* const others[] = {nullptr, failedHandle(), maker, conv, cm, ht, &writer};
+  for (void* h : others) {
+    SCOPED_TRACE(testing::Message() << "handle " << h);
+    if (h != conv) {
+      EXPECT_EQ(SV_RGB8toCMYK16(h, const_cast<unsigned char*>(rgb.data()), nullptr, kWidth, line.get(), 0, 0, 0, cm),
+                colorconv::kErrConvert);
+      EXPECT_EQ(CloseSV_RGB8toCMYK16Param(h), colorconv::kErrConvClose);
+    } else {
+      // The colour match beside the conversion is checked as well.
+      EXPECT_EQ(SV_RGB8toCMYK16(h, const_cast<unsigned char*>(rgb.data()), nullptr, kWidth, line.get(), 0, 0, 0, ht),
+                colorconv::kErrChain);
+    }
+    if (h != cm) {
+      EXPECT_EQ(SVSetRGBData_ForTransColor(h, const_cast<unsigned char*>(rgb.data())), colorconv::kErrSetRgb);
+      EXPECT_EQ(SVColorMatch_CMYKInput(h, nullptr, kWidth, line.get(), 0), colorconv::kErrCmykInput);
+      EXPECT_EQ(CloseSVColorMatchParam(h), colorconv::kErrMatchClose);
+    }
+    if (h != ht) {
+      EXPECT_EQ(SVBinarization(h, line.get(), out.get(), 0), kErrBinarizationLineHandle);
+      EXPECT_EQ(SVResetBinarizationParam(h), kErrBinarizationResetHandle);
+      EXPECT_EQ(CloseSVBinarizationParam(h), kErrBinarizationCloseHandle);
+    }
+    if (h != maker) {
+      EXPECT_EQ(SVMake_N_LineData(h, const_cast<unsigned char*>(rgb.data()), nullptr, &flag, 0, 0), kErrMakeLineHandle);
+      EXPECT_EQ(SVGetNLineData(h), nullptr);
+      EXPECT_EQ(CloseSVMakeNLineParam(h), kErrMakeCloseHandle);
+    }
+    if (h != &writer) {
+      EXPECT_EQ(SVMakeTransFile(h, const_cast<unsigned char*>(rgb.data()), _SV_IMAGE_INFO{0, kWidth, 1}, 0),
+                transfile::kErrWriter);
+      EXPECT_EQ(CloseSVMakeTransFileParam(h), transfile::kErrCloseWriter);
+    }
+    EXPECT_EQ(SVGetTransFile(h, 0, &len, &mask), transfile::kErrRequest);
+  }
+  // Each handle still works with its own stage after all that.
+  EXPECT_EQ(SV_RGB8toCMYK16(conv, const_cast<unsigned char*>(rgb.data()), nullptr, kWidth, line.get(), 0, 0, 0, cm), 0);
+  EXPECT_EQ(SVBinarization(ht, line.get(), out.get(), 0), 0);
+  EXPECT_EQ(SVMake_N_LineData(maker, const_cast<unsigned char*>(rgb.data()), nullptr, &flag, 0, 0), 0);
+  EXPECT_EQ(CloseSVBinarizationParam(ht), 0);
+  EXPECT_EQ(CloseSVColorMatchParam(cm), 0);
+  EXPECT_EQ(CloseSV_RGB8toCMYK16Param(conv), 0);
+  EXPECT_EQ(CloseSVMakeNLineParam(maker), 0);
 }
 
 }  // namespace

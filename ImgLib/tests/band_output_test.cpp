@@ -291,6 +291,67 @@ TEST(PackBits, GoldenTable) {
   EXPECT_EQ(unpackBits(buf), lit);
 }
 
+// PackBits one byte at a time, as the band output first wrote it: the reference for the one that
+// takes sixteen literal bytes at once.
+int plainPackBits(std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+  const std::size_t n = in.size(), cap = std::min(out.size(), n);
+  std::size_t o = 0, litStart = 0, litLen = 0;
+  bool full = false;
+  auto put = [&](std::uint8_t b) { o < cap ? void(out[o++] = b) : void(full = true); };
+  auto flush = [&] {
+    if (litLen == 0) return;
+    put(static_cast<std::uint8_t>(litLen - 1));
+    for (std::size_t k = 0; k < litLen && !full; ++k) put(in[litStart + k]);
+    litLen = 0;
+  };
+  std::size_t i = 0;
+  while (i < n && !full) {
+    std::size_t j = i + 1;
+    while (j < n && in[j] == in[i]) ++j;
+    std::size_t run = j - i;
+    if (run >= 3) {
+      flush();
+      for (; run > 127 && !full; run -= 127) put(0x82), put(in[i]);
+      if (run >= 3) put(static_cast<std::uint8_t>(1 - static_cast<int>(run))), put(in[i]);
+      else if (run == 2) put(0xFF), put(in[i]);
+      else if (run == 1) put(0x00), put(in[i]);
+      i = j;
+    } else {
+      if (litLen == 128) flush();
+      if (litLen == 0) litStart = i;
+      ++litLen, ++i;
+    }
+  }
+  flush();
+  return full || o >= n ? -1 : static_cast<int>(o);
+}
+
+TEST(BandOutput, PackBitsMatchesTheByteByByteForm) {
+  std::mt19937 rng(13);
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t n = rng() % 700;
+    std::vector<std::uint8_t> in;
+    while (in.size() < n) {
+      // Dither-like noise with runs of blank and full bytes and short repeats.
+      const int kind = static_cast<int>(rng() % 4);
+      const std::size_t len = 1 + rng() % (kind == 0 ? 300 : 40);
+      const std::uint8_t v = static_cast<std::uint8_t>(kind == 1 ? 0 : kind == 2 ? 0xFF : rng());
+      for (std::size_t k = 0; k < len && in.size() < n; ++k) in.push_back(kind == 3 ? static_cast<std::uint8_t>(rng() % 3) : v);
+      if (kind == 0) for (std::size_t k = in.size() - std::min(in.size(), len); k < in.size(); ++k) in[k] = static_cast<std::uint8_t>(rng());
+    }
+    for (std::size_t outSize : {n + 1, n / 2 + 1, n / 8 + 1}) {
+      std::vector<std::uint8_t> got(outSize), want(outSize);
+      const int g = packBits(in, got), w = plainPackBits(in, want);
+      ASSERT_EQ(g, w) << "round " << round << ", " << n << " bytes into " << outSize;
+      if (w >= 0) {
+        got.resize(static_cast<std::size_t>(w));
+        want.resize(static_cast<std::size_t>(w));
+        ASSERT_EQ(got, want) << "round " << round;
+      }
+    }
+  }
+}
+
 // At ratio 99 a 100-byte line goes compressed only when the packed length is at most 97.
 TEST(BandOutput, CompressionRatioBoundaryAndSwitches) {
   const _LAYER_INFO layer = colourLayer();

@@ -265,6 +265,24 @@ TEST_F(Chain, OnePassAndTransparentRunsMatchTheStageByStageChain) {
   }
 }
 
+// The white scaling four values at a time against the one-value form, over every sample value,
+// for scales, ceilings and floors around the edges of its cases.
+TEST(WhiteScaling, LineMatchesTheValueForm) {
+  ColorMatch cm;
+  std::vector<uint16_t> all(65536 + 3);
+  for (size_t v = 0; v < all.size(); ++v) all[v] = static_cast<uint16_t>(v);
+  for (double scale : {0.0, 0.37, 0.949999988079071, 1.0, 2.5, 400.0})
+    for (int whiteMax : {0xFF00, 3000, 70000, -1})
+      for (int whiteMin : {0, 500, 0x20000})
+        for (int type : {WHITE_IN_WCMY, WHITE_IN_WCMYK}) {
+          SCOPED_TRACE(testing::Message() << "scale " << scale << ", max " << whiteMax << ", min " << whiteMin << ", type " << type);
+          cm.whiteScale = scale, cm.whiteMax = whiteMax, cm.whiteMin = whiteMin, cm.whiteInType = type;
+          std::vector<uint16_t> line = all;
+          scaleWhite(cm, line.data(), int(line.size()));
+          for (size_t v = 0; v < all.size(); ++v) ASSERT_EQ(line[v], scaledWhite(cm, all[v])) << v;
+        }
+}
+
 TEST_F(Chain, OpenFailuresAndBadLines) {
   ASSERT_EQ(SVAutoSetting(&out), 0);
   struct Case {

@@ -70,9 +70,12 @@ struct PlainColour {
   int width;
   std::uint32_t seed = 1;
   Plane planes[4];
-  PlainColour(EdFamily f, int w) : family(f), width(w) {
+  PlainColour(EdFamily f, int w) : family(f), width(w) { reset(); }
+  // As the writer's reset: every plane reseeded, the seed sequence runs on.
+  void reset() {
     for (auto& p : planes) {
-      p.err.resize(2 * static_cast<std::size_t>(w) + 16);
+      p = Plane{};
+      p.err.resize(2 * static_cast<std::size_t>(width) + 16);
       for (std::size_t j = 0; j < p.err.size(); ++j) p.err[j] = INITERR[j % 256] * 65536;
     }
   }
@@ -166,6 +169,57 @@ TEST(ErrorDiffusion, ColourPlanesSideBySideMatchThePlainWriter) {
                   << "line " << line << ", plane " << p << ", pixel " << x;
           }
         }
+      }
+    }
+  }
+}
+
+// The side-by-side writer keeps the colour planes' rows lane by lane; another writer takes them
+// back plane by plane (here a line-block call over no planes) and a reset reseeds them. Across
+// both the colour writer stays bit for bit the plain writer, and the white plane is untouched.
+TEST(ErrorDiffusion, ColourRowsSurviveOtherWritersAndResets) {
+  std::mt19937 rng(11);
+  for (const auto f : kFamilies) {
+    for (int width : {9, 64, 333}) {
+      SCOPED_TRACE(std::string(f == EdFamily::kTiravoln ? "Tiravoln" : "Variable") + ", width " + std::to_string(width));
+      auto ed = openEd(f, width, {ht::colourLayer(), ht::whiteLayer()});
+      auto whiteOnly = openEd(f, width, {ht::colourLayer(), ht::whiteLayer()});
+      ASSERT_TRUE(ed && whiteOnly);
+      PlainColour plain(f, width);
+      HtLines l(width, 10, 10, (width + 7) / 8), w(width, 10, 10, (width + 7) / 8);
+      for (int line = 0; line < 12; ++line) {
+        for (int p = 0; p < 5; ++p)
+          for (int x = 0; x < width; ++x) {
+            const int r = static_cast<int>(rng() % 8);
+            l.planes()[p][x] = w.planes()[p][x] =
+                r == 0 ? 0 : r == 1 ? 0xFF00 : static_cast<std::uint16_t>(rng() % (r == 2 ? 600 : 0xFF00));
+          }
+        if (line == 4 || line == 9) {
+          std::vector<std::int32_t> before;
+          for (int p = 0; p < 4; ++p)
+            for (int x = 0; x < width; ++x) before.push_back(ed->lastError(p, x));
+          ASSERT_EQ(ed->writeLines(0, nullptr, nullptr, l.outPlanes(), static_cast<unsigned>(width), 4096, 0), 0);
+          std::size_t i = 0;
+          for (int p = 0; p < 4; ++p)
+            for (int x = 0; x < width; ++x) ASSERT_EQ(ed->lastError(p, x), before[i++]) << p << "," << x;
+        }
+        if (line == 6) {
+          ed->reset();
+          whiteOnly->reset();
+          plain.reset();
+        }
+        std::vector<std::uint8_t> want[4];
+        plain.line(l.planes(), want);
+        ASSERT_EQ(ed->writeColour(l.planes(), l.outPlanes(), width), 0);
+        ASSERT_EQ(ed->writeWhite(l.planes(), l.outPlanes(), width), 0);
+        ASSERT_EQ(whiteOnly->writeWhite(w.planes(), w.outPlanes(), width), 0);
+        for (int p = 0; p < 4; ++p) {
+          ASSERT_EQ(l.bytes(p), want[p]) << "line " << line << ", plane " << p;
+          for (int x = 0; x < width; ++x)
+            ASSERT_EQ(ed->lastError(p, x), plain.planes[p].err[static_cast<std::size_t>(plain.planes[p].prev + 2 * x)])
+                << "line " << line << ", plane " << p << ", pixel " << x;
+        }
+        ASSERT_EQ(l.bytes(4), w.bytes(4)) << "line " << line;
       }
     }
   }

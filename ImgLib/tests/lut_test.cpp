@@ -215,6 +215,46 @@ TEST_F(LutFile, LineConversionsAndRepeatCache) {
   EXPECT_EQ(CloseSVLutParam(nullptr), kErrCloseHandle);
 }
 
+// Lines long enough for the eight-pixel steps: runs that cross the steps, markers inside some
+// of them, a tail shorter than a step and an offset; the marker leaves planes 0..3 as they were.
+TEST_F(LutFile, LineStepsOfEightKeepRunsAndMarkers) {
+  std::mt19937 rng(8);
+  for (int channels : {4, 5}) {
+    int err;
+    auto lut = openInk(channels == 5 ? cmykw : cmyk, channels == 5, false, &err);
+    ASSERT_TRUE(lut);
+    for (int n : {8, 15, 16, 61, 300}) {
+      std::vector<uint8_t> rgb;
+      while (int(rgb.size()) < 3 * n) {
+        const int run = 1 + int(rng() % 13);
+        const bool marker = rng() % 5 == 0;
+        const uint8_t c[3] = {marker ? uint8_t(254) : uint8_t(rng()), marker ? uint8_t(254) : uint8_t(rng()),
+                              marker ? uint8_t(254) : uint8_t(rng())};
+        for (int k = 0; k < run && int(rgb.size()) < 3 * n; ++k) rgb.insert(rgb.end(), c, c + 3);
+      }
+      const int index = 3;
+      std::vector<std::vector<uint16_t>> planes(5, std::vector<uint16_t>(size_t(n + index), 0x1234));
+      uint16_t* p[5];
+      for (int i = 0; i < 5; ++i) p[i] = planes[size_t(i)].data();
+      if (channels == 5) lineToCmykw(*lut, rgb.data(), p, n, index);
+      else lineToCmyk(*lut, rgb.data(), p, n, index);
+      for (int i = 0; i < n + index; ++i) {
+        SCOPED_TRACE(testing::Message() << channels << " channels, n " << n << ", pixel " << i);
+        if (i < index) {
+          for (int ch = 0; ch < 5; ++ch) ASSERT_EQ(planes[size_t(ch)][size_t(i)], 0x1234);
+          continue;
+        }
+        const uint8_t* px = &rgb[size_t(3 * (i - index))];
+        const bool marker = channels == 5 && px[0] == 254 && px[1] == 254 && px[2] == 254;
+        uint16_t want[5];
+        interpolate(lut->grid16.data(), channels, px, want);
+        for (int ch = 0; ch < channels; ++ch)
+          ASSERT_EQ(planes[size_t(ch)][size_t(i)], marker ? (ch == 4 ? kInkFull : 0x1234) : want[ch]) << ch;
+      }
+    }
+  }
+}
+
 TEST_F(LutFile, LineConversionEqualsThePixelInterpolation) {
   std::mt19937 rng(21);
   const int n = 30000;

@@ -582,5 +582,24 @@ TEST_F(PipelineTest, ShortAndBlankPagesStillMakeCompleteStreams) {
   EXPECT_TRUE(test::isValidStream(sink.out));
 }
 
+// The RGBA split of the strip loop, word by word, against the plain byte copy on every length
+// around the four-pixel step.
+TEST(PipelineRgba, SplitMatchesTheByteLoop) {
+  std::mt19937 rng(5);
+  for (std::size_t n = 0; n < 40; ++n) {
+    std::vector<unsigned char> rgba(4 * n + 3);  // bytes after the pixels are never read
+    for (auto& b : rgba) b = static_cast<unsigned char>(rng());
+    std::vector<unsigned char> rgb(3 * n + 1, 0xEE), alpha(n + 1, 0xEE);
+    std::vector<unsigned char> wantRgb(rgb), wantAlpha(alpha);
+    for (std::size_t x = 0; x < n; ++x) {
+      for (int c = 0; c < 3; ++c) wantRgb[3 * x + c] = rgba[4 * x + c];
+      wantAlpha[x] = rgba[4 * x + 3];
+    }
+    splitRgba(rgba.data(), n, rgb.data(), alpha.data());
+    EXPECT_EQ(rgb, wantRgb) << n;
+    EXPECT_EQ(alpha, wantAlpha) << n;
+  }
+}
+
 }  // namespace
 }  // namespace vrn7::img

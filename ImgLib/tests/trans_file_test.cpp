@@ -122,8 +122,8 @@ TEST_F(TransFiles, StoredCompressedAndRoundTrip) {
   void* h = open(save(bytes), &err);
   ASSERT_NE(h, nullptr);
   EXPECT_EQ(err, 0);
-  EXPECT_EQ(checkReaderWidth(h, width), 0);
-  EXPECT_EQ(checkReaderWidth(h, width + 1), kErrWidth);
+  EXPECT_EQ(checkReaderWidth(*vrn7::img::handleOf<Reader>(h), width), 0);
+  EXPECT_EQ(checkReaderWidth(*vrn7::img::handleOf<Reader>(h), width + 1), kErrWidth);
   for (size_t l = 0; l < masks.size() + 3; ++l) {
     int len = -1;
     unsigned char* mask = nullptr;

@@ -42,6 +42,24 @@ void installHandlers() {
   (void)installed;
 }
 
+// Holds back the handled signals while a temporary file and its slot change together, so a
+// signal never finds the file made but not yet marked (or unmarked but not yet removed).
+class SignalsHeld {
+ public:
+  SignalsHeld() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) sigaddset(&held, sig);
+    ::pthread_sigmask(SIG_BLOCK, &held, &old_);
+  }
+  ~SignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+  SignalsHeld(const SignalsHeld&) = delete;
+  SignalsHeld& operator=(const SignalsHeld&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 int takeSlot(const std::string& path) {
   if (path.size() >= kPathMax) return -1;
   for (int i = 0; i < kSlots; ++i) {
@@ -66,14 +84,18 @@ bool PendingFile::create(const std::string& target, std::string& why) {
   }
   std::string temp = target + ".XXXXXX";
   installHandlers();
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    why = "cannot write " + target + ": " + std::strerror(errno);
-    return false;
+  int fd = -1;
+  {
+    SignalsHeld held;
+    fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+      why = "cannot write " + target + ": " + std::strerror(errno);
+      return false;
+    }
+    target_ = target;
+    temp_ = temp;
+    slot_ = takeSlot(temp_);
   }
-  target_ = target;
-  temp_ = temp;
-  slot_ = takeSlot(temp_);
   // mkstemp makes the file private; give it the mode a plain create would.
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -105,6 +127,7 @@ bool PendingFile::commit(std::string& why) {
 }
 
 void PendingFile::discard() {
+  SignalsHeld held;
   if (slot_ >= 0) gUsed[slot_].store(false);
   slot_ = -1;
   if (!temp_.empty()) ::unlink(temp_.c_str());

@@ -1,18 +1,75 @@
-// VRN7FileViewer [--screenshots DIR] FILE...: a window for each job file given. With
-// --screenshots, each window is written as DIR/<job>.png once drawn, its path printed, and the
-// program ends (for scripts and the demo; runs offscreen).
+// VRN7FileViewer [FILE...]: a window for each job file given, and for each job that arrives in the
+// cache folder (those completed before the start too). One viewer runs per user: a later start
+// hands its files to it and ends.
+// VRN7FileViewer --screenshots DIR [FILE...], for scripts and the demo (runs offscreen): each
+// window is written as DIR/<job>.png once drawn and its path printed with its layers. With files
+// the program ends after their windows; without, it watches the cache folder and writes each
+// job's window as it arrives, until it is ended.
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QTimer>
+#include <QSocketNotifier>
 #include <cstdio>
+#include <string>
 
+#include "cache_feed.h"
 #include "document_window.h"
+#include "main_window.h"
+#include "paths.h"
 #include "printer_panel.h"
 #include "qt_services.h"
+#include "single_instance.h"
 #include "viewer_app.h"
 
 using namespace vrn7;
+
+namespace {
+
+// The window as DIR/<job>.png, and "<png>\tlayers: <title>, ..." on standard output.
+bool WriteShot(viewerqt::DocumentWindow* w, const QString& dir) {
+  QCoreApplication::processEvents();
+  const QString path =
+      QDir(dir).filePath(QFileInfo(QString::fromStdString(w->document().file())).completeBaseName() + ".png");
+  if (!w->grab().save(path)) {
+    std::fprintf(stderr, "VRN7FileViewer: cannot write %s\n", qPrintable(path));
+    return false;
+  }
+  std::string layers;
+  for (const std::string& t : w->document().layerTitles()) layers += (layers.empty() ? "" : ", ") + t;
+  std::printf("%s\tlayers: %s\n", qPrintable(path), layers.c_str());
+  std::fflush(stdout);
+  return true;
+}
+
+int gEndPipe[2] = {-1, -1};
+
+void OnEndSignal(int) {
+  const char c = 0;
+  (void)!write(gEndPipe[1], &c, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP (a logout) end the event loop, so that the link to later starts is
+// removed; the windows are not closed, so the jobs the user has not dealt with stay in the cache
+// folder and open again at the next start.
+void EndOnSignals(QApplication& app, viewerqt::Viewer& viewer) {
+  if (pipe2(gEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* n = new QSocketNotifier(gEndPipe[0], QSocketNotifier::Read, &app);
+  QObject::connect(n, &QSocketNotifier::activated, &app, [&viewer] {
+    for (viewerqt::DocumentWindow* w : viewer.windows()) w->document().keepJobFile();
+    QCoreApplication::exit(0);  // quit() would close the windows first
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnEndSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
@@ -35,27 +92,40 @@ int main(int argc, char** argv) {
   viewerqt::PrinterSender sender(s.strings, {s.strings, s.alerts, s.mainQueue, printers, submitter});
   viewerqt::Viewer viewer({s.strings, s.alerts, s.files, s.mainQueue, background, sender});
 
-  int failed = 0;
-  for (const QString& a : args) {
-    if (!viewer.open(a.toStdString(), true)) {
-      std::fprintf(stderr, "VRN7FileViewer: %s: the job file could not be read\n", qPrintable(a));
-      ++failed;
-    }
-  }
   if (!shots.isEmpty()) {
     QDir().mkpath(shots);
-    for (viewerqt::DocumentWindow* w : viewer.windows()) {
-      QCoreApplication::processEvents();
-      const QString path = QDir(shots).filePath(QFileInfo(QString::fromStdString(w->document().file())).completeBaseName() + ".png");
-      if (!w->grab().save(path)) {
-        std::fprintf(stderr, "VRN7FileViewer: cannot write %s\n", qPrintable(path));
-        ++failed;
-        continue;
-      }
-      std::printf("%s\n", qPrintable(path));
+    int failed = 0;
+    for (const QString& a : args) {
+      viewerqt::DocumentWindow* w = viewer.open(a.toStdString(), true);
+      if (!w) std::fprintf(stderr, "VRN7FileViewer: %s: the job file could not be read\n", qPrintable(a));
+      if (!w || !WriteShot(w, shots)) ++failed;
     }
-    return failed ? 1 : 0;
+    if (!args.isEmpty()) return failed ? 1 : 0;
+    viewerqt::CacheFeed feed(viewer);
+    feed.onWindow = [&shots](viewerqt::DocumentWindow* w) { WriteShot(w, shots); };
+    feed.start();
+    return app.exec();
   }
-  if (args.isEmpty()) viewer.openPanel();
+
+  EndOnSignals(app, viewer);
+  QStringList files;
+  for (const QString& a : args) files << QFileInfo(a).absoluteFilePath();
+  viewerqt::SingleInstance link(viewerqt::SingleInstance::LinkName(QString::fromStdString(img::cacheFolder())));
+  // A viewer that starts at the same moment may win the link between the two steps.
+  if (link.forward(files) || (!link.listen() && link.forward(files))) return 0;
+
+  viewerqt::MainWindow main(viewer);
+  qt.setWindow(&main);
+  main.show();
+  link.received = [&](const QStringList& handed) {
+    QWidget* front = &main;
+    for (const QString& f : handed)
+      if (viewerqt::DocumentWindow* w = viewer.open(f.toStdString(), true)) front = w;
+    viewerqt::BringToFront(front);
+  };
+  for (const QString& f : files) viewer.open(f.toStdString(), true);
+  viewerqt::CacheFeed feed(viewer);
+  feed.setAlertWindow(&main);
+  feed.start();
   return app.exec();
 }

@@ -6,26 +6,32 @@ namespace vrn7::viewerqt {
 
 DocumentWindow* Viewer::open(const std::string& path, bool titled) {
   auto doc = std::make_unique<viewer::Document>(c_.strings, c_.background, c_.main);
-  bool ok = doc->readFromFile(path, titled);
-  DocumentWindow* w = nullptr;
-  if (ok) {
-    w = new DocumentWindow(*this, std::move(doc));
-    ok = w->setUp();
+  if (!doc->readFromFile(path, titled)) {
+    readFailed(path);
+    return nullptr;
   }
-  if (!ok) {
-    if (w) {
-      w->document().windowWillClose();
-      delete w;
-    }
-    ui::Alert a;
-    a.message = c_.strings.text("IDS_ERR_READ");
-    a.informative = path;
-    c_.alerts.show(a);
+  return adopt(std::move(doc));
+}
+
+DocumentWindow* Viewer::adopt(std::unique_ptr<viewer::Document> document) {
+  const std::string path = document->file();
+  auto* w = new DocumentWindow(*this, std::move(document));
+  if (!w->setUp()) {
+    w->document().windowWillClose();
+    delete w;
+    readFailed(path);
     return nullptr;
   }
   windows_.emplace_back(w);
   w->show();
   return w;
+}
+
+void Viewer::readFailed(const std::string& path) {
+  ui::Alert a;
+  a.message = c_.strings.text("IDS_ERR_READ");
+  a.informative = path;
+  c_.alerts.show(a);
 }
 
 void Viewer::openPanel() {

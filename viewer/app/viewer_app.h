@@ -10,6 +10,10 @@
 #include "render_queue.h"
 #include "services.h"
 
+namespace vrn7::viewer {
+class Document;
+}
+
 namespace vrn7::viewerqt {
 
 class DocumentWindow;
@@ -39,6 +43,9 @@ class Viewer {
   // A window for the job (shown), or null after an alert when it cannot be read. titled: a file
   // of the user's; otherwise a cache-folder job, deleted when its window closes.
   DocumentWindow* open(const std::string& path, bool titled);
+  // A window for a document whose read succeeded (a cache-folder job from the document
+  // controller), shown; null after the same alert when the window cannot be set up.
+  DocumentWindow* adopt(std::unique_ptr<viewer::Document> document);
   // The open panel; a cancelled panel does nothing.
   void openPanel();
   // The windows still open, in the order opened.
@@ -46,6 +53,8 @@ class Viewer {
   const ViewerContext& context() const { return c_; }
 
  private:
+  void readFailed(const std::string& path);
+
   ViewerContext c_;
   std::vector<QPointer<DocumentWindow>> windows_;
 };

@@ -50,6 +50,27 @@ class CupsdJobsTest : public ::testing::Test {
   // The server stops before anything the test made is removed.
   void TearDown() override { cupsd_.reset(); }
 
+  // Starts the server with the printer queue kQueue and the file-output queue kFileQueue set up by
+  // the install script: the filter and the queue descriptions from a staging install, the driver
+  // data from root (VRN7_ROOT), 7x8 colour-only jobs at 600 dpi by default. Skips when cupsd is
+  // not installed.
+  void StartInstalled(const FilterRoot& root) {
+    if (!vrn7::testsupport::Cupsd::installed()) GTEST_SKIP() << "cupsd is not installed";
+    // The filter runs as the print system's account: it writes job files and deletes band files.
+    ::chmod(root.cacheFolder().c_str(), 0777);
+    std::string why;
+    cupsd_ = vrn7::testsupport::Cupsd::start({}, &why);
+    ASSERT_TRUE(cupsd_) << why;
+    const fs::path d = cupsd_->dir();
+    auto [rc, out] = Shell("'" + std::string(VRN7_INSTALL_SCRIPT) + "' --root '" + (d / "stage").string() +
+                           "' --filter-dir '" + (d / "filter").string() +
+                           "' --ppd-dir '" + (d / "model").string() + "' --server " + cupsd_->server() +
+                           " --device 'file://" + cupsd_->outputFile(kQueue).string() +
+                           "' --option PageSize=7x8 --option SvResolution=600dpi --option SvInk=ColorOnly '" +
+                           VRN7_BUILD_DIR + "'");
+    ASSERT_EQ(rc, 0) << out << cupsd_->errorLog();
+  }
+
   // Submits with lp; the job id.
   int Lp(const std::string& args) {
     auto [rc, out] = Shell("lp -h " + cupsd_->server() + " " + args);
@@ -108,6 +129,8 @@ class CupsdJobsTest : public ::testing::Test {
     EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
   }
 
+  static constexpr const char* kQueue = "VRN7";
+  static constexpr const char* kFileQueue = "VRN7_FileOutput";
   static constexpr const char* kNetQueue = "VRN7Net";
   std::unique_ptr<vrn7::testsupport::Cupsd> cupsd_;
   std::string queue_ = "VRN7";  // whose file device PrintAndCapture reads

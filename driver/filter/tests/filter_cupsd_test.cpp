@@ -16,32 +16,11 @@
 namespace vrn7::filter::testing {
 namespace {
 
-using vrn7::testsupport::Cupsd;
-
 const fs::path kSamplePng = fs::path(VRN7_FILTER_SOURCE_ROOT) / "tools/sample-image/vrn7_sample.png";
-constexpr const char* kQueue = "VRN7";
-constexpr const char* kFileQueue = "VRN7_FileOutput";
 
 class FilterThroughCupsd : public CupsdJobsTest {
  protected:
-  void SetUp() override {
-    if (!Cupsd::installed()) GTEST_SKIP() << "cupsd is not installed";
-    // The filter runs as the print system's account: it writes job files and deletes band files.
-    ::chmod(root_.cacheFolder().c_str(), 0777);
-    std::string why;
-    cupsd_ = Cupsd::start({}, &why);
-    ASSERT_TRUE(cupsd_) << why;
-    const fs::path d = cupsd_->dir();
-    // The filter and the queue descriptions come from a staging install; the driver data from
-    // root_ (VRN7_ROOT), with the setup mode that lets colour-only jobs print at 600 dpi.
-    auto [rc, out] = Shell("'" + std::string(VRN7_INSTALL_SCRIPT) + "' --root '" + (d / "stage").string() +
-                           "' --filter-dir '" + (d / "filter").string() +
-                           "' --ppd-dir '" + (d / "model").string() + "' --server " + cupsd_->server() +
-                           " --device 'file://" + cupsd_->outputFile(kQueue).string() +
-                           "' --option PageSize=7x8 --option SvResolution=600dpi --option SvInk=ColorOnly '" +
-                           VRN7_BUILD_DIR + "'");
-    ASSERT_EQ(rc, 0) << out << cupsd_->errorLog();
-  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartInstalled(root_)); }
 
   // What the queue's device got once it is a whole job-data stream (or after a minute).
   std::vector<unsigned char> WaitForStream() {

@@ -24,17 +24,12 @@
 #include "temp_root.h"
 #include "ui_Document.h"
 #include "viewer_app.h"
+#include "viewer_fixture.h"
 
 using namespace vrn7;
 namespace fs = std::filesystem;
 
 namespace {
-
-class RecordingSender : public viewerqt::JobSender {
- public:
-  std::vector<std::string> sent;
-  void send(viewerqt::DocumentWindow& window) override { sent.push_back(window.document().file()); }
-};
 
 void Write(const fs::path& p, const std::vector<std::uint8_t>& b) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
@@ -91,15 +86,8 @@ QStringList LayoutFaults(QWidget* view) {
 
 }  // namespace
 
-class DocumentWindowTest : public QObject {
+class DocumentWindowTest : public QObject, protected viewerqt::testing::ViewerFixture {
   Q_OBJECT
-
- public:
-  DocumentWindowTest()
-      : strings_(ui::Bundle::ofRunningProgram()->loadStrings()),
-        viewer_({strings_, alerts_, files_, main_, background_, sender_}) {
-    root_.writeDefaultData();
-  }
 
  private:
   fs::path job(const std::string& name, int inkSet, bool painted = true, const fs::path& folder = {}) {
@@ -114,22 +102,6 @@ class DocumentWindowTest : public QObject {
     if (w && !QTest::qWaitForWindowExposed(w)) qWarning("window not exposed");
     return w;
   }
-  void closeAll() {
-    for (auto* w : viewer_.windows()) w->close();
-    QCoreApplication::processEvents();
-    alerts_.shown.clear();
-    files_.requests.clear();
-  }
-
-  test::TempRoot root_;
-  ui::StringTable strings_;
-  ui::testing::FakeAlerts alerts_;
-  ui::testing::FakeFileChooser files_;
-  uiqt::QtMainQueue main_;
-  viewer::ThreadExecutor background_;
-  RecordingSender sender_;
-  viewerqt::Viewer viewer_;
-
  private slots:
   void cleanup() { closeAll(); }
 

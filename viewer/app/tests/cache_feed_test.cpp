@@ -1,0 +1,371 @@
+// The cache folder wired to the viewer's windows, offscreen, on a real folder under VRN7_ROOT: what
+// the launch scan opens, a job completed by chmod 0777 opening its window (raised) within a second,
+// a write alone opening nothing, a corrupt job alerted and removed, and the link that hands a later
+// start's files to the running viewer. Screenshots go to VRN7_SCREENSHOTS.
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+
+#include "cache_feed.h"
+#include "document_window.h"
+#include "fake_services.h"
+#include "main_window.h"
+#include "qt_services.h"
+#include "single_instance.h"
+#include "svq7_squares_job.h"
+#include "temp_root.h"
+#include "ui_Document.h"
+#include "ui_MainWindow.h"
+#include "viewer_app.h"
+#include "viewer_fixture.h"
+
+using namespace vrn7;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const Bytes kCorrupt = {0x1B, 0x7C, 0x31, 0x30, 0x40, 1, 2, 3};
+
+void Write(const fs::path& p, const Bytes& b, mode_t mode) {
+  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  ::chmod(p.c_str(), mode);
+}
+
+}  // namespace
+
+class CacheFeedTest : public QObject, protected viewerqt::testing::ViewerFixture {
+  Q_OBJECT
+
+ public:
+  CacheFeedTest() : job_(jobfile::test::MakeSquaresJob(2, 1, true)) {}
+
+ private:
+  fs::path cache(const std::string& name) const { return root_.cacheFolder() / name; }
+  std::vector<std::string> openFiles() const {
+    std::vector<std::string> out;
+    for (auto* w : viewer_.windows()) out.push_back(w->document().file());
+    return out;
+  }
+
+  Bytes job_;
+  std::unique_ptr<viewerqt::CacheFeed> feed_;
+
+ private slots:
+  void init() {
+    QVERIFY(!job_.empty());
+    fs::remove_all(root_.cacheFolder());
+    fs::create_directories(root_.cacheFolder());
+    feed_ = std::make_unique<viewerqt::CacheFeed>(viewer_);
+  }
+  void cleanup() {
+    feed_.reset();
+    closeAll();
+  }
+
+  void launchScanOpensOnlyCompleteJobFiles();
+  void completedJobOpensItsWindowWithinASecond();
+  void corruptJobIsAlertedAndRemoved();
+  void laterStartHandsItsFilesOver();
+  void staleLinkIsTakenOver();
+  void linkOfAnotherUserGetsNothing();
+  void mainWindowOpensJobFiles();
+  void programRunsOncePerCacheFolder();
+};
+
+void CacheFeedTest::launchScanOpensOnlyCompleteJobFiles() {
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool opens;
+  } cases[] = {
+      {"100.svq7", 0777, true},   {"101.SVQ7", 0777, true},  {"102.svq7", 0666, false},
+      {"103.svq7", 0444, false},  {"104.svq7", 04777, false}, {"105.tmp", 0777, false},
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    Write(cache(c.name), job_, c.mode);
+    if (c.opens) expected.push_back(cache(c.name).string());
+  }
+  // Never a folder or a link, whatever their names and modes.
+  fs::create_directory(cache("folder.svq7"));
+  ::chmod(cache("folder.svq7").c_str(), 0777);
+  const fs::path outside = root_.root() / "outside.svq7";
+  Write(outside, job_, 0777);
+  fs::create_symlink(outside, cache("link.svq7"));
+
+  feed_->start(root_.cacheFolder().string());
+  QVERIFY(feed_->watching());
+  std::vector<std::string> opened = openFiles();
+  std::sort(opened.begin(), opened.end());
+  QCOMPARE(opened, expected);
+  QVERIFY(alerts_.shown.empty());
+  // Cache-folder jobs: no Send, Save in place of Open.
+  for (auto* w : viewer_.windows()) {
+    QVERIFY(w->ui().buttonSend->isHidden());
+    QCOMPARE(w->ui().buttonFile->text(), QStringLiteral("Save..."));
+  }
+  // Nothing the scan opened opens again from the events it caused.
+  QTest::qWait(400);
+  QCOMPARE(viewer_.windows().size(), expected.size());
+}
+
+void CacheFeedTest::completedJobOpensItsWindowWithinASecond() {
+  feed_->start();  // the cache folder under VRN7_ROOT
+  QVERIFY(feed_->watching());
+  std::vector<viewerqt::DocumentWindow*> arrived;
+  feed_->onWindow = [&](viewerqt::DocumentWindow* w) { arrived.push_back(w); };
+
+  // Written but not marked complete: nothing.
+  const fs::path p = cache("200.svq7");
+  Write(p, job_, 0644);
+  QTest::qWait(500);
+  QVERIFY(viewer_.windows().empty());
+
+  QElapsedTimer t;
+  t.start();
+  ::chmod(p.c_str(), 0777);
+  QTRY_VERIFY_WITH_TIMEOUT(!viewer_.windows().empty(), 1000);
+  qInfo("the job's window opened %lld ms after the chmod", static_cast<long long>(t.elapsed()));
+  QCOMPARE(viewer_.windows().size(), std::size_t(1));
+  viewerqt::DocumentWindow* w = viewer_.windows().front();
+  QCOMPARE(w->document().file(), p.string());
+  QCOMPARE(arrived, std::vector<viewerqt::DocumentWindow*>{w});
+  QVERIFY(w->isVisible());
+  QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == w, 1000);
+  QCOMPARE(w->document().layerTitles(), (std::vector<std::string>{"1 W+CMYK"}));
+  if (!qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS"))
+    QVERIFY(!uiqt::saveScreenshot(w, QStringLiteral("arrived-job")).isEmpty());
+
+  // A second job comes to the front over the first.
+  const fs::path q = cache("201.svq7");
+  Write(q, job_, 0644);
+  ::chmod(q.c_str(), 0777);
+  QTRY_VERIFY_WITH_TIMEOUT(viewer_.windows().size() == 2, 1000);
+  QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == viewer_.windows().back(), 1000);
+  QCOMPARE(viewer_.windows().back()->document().file(), q.string());
+
+  // Closing a cache-folder job's window removes its file.
+  w->close();
+  QCoreApplication::processEvents();
+  QVERIFY(!fs::exists(p));
+  QVERIFY(alerts_.shown.empty());
+}
+
+void CacheFeedTest::corruptJobIsAlertedAndRemoved() {
+  // The window alerts sit on comes to the front over a job window the user is in.
+  QWidget alertWindow;
+  alertWindow.setWindowTitle(QStringLiteral("alerts"));
+  alertWindow.show();
+  feed_->setAlertWindow(&alertWindow);
+  const fs::path good = cache("299.svq7");
+  Write(good, job_, 0777);
+  feed_->start(root_.cacheFolder().string());
+  QCOMPARE(viewer_.windows().size(), std::size_t(1));
+  QTRY_VERIFY(QApplication::activeWindow() == viewer_.windows().front());
+  const fs::path p = cache("300.svq7");
+  Write(p, kCorrupt, 0644);
+  ::chmod(p.c_str(), 0777);
+  QTRY_VERIFY_WITH_TIMEOUT(!alerts_.shown.empty(), 1000);
+  QCOMPARE(alerts_.shown.size(), std::size_t(1));
+  QCOMPARE(alerts_.shown[0].alert.message, strings_.text("IDS_ERR_SVP_DATA"));
+  QCOMPARE(viewer_.windows().size(), std::size_t(1));
+  QTRY_VERIFY(QApplication::activeWindow() == &alertWindow);
+  // Kept until the user has seen the alert, then gone.
+  QVERIFY(fs::exists(p));
+  alerts_.press(0);
+  QVERIFY(!fs::exists(p));
+  // Its removal is not a new job.
+  QTest::qWait(300);
+  QCOMPARE(alerts_.shown.size(), std::size_t(1));
+  QCOMPARE(viewer_.windows().size(), std::size_t(1));
+}
+
+void CacheFeedTest::laterStartHandsItsFilesOver() {
+  const QString name = viewerqt::SingleInstance::LinkName(QString::fromStdString(root_.cacheFolder().string()));
+  viewerqt::SingleInstance running(name);
+  QVERIFY(!running.forward({}));  // nobody runs yet
+  QVERIFY(running.listen());
+  std::vector<QStringList> received;
+  running.received = [&](const QStringList& f) { received.push_back(f); };
+  struct Case {
+    const char* what;
+    QStringList files;
+  } cases[] = {
+      {"two files", {"/jobs/a.svq7", QStringLiteral("/jobs/ä b.svq7")}},
+      {"no file: just to the front", {}},
+  };
+  for (const Case& c : cases) {
+    received.clear();
+    viewerqt::SingleInstance later(name);
+    QVERIFY2(later.forward(c.files), c.what);
+    QTRY_VERIFY2_WITH_TIMEOUT(received.size() == 1, c.what, 2000);
+    QCOMPARE(received[0], c.files);
+  }
+  // Another cache folder is another viewer.
+  viewerqt::SingleInstance other(viewerqt::SingleInstance::LinkName(QStringLiteral("/elsewhere/")));
+  QVERIFY(!other.forward({}));
+}
+
+void CacheFeedTest::staleLinkIsTakenOver() {
+  // A viewer that was killed leaves its socket behind: nobody answers on it.
+  const QString name = viewerqt::SingleInstance::LinkName(QString::fromStdString((root_.root() / "stale").string()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un a{};
+  a.sun_family = AF_UNIX;
+  const QByteArray path = name.toLocal8Bit();
+  QVERIFY(std::size_t(path.size()) < sizeof a.sun_path);
+  std::memcpy(a.sun_path, path.constData(), std::size_t(path.size()));
+  QCOMPARE(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ::close(fd);
+  QVERIFY(QFileInfo::exists(name));
+  viewerqt::SingleInstance viewer(name);
+  QVERIFY(!viewer.forward({}));
+  QVERIFY(viewer.listen());
+  std::vector<QStringList> received;
+  viewer.received = [&](const QStringList& f) { received.push_back(f); };
+  QVERIFY(viewerqt::SingleInstance(name).forward({"/x.svq7"}));
+  QTRY_COMPARE(received.size(), std::size_t(1));
+}
+
+void CacheFeedTest::linkOfAnotherUserGetsNothing() {
+  if (::getuid() != 0) QSKIP("needs root to listen as another user");
+  // Another user listens on the name first (a shared temporary folder): the files of a start
+  // never reach it.
+  const fs::path dir = root_.root() / "shared";
+  fs::create_directories(dir);
+  ::chmod(root_.root().c_str(), 0755);
+  ::chmod(dir.c_str(), 01777);
+  const std::string name = (dir / "link").string();
+  int got[2], ready[2];
+  QCOMPARE(::pipe(got), 0);
+  QCOMPARE(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(got[0]);
+    ::close(ready[0]);
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::memcpy(a.sun_path, name.c_str(), name.size());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::chmod(name.c_str(), 0777) != 0 ||
+        ::listen(fd, 4) != 0)
+      ::_exit(3);
+    (void)!::write(ready[1], "r", 1);
+    for (;;) {
+      const int c = ::accept(fd, nullptr, nullptr);
+      char b[256];
+      for (ssize_t n; c >= 0 && (n = ::read(c, b, sizeof b)) > 0;) (void)!::write(got[1], b, std::size_t(n));
+      if (c >= 0) ::close(c);
+    }
+  }
+  ::close(got[1]);
+  ::close(ready[1]);
+  bool forwarded = true;
+  {
+    // The child ends however this block is left.
+    const std::unique_ptr<void, std::function<void(void*)>> reap(reinterpret_cast<void*>(1), [child](void*) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, nullptr, 0);
+    });
+    char r = 0;
+    QCOMPARE(::read(ready[0], &r, 1), ssize_t(1));
+    forwarded = viewerqt::SingleInstance(QString::fromStdString(name)).forward({"/secret/job.svq7"});
+    QTest::qWait(200);
+  }
+  QVERIFY(!forwarded);
+  char b[256];
+  QCOMPARE(::read(got[0], b, sizeof b), ssize_t(0));  // nothing was written to it
+  ::close(got[0]);
+  ::close(ready[0]);
+}
+
+void CacheFeedTest::mainWindowOpensJobFiles() {
+  viewerqt::MainWindow w(viewer_);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QCOMPARE(w.windowTitle(), QString::fromStdString(strings_.text("IDS_MAIN_TITLE")));
+  QCOMPARE(w.ui().buttonOpen->text(), QStringLiteral("Open..."));
+  // The whole text shows.
+  QVERIFY(w.ui().labelWaiting->heightForWidth(w.ui().labelWaiting->width()) <= w.ui().labelWaiting->height());
+  if (!qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS"))
+    QVERIFY(!uiqt::saveScreenshot(&w, QStringLiteral("main-window")).isEmpty());
+  files_.requests.clear();
+  w.ui().buttonOpen->click();
+  QCOMPARE(files_.requests.size(), std::size_t(1));
+  QCOMPARE(files_.requests[0].kind, std::string("open"));
+  QCOMPARE(files_.requests[0].request.extensions, std::vector<std::string>{"svq7"});
+  const fs::path p = root_.root() / "mine.svq7";
+  Write(p, job_, 0644);
+  files_.answer(p.string());
+  QCOMPARE(openFiles(), std::vector<std::string>{p.string()});
+  QVERIFY(!viewer_.windows().front()->ui().buttonSend->isHidden());
+}
+
+void CacheFeedTest::programRunsOncePerCacheFolder() {
+  // The program itself, on this test's VRN7_ROOT.
+  const QString link = viewerqt::SingleInstance::LinkName(QString::fromStdString(root_.cacheFolder().string()));
+  auto start = [](const QStringList& args) {
+    auto p = std::make_unique<QProcess>();
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p->setProcessEnvironment(env);
+    p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p->start(QStringLiteral(VRN7_VIEWER_PROGRAM), args);
+    return p;
+  };
+  auto end = [](QProcess& p) {
+    p.terminate();
+    p.waitForFinished(10000);
+  };
+  std::unique_ptr<QProcess> first = start({});
+  QVERIFY(first->waitForStarted());
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(link), 10000);
+  // A later start, with a file or without, hands over and ends; the first keeps running.
+  for (const QStringList& args : {QStringList{QString::fromStdString((root_.root() / "mine.svq7").string())}, QStringList{}}) {
+    std::unique_ptr<QProcess> later = start(args);
+    QVERIFY(later->waitForFinished(10000));
+    QCOMPARE(later->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later->exitCode(), 0);
+    QCOMPARE(first->state(), QProcess::Running);
+  }
+  // Killed, the first leaves its link; the next start takes it over and stays, with a job of the
+  // cache folder open.
+  first->kill();
+  first->waitForFinished(10000);
+  QVERIFY(QFileInfo::exists(link));
+  const fs::path pending = cache("400.svq7");
+  Write(pending, job_, 0777);
+  std::unique_ptr<QProcess> next = start({});
+  QVERIFY(!next->waitForFinished(1500));
+  QCOMPARE(next->state(), QProcess::Running);
+  std::unique_ptr<QProcess> again = start({});
+  QVERIFY(again->waitForFinished(10000));
+  QCOMPARE(again->exitCode(), 0);
+  // Ended by a signal, it removes its link and keeps the job it still showed.
+  end(*next);
+  QCOMPARE(next->exitStatus(), QProcess::NormalExit);
+  QVERIFY(!QFileInfo::exists(link));
+  QVERIFY(fs::exists(pending));
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  CacheFeedTest t;
+  return QTest::qExec(&t, argc, argv);
+}
+
+#include "cache_feed_test.moc"
