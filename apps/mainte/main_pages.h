@@ -31,8 +31,8 @@ inline constexpr MenuRow kMenuRows[] = {
     {"radioPos", "IDS_RADIO_POS", "labelPos", "IDS_MAIN_5", true},
     {"radioIp", "IDS_RADIO_IP", "labelIp", "IDS_MAIN_6", true},
     {"radioLog", "IDS_RADIO_LOG", "labelLog", "IDS_MAIN_7", true},
-    {"radioTime", "IDS_RADIO_LOCAL_TIME_SETTING", "labelTime", "IDS_MAIN_11", false},
-    {"radioCirc", "IDS_RADIO_CIRCULATION_SCHEDULE", "labelCirc", "IDS_MAIN_12", false},
+    {"radioTime", "IDS_RADIO_LOCAL_TIME_SETTING", "labelTime", "IDS_MAIN_11", true},
+    {"radioCirc", "IDS_RADIO_CIRCULATION_SCHEDULE", "labelCirc", "IDS_MAIN_12", true},
 };
 inline constexpr int kMenuRowCount = static_cast<int>(std::size(kMenuRows));
 using BuiltRows = std::array<bool, kMenuRowCount>;

@@ -21,4 +21,9 @@ wizardqt::WizardAppConfig firmUpConfig() {
           [](const ui::Services& s) { return std::make_unique<wizard::PrinterOps>(wizard::SheetState::shared(), s); }};
 }
 
+bool walkFirmUp(wizardqt::WizardHost& host, wizardqt::DemoShots& shots) {
+  wizard::NSWizardPages* pages = host.delegate().sheet()->pages();
+  return pages && pages->page() == kPageFile && shots.savePage(host, 1);
+}
+
 }  // namespace vrn7::firmup

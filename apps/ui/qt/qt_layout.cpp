@@ -53,6 +53,8 @@ QtLayout::QtLayout(QWidget* root, const ui::Bundle* bundle) : root_(root), bundl
 }
 
 QtLayout::~QtLayout() {
+  // A field losing the focus while its widgets wait for deletion must not reach this layout.
+  for (const QMetaObject::Connection& c : ends_) QObject::disconnect(c);
   // Later: the layout may go while one of its own signals is being handled.
   for (auto& [name, panel] : panels_)
     if (panel && panel->isWindow()) panel->deleteLater();
@@ -320,6 +322,16 @@ void QtLayout::connectActions() {
     } else if (auto* l = qobject_cast<QListWidget*>(w)) {
       QObject::connect(l, &QListWidget::currentRowChanged, root_, fire);
     }
+  }
+  // The end of editing of a text field (Return, or the focus leaving it) as an action of its own.
+  for (QLineEdit* e : root_->findChildren<QLineEdit*>()) {
+    QByteArray action = e->property("endAction").toString().toUtf8();
+    if (action.isEmpty()) continue;
+    QByteArray sender = e->objectName().toUtf8();
+    ends_.push_back(QObject::connect(e, &QLineEdit::editingFinished, root_, [this, action, sender] {
+      if (handler_) handler_(std::string_view(action.constData(), action.size()),
+                             std::string_view(sender.constData(), sender.size()));
+    }));
   }
 }
 

@@ -1,11 +1,13 @@
 // ui::Layout over a widget tree made from a Designer file: outlets are object names, the tab
-// view is the QStackedWidget "_tab", actions are the "action" property of a control, and
-// widgets named "panel..." are example panels, hidden until shown as a sheet.
+// view is the QStackedWidget "_tab", actions are the "action" property of a control (and
+// "endAction" of a text field, sent when its editing ends), and widgets named "panel..." are
+// example panels, hidden until shown as a sheet.
 #pragma once
 
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 #include "bundle.h"
 #include "layout.h"
@@ -63,6 +65,7 @@ class QtLayout : public ui::Layout {
   std::map<QString, QPointer<QWidget>> panels_;
   const ui::Bundle* bundle_;
   ActionHandler handler_;
+  std::vector<QMetaObject::Connection> ends_;  // end-of-editing actions
 };
 
 // Replaces every text of the tree that is an IDS_ key by the key's text.

@@ -27,6 +27,7 @@
 #include "log_pages.h"
 #include "main_pages.h"
 #include "mainte_app.h"
+#include "mainte_host.h"
 #include "printer_ops.h"
 #include "simulator.h"
 #include "temp_root.h"
@@ -108,25 +109,10 @@ struct UsbRig {
 class IpLogWindowTest : public QObject {
   Q_OBJECT
 
-  std::unique_ptr<wizardqt::WizardHost> makeHost(ui::testing::FakeApplication& app) {
-    wizard::SheetState::shared() = {};
-    auto bundle = ui::Bundle::ofRunningProgram();
-    if (!bundle) return nullptr;
-    auto host = std::make_unique<wizardqt::WizardHost>(mainteqt::mainteConfig(), std::move(*bundle),
-                                                       uiqt::ServiceOverrides{.app = &app});
-    host->launch();
-    settle();
-    return host;
-  }
-
   // From the menu, the row of the task.
   void startTask(wizardqt::WizardWindow& w, const char* radio, const QString& layout) {
-    QCOMPARE(shown(w), QStringLiteral("MainPages"));
     QCOMPARE(child<QComboBox>(w, "popupPrinter")->currentText(), QStringLiteral("Press"));
-    QVERIFY(child(w, radio)->isEnabled());
-    click(child(w, radio));
-    QVERIFY(child<QRadioButton>(w, radio)->isChecked());
-    click(w.btnNext());
+    mainteqt::testing::openTask(w, radio);
     QCOMPARE(shown(w), layout);
   }
 
@@ -165,7 +151,7 @@ class IpLogWindowTest : public QObject {
     UsbRig rig;
     QVERIFY2(rig.start(root.root() / "printer.log"), rig.why.c_str());
     ui::testing::FakeApplication app;
-    auto host = makeHost(app);
+    auto host = mainteqt::testing::makeMainteHost(app);
     QVERIFY(host);
     wizardqt::WizardWindow& w = host->window();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -246,7 +232,7 @@ class IpLogWindowTest : public QObject {
     UsbRig rig;
     QVERIFY2(rig.start(root.root() / "printer.log"), rig.why.c_str());
     ui::testing::FakeApplication app;
-    auto host = makeHost(app);
+    auto host = mainteqt::testing::makeMainteHost(app);
     QVERIFY(host);
     wizardqt::WizardWindow& w = host->window();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -311,7 +297,7 @@ class IpLogWindowTest : public QObject {
     rig.sim->ClearRequests();
     ui::testing::FakeApplication app;
     app.shiftAndControl = true;  // held while the list is refreshed
-    auto host = makeHost(app);
+    auto host = mainteqt::testing::makeMainteHost(app);
     QVERIFY(host);
     wizardqt::WizardWindow& w = host->window();
     QVERIFY(QTest::qWaitForWindowExposed(&w));

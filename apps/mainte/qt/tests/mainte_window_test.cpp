@@ -12,14 +12,14 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "../../../../printapi/tests/printer_sim_fixture.h"
-#include "cupsd.h"
 #include "dbus_remote.h"
-#include "../../../wizard/qt/testing/window_steps.h"
 #include "fake_services.h"
 #include "layout_registry.h"
 #include "mainte_app.h"
+#include "mainte_host.h"
 #include "main_pages.h"
+#include "../../../wizard/qt/testing/printer_rig.h"
+#include "../../../wizard/qt/testing/window_steps.h"
 #include "printer_ops.h"
 #include "qt_services.h"
 #include "simulator.h"
@@ -31,41 +31,11 @@ using wizardqt::testing::child;
 using wizardqt::testing::click;
 using wizardqt::testing::settle;
 using wizardqt::testing::shot;
+using wizardqt::testing::PrinterRig;
 using wizardqt::testing::shown;
 using wizardqt::testing::tabOf;
 
 namespace {
-
-// One printer "Press" whose queue prints to the simulator.
-struct PrinterRig {
-  std::unique_ptr<testsupport::Cupsd> cupsd;
-  std::unique_ptr<vrn7sim::Simulator> sim;
-  std::string why;
-
-  bool start() {
-    cupsd = testsupport::Cupsd::start({}, &why);
-    if (!cupsd) return false;
-    vrn7sim::Config config;
-    config.snmp = false;
-    sim = vrn7sim::StartOnLoopback(config, &why);
-    if (!sim) return false;
-    const std::string ppd = printapi::test::ModelPpd(*cupsd, "VRN7");
-    if (!cupsd->addQueue("vrn7_net", ppd, "socket://" + sim->Address() + ":9100", &why)) return false;
-    const std::string cmd = "lpadmin -h " + cupsd->server() + " -p vrn7_net -D Press >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-  }
-  std::vector<vrn7sim::WireCommand> sent(uint16_t code) const {
-    std::vector<vrn7sim::WireCommand> out;
-    for (const auto& r : sim->Requests())
-      for (const auto& c : r.commands)
-        if (c.code == code) out.push_back(c);
-    return out;
-  }
-  size_t printJobs() const {
-    const nlohmann::json s = sim->State();
-    return s.contains("print_jobs") ? s["print_jobs"].size() : 0;
-  }
-};
 
 constexpr uint16_t kFiringRequest = 0x2e;
 
@@ -93,18 +63,6 @@ class RemoteListener : public QObject {
 
 class MainteWindowTest : public QObject {
   Q_OBJECT
-
-  std::unique_ptr<wizardqt::WizardHost> makeHost(ui::testing::FakeApplication& app, ui::PrintSystem* ps = nullptr) {
-    wizard::SheetState::shared() = {};
-    auto bundle = ui::Bundle::ofRunningProgram();
-    if (!bundle) return nullptr;
-    auto host = std::make_unique<wizardqt::WizardHost>(mainteConfig(), std::move(*bundle),
-                                                       uiqt::ServiceOverrides{.printSystem = ps, .app = &app});
-    host->launch();
-    settle();
-    return host;
-  }
-  static wizardqt::WizardAppConfig mainteConfig() { return mainteqt::mainteConfig(); }
 
   // From the menu with the firing row to the result page with Yes chosen, taking screenshots.
   void runFiring(wizardqt::WizardWindow& w, int entry, const QString& tag) {
@@ -189,9 +147,10 @@ class MainteWindowTest : public QObject {
     if (!testsupport::Cupsd::installed()) QSKIP("cupsd is not installed");
     test::TempRoot root;
     PrinterRig rig;
-    QVERIFY2(rig.start(), rig.why.c_str());
+    std::string why;
+    QVERIFY2(rig.start(nlohmann::json::object(), &why), why.c_str());
     ui::testing::FakeApplication app;
-    auto host = makeHost(app);
+    auto host = mainteqt::testing::makeMainteHost(app);
     QVERIFY(host);
     wizardqt::WizardWindow& w = host->window();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -215,7 +174,7 @@ class MainteWindowTest : public QObject {
     // Resolution 1200 dpi, colour head: first the reset, then pattern 3 (+2) doubled.
     QCOMPARE(firing[0].payload, (std::vector<uint8_t>{1, 0, 1, 0, 0, 0, 0, 0}));
     QCOMPARE(firing[1].payload, (std::vector<uint8_t>{1, 0, 0, 4, 0, 0, 0, 0}));
-    QTRY_COMPARE_WITH_TIMEOUT(rig.printJobs(), size_t(1), 30000);
+    QCOMPARE(rig.printed(1), size_t(1));
 
     click(w.btnNext());
     QCOMPARE(tabOf(w), 0);
@@ -232,10 +191,11 @@ class MainteWindowTest : public QObject {
     if (!testsupport::Cupsd::installed()) QSKIP("cupsd is not installed");
     test::TempRoot root;
     PrinterRig rig;
-    QVERIFY2(rig.start(), rig.why.c_str());
+    std::string why;
+    QVERIFY2(rig.start(nlohmann::json::object(), &why), why.c_str());
     ui::testing::FakeApplication app;
     app.shiftAndControl = true;  // held while the list is refreshed
-    auto host = makeHost(app);
+    auto host = mainteqt::testing::makeMainteHost(app);
     QVERIFY(host);
     wizardqt::WizardWindow& w = host->window();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -255,7 +215,7 @@ class MainteWindowTest : public QObject {
     click(w.btnNext());
     QCOMPARE(shown(w), QStringLiteral("MainPages"));
     QVERIFY(rig.sim->Requests().empty());
-    QCOMPARE(rig.printJobs(), size_t(0));
+    QCOMPARE(rig.printed(0), size_t(0));
   }
 
   // Run by CTest under dbus-run-session (VRN7MainteTest_dbus).
@@ -274,7 +234,7 @@ class MainteWindowTest : public QObject {
     ps.queues = {bench};
     ps.usbOnline["bench"] = true;
     ui::testing::FakeApplication app;
-    auto host = makeHost(app, &ps);
+    auto host = mainteqt::testing::makeMainteHost(app, &ps);
     QVERIFY(host);
     wizardqt::WizardWindow& w = host->window();
     auto* popup = child<QComboBox>(w, "popupPrinter");
