@@ -1,6 +1,9 @@
 #include "headreplace_app.h"
 
 #include <QCoreApplication>
+#include <cstring>
+
+#include <unistd.h>
 
 #include "headreplace_pages.h"
 #include "printer_ops.h"
@@ -23,49 +26,25 @@ wizardqt::WizardAppConfig headReplaceConfig() {
   return config;
 }
 
-std::optional<CommandLine> parseCommandLine(const QStringList& arguments, QString* error) {
-  CommandLine line;
-  for (int i = 1; i < arguments.size(); ++i) {
-    const QString& a = arguments[i];
-    if (a == QLatin1String("--demo")) {
-      line.demo = true;
-    } else if (a == QLatin1String("--screenshots") && i + 1 < arguments.size() && !arguments[i + 1].isEmpty()) {
-      line.screenshots = arguments[++i];
-      line.demo = true;
-    } else {
-      *error = a == QLatin1String("--screenshots") ? QStringLiteral("--screenshots needs a folder")
-                                                   : QStringLiteral("unknown argument: ") + a;
-      return std::nullopt;
-    }
+bool walkHeadReplace(wizardqt::WizardHost& host, wizardqt::DemoShots& shots) {
+  for (int n = 1; n <= kScreenshotPages; ++n) {
+    if (!shots.savePage(host, n)) return false;
+    if (n < kScreenshotPages) host.delegate().pushNext();
   }
-  return line;
+  return true;
 }
 
-std::optional<QStringList> walkForScreenshots(wizardqt::WizardHost& host, const QString& folder, QString* error) {
-  auto settle = [] {
-    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  };
-  QStringList written;
-  for (int n = 0; n < kScreenshotPages; ++n) {
-    settle();
-    const wizard::NSWizardPages* pages = host.delegate().sheet() ? host.delegate().sheet()->pages() : nullptr;
-    if (!pages) {
-      *error = QStringLiteral("no page set is shown");
-      return std::nullopt;
-    }
-    const QString name = QStringLiteral("%1-%2-%3")
-                             .arg(n + 1, 2, 10, QLatin1Char('0'))
-                             .arg(QString::fromStdString(pages->layoutName()))
-                             .arg(pages->page());
-    const QString path = uiqt::saveScreenshotIn(&host.window(), folder, name);
-    if (path.isEmpty()) {
-      *error = QStringLiteral("cannot write ") + folder + '/' + name + QStringLiteral(".png");
-      return std::nullopt;
-    }
-    written << path;
-    if (n + 1 < kScreenshotPages) host.delegate().pushNext();
-  }
-  return written;
+void prepareScreenshotRun(int argc, char** argv) {
+  bool screenshots = false;
+  for (int i = 1; i < argc; ++i) screenshots = screenshots || std::strcmp(argv[i], "--screenshots") == 0;
+  if (!screenshots) return;
+  // Pictures without a window on screen or a GPU; the web engine cannot sandbox itself under root.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
+  // Only the paths on standard output: not the web engine's report of its set-up.
+  if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) qputenv("QT_LOGGING_RULES", "qt.webenginecontext=false");
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 }  // namespace vrn7::headreplaceqt

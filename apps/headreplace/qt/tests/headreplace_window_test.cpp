@@ -284,30 +284,37 @@ class HeadReplaceWindowTest : public QObject {
     QVERIFY(bad.readAllStandardError().contains("--screenshots needs a folder"));
   }
 
+  // The shared demo options as this program takes them: Qt's own and unknown arguments are left
+  // in the rest (unknown ones end the program later, with 2).
   void commandLine() {
     struct Case {
-      QStringList args;
+      std::vector<std::string> args;
       bool ok, demo;
       QString folder;
+      std::size_t rest;
     } cases[] = {
-        {{"p"}, true, false, ""},
-        {{"p", "--demo"}, true, true, ""},
-        {{"p", "--screenshots", "/tmp/x"}, true, true, "/tmp/x"},
-        {{"p", "--demo", "--screenshots", "d"}, true, true, "d"},
-        {{"p", "--screenshots"}, false, false, ""},
-        {{"p", "--screenshots", ""}, false, false, ""},
-        {{"p", "--other"}, false, false, ""},
+        {{"p"}, true, false, "", 1},
+        {{"p", "--demo"}, true, true, "", 1},
+        {{"p", "--screenshots", "/tmp/x"}, true, false, "/tmp/x", 1},
+        {{"p", "--demo", "--screenshots", "d"}, true, true, "d", 1},
+        {{"p", "--screenshots"}, false, false, "", 0},
+        {{"p", "--screenshots", ""}, false, false, "", 0},
+        {{"p", "--other", "--demo"}, true, true, "", 2},
     };
     for (const Case& c : cases) {
+      std::vector<char*> argv;
+      for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+      std::vector<char*> rest;
       QString why;
-      const auto line = headreplaceqt::parseCommandLine(c.args, &why);
-      QCOMPARE(line.has_value(), c.ok);
-      if (!line) {
+      const auto o = wizardqt::takeDemoOptions(static_cast<int>(argv.size()), argv.data(), rest, why);
+      QCOMPARE(o.has_value(), c.ok);
+      if (!o) {
         QVERIFY(!why.isEmpty());
         continue;
       }
-      QCOMPARE(line->demo, c.demo);
-      QCOMPARE(line->screenshots, c.folder);
+      QCOMPARE(o->demo, c.demo);
+      QCOMPARE(o->screenshots, c.folder);
+      QCOMPARE(rest.size(), c.rest);
     }
   }
 };
