@@ -64,6 +64,7 @@ inline constexpr int kErrTempFileHandle = -483;
 inline constexpr int kErrJobNameBody = -488;
 inline constexpr int kErrPreviewHandle = -489;
 inline constexpr int kErrPreviewWrite = -490;
+inline constexpr int kErrEncoderOpen = -498;  // the encoder cannot be made (memory)
 
 // File-output sink of the send callback.
 inline constexpr int kErrFileOutShortWrite = -491;

@@ -167,15 +167,19 @@ void apply(const Calibration& cal, uint16_t* const* planes, int firstPlane, int 
 }  // namespace vrn7::img::calibration
 
 using namespace vrn7::img::calibration;
-using vrn7::img::isBadHandle;
+using vrn7::img::handleOf;
 
 namespace {
-Calibration* asCal(void* h) { return static_cast<Calibration*>(h); }
 int calibrate(void* h, int badHandle, unsigned short** planes, int count, int index, int lastPlane) {
-  if (isBadHandle(h)) return badHandle;
-  if (count < 0 || index < 0 || (count > 0 && !planes)) return kErrRange;
-  apply(*asCal(h), planes, 0, lastPlane, count, index);
-  return 0;
+  return vrn7::img::callStage<Calibration>(h, badHandle, badHandle, [&](Calibration& cal) {
+    if (count < 0 || index < 0 || (count > 0 && !planes)) return kErrRange;
+    apply(cal, planes, 0, lastPlane, count, index);
+    return 0;
+  });
+}
+unsigned short* tableOf(void* h, int which) {
+  Calibration* cal = handleOf<Calibration>(h);
+  return cal ? cal->tables[size_t(which)].data() : nullptr;
 }
 Curve toCurve(const unsigned short* p) {
   Curve c;
@@ -204,16 +208,17 @@ void* OpenSVCalibration12Param(char* path, int cyanBalance, int magentaBalance, 
   s.whiteNoFloor = whiteNoFloor != 0;
   s.normalise = normaliseOn != 0;
   int e = kErrOpen;
-  auto cal = path ? open(path, s, &e) : nullptr;
+  void* h = vrn7::img::failedHandle();
+  try {
+    if (auto cal = path ? open(path, s, &e) : nullptr) h = cal.release();
+  } catch (...) {
+    e = kErrOpen;
+  }
   if (err) *err = e;
-  return cal ? static_cast<void*>(cal.release()) : vrn7::img::failedHandle();
+  return h;
 }
 
-int CloseSVCalibration12Param(void* h) {
-  if (isBadHandle(h)) return kErrClose;
-  delete asCal(h);
-  return 0;
-}
+int CloseSVCalibration12Param(void* h) { return vrn7::img::adoptHandle<Calibration>(h) ? 0 : kErrClose; }
 
 int SVCalibration12_16(void* h, unsigned short** planes, int count, int index) {
   return calibrate(h, kErrHandle, planes, count, index, 3);
@@ -225,8 +230,8 @@ int SVCalibration12_16_W(void* h, unsigned short** planes, int count, int index)
   return calibrate(h, kErrWHandle, planes, count, index, 4);
 }
 
-unsigned short* GetForTransTable(void* h) { return isBadHandle(h) ? nullptr : asCal(h)->tables[kForTrans].data(); }
-unsigned short* GetForNoTransTable(void* h) { return isBadHandle(h) ? nullptr : asCal(h)->tables[kNoTrans].data(); }
+unsigned short* GetForTransTable(void* h) { return tableOf(h, kForTrans); }
+unsigned short* GetForNoTransTable(void* h) { return tableOf(h, kNoTrans); }
 
 int OpenBalanceFile(unsigned short* cCurve, unsigned short* mCurve, unsigned short* yCurve, unsigned short* kCurve,
                     int cyan, int magenta, int yellow, int black) {

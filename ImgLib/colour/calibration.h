@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "stage_handle.h"
 #include "vrn7_export.h"
 
 namespace vrn7::img::calibration {
@@ -34,7 +35,7 @@ using Curve = std::array<uint16_t, 256>;
 using Table = std::array<uint16_t, kTableSize>;
 
 // Tables in plane order: 0 K, 1 Y, 2 C, 3 M, 4 no-trans white, 5 for-trans white.
-struct Calibration {
+struct Calibration : HandleTag<0x5356434Cu> {
   std::array<Table, 6> tables{};
 };
 

@@ -50,34 +50,37 @@ void limit8(const InkLimit& l, uint8_t* const* planes, int count) {
 }  // namespace vrn7::img::inklimit
 
 using namespace vrn7::img::inklimit;
-using vrn7::img::isBadHandle;
+using vrn7::img::callStage;
 
 extern "C" {
 
 void* OpenSVINKLimitParam(int percent, int* err, signed char sixteenBit, float blackFactor) {
-  auto l = open(percent, sixteenBit != 0, blackFactor);
-  if (err) *err = l ? 0 : kErrOpen;
-  return l ? static_cast<void*>(l.release()) : vrn7::img::failedHandle();
+  try {
+    auto l = open(percent, sixteenBit != 0, blackFactor);
+    if (err) *err = l ? 0 : kErrOpen;
+    return l ? static_cast<void*>(l.release()) : vrn7::img::failedHandle();
+  } catch (...) {
+    if (err) *err = kErrOpen;
+    return vrn7::img::failedHandle();
+  }
 }
 
-int CloseSVINKLimitParam(void* h) {
-  if (isBadHandle(h)) return kErrClose;
-  delete static_cast<InkLimit*>(h);
-  return 0;
-}
+int CloseSVINKLimitParam(void* h) { return vrn7::img::adoptHandle<InkLimit>(h) ? 0 : kErrClose; }
 
 int SVINKLimit16(void* h, unsigned short** planes, int count) {
-  if (isBadHandle(h)) return kErrHandle16;
-  if (count < 0 || (count > 0 && !planes)) return kErrCount;
-  limit16(*static_cast<InkLimit*>(h), planes, count);
-  return 0;
+  return callStage<InkLimit>(h, kErrHandle16, kErrHandle16, [&](InkLimit& l) {
+    if (count < 0 || (count > 0 && !planes)) return kErrCount;
+    limit16(l, planes, count);
+    return 0;
+  });
 }
 
 int SVINKLimit(void* h, unsigned char** planes, int count) {
-  if (isBadHandle(h)) return kErrHandle8;
-  if (count < 0 || (count > 0 && !planes)) return kErrCount;
-  limit8(*static_cast<InkLimit*>(h), planes, count);
-  return 0;
+  return callStage<InkLimit>(h, kErrHandle8, kErrHandle8, [&](InkLimit& l) {
+    if (count < 0 || (count > 0 && !planes)) return kErrCount;
+    limit8(l, planes, count);
+    return 0;
+  });
 }
 
 }  // extern "C"

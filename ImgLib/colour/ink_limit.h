@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "stage_handle.h"
 #include "vrn7_export.h"
 
 namespace vrn7::img::inklimit {
@@ -17,7 +18,9 @@ inline constexpr int kErrHandle16 = -123;
 inline constexpr int kErrOpen = -124;
 inline constexpr int kErrCount = -125;  // negative count or missing planes
 
-struct InkLimit {
+struct InkLimit : HandleTag<0x5356494Cu> {
+  InkLimit() = default;
+  InkLimit(int percentLimit, float factor) : limit(percentLimit), blackFactor(factor) {}
   int limit = 0;             // percent of one full channel, on the plane's scale
   float blackFactor = 1.0f;  // divisor of black; 1 is the plain rule
 };

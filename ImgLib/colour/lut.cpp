@@ -418,7 +418,7 @@ int lookupRgb(const Lut& lut, const unsigned char* in, unsigned char* out, int c
 using namespace vrn7::img::lut;
 
 namespace {
-Lut* asLut(void* h) { return static_cast<Lut*>(h); }
+using vrn7::img::callStage;
 void* release(std::unique_ptr<Lut> lut) {
   return lut ? static_cast<void*>(lut.release()) : vrn7::img::failedHandle();
 }
@@ -431,14 +431,24 @@ extern "C" {
 
 void* OpenSVLutParam_OutCMYKW(char* path, signed char withWhite, signed char blackGrid, int* err) {
   int e = kErrOpen;
-  void* h = path ? release(openInk(path, withWhite != 0, blackGrid != 0, &e)) : vrn7::img::failedHandle();
+  void* h = vrn7::img::failedHandle();
+  try {
+    if (path) h = release(openInk(path, withWhite != 0, blackGrid != 0, &e));
+  } catch (...) {
+    e = kErrOpen;
+  }
   if (err) *err = e;
   return h;
 }
 
 void* OpenSVLutParam(char* path, signed char buildWeights, int* err) {
   int e = kErrOpen;
-  void* h = path ? release(openRgb(path, buildWeights != 0, &e)) : vrn7::img::failedHandle();
+  void* h = vrn7::img::failedHandle();
+  try {
+    if (path) h = release(openRgb(path, buildWeights != 0, &e));
+  } catch (...) {
+    e = kErrOpen;
+  }
   if (err) *err = e;
   return h;
 }
@@ -449,15 +459,17 @@ void* OpenSVLutParam_RGB8toCMYK16(unsigned short** planes, signed char withWhite
     if (err) *err = kErrOpen;
     return vrn7::img::failedHandle();
   }
-  if (err) *err = 0;
-  return fromPlanes(std::span<const uint16_t* const>(planes, size_t(n)), withWhite != 0).release();
+  try {
+    void* h = fromPlanes(std::span<const uint16_t* const>(planes, size_t(n)), withWhite != 0).release();
+    if (err) *err = 0;
+    return h;
+  } catch (...) {
+    if (err) *err = kErrOpen;
+    return vrn7::img::failedHandle();
+  }
 }
 
-int CloseSVLutParam(void* h) {
-  if (vrn7::img::isBadHandle(h)) return kErrCloseHandle;
-  delete asLut(h);
-  return 0;
-}
+int CloseSVLutParam(void* h) { return vrn7::img::adoptHandle<Lut>(h) ? 0 : kErrCloseHandle; }
 
 void RGB8ToCMYK16_Sankaku(unsigned char rgb[3], unsigned short* c, unsigned short* m, unsigned short* y,
                           unsigned short* k, unsigned short* grid) {
@@ -478,30 +490,36 @@ void RGB8ToRGB16_Sankaku(unsigned char rgb[3], unsigned short out[3], unsigned s
 }
 
 int SVLutRGB8toCMYK16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {
-  if (vrn7::img::isBadHandle(h) || !asLut(h)->isCmyk) return kErrCmykHandle;
-  if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
-  lineToCmyk(*asLut(h), rgb, planes, count, index);
-  return 0;
+  return callStage<Lut>(h, kErrCmykHandle, kErrCmykHandle, [&](Lut& lut) {
+    if (!lut.isCmyk) return kErrCmykHandle;
+    if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
+    lineToCmyk(lut, rgb, planes, count, index);
+    return 0;
+  });
 }
 
 int SVLutRGB8toCMYKW16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {
-  if (vrn7::img::isBadHandle(h) || !asLut(h)->isCmykw) return kErrCmykwHandle;
-  if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
-  lineToCmykw(*asLut(h), rgb, planes, count, index);
-  return 0;
+  return callStage<Lut>(h, kErrCmykwHandle, kErrCmykwHandle, [&](Lut& lut) {
+    if (!lut.isCmykw) return kErrCmykwHandle;
+    if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
+    lineToCmykw(lut, rgb, planes, count, index);
+    return 0;
+  });
 }
 
 int SVLut(void* h, void* in, void* out, int count) {
-  if (vrn7::img::isBadHandle(h)) return kErrLutHandle;
-  if (count < 0 || (count > 0 && (!in || !out))) return kErrRange;
-  return lookupRgb(*asLut(h), static_cast<const unsigned char*>(in), static_cast<unsigned char*>(out), count);
+  return callStage<Lut>(h, kErrLutHandle, kErrLutHandle, [&](Lut& lut) {
+    if (count < 0 || (count > 0 && (!in || !out))) return kErrRange;
+    return lookupRgb(lut, static_cast<const unsigned char*>(in), static_cast<unsigned char*>(out), count);
+  });
 }
 
 int SVLutRGB8toK16(void* h, unsigned char* rgb, unsigned short** planes, int count, int index) {
-  if (vrn7::img::isBadHandle(h)) return kErrCmykwHandle;
-  if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
-  lineToK(*asLut(h), rgb, planes, count, index);
-  return 0;
+  return callStage<Lut>(h, kErrCmykwHandle, kErrCmykwHandle, [&](Lut& lut) {
+    if (lineArgsBad(rgb, planes, count, index)) return kErrRange;
+    lineToK(lut, rgb, planes, count, index);
+    return 0;
+  });
 }
 
 }  // extern "C"

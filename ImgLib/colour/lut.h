@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "stage_handle.h"
 #include "vrn7_export.h"
 
 namespace vrn7::img::lut {
@@ -42,7 +43,7 @@ inline bool curvePresent(const Curve& c) { return c[255] != 0; }
 inline constexpr size_t kGridSlack = 8;
 
 // One opened LUT. grid16 holds channels() values per node, node r*289 + g*17 + b, then kGridSlack zeros.
-struct Lut {
+struct Lut : HandleTag<0x53564C54u> {
   std::vector<uint16_t> grid16;
   std::vector<uint8_t> grid8;  // type-1 grids of 8 bits only
   int bits = 16;

@@ -268,7 +268,8 @@ void chromaStep(int r, int g, int b, int* r10, int* g10, int* b10, const Curve& 
 }  // namespace vrn7::img::lutadjust
 
 using namespace vrn7::img::lutadjust;
-using vrn7::img::isBadHandle;
+using vrn7::img::callStage;
+using vrn7::img::handleOf;
 using vrn7::img::lut::Lut;
 
 namespace {
@@ -318,68 +319,16 @@ void hokanRgb(const std::vector<uint16_t>& grid, const double xyz[3], int full, 
 }
 
 int adjustWith(void* h, unsigned short* curve, bool record) {
-  if (isBadHandle(h) || !curve) return kErrAdjustHandle;
-  Lut& lut = *static_cast<Lut*>(h);
-  if (!(record ? lut.isCmyk : lut.isCmykw)) return kErrAdjustHandle;
-  adjustImprove(lut, toCurve(curve), record);
-  return 0;
+  return callStage<Lut>(h, kErrAdjustHandle, kErrAdjustHandle, [&](Lut& lut) {
+    if (!curve || !(record ? lut.isCmyk : lut.isCmykw)) return kErrAdjustHandle;
+    adjustImprove(lut, toCurve(curve), record);
+    return 0;
+  });
 }
 
-}  // namespace
-
-extern "C" {
-
-void* OpenSVImproveColorParam(char* path, int level, int* err) {
-  int e = kErrImproveOpen;
-  auto c = path ? openImprove(path, level, &e) : nullptr;
-  if (err) *err = e;
-  return c ? static_cast<void*>(c.release()) : vrn7::img::failedHandle();
-}
-
-unsigned short* GetTable(void* h, int* err) {
-  const bool bad = isBadHandle(h);
-  if (err) *err = bad ? kErrTableHandle : 0;
-  return bad ? nullptr : static_cast<Curve*>(h)->data();
-}
-
-int CloseSVImproveColorParam(void* h) {
-  if (isBadHandle(h)) return kErrImproveClose;
-  delete static_cast<Curve*>(h);
-  return 0;
-}
-
-int SVImproveColor(void* h, unsigned char* rgb, unsigned short* out, int count) {
-  if (isBadHandle(h)) return kErrImproveHandle;
-  if (count < 0 || (count > 0 && (!rgb || !out))) return kErrImproveHandle;
-  const Curve& c = *static_cast<Curve*>(h);
-  for (int i = 0; i < 3 * count; ++i) out[i] = c[rgb[i]];
-  return 0;
-}
-
-void MakeVividTable(unsigned short* c0, unsigned short* c10, unsigned short* c20, unsigned short* c30,
-                    unsigned short* c40, int level, unsigned short* out) {
-  if (!c0 || !c10 || !c20 || !c30 || !c40 || !out) return;
-  const Curve c[5] = {toCurve(c0), toCurve(c10), toCurve(c20), toCurve(c30), toCurve(c40)};
-  const Curve m = mixVivid(c, level);
-  std::copy(m.begin(), m.end(), out);
-}
-
-int SVAdjustLUT_KYCM(void* lut, unsigned short* curve) { return adjustWith(lut, curve, true); }
-int SVAdjustLUT_KYCMW(void* lut, unsigned short* curve) { return adjustWith(lut, curve, false); }
-
-int AdjustChroma(void* lut, int level) {
-  if (isBadHandle(lut)) return kErrChromaLevel;
-  return adjustChroma(*static_cast<Lut*>(lut), level);
-}
-
-int AdjustBrightness(void* lut, signed char /*withWhite: the grid knows its channels*/, int level) {
-  if (isBadHandle(lut)) return kErrBrightness;
-  return adjustBrightness(*static_cast<Lut*>(lut), level);
-}
-
-int SVAdjustLUT(void* h, unsigned short* curve, int bits) {
-  if (isBadHandle(h) || !curve) return kErrAdjustHandle;
-  Lut& lut = *static_cast<Lut*>(h);
+// The grid of an RGB-to-RGB table re-sampled through a tone curve of its bit depth.
+int adjustLut(Lut& lut, const unsigned short* curve, int bits) {
+  if (!curve) return kErrAdjustHandle;
   if (bits != lut.bits) return kErrBits;
   if (bits != 10 && bits != 12 && bits != 16) return kErrBitsValue;
   if (lut.channels() != 3 || lut.grid16.empty()) return kErrAdjustHandle;
@@ -401,6 +350,65 @@ int SVAdjustLUT(void* h, unsigned short* curve, int bits) {
   return 0;
 }
 
+}  // namespace
+
+extern "C" {
+
+void* OpenSVImproveColorParam(char* path, int level, int* err) {
+  int e = kErrImproveOpen;
+  void* h = vrn7::img::failedHandle();
+  try {
+    if (auto c = path ? openImprove(path, level, &e) : nullptr) {
+      auto t = std::make_unique<ImproveTable>();
+      t->curve = *c;
+      h = t.release();
+    }
+  } catch (...) {
+    e = kErrImproveOpen;
+  }
+  if (err) *err = e;
+  return h;
+}
+
+unsigned short* GetTable(void* h, int* err) {
+  ImproveTable* t = handleOf<ImproveTable>(h);
+  if (err) *err = t ? 0 : kErrTableHandle;
+  return t ? t->curve.data() : nullptr;
+}
+
+int CloseSVImproveColorParam(void* h) { return vrn7::img::adoptHandle<ImproveTable>(h) ? 0 : kErrImproveClose; }
+
+int SVImproveColor(void* h, unsigned char* rgb, unsigned short* out, int count) {
+  return callStage<ImproveTable>(h, kErrImproveHandle, kErrImproveHandle, [&](ImproveTable& t) {
+    if (count < 0 || (count > 0 && (!rgb || !out))) return kErrImproveHandle;
+    const Curve& c = t.curve;
+    for (int i = 0; i < 3 * count; ++i) out[i] = c[rgb[i]];
+    return 0;
+  });
+}
+
+void MakeVividTable(unsigned short* c0, unsigned short* c10, unsigned short* c20, unsigned short* c30,
+                    unsigned short* c40, int level, unsigned short* out) {
+  if (!c0 || !c10 || !c20 || !c30 || !c40 || !out) return;
+  const Curve c[5] = {toCurve(c0), toCurve(c10), toCurve(c20), toCurve(c30), toCurve(c40)};
+  const Curve m = mixVivid(c, level);
+  std::copy(m.begin(), m.end(), out);
+}
+
+int SVAdjustLUT_KYCM(void* lut, unsigned short* curve) { return adjustWith(lut, curve, true); }
+int SVAdjustLUT_KYCMW(void* lut, unsigned short* curve) { return adjustWith(lut, curve, false); }
+
+int AdjustChroma(void* lut, int level) {
+  return callStage<Lut>(lut, kErrChromaLevel, kErrChromaLevel, [&](Lut& l) { return adjustChroma(l, level); });
+}
+
+int AdjustBrightness(void* lut, signed char /*withWhite: the grid knows its channels*/, int level) {
+  return callStage<Lut>(lut, kErrBrightness, kErrBrightness, [&](Lut& l) { return adjustBrightness(l, level); });
+}
+
+int SVAdjustLUT(void* h, unsigned short* curve, int bits) {
+  return callStage<Lut>(h, kErrAdjustHandle, kErrAdjustHandle, [&](Lut& lut) { return adjustLut(lut, curve, bits); });
+}
 void sRGB2LCH(unsigned char r, unsigned char g, unsigned char b, double* L, double* C, double* h) {
   srgbToLch(r, g, b, L, C, h);
 }

@@ -33,6 +33,11 @@ inline constexpr int kCurveMax = 1020;  // 10-bit curve values
 
 using lut::Curve;
 
+// The handle of an opened improve curve.
+struct ImproveTable : HandleTag<0x53564943u> {
+  Curve curve{};
+};
+
 // The improve curve of a level (0..40, clamped) from a .svia file.
 std::unique_ptr<Curve> openImprove(const std::string& path, int level, int* err);
 Curve mixVivid(const Curve* c /* levels 0, 10, 20, 30, 40 */, int level);

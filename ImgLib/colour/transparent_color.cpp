@@ -70,55 +70,58 @@ void TransColor::fadeWhite(uint16_t* const* planes, int pixels) const {
 }  // namespace vrn7::img::transcolor
 
 using namespace vrn7::img::transcolor;
-using vrn7::img::isBadHandle;
-
-namespace {
-TransColor* asTc(void* h) { return static_cast<TransColor*>(h); }
-}
+using vrn7::img::callStage;
 
 extern "C" {
 
 void* OpenSVTransColorParam(signed char enabled, unsigned int keyColor, int tolerance, int index, int width,
                             signed char copyRgb, WHITE_IN_TYPE whiteInType, int* err) {
   if (err) *err = 0;
-  // Negative sizes would walk outside the planes: nothing to walk.
-  return new TransColor(enabled != 0, keyColor, tolerance, std::max(index, 0), std::max(width, 0), copyRgb != 0,
-                        whiteInType);
+  try {
+    // Negative sizes would walk outside the planes: nothing to walk.
+    return new TransColor(enabled != 0, keyColor, tolerance, std::max(index, 0), std::max(width, 0), copyRgb != 0,
+                          whiteInType);
+  } catch (...) {
+    if (err) *err = kErrOpen;
+    return vrn7::img::failedHandle();
+  }
 }
 
-int CloseSVTransColorParam(void* h) {
-  if (isBadHandle(h)) return kErrClose;
-  delete asTc(h);
-  return 0;
-}
+int CloseSVTransColorParam(void* h) { return vrn7::img::adoptHandle<TransColor>(h) ? 0 : kErrClose; }
 
 int SetWhiteCalibrationTable(void* h, unsigned short* forTrans, unsigned short* noTrans) {
-  if (isBadHandle(h)) return kErrSetTable;
-  asTc(h)->setTables(forTrans, noTrans);
-  return 0;
+  return callStage<TransColor>(h, kErrSetTable, kErrSetTable, [&](TransColor& tc) {
+    tc.setTables(forTrans, noTrans);
+    return 0;
+  });
 }
 
 int SVSetRGBData_TransColor(void* h, unsigned char* rgb) {
-  if (isBadHandle(h)) return kErrSetRgb;
-  asTc(h)->setRgb(rgb);
-  return 0;
+  return callStage<TransColor>(h, kErrSetRgb, kErrSetRgb, [&](TransColor& tc) {
+    tc.setRgb(rgb);
+    return 0;
+  });
 }
 
 int SVTransColor(void* h, unsigned short** planes) {
-  if (isBadHandle(h) || !planes) return kErrHandle;
-  return asTc(h)->keyAndWhite(planes);
+  return callStage<TransColor>(h, kErrHandle, kErrHandle,
+                               [&](TransColor& tc) { return planes ? tc.keyAndWhite(planes) : kErrHandle; });
 }
 
 int SVTransColor_Only255Whtie(void* h, unsigned short** planes) {
-  if (isBadHandle(h) || !planes) return kErrOnly255;
-  asTc(h)->clearPureWhite(planes);
-  return 0;
+  return callStage<TransColor>(h, kErrOnly255, kErrOnly255, [&](TransColor& tc) {
+    if (!planes) return kErrOnly255;
+    tc.clearPureWhite(planes);
+    return 0;
+  });
 }
 
 int SVTransColor_White(void* h, unsigned short** planes) {
-  if (isBadHandle(h) || !planes) return kErrHandle;
-  asTc(h)->fadeWhite(planes);
-  return 0;
+  return callStage<TransColor>(h, kErrHandle, kErrHandle, [&](TransColor& tc) {
+    if (!planes) return kErrHandle;
+    tc.fadeWhite(planes);
+    return 0;
+  });
 }
 
 }  // extern "C"

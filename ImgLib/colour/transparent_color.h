@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 
@@ -18,9 +19,10 @@ inline constexpr int kErrHandle = -544;
 inline constexpr int kErrOnly255 = -545;
 inline constexpr int kErrNoTable = -546;  // keying without the opaque-pixel white table
 inline constexpr int kErrSetTable = -547;
+inline constexpr int kErrOpen = -548;  // the stage cannot be made (memory)
 inline constexpr uint16_t kWhiteFull = 4080;
 
-class TransColor {
+class TransColor : public HandleTag<0x53565443u> {
  public:
   TransColor(bool enabled, uint32_t keyColor, int tolerance, int index, int width, bool copyRgb, int whiteInType);
   void setTables(const uint16_t* forTrans, const uint16_t* noTrans) { forTrans_ = forTrans, noTrans_ = noTrans; }

@@ -171,35 +171,40 @@ std::unique_ptr<WhiteVolume> open(int width, int index, int level, int resolutio
 }
 
 // The fixed-table form: no cache, the level enters through a linear formula.
-struct FixedVolume {
+// The fixed-factor white stage (W800).
+struct FixedVolume : HandleTag<0x53565738u> {
+  FixedVolume(int w, int i, int l, int d, int r) : width(w), index(i), level(l), divisor(d), resolution(r) {}
   int width, index, level, divisor, resolution;
-  Table table;
+  Table table{};
 };
 
 }  // namespace vrn7::img::whitevolume
 
 using namespace vrn7::img::whitevolume;
-using vrn7::img::isBadHandle;
+using vrn7::img::callStage;
 
 extern "C" {
 
 void* OpenSVW400Param(int width, int index, int level, _RESOLUTION resolution, signed char eco, int* err) {
-  int e;
-  auto v = open(width, index, level, resolution, eco != 0, &e);
+  int e = kErrOpen;
+  void* h = vrn7::img::failedHandle();
+  try {
+    if (auto v = open(width, index, level, resolution, eco != 0, &e)) h = v.release();
+  } catch (...) {
+    e = kErrOpen;
+  }
   if (err) *err = e;
-  return v ? static_cast<void*>(v.release()) : vrn7::img::failedHandle();
+  return h;
 }
 
-int CloseSVW400Param(void* h) {
-  if (isBadHandle(h)) return kErrClose;
-  delete static_cast<WhiteVolume*>(h);
-  return 0;
-}
+int CloseSVW400Param(void* h) { return vrn7::img::adoptHandle<WhiteVolume>(h) ? 0 : kErrClose; }
 
 int SVW400(void* h, unsigned char* rgb, unsigned short* w) {
-  if (isBadHandle(h) || !rgb || !w) return kErrHandle;
-  static_cast<WhiteVolume*>(h)->apply(rgb, w);
-  return 0;
+  return callStage<WhiteVolume>(h, kErrHandle, kErrHandle, [&](WhiteVolume& v) {
+    if (!rgb || !w) return kErrHandle;
+    v.apply(rgb, w);
+    return 0;
+  });
 }
 
 void* OpenSVW800Param(int width, int index, int level, int divisor, _RESOLUTION resolution, int* err) {
@@ -209,29 +214,31 @@ void* OpenSVW800Param(int width, int index, int level, int divisor, _RESOLUTION 
     *err = kErrDivisor;
     return vrn7::img::failedHandle();
   }
-  auto v = std::make_unique<FixedVolume>(FixedVolume{std::max(width, 0), std::max(index, 0), level, divisor, resolution, {}});
-  *err = loadTable(resolution == 3 ? "VRN7_HR.svw" : "VRN7.svw", v->table);
-  return *err < 0 ? vrn7::img::failedHandle() : v.release();
+  try {
+    auto v = std::make_unique<FixedVolume>(std::max(width, 0), std::max(index, 0), level, divisor, resolution);
+    *err = loadTable(resolution == 3 ? "VRN7_HR.svw" : "VRN7.svw", v->table);
+    return *err < 0 ? vrn7::img::failedHandle() : v.release();
+  } catch (...) {
+    *err = kErrOpen;
+    return vrn7::img::failedHandle();
+  }
 }
 
-int CloseSVW800Param(void* h) {
-  if (isBadHandle(h)) return kErrClose;
-  delete static_cast<FixedVolume*>(h);
-  return 0;
-}
+int CloseSVW800Param(void* h) { return vrn7::img::adoptHandle<FixedVolume>(h) ? 0 : kErrClose; }
 
 int SVW800(void* h, unsigned char* rgb, unsigned short* w) {
-  if (isBadHandle(h) || !rgb || !w) return kErrHandle;
-  const FixedVolume& v = *static_cast<FixedVolume*>(h);
-  const double k = v.resolution != 0 ? (v.level - 400) / 400.0 : (v.level - 360) / 360.0;
-  for (int i = 0; i < v.width; ++i) {
-    const uint8_t* px = rgb + size_t(i) * 3;
-    const int d = WhiteVolume::isMarker(px) ? 100 : uint8_t(factor(v.table, px[0], px[1], px[2]) - 100);
-    const double x = double(w[v.index + i]) / v.divisor;
-    const double out = d / 100.0 * x * k + x;
-    w[v.index + i] = static_cast<uint16_t>(std::clamp(out, 0.0, 65535.0));
-  }
-  return 0;
+  return callStage<FixedVolume>(h, kErrHandle, kErrHandle, [&](FixedVolume& v) {
+    if (!rgb || !w) return kErrHandle;
+    const double k = v.resolution != 0 ? (v.level - 400) / 400.0 : (v.level - 360) / 360.0;
+    for (int i = 0; i < v.width; ++i) {
+      const uint8_t* px = rgb + size_t(i) * 3;
+      const int d = WhiteVolume::isMarker(px) ? 100 : uint8_t(factor(v.table, px[0], px[1], px[2]) - 100);
+      const double x = double(w[v.index + i]) / v.divisor;
+      const double out = d / 100.0 * x * k + x;
+      w[v.index + i] = static_cast<uint16_t>(std::clamp(out, 0.0, 65535.0));
+    }
+    return 0;
+  });
 }
 
 }  // extern "C"

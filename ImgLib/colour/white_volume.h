@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 
@@ -38,7 +39,7 @@ int factor(const Table& t, int r, int g, int b);
 // File name for a level at a resolution; empty for levels without a table.
 std::string fileName(int level, int resolution, bool eco);
 
-class WhiteVolume {
+class WhiteVolume : public HandleTag<0x53565734u> {
  public:
   WhiteVolume(int width, int index, const Table& t);
   // Scales w[index + i] for the first `pixels` pixels of the line (all `width` when negative).

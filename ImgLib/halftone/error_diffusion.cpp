@@ -736,13 +736,16 @@ using vrn7::img::ErrorDiffusion;
 void* openEd(EdFamily f, int width, int planes, int layerCount, _LAYER_INFO* layers) {
   if (layerCount < 0 || (layerCount > 0 && !layers)) return nullptr;
   const std::span<const _LAYER_INFO> l(layers, static_cast<std::size_t>(layerCount));
-  return ErrorDiffusion::open(f, width, planes, l).release();
+  try {
+    return ErrorDiffusion::open(f, width, planes, l).release();
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 ErrorDiffusion* edState(void* state, EdFamily f) {
-  if (vrn7::img::isBadHandle(state)) return nullptr;
-  auto* ed = static_cast<ErrorDiffusion*>(state);
-  return ed->family() == f ? ed : nullptr;
+  auto* ed = vrn7::img::handleOf<ErrorDiffusion>(state);
+  return ed && ed->family() == f ? ed : nullptr;
 }
 
 using Writer = int (ErrorDiffusion::*)(const std::uint16_t* const*, std::uint8_t* const*, int);
@@ -750,7 +753,11 @@ using Writer = int (ErrorDiffusion::*)(const std::uint16_t* const*, std::uint8_t
 int writeEd(void* state, EdFamily f, Writer w, unsigned short** in, void* out, int width) {
   auto* ed = edState(state, f);
   if (!ed || !in || !out) return vrn7::img::kErrEdLine;
-  return (ed->*w)(in, static_cast<unsigned char**>(out), width);
+  try {
+    return (ed->*w)(in, static_cast<unsigned char**>(out), width);
+  } catch (...) {
+    return vrn7::img::kErrEdLine;
+  }
 }
 
 // count -1: every plane of the state (the 16-bit form has no count).
@@ -758,8 +765,12 @@ int writeLinesEd(void* state, EdFamily f, int count, unsigned char** in8, unsign
                  unsigned width, unsigned outStride, long long lines) {
   auto* ed = edState(state, f);
   if (!ed || (!in8 && !in16) || !out || lines < 0) return vrn7::img::kErrEdLine;
-  return ed->writeLines(count < 0 ? ed->planeCount() : count, in8, in16, static_cast<unsigned char**>(out), width,
-                        outStride, static_cast<unsigned>(lines));
+  try {
+    return ed->writeLines(count < 0 ? ed->planeCount() : count, in8, in16, static_cast<unsigned char**>(out), width,
+                          outStride, static_cast<unsigned>(lines));
+  } catch (...) {
+    return vrn7::img::kErrEdLine;
+  }
 }
 
 }  // namespace
@@ -771,7 +782,7 @@ void ResetErrdiff_Tiravoln(void* state) {
   if (auto* ed = edState(state, EdFamily::kTiravoln)) ed->reset();
 }
 void CloseErrdiff_Tiravoln(void* state) {
-  std::unique_ptr<ErrorDiffusion> owned(edState(state, EdFamily::kTiravoln));
+  if (edState(state, EdFamily::kTiravoln)) vrn7::img::adoptHandle<ErrorDiffusion>(state);
 }
 int WriteErrdiff_From2_Tiravoln_InFF00_CMYK(void* s, unsigned short** in, unsigned char** out, int width, int) {
   return writeEd(s, EdFamily::kTiravoln, &ErrorDiffusion::writeColour, in, out, width);
@@ -806,7 +817,7 @@ void ResetErrdiff_Variable(void* state) {
   if (auto* ed = edState(state, EdFamily::kVariable)) ed->reset();
 }
 void CloseErrdiff_Variable(void* state) {
-  std::unique_ptr<ErrorDiffusion> owned(edState(state, EdFamily::kVariable));
+  if (edState(state, EdFamily::kVariable)) vrn7::img::adoptHandle<ErrorDiffusion>(state);
 }
 int WriteErrdiff_From2_Variable_InFF00_CMYK(void* s, unsigned short** in, unsigned char** out, int width, int) {
   return writeEd(s, EdFamily::kVariable, &ErrorDiffusion::writeColour, in, out, width);

@@ -11,6 +11,7 @@
 #include <span>
 #include <vector>
 
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 
@@ -32,7 +33,7 @@ struct WhiteUses {
 };
 std::optional<WhiteUses> countWhiteUses(std::span<const _LAYER_INFO> layers);
 
-class ErrorDiffusion {
+class ErrorDiffusion : public HandleTag<0x53564544u> {
  public:
   ErrorDiffusion(EdFamily family, int width, int planes, const WhiteUses& white);
 

@@ -141,22 +141,32 @@ void OrderedDither::line8(const std::uint8_t* const* planes, std::uint8_t* const
 
 using vrn7::img::OrderedDither;
 
-void* OpenSVDitherParam(_RESOLUTION resolution) { return OrderedDither::open(resolution).release(); }
+using vrn7::img::kErrDitherLineHandle;
+
+void* OpenSVDitherParam(_RESOLUTION resolution) {
+  try {
+    return OrderedDither::open(resolution).release();
+  } catch (...) {
+    return nullptr;
+  }
+}
 
 int CloseSVDitherParam(void* h) {
-  if (vrn7::img::isBadHandle(h)) return vrn7::img::kErrDitherCloseHandle;
-  std::unique_ptr<OrderedDither> owned(static_cast<OrderedDither*>(h));
-  return vrn7::img::kOk;
+  return vrn7::img::adoptHandle<OrderedDither>(h) ? vrn7::img::kOk : vrn7::img::kErrDitherCloseHandle;
 }
 
 int SVDither16(void* h, unsigned short** planes, unsigned char** outPlanes, int width, int lineNo) {
-  if (vrn7::img::isBadHandle(h) || !planes || !outPlanes) return vrn7::img::kErrDitherLineHandle;
-  static_cast<OrderedDither*>(h)->line16(planes, outPlanes, width, lineNo);
-  return vrn7::img::kOk;
+  return vrn7::img::callStage<OrderedDither>(h, kErrDitherLineHandle, kErrDitherLineHandle, [&](OrderedDither& d) {
+    if (!planes || !outPlanes) return kErrDitherLineHandle;
+    d.line16(planes, outPlanes, width, lineNo);
+    return vrn7::img::kOk;
+  });
 }
 
 int SVDither(void* h, unsigned char** planes, unsigned char** outPlanes, int width, int lineNo) {
-  if (vrn7::img::isBadHandle(h) || !planes || !outPlanes) return vrn7::img::kErrDitherLineHandle;
-  static_cast<OrderedDither*>(h)->line8(planes, outPlanes, width, lineNo);
-  return vrn7::img::kOk;
+  return vrn7::img::callStage<OrderedDither>(h, kErrDitherLineHandle, kErrDitherLineHandle, [&](OrderedDither& d) {
+    if (!planes || !outPlanes) return kErrDitherLineHandle;
+    d.line8(planes, outPlanes, width, lineNo);
+    return vrn7::img::kOk;
+  });
 }

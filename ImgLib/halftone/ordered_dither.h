@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 
@@ -21,7 +22,7 @@ struct DitherScreen {
   int shift;  // columns each repetition down the page moves sideways
 };
 
-class OrderedDither {
+class OrderedDither : public HandleTag<0x53564F44u> {
  public:
   // Null for a resolution without a matrix set (only 0, 1 and 2 have one).
   static std::unique_ptr<OrderedDither> open(int resolution);

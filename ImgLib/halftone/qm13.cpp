@@ -211,22 +211,26 @@ constexpr std::span<const int> kAll(kCmykw, 5);
 constexpr std::span<const int> kWhite(kCmykw + 4, 1);
 
 void* openQm13(bool v4, signed char fromFile, _RESOLUTION resolution, signed char hasWhite, int width) {
-  return Qm13::open(Qm13::idFor(v4, resolution, hasWhite != 0), fromFile != 0, width).release();
+  try {
+    return Qm13::open(Qm13::idFor(v4, resolution, hasWhite != 0), fromFile != 0, width).release();
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 int writeQm13(void* state, std::span<const int> recs, QmQuantiser q, bool mixed, unsigned short** planes,
               unsigned char** out, int width) {
-  if (vrn7::img::isBadHandle(state) || !planes || !out) return vrn7::img::kErrQm13Width;
-  return static_cast<Qm13*>(state)->write(recs, q, mixed, planes, out, width);
+  using vrn7::img::kErrQm13Width;
+  return vrn7::img::callStage<Qm13>(state, kErrQm13Width, kErrQm13Width, [&](Qm13& qm) {
+    return planes && out ? qm.write(recs, q, mixed, planes, out, width) : kErrQm13Width;
+  });
 }
 
 void resetQm13(void* state) {
-  if (!vrn7::img::isBadHandle(state)) static_cast<Qm13*>(state)->reset();
+  if (Qm13* qm = vrn7::img::handleOf<Qm13>(state)) qm->reset();
 }
 
-void closeQm13(void* state) {
-  if (!vrn7::img::isBadHandle(state)) std::unique_ptr<Qm13> owned(static_cast<Qm13*>(state));
-}
+void closeQm13(void* state) { vrn7::img::adoptHandle<Qm13>(state); }
 
 int levelMap(int first, int last, unsigned short** planes, unsigned char** out, int width) {
   if (!planes || !out || width < 0) return vrn7::img::kErrQm13Width;

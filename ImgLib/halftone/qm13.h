@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "qm13_params.h"
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 
@@ -20,7 +21,7 @@ inline constexpr int kErrQm13Width = -1;  // writer: width outside 0..open width
 // Which records a writer diffuses and with which quantiser.
 enum class QmQuantiser { kOneBit, kTwoBit };
 
-class Qm13 {
+class Qm13 : public HandleTag<0x5356514Du> {
  public:
   // Seeds the error lines and orients the matrices; params from the source of the halftone id.
   Qm13(int width, const HalftoneParams& params);

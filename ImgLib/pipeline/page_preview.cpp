@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "transparent_color.h"
 
@@ -294,9 +295,14 @@ int EncodePngRgb(const std::uint8_t* rgb, int width, int height, std::vector<std
 
 namespace {
 
-vrn7::img::PagePreview* Preview(void* h) {
-  if (h == nullptr || h == reinterpret_cast<void*>(-1)) return nullptr;
-  return static_cast<vrn7::img::PagePreview*>(h);
+using vrn7::img::PagePreview;
+using vrn7::img::kPreviewErrHandle;
+
+// A null handle is no preview: the calls along the page do nothing. Any other handle must be one.
+template <typename F>
+int onPreview(void* h, F&& f) {
+  if (h == nullptr) return 0;
+  return vrn7::img::callStage<PagePreview>(h, kPreviewErrHandle, kPreviewErrHandle, std::forward<F>(f));
 }
 
 // Copies into a buffer the caller frees with free().
@@ -322,20 +328,25 @@ void* OpenSVMakePreViewParam(_PRINT_INFO print, _OUTPUT_INFO out, int width) {
 }
 
 int CloseSVMakePreViewParam(void* h) {
-  std::unique_ptr<vrn7::img::PagePreview> owned(Preview(h));
-  return 0;
+  if (h == nullptr) return 0;
+  return vrn7::img::adoptHandle<PagePreview>(h) ? 0 : kPreviewErrHandle;
 }
 
-int SVResetMakePreviewParam(void*) { return 0; }
+int SVResetMakePreviewParam(void* h) {
+  return onPreview(h, [](PagePreview&) { return 0; });
+}
 
 int SVMakePreview(void* h, unsigned char* rgb, unsigned char* mask, signed char*, int lineNo) {
-  if (auto* p = Preview(h)) p->AddLine(rgb, mask, lineNo);
-  return 0;
+  return onPreview(h, [&](PagePreview& p) {
+    p.AddLine(rgb, mask, lineNo);
+    return 0;
+  });
 }
 
 int SVGetPreviewRAW(void* h, int* size, unsigned char** image) {
-  auto* p = Preview(h);
-  if (p == nullptr || size == nullptr || image == nullptr) return vrn7::img::kPreviewErrEncode;
+  auto* p = vrn7::img::handleOf<PagePreview>(h);
+  if (p == nullptr) return kPreviewErrHandle;
+  if (size == nullptr || image == nullptr) return vrn7::img::kPreviewErrEncode;
   try {
     return ToMalloced(p->Raw(), size, image);
   } catch (...) {
@@ -344,8 +355,9 @@ int SVGetPreviewRAW(void* h, int* size, unsigned char** image) {
 }
 
 int SVGetPreviewPNG(void* h, int* size, unsigned char** png) {
-  auto* p = Preview(h);
-  if (p == nullptr || size == nullptr || png == nullptr) return vrn7::img::kPreviewErrEncode;
+  auto* p = vrn7::img::handleOf<PagePreview>(h);
+  if (p == nullptr) return kPreviewErrHandle;
+  if (size == nullptr || png == nullptr) return vrn7::img::kPreviewErrEncode;
   try {
     const std::vector<std::uint8_t> raw = p->Raw();
     std::vector<std::uint8_t> bytes;

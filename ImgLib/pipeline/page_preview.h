@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 
@@ -31,8 +32,9 @@ PreviewSettings PreviewSettingsFor(const _PRINT_INFO& print, const _OUTPUT_INFO&
 inline constexpr int kPreviewErrWriter = -1;  // libpng writer cannot be created
 inline constexpr int kPreviewErrInfo = -2;    // libpng information record cannot be created
 inline constexpr int kPreviewErrEncode = -3;  // libpng failed while writing (memory, ...)
+inline constexpr int kPreviewErrHandle = -4;  // a handle of another stage or of a failed open
 
-class PagePreview {
+class PagePreview : public HandleTag<0x53565056u> {
  public:
   PagePreview(const PreviewSettings& s, int width);
 

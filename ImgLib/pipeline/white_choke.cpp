@@ -310,11 +310,7 @@ void FirstWhiteChoke::Cut(_LINE_ORDERING_DATA* line) const {
 
 }  // namespace vrn7::img
 
-namespace {
-vrn7::img::FirstWhiteChoke* FirstChoke(void* h) {
-  return vrn7::img::isBadHandle(h) ? nullptr : static_cast<vrn7::img::FirstWhiteChoke*>(h);
-}
-}  // namespace
+using vrn7::img::FirstWhiteChoke;
 
 void* OpenSVCutWhiteOutlineParam(_WHITEDATA_TYPE data, int width, int* err) {
   int dummy = 0;
@@ -324,27 +320,29 @@ void* OpenSVCutWhiteOutlineParam(_WHITEDATA_TYPE data, int width, int* err) {
     auto c = vrn7::img::FirstWhiteChoke::Create(data, width, err);
     if (!c) return vrn7::img::failedHandle();
     return c.release();
-  } catch (const std::bad_alloc&) {
+  } catch (...) {
     *err = vrn7::img::kErrFirstChokeRadius;
     return vrn7::img::failedHandle();
   }
 }
 
 int CloseSVCutWhiteOutlineParam(void* h) {
-  std::unique_ptr<vrn7::img::FirstWhiteChoke> c(FirstChoke(h));
-  return c ? vrn7::img::kOk : vrn7::img::kErrFirstChokeClose;
+  return vrn7::img::adoptHandle<FirstWhiteChoke>(h) ? vrn7::img::kOk : vrn7::img::kErrFirstChokeClose;
 }
 
 int SetWhiteData(void* h, _LINE_ORDERING_DATA* line) {
-  auto* c = FirstChoke(h);
-  if (c == nullptr) return vrn7::img::kErrFirstChokeSetWhite;
-  c->SetWhiteData(line);
-  return vrn7::img::kOk;
+  using vrn7::img::kErrFirstChokeSetWhite;
+  return vrn7::img::callStage<FirstWhiteChoke>(h, kErrFirstChokeSetWhite, kErrFirstChokeSetWhite,
+                                               [&](FirstWhiteChoke& c) {
+                                                 c.SetWhiteData(line);
+                                                 return vrn7::img::kOk;
+                                               });
 }
 
 int CutWhiteOutline(void* h, _LINE_ORDERING_DATA* line, void*) {
-  auto* c = FirstChoke(h);
-  if (c == nullptr) return vrn7::img::kErrFirstChokeCut;
-  c->Cut(line);
-  return vrn7::img::kOk;
+  using vrn7::img::kErrFirstChokeCut;
+  return vrn7::img::callStage<FirstWhiteChoke>(h, kErrFirstChokeCut, kErrFirstChokeCut, [&](FirstWhiteChoke& c) {
+    c.Cut(line);
+    return vrn7::img::kOk;
+  });
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "line_buffers.h"
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 
@@ -137,7 +138,7 @@ class CutWhiteOutline2Impl final : public CutWhiteOutline2 {
 // The first choke, kept for its exported interface (nothing in the system calls it): a ring of
 // the last 2 x max(rx, ry) + 1 white planes and a square mask of the ellipse. The line cut is the
 // one added max(rx, ry) lines before the last; lines above the page count as no white.
-class FirstWhiteChoke {
+class FirstWhiteChoke : public HandleTag<0x53565743u> {
  public:
   // null with *err set when a radius lies outside 0..kMaxChokeRadius, the width is not positive
   // or the mask holds no point.

@@ -362,40 +362,52 @@ const std::array<unsigned, kBandSlots * kDotSizes>& BandOutput::dots() {
 }  // namespace vrn7::img
 
 using vrn7::img::BandOutput;
+using vrn7::img::callStage;
+using vrn7::img::kErrBandLineHandle;
 
 void* OpenSVSetNLineParam(_LAYER_INFO layer, int planeBytes, BINARIZATION_TYPE binarizationType,
                           COMPRESSION_TYPE compressionType, int compressionRatio, _WHITEDATA_TYPE /*whiteData*/,
                           int planeMask, int dotSizeMask, void* sendParam, int* err) {
+  int dummy = 0;
+  if (err == nullptr) err = &dummy;
   if (planeBytes < 0) {
-    if (err) *err = vrn7::img::kErrBandPlaneBytes;
+    *err = vrn7::img::kErrBandPlaneBytes;
     return vrn7::img::failedHandle();
   }
-  if (err) *err = vrn7::img::kOk;
-  return std::make_unique<BandOutput>(layer, planeBytes, binarizationType, compressionType, compressionRatio, planeMask,
-                                      dotSizeMask,
-                                      vrn7::img::isBadHandle(sendParam) ? nullptr : static_cast<vrn7::img::Encoder*>(sendParam))
-      .release();
+  // No send handle counts dots only; one of another stage is refused.
+  auto* encoder = vrn7::img::handleOf<vrn7::img::Encoder>(sendParam);
+  if (encoder == nullptr && sendParam != nullptr) {
+    *err = vrn7::img::kErrBandSendHandle;
+    return vrn7::img::failedHandle();
+  }
+  try {
+    auto band = std::make_unique<BandOutput>(layer, planeBytes, binarizationType, compressionType, compressionRatio,
+                                             planeMask, dotSizeMask, encoder);
+    *err = vrn7::img::kOk;
+    return band.release();
+  } catch (...) {
+    *err = vrn7::img::kErrBandOpen;
+    return vrn7::img::failedHandle();
+  }
 }
 
 int CloseSVSetNLineParam(void* h) {
-  if (vrn7::img::isBadHandle(h)) return vrn7::img::kErrBandCloseHandle;
-  std::unique_ptr<BandOutput> owned(static_cast<BandOutput*>(h));
-  return vrn7::img::kOk;
+  return vrn7::img::adoptHandle<BandOutput>(h) ? vrn7::img::kOk : vrn7::img::kErrBandCloseHandle;
 }
 
 int SVSet_N_LineData(void* h, _LINE_ORDERING_DATA* line, signed char whiteSet) {
-  if (vrn7::img::isBadHandle(h)) return vrn7::img::kErrBandLineHandle;
-  if (!line) return vrn7::img::kErrBandLineShape;
-  return static_cast<BandOutput*>(h)->line(*line, whiteSet != 0);
+  return callStage<BandOutput>(h, kErrBandLineHandle, kErrBandLineHandle, [&](BandOutput& b) {
+    return line ? b.line(*line, whiteSet != 0) : vrn7::img::kErrBandLineShape;
+  });
 }
 
 int SVSet_N_EmpryLineData(void* h, _LINE_ORDERING_DATA* line, signed char whiteSet) {
-  if (vrn7::img::isBadHandle(h)) return vrn7::img::kErrBandLineHandle;
-  if (!line) return vrn7::img::kErrBandLineShape;
-  return static_cast<BandOutput*>(h)->emptyLine(*line, whiteSet != 0);
+  return callStage<BandOutput>(h, kErrBandLineHandle, kErrBandLineHandle, [&](BandOutput& b) {
+    return line ? b.emptyLine(*line, whiteSet != 0) : vrn7::img::kErrBandLineShape;
+  });
 }
 
 unsigned int* SVGetDotNum(void* h) {
-  if (vrn7::img::isBadHandle(h)) return nullptr;
-  return const_cast<unsigned int*>(static_cast<BandOutput*>(h)->dots().data());
+  auto* b = vrn7::img::handleOf<BandOutput>(h);
+  return b ? const_cast<unsigned int*>(b->dots().data()) : nullptr;
 }

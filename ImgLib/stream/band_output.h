@@ -15,6 +15,7 @@
 
 #include "job_encoder.h"
 #include "line_buffers.h"
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 
@@ -24,6 +25,8 @@ inline constexpr int kErrBandCloseHandle = -240;
 inline constexpr int kErrBandLineHandle = -241;
 inline constexpr int kErrBandLineShape = -242;   // line: planes missing or longer than at open
 inline constexpr int kErrBandPlaneBytes = -243;  // open: negative plane length
+inline constexpr int kErrBandSendHandle = -244;  // open: the send handle is not an encoder's
+inline constexpr int kErrBandOpen = -245;        // open: no memory
 
 inline constexpr int kBandSlots = 8;  // dot counters: slots 0..5 counted, 6 and 7 stay 0
 inline constexpr int kDotSizes = 3;   // large, medium, small
@@ -35,7 +38,7 @@ void analyzeOffset(int plane, const std::uint8_t* data, int len, int type, int& 
 // TIFF PackBits of in into out; the length, or -1 when the output would not be shorter than in.
 int packBits(std::span<const std::uint8_t> in, std::span<std::uint8_t> out);
 
-class BandOutput {
+class BandOutput : public HandleTag<0x5356424Fu> {
  public:
   BandOutput(const _LAYER_INFO& layer, int planeBytes, int type, int compression, int ratio, int planeMask,
              int dotSizeMask, Encoder* send);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "byte_order.h"
@@ -188,7 +189,7 @@ int Encoder::sendTrailer(std::uint32_t total) {
 }
 
 namespace {
-Encoder* encoder(void* h) { return isBadHandle(h) ? nullptr : static_cast<Encoder*>(h); }
+Encoder* encoder(void* h) { return handleOf<Encoder>(h); }
 }  // namespace
 
 int sendLineNo(Encoder* e, int line) { return e ? e->sendLineNo(line) : kErrLineNoHandle; }
@@ -235,18 +236,27 @@ EncoderCounters encoderCounters(void* h) {
 using vrn7::img::encoder;
 using namespace vrn7::img;
 
+namespace {
+// An exported encoder call: a handle not of an encoder gives `badHandle`, an exception `failure`.
+template <typename F>
+int onEncoder(void* h, int badHandle, int failure, F&& f) {
+  return callStage<Encoder>(h, badHandle, failure, std::forward<F>(f));
+}
+}  // namespace
+
 void* OpenSVSendCmd(void* user, SV_SEND_CALLBACK callback, signed char checksumMode, signed char optionFlag,
                     int channel, int* err) {
-  if (err) *err = kOk;
-  return std::make_unique<Encoder>(user, callback, checksumMode, optionFlag, channel).release();
+  try {
+    void* h = std::make_unique<Encoder>(user, callback, checksumMode, optionFlag, channel).release();
+    if (err) *err = kOk;
+    return h;
+  } catch (...) {
+    if (err) *err = kErrEncoderOpen;
+    return failedHandle();
+  }
 }
 
-int CloseSVSendCmd(void* h) {
-  Encoder* e = encoder(h);
-  if (!e) return kErrCloseHandle;
-  std::unique_ptr<Encoder> owned(e);
-  return kOk;
-}
+int CloseSVSendCmd(void* h) { return adoptHandle<Encoder>(h) ? kOk : kErrCloseHandle; }
 
 int GetSVSendSize(void* h) {
   Encoder* e = encoder(h);
@@ -254,73 +264,77 @@ int GetSVSendSize(void* h) {
 }
 
 int SVSendFirstCmd(void* h, _LAYER_INFO layer, _PRINT_INFO print, _OUTPUT_INFO out, int blockCount, int passTotal) {
-  Encoder* e = encoder(h);
-  return e ? e->sendFirst(layer, print, out, blockCount, passTotal) : kErrFirstCmdHandle;
+  return onEncoder(h, kErrFirstCmdHandle, kErrFirstCmdHandle,
+                   [&](Encoder& e) { return e.sendFirst(layer, print, out, blockCount, passTotal); });
 }
 
-int SVSendCompressionCmd(void* h, int compressionType) { return sendCompression(encoder(h), compressionType); }
+int SVSendCompressionCmd(void* h, int compressionType) {
+  return onEncoder(h, kErrCompressionHandle, kErrCompressionOnWrite,
+                   [&](Encoder& e) { return sendCompression(&e, compressionType); });
+}
 
-int SVSendLineNoCmd(void* h, int line) { return sendLineNo(encoder(h), line); }
+int SVSendLineNoCmd(void* h, int line) {
+  return onEncoder(h, kErrLineNoHandle, kErrLineNoWrite, [&](Encoder& e) { return sendLineNo(&e, line); });
+}
 
 int SVSendRasterCmd(void* h, const unsigned char* data, int length, int plane, int leftTrimBytes, int rightTrimBytes,
                     int binarizationType, signed char whiteChannel) {
-  return sendRaster(encoder(h), data, length, plane, leftTrimBytes, rightTrimBytes, binarizationType,
-                    whiteChannel != 0);
+  return onEncoder(h, kErrRasterHandle, kErrRasterWrite, [&](Encoder& e) {
+    return sendRaster(&e, data, length, plane, leftTrimBytes, rightTrimBytes, binarizationType, whiteChannel != 0);
+  });
 }
 
 int SVSendEndGraphicCmd(void* h) {
-  Encoder* e = encoder(h);
-  return e ? e->sendEndGraphic() : kErrEndGraphicHandle;
+  return onEncoder(h, kErrEndGraphicHandle, kErrEndGraphicWrite, [](Encoder& e) { return e.sendEndGraphic(); });
 }
 
 int SVSendJobLayoutCmd(void* h, int blockCount) {
-  Encoder* e = encoder(h);
-  return e ? e->sendLayoutHeader(blockCount) : kErrLayoutHandle;
+  return onEncoder(h, kErrLayoutHandle, kErrLayoutWrite, [&](Encoder& e) { return e.sendLayoutHeader(blockCount); });
 }
 
 int SVSendJobLayoutCmd_BODY(void* h) {
-  Encoder* e = encoder(h);
-  return e ? e->sendLayoutBody() : kErrLayoutBodyHandle;
+  return onEncoder(h, kErrLayoutBodyHandle, kErrLayoutBodyWrite, [](Encoder& e) { return e.sendLayoutBody(); });
 }
 
 int SVSendDotNumCmd(void* h, const unsigned int* dots, const float* estimates, signed char colourOnly) {
-  Encoder* e = encoder(h);
-  if (!e || !dots || !estimates) return kErrLayoutHandle;
-  return e->sendDotNum(std::span<const unsigned int, kDotCounterCount>(dots, kDotCounterCount),
-                       std::span<const float, kInkEstimateCount>(estimates, kInkEstimateCount), colourOnly != 0);
+  return onEncoder(h, kErrLayoutHandle, kErrLayoutWrite, [&](Encoder& e) {
+    if (!dots || !estimates) return kErrLayoutHandle;
+    return e.sendDotNum(std::span<const unsigned int, kDotCounterCount>(dots, kDotCounterCount),
+                        std::span<const float, kInkEstimateCount>(estimates, kInkEstimateCount), colourOnly != 0);
+  });
 }
 
 int SVSendPreviewCmd(void* h, void* preview, unsigned int* size) {
-  Encoder* e = encoder(h);
-  if (!e) return kErrPreviewHandle;
-  return sendPreview(*e, isBadHandle(preview) ? nullptr : static_cast<const PagePreview*>(preview), size);
+  // A handle that is not a preview's sends an empty preview, as no preview does.
+  return onEncoder(h, kErrPreviewHandle, kErrPreviewWrite,
+                   [&](Encoder& e) { return sendPreview(e, handleOf<PagePreview>(preview), size); });
 }
 
 int SVSendTempFileData(void* h) {
-  Encoder* e = encoder(h);
-  return e ? e->flushTemp() : kErrTempFileHandle;
+  return onEncoder(h, kErrTempFileHandle, kErrTempFileHandle, [](Encoder& e) { return e.flushTemp(); });
 }
 
 int SVSendEndJobCmd(void* h, int blockCount, unsigned int previewCommandSize) {
-  Encoder* e = encoder(h);
-  return e ? e->sendEndJob(blockCount, previewCommandSize) : kErrEndJobHandle;
+  return onEncoder(h, kErrEndJobHandle, kErrEndJobWrite,
+                   [&](Encoder& e) { return e.sendEndJob(blockCount, previewCommandSize); });
 }
 
 int SVSendLastNULL(void* h, int totalSize) {
-  Encoder* e = encoder(h);
-  return e ? e->sendTrailer(static_cast<std::uint32_t>(totalSize)) : kErrLastNullHandle;
+  return onEncoder(h, kErrLastNullHandle, kErrLeadInWrite,
+                   [&](Encoder& e) { return e.sendTrailer(static_cast<std::uint32_t>(totalSize)); });
 }
 
 int SVGetWhetherBeforePrint(void* h, signed char* beforePrint) {
-  Encoder* e = encoder(h);
-  if (!e || !beforePrint) return kErrBeforePrintHandle;
-  *beforePrint = e->beforeFirstRaster() ? 1 : 0;
-  return kOk;
+  return onEncoder(h, kErrBeforePrintHandle, kErrBeforePrintHandle, [&](Encoder& e) {
+    if (!beforePrint) return kErrBeforePrintHandle;
+    *beforePrint = e.beforeFirstRaster() ? 1 : 0;
+    return kOk;
+  });
 }
 
 int SVSendJobChkSumCmd(void* h, void* second) {
-  Encoder* e = encoder(h);
-  if (!e) return kErrJobChecksumHandle;
-  Encoder* other = encoder(second);
-  return e->sendJobChecksum(e->jobChecksum() + (other ? other->jobChecksum() : 0));
+  return onEncoder(h, kErrJobChecksumHandle, kErrJobChecksumWrite, [&](Encoder& e) {
+    Encoder* other = encoder(second);
+    return e.sendJobChecksum(e.jobChecksum() + (other ? other->jobChecksum() : 0));
+  });
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "job_stream.h"
+#include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
 
@@ -66,7 +67,7 @@ EncoderCounters encoderCounters(void* encoder);
 class PagePreview;
 
 // One encoder state per output channel of a page (the C functions' handle).
-class Encoder {
+class Encoder : public HandleTag<0x53564A45u> {
  public:
   Encoder(void* user, SV_SEND_CALLBACK cb, signed char mode, signed char option, int channel)
       : user_(user), callback_(cb), checksumMode_(mode), optionFlag_(option), channel_(channel) {
