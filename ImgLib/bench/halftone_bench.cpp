@@ -2,6 +2,7 @@
 // Items are pixel positions (all five planes of a pixel count once).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -34,7 +35,19 @@ void flatLine(_LINE_ORDERING_DATA& l, int planes) {
   }
 }
 
-void runMethod(benchmark::State& state, bool photo) {
+// The photograph on a garment: 46 % of the line transparent, blank in every plane at once.
+void garmentLine(_LINE_ORDERING_DATA& l, int y, int planes, std::mt19937& rng) {
+  photoLine(l, y, planes, rng);
+  const int edge = kWidth * 23 / 100;
+  for (int p = 0; p < planes; ++p) {
+    std::fill(l.data16bit[p], l.data16bit[p] + edge, std::uint16_t{0});
+    std::fill(l.data16bit[p] + kWidth - edge, l.data16bit[p] + kWidth, std::uint16_t{0});
+  }
+}
+
+enum class Page { kPhoto, kFlat, kGarment };
+
+void runMethod(benchmark::State& state, Page page) {
   static vrn7::test::TempRoot root;  // the QM13v4 types read the default ".svqm" files
   static bool written = (root.writeDefaultData(), true);
   (void)written;
@@ -52,7 +65,11 @@ void runMethod(benchmark::State& state, bool photo) {
   LineBuffers in(kLines, kWidth, planes, true);
   LineBuffers out(1, halftonePlaneBytes(type, kWidth), planes, false);
   std::mt19937 rng(11);
-  for (int y = 0; y < kLines; ++y) photo ? photoLine(in[y], y, white ? 5 : 4, rng) : flatLine(in[y], white ? 5 : 4);
+  for (int y = 0; y < kLines; ++y) {
+    if (page == Page::kPhoto) photoLine(in[y], y, white ? 5 : 4, rng);
+    else if (page == Page::kGarment) garmentLine(in[y], y, white ? 5 : 4, rng);
+    else flatLine(in[y], white ? 5 : 4);
+  }
   int y = 0;
   for (auto _ : state) {
     b->line(in[y % kLines], out[0], y);
@@ -62,10 +79,12 @@ void runMethod(benchmark::State& state, bool photo) {
   state.SetItemsProcessed(state.iterations() * kWidth);
 }
 
-void BM_HalftonePhoto(benchmark::State& state) { runMethod(state, true); }
-void BM_HalftoneFlat(benchmark::State& state) { runMethod(state, false); }
+void BM_HalftonePhoto(benchmark::State& state) { runMethod(state, Page::kPhoto); }
+void BM_HalftoneFlat(benchmark::State& state) { runMethod(state, Page::kFlat); }
+void BM_HalftoneGarment(benchmark::State& state) { runMethod(state, Page::kGarment); }
 
 BENCHMARK(BM_HalftonePhoto)->DenseRange(0, 6);
 BENCHMARK(BM_HalftoneFlat)->DenseRange(0, 6);
+BENCHMARK(BM_HalftoneGarment)->DenseRange(0, 6);
 
 }  // namespace

@@ -149,14 +149,14 @@ void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, 
       const size_t at = size_t(index) + size_t(first);
       lut::lineToCmykw(*conv.lut, ink, planes, n, int(at));
       if (conv.blackOnly) lut::lineToK(*conv.lut, ink, planes, n, int(at));
-      for (int i = 0; i < n; ++i) tc.keyAndWhiteAt(planes, at + size_t(i), key + size_t(i) * 3);
+      const bool anyPure = tc.keyAndWhiteRun(planes, at, key, n);
       for (int p = 0; p <= lastCalibrated; ++p) {
         uint16_t* v = planes[p] + at;
         const calibration::Table& t = cal.tables[size_t(p)];
         for (int i = 0; i < n; ++i) v[i] = calibration::lookup(t, v[i]);
       }
       uint16_t* w = planes[4] + at;
-      if (clearPure)
+      if (clearPure && anyPure)
         for (int i = 0; i < n; ++i)
           if (transcolor::TransColor::isPureWhite(key + size_t(i) * 3)) w[i] = 0;
       if (volume) {

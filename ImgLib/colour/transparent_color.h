@@ -42,6 +42,9 @@ class TransColor : public HandleTag<0x53565443u> {
   bool hasTable() const { return !enabled_ || noTrans_; }
   // One pixel of each walk: position `at` of the planes, px its colour.
   inline void keyAndWhiteAt(uint16_t* const* planes, size_t at, const uint8_t* px) const;
+  // keyAndWhiteAt for n pixels from `at`, px the first one's colour; false when none of them is
+  // pure white (a later pure-white step has nothing to do).
+  inline bool keyAndWhiteRun(uint16_t* const* planes, size_t at, const uint8_t* px, int n) const;
   static bool isPureWhite(const uint8_t* px) { return px[0] == 255 && px[1] == 255 && px[2] == 255; }
   inline void fadeWhiteAt(uint16_t& w, const uint8_t* px) const;
 
@@ -96,6 +99,25 @@ inline void TransColor::keyAndWhiteAt(uint16_t* const* planes, size_t at, const 
   }
   if (lutWhite && pure) w = 0;
   else w = noTrans_[w < 4080 ? w : 4080];
+}
+
+inline bool TransColor::keyAndWhiteRun(uint16_t* const* planes, size_t at, const uint8_t* px, int n) const {
+  if (enabled_) {
+    for (int i = 0; i < n; ++i) keyAndWhiteAt(planes, at + size_t(i), px + size_t(i) * 3);
+    return true;
+  }
+  // Without the key only pure white changes the white; the test without branches.
+  uint16_t* w = planes[4] + at;
+  const bool lutWhite = whiteInType_ == WHITE_IN_WCMY || whiteInType_ == WHITE_IN_WCMYK;
+  unsigned any = 0;
+  for (int i = 0; i < n; ++i) {
+    const uint8_t* p = px + size_t(i) * 3;
+    const unsigned pure = (p[0] & p[1] & p[2]) == 255;
+    any |= pure;
+    if (!lutWhite) w[i] = kWhiteFull;
+    if (pure) w[i] = 0;
+  }
+  return any != 0;
 }
 
 inline void TransColor::fadeWhiteAt(uint16_t& w, const uint8_t* px) const {

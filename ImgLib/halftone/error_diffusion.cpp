@@ -231,9 +231,35 @@ void diffuseColour4(ColourLanes& l, int width) {
     }
     flush(whole, width - whole);
   };
+  // Variable, a byte blank in all four planes (a transparent run): no dot, the walk stays, and
+  // each error is the blank decay of the weighted eighth, the same steps as in pixel().
+  auto blankByte = [&](int x) {
+    const __m128i base = _mm_set1_epi32(-0x950000), lift = _mm_set1_epi32(0x990000);
+    const __m128i floor = _mm_set1_epi32(-0x30000);
+    auto blank = [&](int k) {
+      const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 8 * k));
+      const __m128i v = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(n, 3), n), u), 3);
+      n = _mm_add_epi32(_mm_add_epi32(v, base), _mm_and_si128(_mm_cmpgt_epi32(floor, v), lift));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(cur + 8 * k), n);
+    };
+    if constexpr (kForward) {
+      for (int k = 0; k < 8; ++k) blank(x + k);
+    } else {
+      for (int k = 7; k >= 0; --k) blank(x + k);
+    }
+    for (int k = 0; k < 4; ++k) l.out[k][x >> 3] = 0;
+  };
   auto wholeByte = [&](int x) {
     __m128i px[8];
     transposeSamples(l.in, x, px);
+    if constexpr (kFamily == EdFamily::kVariable) {
+      __m128i any = _mm_or_si128(_mm_or_si128(px[0], px[1]), _mm_or_si128(px[2], px[3]));
+      any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(px[4], px[5]), _mm_or_si128(px[6], px[7])));
+      if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF) {
+        blankByte(x);
+        return;
+      }
+    }
     // The walk moves on at every pixel that is neither full nor (Variable) blank. When each
     // plane moves at all eight pixels of the byte or at none, the thresholds of the byte are
     // eight steps in a row from each plane's place: read at once, not pixel by pixel (a plane
@@ -418,13 +444,31 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
       acc |= (step(first + k) ? 0x80u : 0u) >> k;
     out[first >> 3] = static_cast<std::uint8_t>(acc);
   };
+  // Variable, eight blank pixels (a transparent run): no dot, the walk stays, only the decay.
+  auto wholeByte = [&](int first) {
+    if constexpr (kFamily == EdFamily::kVariable) {
+      std::uint64_t s[2];
+      std::memcpy(s, in + first, sizeof s);
+      if ((s[0] | s[1]) == 0) {
+        for (int k = kForward ? 0 : 7; kForward ? k < 8 : k >= 0; k += kForward ? 1 : -1) {
+          const int x = first + k;
+          const std::int32_t v = (7 * n + e[prev + 2 * x]) >> 3;
+          n = v < -0x30000 ? v + 0x40000 : v - 0x950000;
+          e[cur + 2 * x] = n;
+        }
+        out[first >> 3] = 0;
+        return;
+      }
+    }
+    byteOf(first, 8);
+  };
   const int whole = width / 8 * 8;
   if constexpr (kForward) {
-    for (int x = 0; x < whole; x += 8) byteOf(x, 8);
+    for (int x = 0; x < whole; x += 8) wholeByte(x);
     if (whole < width) byteOf(whole, width - whole);
   } else {
     if (whole < width) byteOf(whole, width - whole);
-    for (int x = whole - 8; x >= 0; x -= 8) byteOf(x, 8);
+    for (int x = whole - 8; x >= 0; x -= 8) wholeByte(x);
   }
   p.cur = prev;
   p.prev = cur;

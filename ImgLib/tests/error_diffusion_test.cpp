@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
@@ -82,44 +83,48 @@ struct PlainColour {
   void line(const std::uint16_t* const* in, std::vector<std::uint8_t> (&out)[4]) {
     for (int k = 0; k < 4; ++k) {
       seed = seed * 214013u + 2531011u;
-      int idx = static_cast<int>((seed >> 19) & 0xFFF);
       Plane& p = planes[k];
       const bool fwd = p.forward;
       p.forward = !fwd;
-      out[k].assign((static_cast<std::size_t>(width) + 7) / 8, 0);
-      for (int i = 0; i < width; ++i) {
-        const int x = fwd ? i : width - 1 - i;
-        const std::int32_t n = p.err[static_cast<std::size_t>(p.cur + 2 * x + (fwd ? -2 : 2))];
-        const std::int32_t u = p.err[static_cast<std::size_t>(p.prev + 2 * x)];
-        const int s = std::min<int>(in[k][x], 0xFF00);
-        std::int32_t v;
-        bool dot = false;
-        if (family == EdFamily::kTiravoln) {
-          v = ((n + u) >> 1) + s * 256;
-          if (s == 0xFF00) {
-            dot = true, v -= 0xFF0000;
-          } else if (s == 0) {
-            v = INITERR[p.seedIdx] * 65536, p.seedIdx = (p.seedIdx + 1) & 255, idx = (idx + 1) & 0xFFF;
-          } else {
-            dot = v >= THREOK[idx] * 65536, idx = (idx + 1) & 0xFFF;
-            if (dot) v -= 0xFF0000;
-          }
-        } else {
-          v = (s > 512 ? (n + u) >> 1 : s >= 33 ? (3 * n + u) >> 2 : (7 * n + u) >> 3) + s * 256;
-          if (s == 0xFF00) {
-            dot = true, v -= 0xFF0000;
-          } else if (s == 0) {
-            v = v < -0x30000 ? v + 0x40000 : v - 0x950000;
-          } else {
-            dot = v >= (s / 320 + THREOK[idx]) * 65536, idx = (idx + 1) & 0xFFF;
-            if (dot) v -= 0xFF0000;
-          }
-        }
-        p.err[static_cast<std::size_t>(p.cur + 2 * x)] = v;
-        if (dot) out[k][static_cast<std::size_t>(x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
-      }
-      std::swap(p.cur, p.prev);
+      planeLine(family, width, p, in[k], out[k], static_cast<int>((seed >> 19) & 0xFFF), fwd);
     }
+  }
+  // One plane's line from walk start idx in the direction given.
+  static void planeLine(EdFamily family, int width, Plane& p, const std::uint16_t* in, std::vector<std::uint8_t>& out,
+                        int idx, bool fwd) {
+    out.assign((static_cast<std::size_t>(width) + 7) / 8, 0);
+    for (int i = 0; i < width; ++i) {
+      const int x = fwd ? i : width - 1 - i;
+      const std::int32_t n = p.err[static_cast<std::size_t>(p.cur + 2 * x + (fwd ? -2 : 2))];
+      const std::int32_t u = p.err[static_cast<std::size_t>(p.prev + 2 * x)];
+      const int s = std::min<int>(in[x], 0xFF00);
+      std::int32_t v;
+      bool dot = false;
+      if (family == EdFamily::kTiravoln) {
+        v = ((n + u) >> 1) + s * 256;
+        if (s == 0xFF00) {
+          dot = true, v -= 0xFF0000;
+        } else if (s == 0) {
+          v = INITERR[p.seedIdx] * 65536, p.seedIdx = (p.seedIdx + 1) & 255, idx = (idx + 1) & 0xFFF;
+        } else {
+          dot = v >= THREOK[idx] * 65536, idx = (idx + 1) & 0xFFF;
+          if (dot) v -= 0xFF0000;
+        }
+      } else {
+        v = (s > 512 ? (n + u) >> 1 : s >= 33 ? (3 * n + u) >> 2 : (7 * n + u) >> 3) + s * 256;
+        if (s == 0xFF00) {
+          dot = true, v -= 0xFF0000;
+        } else if (s == 0) {
+          v = v < -0x30000 ? v + 0x40000 : v - 0x950000;
+        } else {
+          dot = v >= (s / 320 + THREOK[idx]) * 65536, idx = (idx + 1) & 0xFFF;
+          if (dot) v -= 0xFF0000;
+        }
+      }
+      p.err[static_cast<std::size_t>(p.cur + 2 * x)] = v;
+      if (dot) out[static_cast<std::size_t>(x >> 3)] |= static_cast<std::uint8_t>(0x80 >> (x & 7));
+    }
+    std::swap(p.cur, p.prev);
   }
 };
 
@@ -128,12 +133,15 @@ TEST(ErrorDiffusion, ColourPlanesSideBySideMatchThePlainWriter) {
     const char* what;
     int blank, full, over;  // out of 16 pixels: blank, full ink, above full ink; the rest random
     int run;                // pixels per drawn sample
+    int transparent = 0;    // out of 16 runs of 1..40 pixels: blank in all four planes at once
   };
   const Case cases[] = {
       {"random tones", 0, 0, 0, 1},
       {"blank and full runs", 5, 4, 0, 9},
       {"light tones and blanks", 6, 0, 0, 3},
       {"samples above full ink", 2, 2, 4, 2},
+      {"transparent runs among tones", 0, 0, 0, 1, 8},
+      {"transparent runs among blanks and full ink", 4, 3, 2, 2, 10},
   };
   std::mt19937 rng(3);
   for (const auto f : kFamilies) {
@@ -158,6 +166,12 @@ TEST(ErrorDiffusion, ColourPlanesSideBySideMatchThePlainWriter) {
               }
               l.planes()[p][x] = v;
             }
+          }
+          for (int x = 0; x < width;) {
+            const int end = std::min(width, x + 1 + static_cast<int>(rng() % 40));
+            if (static_cast<int>(rng() % 16) < c.transparent)
+              for (int p = 0; p < 4; ++p) std::fill(l.planes()[p] + x, l.planes()[p] + end, std::uint16_t{0});
+            x = end;
           }
           std::vector<std::uint8_t> want[4];
           plain.line(l.planes(), want);
@@ -287,6 +301,41 @@ TEST(ErrorDiffusion, VariableBlankRunDecays) {
     }
     EXPECT_GT(plus, 0);
     EXPECT_GT(minus, 0);
+  }
+}
+
+// Variable's white plane, lines with transparent runs (blank bytes take a short step) among
+// tones, blanks and full ink: bit for bit the plain per-plane loop, first line right to left.
+TEST(ErrorDiffusion, VariableWhitePlaneMatchesThePlainLoop) {
+  std::mt19937 rng(11);
+  for (int width : {1, 7, 8, 13, 64, 333}) {
+    SCOPED_TRACE("width " + std::to_string(width));
+    auto ed = openEd(EdFamily::kVariable, width, {ht::colourLayer(), ht::whiteLayer()});
+    ASSERT_TRUE(ed);
+    PlainColour::Plane plain;
+    plain.err.resize(2 * static_cast<std::size_t>(width) + 16);
+    for (std::size_t j = 0; j < plain.err.size(); ++j) plain.err[j] = INITERR[j % 256] * 65536;
+    std::uint32_t seed = 1;
+    bool forward = false;
+    HtLines l(width, 10, 10, (width + 7) / 8);
+    std::uint16_t* w = l.planes()[kEdFirstWhite];
+    for (int line = 0; line < 8; ++line) {
+      for (int x = 0; x < width;) {
+        const int end = std::min(width, x + 1 + static_cast<int>(rng() % 40));
+        const int kind = static_cast<int>(rng() % 4);
+        for (; x < end; ++x)
+          w[x] = kind == 0 ? 0 : kind == 1 ? (rng() % 3 == 0 ? 0xFF00 : 0) : static_cast<std::uint16_t>(rng() % 0xFF80);
+      }
+      seed = seed * 214013u + 2531011u;
+      std::vector<std::uint8_t> want;
+      PlainColour::planeLine(EdFamily::kVariable, width, plain, w, want, static_cast<int>((seed >> 19) & 0xFFF), forward);
+      forward = !forward;
+      ASSERT_EQ(ed->writeWhite(l.planes(), l.outPlanes(), width), 0);
+      ASSERT_EQ(l.bytes(kEdFirstWhite), want) << "line " << line;
+      for (int x = 0; x < width; ++x)
+        ASSERT_EQ(ed->lastError(kEdFirstWhite, x), plain.err[static_cast<std::size_t>(plain.prev + 2 * x)])
+            << "line " << line << ", pixel " << x;
+    }
   }
 }
 
