@@ -175,7 +175,7 @@ PatternLayout feedBelt() {
 PatternLayout position() {
   PatternLayout l{kPageWidth, kPageHeight, kStep, Ink::White, {}};
   constexpr int kMarks = 13, kNeutral = 6;
-  constexpr double kLeft = 0.6, kPitch = 0.45, kThick = 0.06, kLength = 0.4, kHalfWidth = 0.15, kLabelUnit = 0.02, kTitleUnit = 0.04;
+  constexpr double kLeft = 0.6, kPitch = 0.45, kThick = 0.06, kLength = 0.4, kHalfWidth = 0.15, kLabelUnit = 0.03, kTitleUnit = 0.04;
   const char* titles[] = {"HORIZONTAL", "VERTICAL"};
   for (int gi = 0; gi < 2; ++gi) {
     const double top = 0.6 + gi * 3.3;
