@@ -121,6 +121,9 @@ bool FeedPages::stopPage(int page) {
     case 3:
       return sent(ops.adjustFeed(kFeedNeutral - layout().selectedIndex("popup4Forward"),
                                  kFeedNeutral - layout().selectedIndex("popup4Reverse")));
+    case 4:
+      // The page promises the pattern again, to check the correction on the result page.
+      return sent(ops.sendCheckFeed());
     case 6:
       return sent(ops.sendCheckFeedPattern1());
     case 8: {

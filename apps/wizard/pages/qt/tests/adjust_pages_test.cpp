@@ -373,7 +373,8 @@ class AdjustPagesTest : public QObject {
     QCOMPARE(belt.size(), std::size_t(1));
     QCOMPARE((std::vector<int8_t>(belt[0].payload.begin(), belt[0].payload.begin() + 4)),
              (std::vector<int8_t>{-1, 0, 0, 4}));
-    QCOMPARE(printed(2), std::size_t(2));
+    // The first pattern, the same again after the correction (step 5), then the second.
+    QCOMPARE(printed(3), std::size_t(3));
 
     rig.sim->ClearRequests();
     posPages();
@@ -385,11 +386,12 @@ class AdjustPagesTest : public QObject {
       QCOMPARE((std::vector<int>{align[i].payload[0], align[i].payload[1], int8_t(align[i].payload[2]),
                                  int8_t(align[i].payload[3])}),
                want[i]);
-    QCOMPARE(printed(3), std::size_t(3));
+    QCOMPARE(printed(4), std::size_t(4));
     const nlohmann::json jobs = rig.sim->State()["print_jobs"];
-    QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[0].get_binary()) == jobBytes(wizard::kJobPlatenFeeding));
-    QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[1].get_binary()) == jobBytes(wizard::kJobFeedPattern1));
-    QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[2].get_binary()) == jobBytes(wizard::kJobSetPosShirt));
+    const char* order[] = {wizard::kJobPlatenFeeding, wizard::kJobPlatenFeeding, wizard::kJobFeedPattern1,
+                           wizard::kJobSetPosShirt};
+    for (std::size_t i = 0; i < std::size(order); ++i)
+      QVERIFY2(static_cast<const std::vector<uint8_t>&>(jobs[i].get_binary()) == jobBytes(order[i]), order[i]);
   }
 };
 
