@@ -262,7 +262,7 @@ TEST(ExtractThumbnail, WhiteInkShowsOverTheGarment) {
     printedJob(job, o, {254, 254, 254});
     _JOBFILE_INFO i{};
     ASSERT_EQ(ZDExtractData(job.c_str(), &i, png.c_str(), 0), 0);
-    ASSERT_GT(i.whiteInk, 0);
+    ASSERT_GT(+i.whiteInk, 0);  // a copy: the record is packed
     const Png t = readPng(png.string());
     ASSERT_EQ(t.channels, 4) << "the rendered bitmap's four bytes per pixel";
     // Over the garment colour (as the viewer shows it), the printed square is lighter than the
