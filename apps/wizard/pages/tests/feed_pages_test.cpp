@@ -163,7 +163,9 @@ TEST_F(FeedPagesTest, FailuresKeepThePageAndAFailedResetSendsNoJob) {
     next();
     EXPECT_EQ(p->page(), c.page + 1) << "Next can be pressed again";
     EXPECT_EQ(jobs().size(), 1u);
-    if (c.page != 1) EXPECT_EQ(ops(), std::vector<ZdbidiCall>{}) << "no reset before the pattern";
+    if (c.page != 1) {
+      EXPECT_EQ(ops(), std::vector<ZdbidiCall>{}) << "no reset before the pattern";
+    }
   }
 }
 
