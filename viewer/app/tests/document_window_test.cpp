@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -12,6 +13,8 @@
 #include <QSlider>
 #include <QTest>
 #include <QUrl>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QFile>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -117,6 +120,8 @@ class DocumentWindowTest : public QObject, protected viewerqt::testing::ViewerFi
   void unreadableFilesAlertCancelDoesNot();
   void droppedJobsOpenWindows();
   void everySizeKeepsTheControlsInPlace();
+  void openPanelTakesOnlyJobFiles();
+  void cacheJobAlertBlocksEveryWindow();
 };
 
 void DocumentWindowTest::eachInkSet_data() {
@@ -392,6 +397,73 @@ void DocumentWindowTest::everySizeKeepsTheControlsInPlace() {
         QVERIFY(!uiqt::saveScreenshot(w, QStringLiteral("size-%1-%2").arg(c.name, titled ? "titled" : "cache")).isEmpty());
     }
     closeAll();
+  }
+}
+
+// The open panel asks for job files only, in any case; a typed picture name keeps the real panel
+// open, and one that comes through anyway opens nothing.
+void DocumentWindowTest::openPanelTakesOnlyJobFiles() {
+  const fs::path picture = root_.root() / "photo.png", upper = job("UPPER.SVQ7", 2);
+  fs::copy_file(VRN7_SAMPLE_PNG, picture, fs::copy_options::overwrite_existing);
+  viewer_.openPanel();
+  QCOMPARE(files_.requests.back().kind, std::string("open"));
+  QVERIFY(files_.requests.back().request.onlyExtensions);
+  QCOMPARE(files_.requests.back().request.extensions, std::vector<std::string>{"svq7"});
+  files_.answer(picture.string());
+  QVERIFY(viewer_.windows().empty());
+  QVERIFY(alerts_.shown.empty());
+  viewer_.openPanel();
+  files_.answer(upper.string());
+  QCOMPARE(viewer_.windows().size(), std::size_t(1));
+  closeAll();
+
+  uiqt::QtFileChooser chooser;
+  ui::FileRequest r;
+  r.directory = root_.root().string();
+  r.extensions = {"svq7"};
+  r.onlyExtensions = true;
+  std::vector<std::optional<std::string>> answers;
+  chooser.chooseOpen(r, [&](std::optional<std::string> path) { answers.push_back(path); });
+  QFileDialog* panel = nullptr;
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QFileDialog*>(t); d && d->isVisible()) panel = d;
+  QVERIFY(panel);
+  QCOMPARE(panel->nameFilters(), QStringList{"*.[sS][vV][qQ]7"});
+  struct Case {
+    fs::path name;
+    bool taken;
+  } cases[] = {{picture, false}, {root_.root() / "photo", false}, {upper, true}};
+  auto* typed = panel->findChild<QLineEdit*>("fileNameEdit");
+  QVERIFY(typed);
+  for (const Case& c : cases) {
+    typed->setText(QString::fromStdString(c.name.filename().string()));
+    QMetaObject::invokeMethod(panel, "accept");  // what the Open button and Return do
+    QCoreApplication::processEvents();
+    QVERIFY2(panel->isVisible() != c.taken, qPrintable(QString::fromStdString(c.name.string())));
+  }
+  QCOMPARE(answers.size(), std::size_t(1));
+  QCOMPARE(answers[0], std::optional(upper.string()));
+}
+
+// A cache job that cannot be read: its alert is application-modal, over every job window (a
+// window-modal one would let another job's window close under it).
+void DocumentWindowTest::cacheJobAlertBlocksEveryWindow() {
+  viewerqt::DocumentWindow* w = open(job("beside.svq7", 2));
+  QVERIFY(w);
+  for (const bool applicationModal : {true, false}) {
+    uiqt::QtAlerts alerts;
+    alerts.setWindow(w);
+    ui::Alert a;
+    a.message = "x";
+    a.applicationModal = applicationModal;
+    int answered = -1;
+    alerts.show(a, [&](int b) { answered = b; });
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QCOMPARE(box->windowModality(), applicationModal ? Qt::ApplicationModal : Qt::WindowModal);
+    box->button(QMessageBox::Ok)->click();
+    QCOMPARE(answered, 0);
+    QCoreApplication::processEvents();
   }
 }
 
