@@ -4,20 +4,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
-#include <QFileDialog>
-#include <QMessageBox>
-#include <QFile>
-#include <QScreen>
-#include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 
@@ -424,7 +425,7 @@ void DocumentWindowTest::openPanelTakesOnlyJobFiles() {
   r.onlyExtensions = true;
   std::vector<std::optional<std::string>> answers;
   chooser.chooseOpen(r, [&](std::optional<std::string> path) { answers.push_back(path); });
-  QFileDialog* panel = nullptr;
+  QPointer<QFileDialog> panel;  // deleted once it closes
   for (QWidget* t : QApplication::topLevelWidgets())
     if (auto* d = qobject_cast<QFileDialog*>(t); d && d->isVisible()) panel = d;
   QVERIFY(panel);
@@ -433,13 +434,13 @@ void DocumentWindowTest::openPanelTakesOnlyJobFiles() {
     fs::path name;
     bool taken;
   } cases[] = {{picture, false}, {root_.root() / "photo", false}, {upper, true}};
-  auto* typed = panel->findChild<QLineEdit*>("fileNameEdit");
-  QVERIFY(typed);
+  QVERIFY(panel->findChild<QLineEdit*>("fileNameEdit"));
   for (const Case& c : cases) {
-    typed->setText(QString::fromStdString(c.name.filename().string()));
+    QVERIFY(panel);
+    panel->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(c.name.filename().string()));
     QMetaObject::invokeMethod(panel, "accept");  // what the Open button and Return do
     QCoreApplication::processEvents();
-    QVERIFY2(panel->isVisible() != c.taken, qPrintable(QString::fromStdString(c.name.string())));
+    QVERIFY2((panel && panel->isVisible()) != c.taken, qPrintable(QString::fromStdString(c.name.string())));
   }
   QCOMPARE(answers.size(), std::size_t(1));
   QCOMPARE(answers[0], std::optional(upper.string()));
