@@ -88,6 +88,7 @@ bool DocumentController::openFileOutput(const std::string& path) {
   } else {
     ui::Alert a;
     a.message = s_.strings.text("IDS_ERR_SVP_DATA");
+    a.applicationModal = true;  // over every window: no job window closes under it
     // Deleted once the user has seen the alert, and only while it is still a regular file.
     s_.alerts.show(a, [path](int) {
       if (IsRegularFile(path)) unlink(path.c_str());

@@ -38,8 +38,10 @@ void Viewer::openPanel() {
   ui::FileRequest r;
   r.title = c_.strings.text("IDS_OPEN_TITLE");
   r.extensions = {"svq7"};
-  c_.files.chooseOpen(r, [this](std::optional<std::string> path) {
-    if (path) open(*path, true);
+  r.onlyExtensions = true;
+  c_.files.chooseOpen(r, [this, extensions = r.extensions](std::optional<std::string> path) {
+    // The panel refuses other names; one that comes through anyway opens nothing.
+    if (path && ui::HasOneOfExtensions(*path, extensions)) open(*path, true);
   });
 }
 

@@ -203,6 +203,7 @@ TEST_F(DocumentControllerTest, CorruptJobIsReportedThenDeleted) {
     ASSERT_EQ(alerts_.shown.size(), 2u);
     EXPECT_EQ(alerts_.shown[i].alert.message, "T(IDS_ERR_SVP_DATA)");
     EXPECT_TRUE(alerts_.shown[i].alert.informative.empty());
+    EXPECT_TRUE(alerts_.shown[i].alert.applicationModal);  // no job window closes under it
     EXPECT_TRUE(fs::exists(path));
     ASSERT_TRUE(alerts_.shown[i].done);
     alerts_.shown[i].done(0);
