@@ -8,9 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "job_open.h"
 #include "second_user.h"
@@ -78,10 +80,47 @@ TEST_F(JobOpenTest, OnlyRegularFilesOfAJobsSizeOpenAndTheRestIsRefusedAtOnce) {
       if (job) EXPECT_TRUE(S_ISREG(job.st.st_mode));
     }
   }
-  // Only /dev/zero and the generic failure have no text of their own.
+  // Each refusal has its own alert text; a missing file the general one.
   EXPECT_STREQ(OpenRefusalKey(OpenRefusal::kNotRegular), "IDS_ERR_NOT_FILE");
   EXPECT_STREQ(OpenRefusalKey(OpenRefusal::kTooLarge), "IDS_ERR_TOO_LARGE");
   EXPECT_STREQ(OpenRefusalKey(OpenRefusal::kMissing), "IDS_ERR_READ");
+}
+
+TEST_F(JobOpenTest, APipeSwappedInAfterTheCheckNeitherBlocksNorIsTaken) {
+  // Another user swaps a job and a pipe of the same name back and forth as fast as it can; every
+  // open ends at once, and what is taken is always the regular file.
+  const fs::path job = dir_ / "job.svq7", staged = dir_ / "staged", fifo = dir_ / "fifo";
+  File("job.svq7");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0777), 0);
+  std::atomic<bool> stop{false};
+  std::thread swapper([&] {
+    for (int i = 0; !stop; ++i) {
+      // job -> staged, fifo -> job; then back.
+      if (i % 2 == 0) {
+        ::rename(job.c_str(), staged.c_str());
+        ::rename(fifo.c_str(), job.c_str());
+      } else {
+        ::rename(job.c_str(), fifo.c_str());
+        ::rename(staged.c_str(), job.c_str());
+      }
+    }
+  });
+  const auto start = std::chrono::steady_clock::now();
+  int taken = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const OpenedJob o = OpenJobFile(job, JobOrigin::kCacheFolder);
+    if (o) {
+      ++taken;
+      EXPECT_TRUE(S_ISREG(o.st.st_mode));
+      struct stat now {};
+      ASSERT_EQ(::fstat(o.fd.get(), &now), 0);
+      EXPECT_TRUE(S_ISREG(now.st_mode));
+    }
+  }
+  stop = true;
+  swapper.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_GT(taken, 0);
 }
 
 TEST_F(JobOpenTest, TheLargestJobTheSystemWritesFitsTheBound) {

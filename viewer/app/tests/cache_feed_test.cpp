@@ -98,6 +98,7 @@ namespace {
 
 // Paths that must never be read as a job, made under folder.
 std::vector<std::pair<const char*, std::string>> HostileFiles(const fs::path& folder) {
+  fs::create_directories(folder);
   const fs::path fifo = folder / "fifo.svq7", dir = folder / "folder.svq7", huge = folder / "huge.svq7";
   ::mkfifo(fifo.c_str(), 0600);
   fs::create_directory(dir);
@@ -415,7 +416,6 @@ void CacheFeedTest::onlyRegularFilesOpenAndTheRestIsAnAlertWithinASecond() {
   QVERIFY(viewer_.windows().empty());
   // The program itself, given them on the command line: an error each, and it ends at once.
   QStringList args{QStringLiteral("--screenshots"), QString::fromStdString((root_.root() / "shots").string())};
-  fs::create_directories(root_.root() / "cli");
   for (const auto& [what, path] : HostileFiles(root_.root() / "cli")) args << QString::fromStdString(path);
   QElapsedTimer t;
   t.start();
@@ -424,6 +424,28 @@ void CacheFeedTest::onlyRegularFilesOpenAndTheRestIsAnAlertWithinASecond() {
   QCOMPARE(p->exitCode(), 1);
   QVERIFY2(t.elapsed() < 5000, "the program's start included");
   QCOMPARE(p->readAllStandardError().count("could not be read"), 4);
+
+  // Handed to a running viewer by later starts: it alerts and stays responsive (a signal still
+  // ends it at once).
+  QProcessEnvironment env = ViewerEnvironment();
+  const fs::path shared = root_.root() / "tmp";
+  fs::create_directories(shared);
+  env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(shared.string()));
+  std::unique_ptr<QProcess> running = StartViewer({}, env);
+  QVERIFY(running->waitForStarted());
+  const QString folder = QString::fromStdString((shared / ("vrn7-fileviewer-" + std::to_string(::getuid()))).string());
+  QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::System | QDir::NoDotAndDotDot).isEmpty(), 10000);
+  for (const auto& [what, path] : HostileFiles(root_.root() / "handed")) {
+    std::unique_ptr<QProcess> later = StartViewer({QString::fromStdString(path)}, env);
+    QVERIFY2(later->waitForFinished(10000), what);
+    QCOMPARE(later->exitCode(), 0);
+  }
+  QTest::qWait(500);
+  QCOMPARE(running->state(), QProcess::Running);
+  running->terminate();
+  QVERIFY(running->waitForFinished(2000));
+  QCOMPARE(running->exitStatus(), QProcess::NormalExit);
 }
 
 void CacheFeedTest::linkFolderOfAnotherUserIsRefused() {
