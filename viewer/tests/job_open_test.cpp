@@ -77,7 +77,9 @@ TEST_F(JobOpenTest, OnlyRegularFilesOfAJobsSizeOpenAndTheRestIsRefusedAtOnce) {
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
       EXPECT_EQ(job.refusal, c.refusal);
       EXPECT_EQ(job.fd.get() >= 0, c.refusal == OpenRefusal::kNone);
-      if (job) EXPECT_TRUE(S_ISREG(job.st.st_mode));
+      if (job) {
+        EXPECT_TRUE(S_ISREG(job.st.st_mode));
+      }
     }
   }
   // Each refusal has its own alert text; a missing file the general one.
