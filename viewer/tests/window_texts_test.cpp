@@ -25,8 +25,8 @@ class RecordingStrings : public Strings {
 };
 
 TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
-  const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources" / "en.lproj" /
-                    "Localizable.strings";
+  // From the build, not __FILE__: a compiler cache may hand the compiler relative source paths.
+  const auto file = std::filesystem::path(VRN7_VIEWER_RESOURCES) / "en.lproj" / "Localizable.strings";
   ui::StringTable table;
   std::string error;
   ASSERT_TRUE(table.load(file.string(), &error)) << error;
