@@ -116,7 +116,9 @@ int main(int argc, char** argv) {
   for (const QString& a : args) files << QFileInfo(a).absoluteFilePath();
   const QString linkName = viewerqt::SingleInstance::LinkName(QString::fromStdString(img::cacheFolder()));
   if (linkName.isEmpty())
-    std::fprintf(stderr, "VRN7FileViewer: %s belongs to another user; running without the link to later starts\n",
+    std::fprintf(stderr,
+                 "VRN7FileViewer: %s is not a folder of this user's alone; running without the link to later "
+                 "starts\n",
                  Line(viewerqt::SingleInstance::FallbackFolder()).c_str());
   viewerqt::SingleInstance link(linkName);
   // A viewer that starts at the same moment may win the link between the two steps.
