@@ -276,7 +276,7 @@ TEST_F(DocumentTest, SaveReplacesTheTargetAndAFailedSaveKeepsTheJob) {
   Document doc(strings_, executor_, executor_);
   ASSERT_TRUE(doc.readFromFile(again, false));
   const MoveResult r = doc.save(root_.root() / "no" / "such.svq7");
-  EXPECT_EQ(r, MoveResult::kRenameFailed);
+  EXPECT_EQ(r, MoveResult::kCopyFailed);
   EXPECT_EQ(doc.saveAlertText(r), "T(IDS_ERR_SAVE)");
   doc.windowWillClose();
   EXPECT_TRUE(fs::exists(again));
