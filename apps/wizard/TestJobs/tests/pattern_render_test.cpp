@@ -176,11 +176,17 @@ TEST(TestJobPatterns, EveryJobShowsTheNumberedMarksItsPageNames) {
     const DotView whiteDots(file, Ink::White, layout.pageWidth, layout.pageHeight);
     const DotView colourDots(file, Ink::Colour, layout.pageWidth, layout.pageHeight);
     auto view = [&](Ink ink) -> const Render& { return ink == Ink::White ? whiteDots : colourDots; };
-    if (white) ASSERT_TRUE(whiteView.ok() && whiteDots.ok());
-    if (colourInk) ASSERT_TRUE(colourView.ok() && colourDots.ok());
+    if (white) {
+      ASSERT_TRUE(whiteView.ok() && whiteDots.ok());
+    }
+    if (colourInk) {
+      ASSERT_TRUE(colourView.ok() && colourDots.ok());
+    }
     // Everything inside the page, with a margin no feed or position error takes away.
     EXPECT_FALSE(labels.inkNearEdge(0.2));
-    if (colourInk) EXPECT_FALSE(colourView.inkNearEdge(0.2));
+    if (colourInk) {
+      EXPECT_FALSE(colourView.inkNearEdge(0.2));
+    }
 
     const auto entries = popups(job);
     ASSERT_EQ(layout.groups.size(), entries.size());
