@@ -307,7 +307,7 @@ TEST(FilterPrintJob, RgbaBandsAtTheWidestPlaten) {
 
 std::vector<std::string> Args(const std::string& options, const std::string& copies = "1",
                               const std::string& queue = "VRN7", const std::string& job = "17") {
-  return {queue, job, "user", "title", copies, options};
+  return {queue, job, CurrentUser(), "title", copies, options};
 }
 
 TEST(FilterRun, JobWithoutTheTotalSidesSettingIsSkipped) {
@@ -393,6 +393,16 @@ TEST(FilterRun, RefusedBeforeAnyOutput) {
        "(code -1103: SvMachineMode=none of its choices)"},
       {"choke above its limit", Args("PageSize=7x8 SvChoke=11 " + kGate), kPpd, printapi::kOptChoke,
        "The choke must be 0 to 10"},
+      // Byte fields keep the low bits (999 is 231 there): the message says the value given.
+      {"choke far above its limit", Args("PageSize=7x8 SvChoke=999 " + kGate), kPpd, printapi::kOptChoke,
+       "(code -1118: SvChoke=999)"},
+      {"tolerance far above its limit", Args("PageSize=7x8 SvTolerance=300 " + kGate), kPpd,
+       printapi::kOptTolerance, ": SvTolerance=300)"},
+      {"negative saturation", Args("PageSize=7x8 SvSaturation=-3 " + kGate), kPpd, printapi::kOptSaturation,
+       ": SvSaturation=-3)"},
+      // 262 is 6 in the byte, which the check would take.
+      {"minimum white that its byte would cut into range", Args("PageSize=7x8 SvMinWhite=262 " + kGate), kPpd,
+       printapi::kOptMinWhite, ": SvMinWhite=262)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -570,7 +580,7 @@ struct BandFile {
   printapi::CacheFile file;
   std::unique_ptr<printapi::BandFileWriter> writer;
   explicit BandFile(int id = kBandJobId) {
-    if (printapi::MakeCacheFolder() && printapi::CreateCacheFile(printapi::kBandExtension, id, &file))
+    if (printapi::MakeCacheFolder() && printapi::CreateCacheFile(printapi::kBandExtension, std::to_string(id), &file))
       writer = std::make_unique<printapi::BandFileWriter>(file.fd);
   }
 };
@@ -583,7 +593,7 @@ TEST(FilterRun, BandFileFromAWriterThread) {
   FilterRoot root;
   BandFile band;
   ASSERT_TRUE(band.writer);
-  ASSERT_EQ(band.file.id, kBandJobId);
+  ASSERT_EQ(band.file.id, std::to_string(kBandJobId));
   std::thread writer([&] {
     struct B {
       int rows, first;
