@@ -12,7 +12,6 @@
 #include <cstring>
 #include <memory>
 #include <new>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -256,10 +255,9 @@ struct BandInput {
 int OpenBandInput(const OptionSource& options, const std::string& user, const FilterIo& io, const Log& log,
                   BandInput* band) {
   // A suffixed id names its file as it is; any other value by its leading number, as it always did.
-  const std::optional<std::string> id = options.GetOption(printapi::kJobIdKey);
-  band->path = img::cacheFile((id && printapi::IsSuffixedJobId(*id) ? *id : std::to_string(options.IntegerOption(
-                                                                                 printapi::kJobIdKey))) +
-                              std::string(printapi::kBandExtension));
+  std::string id = options.GetOption(printapi::kJobIdKey).value_or("");
+  if (!printapi::IsSuffixedJobId(id)) id = std::to_string(options.IntegerOption(printapi::kJobIdKey));
+  band->path = img::cacheFile(id + std::string(printapi::kBandExtension));
   WaitFileSize(band->path, 0, io.bandWait, io.cancel);
   if (cancelled(io)) return 0;
   std::string why;

@@ -620,6 +620,26 @@ TEST(FilterRun, BandFileFromAWriterThread) {
   EXPECT_EQ(Copies(info), 3);
 }
 
+// The job id that the print interface gives when the plain name is taken names the file as it is;
+// a plain id still names "<number>.tmp".
+TEST(FilterRun, SuffixedJobIdNamesItsBandFile) {
+  FilterRoot root;
+  ASSERT_TRUE(printapi::MakeCacheFolder());
+  fs::create_directory(root.cacheFolder() / (std::to_string(kBandJobId) + ".tmp"));
+  BandFile band;
+  ASSERT_TRUE(band.writer);
+  ASSERT_TRUE(printapi::IsSuffixedJobId(band.file.id)) << band.file.id;
+  ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
+  ASSERT_TRUE(band.writer->finish());
+  RunResult r = RunInProcess(Args("PageSize=7x8 SvResolution=600api SvInk=ColorOnly SvJobID=" + band.file.id + " " +
+                                  kGate),
+                             kPpd, {}, nullptr, BandWait{3, 10});
+  ASSERT_EQ(r.rc, 0) << r.log;
+  EXPECT_TRUE(vrn7::test::checkStream(r.output).ok());
+  EXPECT_FALSE(fs::exists(band.file.path));
+  EXPECT_TRUE(fs::is_directory(root.cacheFolder() / (std::to_string(kBandJobId) + ".tmp")));
+}
+
 TEST(FilterRun, LateBandFailsThePage) {
   FilterRoot root;
   BandFile band;
