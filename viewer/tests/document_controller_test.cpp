@@ -15,7 +15,7 @@
 #include "fake_services.h"
 #include "fake_strings.h"
 #include "job_open.h"
-#include "second_user.h"
+#include "other_user.h"
 #include "svq7_squares_job.h"
 #include "temp_root.h"
 
@@ -230,7 +230,7 @@ TEST_F(DocumentControllerTest, ACorruptJobReplacedByAFolderIsNotDeleted) {
 }
 
 TEST_F(DocumentControllerTest, AnotherUsersDropIsLeftAloneAndThePrintSystemsJobOpens) {
-  if (!test::CanActAsNobody()) GTEST_SKIP() << "needs root to act as the account nobody";
+  if (const std::string why = vrn7::test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
   const std::optional<uid_t> lp = PrintSystemUid();
   ASSERT_TRUE(lp.has_value());
   // The folders above the cache folder are open to the other user, as on a real system.
@@ -240,7 +240,7 @@ TEST_F(DocumentControllerTest, AnotherUsersDropIsLeftAloneAndThePrintSystemsJobO
   const std::string dropped = Cache("1767180000.svq7"), live = Cache("1767180002.svq7");
   const Bytes& job = GoodJob();
   auto drop = [&job](const std::string& path) {
-    return test::AsNobody([&] {
+    return vrn7::test::AsNobody([&] {
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
       const bool ok = fd >= 0 && ::write(fd, job.data(), job.size()) == static_cast<ssize_t>(job.size()) &&
                       ::fchmod(fd, 0777) == 0;

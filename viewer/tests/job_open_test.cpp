@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "job_open.h"
-#include "second_user.h"
+#include "other_user.h"
 
 namespace vrn7::viewer {
 namespace {
@@ -133,9 +133,9 @@ TEST_F(JobOpenTest, TheLargestJobTheSystemWritesFitsTheBound) {
 }
 
 TEST_F(JobOpenTest, ACacheJobOfAnotherUserIsRefusedAndOneOfThePrintSystemTaken) {
-  if (!test::CanActAsNobody()) GTEST_SKIP() << "needs root to act as the account nobody";
+  if (const std::string why = vrn7::test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
   const fs::path drop = dir_ / "1767180000.svq7";
-  ASSERT_TRUE(test::AsNobody([&] {
+  ASSERT_TRUE(vrn7::test::AsNobody([&] {
     const int fd = ::open(drop.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0777);
     return fd >= 0 && ::write(fd, "job", 3) == 3 && ::fchmod(fd, 0777) == 0 && ::close(fd) == 0;
   }));

@@ -197,7 +197,7 @@ std::string JobMessage(int id) {
 }
 
 TEST_F(FilterThroughCupsd, ABandFileThatIsNotTheJobUsersNeverPrints) {
-  if (const std::string why = WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
   const fs::path folder = root_.cacheFolder();
   // Another user's complete band file: one band of green rows and the end record.
   std::vector<unsigned char> theirs(16, 0);
@@ -234,7 +234,7 @@ TEST_F(FilterThroughCupsd, ABandFileThatIsNotTheJobUsersNeverPrints) {
     const auto names = BandFileNames(folder);
     ASSERT_EQ(names.size(), 1u);
     // Before the first band: the filter waits for a readable file with something in it.
-    ASSERT_TRUE(AsNobody([&] { return c.plant(folder / names[0]); }));
+    ASSERT_TRUE(test::AsNobody([&] { return c.plant(folder / names[0]); }));
     SendOneBandAndClose(h);
     const int id = LastJob(kQueue);
     ASSERT_GT(id, 0);
@@ -251,12 +251,12 @@ TEST_F(FilterThroughCupsd, ABandFileThatIsNotTheJobUsersNeverPrints) {
 // Anyone may make names in the cache folder; names taken by another user never stop a job, and
 // nothing is ever written through what they put there.
 TEST_F(FilterThroughCupsd, NamesTakenByAnotherUserDoNotStopAPrint) {
-  if (const std::string why = WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
   const fs::path folder = root_.cacheFolder();
   const fs::path target = folder / "theirs.bin";
   const long now = static_cast<long>(::time(nullptr));
   constexpr int kPlanted = 1200;
-  ASSERT_TRUE(AsNobody([&] {
+  ASSERT_TRUE(test::AsNobody([&] {
     if (!(std::ofstream(target) << "mine")) return false;
     // The plain names of this second and the next: a link and a folder; then empty files.
     if (::symlink(target.c_str(), (folder / (std::to_string(now) + ".tmp")).c_str()) != 0) return false;
@@ -278,7 +278,7 @@ TEST_F(FilterThroughCupsd, NamesTakenByAnotherUserDoNotStopAPrint) {
 
   // The filter's job file for the viewer: a folder under the next job ids takes nothing from it.
   const int next = LastJob(nullptr) + 1;
-  ASSERT_TRUE(AsNobody([&] {
+  ASSERT_TRUE(test::AsNobody([&] {
     for (int id = next; id < next + 3; ++id)
       if (::mkdir((folder / (std::to_string(id) + ".svq7")).c_str(), 0755) != 0) return false;
     return true;

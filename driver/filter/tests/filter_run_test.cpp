@@ -699,9 +699,9 @@ TEST(FilterRun, BandFileThatIsNotTheJobUsersIsRefused) {
     EXPECT_TRUE(fs::exists(path));
     fs::remove(path);
   }
-  if (const std::string why = WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
   ::chmod(root.cacheFolder().c_str(), 0777);  // as installed
-  const std::string other = "uid " + std::to_string(NobodyUid()) + ", not to the job's user \"" + CurrentUser();
+  const std::string other = "uid " + std::to_string(test::NobodyUid()) + ", not to the job's user \"" + CurrentUser();
   const fs::path elsewhere = root.cacheFolder() / "elsewhere.bin";
   struct Case {
     const char* what;
@@ -729,7 +729,7 @@ TEST(FilterRun, BandFileThatIsNotTheJobUsersIsRefused) {
       ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
       ASSERT_TRUE(band.writer->finish());
     }
-    ASSERT_TRUE(AsNobody(c.plant));
+    ASSERT_TRUE(test::AsNobody(c.plant));
     RunResult r = RunInProcess(Args(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
     EXPECT_EQ(r.rc, kRunNoBandFile) << r.log;
     EXPECT_TRUE(r.logged("ERROR: band file " + path.string() + " not taken: " + c.reason)) << r.log;

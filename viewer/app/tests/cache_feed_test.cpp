@@ -24,7 +24,7 @@
 #include "document_window.h"
 #include "fake_services.h"
 #include "job_open.h"
-#include "second_user.h"
+#include "other_user.h"
 #include "main_window.h"
 #include "qt_services.h"
 #include "single_instance.h"
@@ -449,7 +449,7 @@ void CacheFeedTest::onlyRegularFilesOpenAndTheRestIsAnAlertWithinASecond() {
 }
 
 void CacheFeedTest::linkFolderOfAnotherUserIsRefused() {
-  if (!viewer::test::CanActAsNobody()) QSKIP("needs root to act as the account nobody");
+  if (const std::string why = vrn7::test::WhyNoOtherUser(); !why.empty()) QSKIP(why.c_str());
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), tmp = qgetenv("TMPDIR");
   const fs::path shared = root_.root() / "tmp";
   fs::create_directories(shared);
@@ -472,7 +472,7 @@ void CacheFeedTest::linkFolderOfAnotherUserIsRefused() {
   const std::string name = own.toStdString(), mine = (root_.root() / "mine").string();
   fs::create_directory(mine);
   for (bool link : {false, true}) {
-    QVERIFY(viewer::test::AsNobody([&] {
+    QVERIFY(vrn7::test::AsNobody([&] {
       return link ? ::symlink(mine.c_str(), name.c_str()) == 0 : ::mkdir(name.c_str(), 0777) == 0;
     }));
     QVERIFY(viewerqt::SingleInstance::LinkFolder().isEmpty());

@@ -1,5 +1,5 @@
 // Another local user for the tests: a child process switched to the system account "nobody" does
-// what such a user could do in the shared cache folder. Only a suite run as root can switch.
+// what such a user could do in a shared folder. Only a suite run as root can switch.
 #pragma once
 
 #include <grp.h>
@@ -12,7 +12,7 @@
 #include <functional>
 #include <string>
 
-namespace vrn7::filter::testing {
+namespace vrn7::test {
 
 // Empty when the tests can act as "nobody"; else why not (the caller skips with it).
 inline std::string WhyNoOtherUser() {
@@ -48,4 +48,4 @@ inline bool AsNobody(const std::function<bool()>& act) {
   return done == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-}  // namespace vrn7::filter::testing
+}  // namespace vrn7::test
