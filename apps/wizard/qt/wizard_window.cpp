@@ -37,10 +37,11 @@ void WizardWindow::apply(const wizard::ButtonState& s) {
   btnNext_->setEnabled(s.nextEnabled);
   btnFinish_->setVisible(s.finishShown);
   if (s.finishEnabled) btnFinish_->setEnabled(*s.finishEnabled);
+  closable_ = s.closable;
 }
 
 void WizardWindow::closeEvent(QCloseEvent* event) {
-  if (btnClose_->isEnabled())
+  if (closable_)
     event->accept();
   else
     event->ignore();

@@ -88,7 +88,8 @@ class WizardWindowTest : public QObject {
     auto* factory = new SampleFactory(AppKind(app));
     wizardqt::WizardAppConfig config{AppKind(app), "VRN7 " + variant,
                                      [factory](const ui::Services&) { return std::unique_ptr<SampleFactory>(factory); },
-                                     [](const ui::Services&) { return std::make_unique<NoChecks>(); }};
+                                     [](const ui::Services&) { return std::make_unique<NoChecks>(); },
+                                     {}};
     ui::testing::FakeApplication fakeApp;
     wizardqt::WizardHost host(std::move(config), std::move(*bundle), {.app = &fakeApp});
     wizardqt::WizardWindow& w = host.window();

@@ -115,7 +115,8 @@ class AdjustPagesTest : public QObject {
     factory = factoryOwner.get();
     wizardqt::WizardAppConfig config{AppKind::Mainte, "VRN7Mainte",
                                      [this](const ui::Services&) { return std::move(factoryOwner); },
-                                     [](const ui::Services&) { return std::make_unique<NoChecks>(); }};
+                                     [](const ui::Services&) { return std::make_unique<NoChecks>(); },
+                                     {}};
     host = std::make_unique<wizardqt::WizardHost>(std::move(config), std::move(*bundle),
                                                   uiqt::ServiceOverrides{.app = &fakeApp});
     if (!demo) {
