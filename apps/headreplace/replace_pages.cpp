@@ -145,7 +145,7 @@ void ReplacePages::startPage5() { push5Search(); }
 
 void ReplacePages::push5Search() {
   if (!sheet() || !isViewLoaded()) return;
-  printers_ = refreshPrinterPopup(layout(), "popup5Printer", sheet()->printer());
+  printers_ = refreshPrinterPopup(layout(), "popup5Printer", sheet()->printer(), text(kNoPrinterHint));
   adjustWizardButton();
 }
 

@@ -258,9 +258,11 @@ TEST_F(ReplacePagesTest, PrinterListKeepsTheChoiceAndNeedsAnEntry) {
   layout(*p).trigger("push5Search", "button5Search");
   EXPECT_EQ(layout(*p).selectedIndex("popup5Printer"), 0) << "gone: the first entry";
   EXPECT_EQ(h.lastValue(), kClose | kBack | kNext);
+  EXPECT_EQ(layout(*p).shownPlaceholder("popup5Printer"), "");
   h.fakes.printSystem.queues.clear();
   layout(*p).trigger("push5Search", "button5Search");
   EXPECT_EQ(h.lastValue(), kClose | kBack) << "no printer, no Next";
+  EXPECT_EQ(layout(*p).shownPlaceholder("popup5Printer"), "IDS_NO_PRINTER");
   h.values.clear();
   next();
   EXPECT_TRUE(h.values.empty());

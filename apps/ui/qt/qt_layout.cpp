@@ -159,6 +159,10 @@ void QtLayout::setItems(std::string_view outlet, const std::vector<std::string>&
   }
 }
 
+void QtLayout::setPlaceholder(std::string_view outlet, const std::string& text) {
+  if (auto* c = qobject_cast<QComboBox*>(find(outlet))) c->setPlaceholderText(QString::fromStdString(text));
+}
+
 std::vector<std::string> QtLayout::items(std::string_view outlet) const {
   std::vector<std::string> out;
   QObject* o = find(outlet);

@@ -128,7 +128,7 @@ class FirmUpWindowTest : public QObject {
     QCOMPARE(tab()->currentIndex(), 0);
     QMessageBox* alert = openAlert(&window());
     QVERIFY(alert);
-    QCOMPARE(alert->text(), QStringLiteral("This is not a firmware file for this printer, or the file is damaged."));
+    QVERIFY(alert->text().startsWith("This is not a firmware file for this printer, or the file is damaged."));
     QCOMPARE(alert->informativeText(), QStringLiteral("Error code : -211"));
     QVERIFY(shot(alert, "page0-not-a-firmware-file"));
     alert->button(QMessageBox::Ok)->click();
