@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "layout_registry.h"
+#include "page_style.h"
 #include "ui_WizardWindow.h"
 
 namespace vrn7::wizardqt {
@@ -52,6 +53,7 @@ std::unique_ptr<ui::Layout> WizardWindow::makeLayout(const wizard::NSWizardPages
   QWidget* w = uiqt::makeLayoutWidget(name);
   if (!w) throw std::runtime_error("the program has no layout " + name);
   uiqt::localizeTree(w, strings_);
+  applyPageStyle(w);
   w->hide();
   return std::make_unique<uiqt::QtLayout>(w, bundle_);
 }

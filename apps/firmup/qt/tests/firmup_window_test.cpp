@@ -104,6 +104,8 @@ class FirmUpWindowTest : public QObject {
     cupsd_.reset();
   }
 
+  void pageStyle() { QCOMPARE(wizardqt::testing::layoutStyleProblems(), QStringList{}); }
+
   void layoutHasEveryOutletAndAction() {
     QCOMPARE(uiqt::missingOutlets("MainPages", {"_tab", "label1A", "text1File", "button1Browse", "label2A",
                                                 "label2B", "label2C", "label2D", "label3A", "label3B", "label3C",

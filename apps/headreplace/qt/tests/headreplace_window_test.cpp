@@ -140,6 +140,8 @@ class HeadReplaceWindowTest : public QObject {
     rig.cupsd.reset();
   }
 
+  void pageStyle() { QCOMPARE(wizardqt::testing::layoutStyleProblems(), QStringList{}); }
+
   void layoutsHaveEveryOutletAndAction() {
     QCOMPARE(uiqt::missingOutlets("ReplacePages",
                                   {"_tab", "label1Step", "label1Title", "label1Message", "label2Step", "label2Title",
