@@ -106,11 +106,9 @@ foreach(t IN LISTS VRN7_INSTALLED_TOOLS)
   endif()
 endforeach()
 
-# The viewer: its application folder comes with vrn7_app(); the desktop entry and the job-file
-# type let a double-click open a job, and the entry starts it by name through a link here to the
-# program in its folder (which finds its Resources/ through the link's target).
+# The viewer: its application folder comes with vrn7_app(); the job-file type lets a double-click
+# open a job, and a link here starts it by name (it finds its Resources/ through the link's target).
 if(TARGET VRN7FileViewer)
-  install(FILES ${CMAKE_SOURCE_DIR}/viewer/app/vrn7-fileviewer.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${CMAKE_SOURCE_DIR}/viewer/app/vrn7-svq7.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
   install(CODE "
     set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
@@ -118,6 +116,37 @@ if(TARGET VRN7FileViewer)
     file(CREATE_LINK ../lib/vrn7/VRN7FileViewer/bin/VRN7FileViewer \"\${bin}/VRN7FileViewer\" SYMBOLIC)
   ")
 endif()
+
+# Menu entries: each names its program and its icon by the paths they are installed under, which
+# only the install knows (`cmake --install --prefix P`, the package's /usr), so the entry is
+# written from its template when it is installed (cmake/desktop_entry.cmake).
+set(VRN7_ICON_DIR ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+function(vrn7_desktop_entry template program icon)
+  if(NOT TARGET ${program})
+    return()
+  endif()
+  install(FILES ${CMAKE_SOURCE_DIR}/apps/icons/${icon}.svg DESTINATION ${VRN7_ICON_DIR})
+  install(CODE "
+    set(VRN7_TEMPLATE \"${CMAKE_SOURCE_DIR}/${template}\")
+    set(VRN7_PROGRAM lib/vrn7/${program}/bin/${program})
+    set(VRN7_ICON ${VRN7_ICON_DIR}/${icon}.svg)
+    set(VRN7_ENTRY_DIR ${CMAKE_INSTALL_DATADIR}/applications)
+    set(VRN7_WORK_DIR \"${CMAKE_BINARY_DIR}/desktop\")
+    include(\"${CMAKE_CURRENT_LIST_DIR}/desktop_entry.cmake\")
+  ")
+endfunction()
+vrn7_desktop_entry(apps/mainte/VRN7Mainte.desktop.in VRN7Mainte vrn7-mainte)
+vrn7_desktop_entry(apps/headreplace/VRN7HeadReplace.desktop.in VRN7HeadReplace vrn7-headreplace)
+vrn7_desktop_entry(apps/firmup/vrn7-firmup.desktop.in VRN7FirmUp vrn7-firmup)
+vrn7_desktop_entry(viewer/app/vrn7-fileviewer.desktop.in VRN7FileViewer vrn7-fileviewer)
+vrn7_desktop_entry(driver/pde/qt/VRN7PrintSettings.desktop.in VRN7PrintSettings vrn7-printsettings)
+vrn7_desktop_entry(launcher/VRN7Useful.desktop.in VRN7Useful vrn7-useful)
+set(VRN7_MENU_PROGRAMS)
+foreach(p IN ITEMS VRN7Mainte VRN7HeadReplace VRN7FirmUp VRN7FileViewer VRN7PrintSettings VRN7Useful)
+  if(TARGET ${p})
+    list(APPEND VRN7_MENU_PROGRAMS ${p})
+  endif()
+endforeach()
 
 # The print system runs only root-owned filters that nobody else may write.
 install(TARGETS VRN7Filter RUNTIME DESTINATION ${VRN7_CUPS_FILTER_DIR} PERMISSIONS ${exe_mode})
@@ -181,8 +210,10 @@ if(NOT VRN7_FUZZ)
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/install_layout_test.sh ${CMAKE_BINARY_DIR}
                    ${CMAKE_C_COMPILER} ${CMAKE_CXX_COMPILER} "${consumer_flags}")
   add_test(NAME deb_package COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/deb_package_test.sh ${CMAKE_BINARY_DIR})
-  # Both install from the same build folder, which keeps one install manifest.
-  set_tests_properties(install_layout deb_package PROPERTIES TIMEOUT 300 LABELS install
+  add_test(NAME desktop_entries COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/desktop_entries_test.sh ${CMAKE_BINARY_DIR}
+                                        ${VRN7_MENU_PROGRAMS})
+  # They install from the same build folder, which keeps one install manifest.
+  set_tests_properties(install_layout deb_package desktop_entries PROPERTIES TIMEOUT 300 LABELS install
                        RESOURCE_LOCK vrn7_install_manifest)
-  set_tests_properties(deb_package PROPERTIES LABELS "install;package")
+  set_tests_properties(deb_package desktop_entries PROPERTIES LABELS "install;package")
 endif()

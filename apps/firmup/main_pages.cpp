@@ -1,9 +1,9 @@
 #include "main_pages.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
+#include "printer_popup.h"
 #include "update_plan.h"
 #include "wizard_sheet.h"
 
@@ -160,17 +160,7 @@ void MainPages::push1Browse() {
 }
 
 void MainPages::push3Search() {
-  wizard::PrinterOps& p = sheet()->printer();
-  const std::vector<std::string> old = layout().items("popup3Printer");
-  const int was = layout().selectedIndex("popup3Printer");
-  const std::string remembered = was >= 0 && was < static_cast<int>(old.size()) ? old[was] : std::string();
-  printers_ = p.refreshPrinterList();
-  std::vector<std::string> names;
-  for (const ui::PrinterRef& printer : printers_) names.push_back(p.getPrinterName(printer));
-  layout().setItems("popup3Printer", names);
-  const auto found = std::find(names.begin(), names.end(), remembered);
-  layout().setSelectedIndex("popup3Printer",
-                            names.empty() ? -1 : found == names.end() ? 0 : static_cast<int>(found - names.begin()));
+  printers_ = wizard::refreshPrinterPopup(layout(), "popup3Printer", sheet()->printer(), text(wizard::kNoPrinterHint));
   adjustWizardButton();
 }
 

@@ -14,6 +14,8 @@ constexpr const char* kChineseKey = "VideoAddressChinese";
 constexpr const char* kInternationalKey = "VideoAddressInternational";
 constexpr std::size_t kSettingsMaxBytes = 64u << 10;
 
+constexpr const char* kNoVideoMessage = "IDS_REPLACE3_3";
+
 constexpr const char* kHeadRadios[] = {"radio2Color", "radio2White", "radio2Both"};
 
 struct FixedText {
@@ -76,6 +78,8 @@ ReplacePages::ReplacePages(VideoAddresses videos, std::string language)
 
 void ReplacePages::setLanguage() {
   for (const FixedText& t : kFixedTexts) localize(t.outlet, t.key);
+  // Without an address the page has neither video nor link to point at.
+  if (videoAddress().empty()) localize("label3Message", kNoVideoMessage);
 }
 
 void ReplacePages::startPage(int page) {
@@ -141,7 +145,7 @@ void ReplacePages::startPage5() { push5Search(); }
 
 void ReplacePages::push5Search() {
   if (!sheet() || !isViewLoaded()) return;
-  printers_ = refreshPrinterPopup(layout(), "popup5Printer", sheet()->printer());
+  printers_ = refreshPrinterPopup(layout(), "popup5Printer", sheet()->printer(), text(kNoPrinterHint));
   adjustWizardButton();
 }
 

@@ -41,7 +41,7 @@ int MainPages::selectedRow() const { return layout().selectedIndex("matrixMenu")
 
 void MainPages::pushSearch() {
   if (!sheet() || !isViewLoaded()) return;
-  printers_ = refreshPrinterPopup(layout(), "popupPrinter", sheet()->printer());
+  printers_ = refreshPrinterPopup(layout(), "popupPrinter", sheet()->printer(), text(kNoPrinterHint));
   adjustWizardButton();
 }
 

@@ -57,6 +57,8 @@ class Layout {
   virtual std::vector<std::string> items(std::string_view outlet) const = 0;
   virtual void setSelectedIndex(std::string_view outlet, int index) = 0;
   virtual int selectedIndex(std::string_view outlet) const = 0;
+  // What a pop-up shows while it has no entry chosen (a hint when it has none at all).
+  virtual void setPlaceholder(std::string_view outlet, const std::string& text) = 0;
   // Sliders, steppers and number fields.
   virtual void setValue(std::string_view outlet, int value) = 0;
   virtual int value(std::string_view outlet) const = 0;

@@ -99,6 +99,7 @@ class UrlOpener {
 class Application {
  public:
   virtual ~Application() = default;
+  // Ends the program: its event loop returns 0, whatever its windows would say to a close.
   virtual void terminate() = 0;
   // Shift and Control both held in the event being handled (demo mode switch).
   virtual bool shiftAndControlHeld() const = 0;

@@ -27,6 +27,9 @@ ButtonState buttonState(AppKind app, int mask) {
       if (!s.finishShown) s.nextEnabled = (mask & kNext) != 0;
       break;
   }
+  // Finish ends VRN7HeadReplace and VRN7FirmUp (VRN7Mainte's goes back to the menu): where it
+  // is the only way out, the close box goes that way too.
+  s.closable = s.closeEnabled || (app != AppKind::Mainte && (mask & kFinish) != 0);
   return s;
 }
 

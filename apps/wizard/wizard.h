@@ -40,6 +40,8 @@ struct ButtonState {
   bool nextEnabled = false;
   bool finishShown = false;
   std::optional<bool> finishEnabled;  // none: as the window layout has it
+  // The window's close box ends the program: Close can be pressed, or a Finish that ends it.
+  bool closable = false;
   bool operator==(const ButtonState&) const = default;
 };
 

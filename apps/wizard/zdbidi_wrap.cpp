@@ -307,6 +307,10 @@ const char* ZdBidiWrap::getErrMsg(int code) {
     case -224: return "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX4";
     case -225: return "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX5";
     case -226: return "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX6";
+    // Job submission: a queue that refuses, a check pattern missing from the installation. Each
+    // says what to do instead of the bare failure.
+    case -201: case -202: case -203: case -204: return "IDS_ERR_QUEUE";
+    case -1001: return "IDS_ERR_TESTJOB";
     default: return "IDS_ERR_BUG";
   }
 }

@@ -43,7 +43,7 @@ for h in vrn7_export.h zdbidi.h print_job.h option.h paths.h pipeline.h; do expe
 for t in vrn7-mkdata vrn7-autoset vrn7-page vrn7-print-job vrn7-jobtool vrn7-printer zdbidi-cli vrn7sim; do
   expect "/usr/bin/$t" 755
 done
-# The viewer, started by name from its desktop entry, which names the job-file type.
+# The viewer, started from its desktop entry (which names the job-file type) or by name.
 expect /usr/lib/vrn7/VRN7FileViewer/bin/VRN7FileViewer 755
 expect /usr/lib/vrn7/VRN7FileViewer/Resources/en.lproj/Localizable.strings 644
 expect /usr/bin/VRN7FileViewer - l
@@ -51,7 +51,8 @@ expect /usr/share/applications/vrn7-fileviewer.desktop 644
 expect /usr/share/mime/packages/vrn7-svq7.xml 644
 entry=$stage/usr/share/applications/vrn7-fileviewer.desktop
 if [[ -f $entry ]]; then
-  grep -qx 'Exec=VRN7FileViewer %F' "$entry" || fail "the desktop entry does not start VRN7FileViewer with the files"
+  grep -qx 'Exec=/usr/lib/vrn7/VRN7FileViewer/bin/VRN7FileViewer %F' "$entry" ||
+    fail "the desktop entry does not start VRN7FileViewer with the files"
   type=$(sed -n 's/^MimeType=\([^;]*\);$/\1/p' "$entry")
   grep -qF "<mime-type type=\"$type\">" "$stage/usr/share/mime/packages/vrn7-svq7.xml" ||
     fail "the desktop entry's type '$type' is not the one of the job-file type"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The wizard applications offscreen in demo mode (no printer is touched): each walks through its
-# first pages and writes a screenshot of each; the paths are listed.
+# pages (VRN7HeadReplace its whole chain) with a screenshot of each, then ends through its Close or
+# Finish; the paths are listed.
 set -euo pipefail
 build=$1
 out=$2

@@ -8,7 +8,8 @@ namespace vrn7::firmup {
 
 wizardqt::WizardAppConfig firmUpConfig();
 
-// The demo walk: the file page, the first page (every later one needs a firmware file).
+// The demo walk: the file page, then Close. With a firmware file given on the command line it
+// goes on with Next to the finish page (success or "already up to date") and ends with Finish.
 bool walkFirmUp(wizardqt::WizardHost& host, wizardqt::DemoShots& shots);
 
 }  // namespace vrn7::firmup

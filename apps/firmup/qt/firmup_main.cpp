@@ -1,4 +1,4 @@
-// VRN7FirmUp [--demo] [--screenshots DIR]: updates the printer's firmware from a ".qwf" file.
+// VRN7FirmUp [--demo] [--screenshots DIR] [FILE.qwf]: updates the printer's firmware from a ".qwf" file.
 #include "firmup_app.h"
 
 int main(int argc, char** argv) {

@@ -290,6 +290,7 @@ TEST_F(MainPagesTest, VerificationFailureOffersToStartOverWithTheStateKept) {
   h.sheet.actionBackButton();
   EXPECT_EQ(page(), kPagePrinter);
   EXPECT_TRUE(layout().items("popup3Printer").empty());
+  EXPECT_EQ(layout().shownPlaceholder("popup3Printer"), "IDS_NO_PRINTER") << "the empty list says what to do";
   EXPECT_EQ(h.lastValue(), kClose | kBack);
 }
 

@@ -1,9 +1,9 @@
 #include "headreplace_app.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
+#include <cstdio>
 #include <cstring>
-
-#include <unistd.h>
 
 #include "headreplace_pages.h"
 #include "printer_ops.h"
@@ -26,25 +26,58 @@ wizardqt::WizardAppConfig headReplaceConfig() {
   return config;
 }
 
+namespace {
+
+// Where a page waits for the user's answer, the walk answers Yes.
+struct Answer {
+  const char* pageSet;
+  int page;
+  const char* outlet;
+};
+constexpr Answer kAnswers[] = {
+    {"FirePages", 5, "radio6Yes"},
+    {"FeedPages", 5, "radio6Yes"},
+    {"PosPages", 5, "radio5Yes"},
+};
+
+}  // namespace
+
 bool walkHeadReplace(wizardqt::WizardHost& host, wizardqt::DemoShots& shots) {
+  wizardqt::WizardWindow& w = host.window();
   for (int n = 1; n <= kScreenshotPages; ++n) {
+    const wizard::NSWizardPages* pages = host.delegate().sheet()->pages();
+    if (!pages) return shots.savePage(host, n);
+    const std::string set = pages->layoutName();
+    const int page = pages->page();
+    for (const Answer& a : kAnswers)
+      if (set == a.pageSet && page == a.page &&
+          !wizardqt::clickWhenEnabled(w.findChild<QAbstractButton*>(QString::fromLatin1(a.outlet))))
+        return false;
     if (!shots.savePage(host, n)) return false;
-    if (n < kScreenshotPages) host.delegate().pushNext();
+    if (w.btnFinish()->isVisible()) {
+      if (n == kScreenshotPages) return wizardqt::endsThrough(w.btnFinish());
+      break;
+    }
+    if (!wizardqt::clickWhenEnabled(w.btnNext()) ||
+        (host.delegate().sheet()->pages() == pages && pages->page() == page)) {
+      std::fprintf(stderr, "VRN7HeadReplace: Next did not leave %s page %d\n", set.c_str(), page);
+      return false;
+    }
   }
-  return true;
+  std::fprintf(stderr, "VRN7HeadReplace: the last page is not page %d\n", kScreenshotPages);
+  return false;
 }
 
 void prepareScreenshotRun(int argc, char** argv) {
   bool screenshots = false;
   for (int i = 1; i < argc; ++i) screenshots = screenshots || std::strcmp(argv[i], "--screenshots") == 0;
   if (!screenshots) return;
-  // Pictures without a window on screen or a GPU; the web engine cannot sandbox itself under root.
+  // Pictures without a window on screen or a GPU. The web engine's sandbox stays as the user has
+  // it: under root the walk goes on without the video, as a user's run does.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND")) qputenv("QT_QUICK_BACKEND", "software");
   // Only the paths on standard output: not the web engine's report of its set-up.
   if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) qputenv("QT_LOGGING_RULES", "qt.webenginecontext=false");
-  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
 }  // namespace vrn7::headreplaceqt

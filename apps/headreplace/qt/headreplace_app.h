@@ -9,16 +9,18 @@ namespace vrn7::headreplaceqt {
 
 wizardqt::WizardAppConfig headReplaceConfig();
 
-// The pages the screenshot walk (--demo --screenshots DIR) shows, in order: the head
-// replacement's five, the carriage speed's two and the first of the chain after them.
-inline constexpr int kScreenshotPages = 8;
+// The pages the screenshot walk (--demo --screenshots DIR) shows, in order: the whole chain
+// for the colour head, steps 1 to 27 (the head replacement's five, the carriage speed's two,
+// then V-rating, firing adjustment, platen feed and print position).
+inline constexpr int kScreenshotPages = 27;
 
-// Walks the host's window from its first page, saving a screenshot of each page; false when a
-// page did not show or could not be saved.
+// Walks the host's window from its first page to the last with Next (answering Yes on each
+// result page), saving a screenshot of each page, and ends with Finish; false when a page did
+// not show or could not be saved, or the program did not end from Finish.
 bool walkHeadReplace(wizardqt::WizardHost& host, wizardqt::DemoShots& shots);
 
-// With --screenshots among the arguments: offscreen, software pictures, the web engine quiet and,
-// under root, without its sandbox (each only where the environment does not say otherwise).
+// With --screenshots among the arguments: offscreen, software pictures and the web engine quiet
+// (each only where the environment does not say otherwise).
 void prepareScreenshotRun(int argc, char** argv);
 
 }  // namespace vrn7::headreplaceqt

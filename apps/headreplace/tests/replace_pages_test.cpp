@@ -7,6 +7,7 @@
 #include <map>
 
 #include "printer_ops.h"
+#include "video_engine.h"
 #include "wizard_harness.h"
 
 namespace vrn7::headreplace {
@@ -82,6 +83,35 @@ TEST(VideoAddresses, FromTheSettingsResource) {
     const VideoAddresses got = readVideoAddresses(resources);
     EXPECT_EQ(got.chinese, c.want.chinese);
     EXPECT_EQ(got.international, c.want.international);
+  }
+}
+
+// Under root the web engine ends the program unless its sandbox was switched off by the user.
+TEST(VideoEngine, UnderRootOnlyWithTheSandboxSwitchedOff) {
+  struct Case {
+    bool root;
+    const char* disable;  // QTWEBENGINE_DISABLE_SANDBOX
+    const char* flags;    // QTWEBENGINE_CHROMIUM_FLAGS
+    bool mayStart;
+  };
+  const Case cases[] = {
+      {false, nullptr, nullptr, true},
+      {true, nullptr, nullptr, false},
+      {true, "1", nullptr, true},
+      {true, "", nullptr, false},
+      {true, "0", nullptr, false},
+      {true, nullptr, "--disable-gpu --no-sandbox", true},
+      {true, nullptr, "--no-sandboxing", false},
+      {true, nullptr, "--disable-gpu", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.root << " " << (c.disable ? c.disable : "-") << " "
+                                      << (c.flags ? c.flags : "-"));
+    auto env = [&c](const char* name) -> const char* {
+      const std::string n = name;
+      return n == "QTWEBENGINE_DISABLE_SANDBOX" ? c.disable : n == "QTWEBENGINE_CHROMIUM_FLAGS" ? c.flags : nullptr;
+    };
+    EXPECT_EQ(videoEngineMayStart(c.root, env), c.mayStart);
   }
 }
 
@@ -200,11 +230,13 @@ TEST_F(ReplacePagesTest, ChineseVideoPage) {
 }
 
 TEST_F(ReplacePagesTest, EmptyAddressHidesTheViewAndTheLink) {
+  EXPECT_EQ(layout(*show()).text("label3Message"), "IDS_REPLACE3_2") << "the text that names the link";
   auto p = show("zh_CN", {"", kInternational});
   next();
   next();
   EXPECT_TRUE(layout(*p).isHidden("view3Web"));
   EXPECT_TRUE(layout(*p).isHidden("label3Url"));
+  EXPECT_EQ(layout(*p).text("label3Message"), "IDS_REPLACE3_3") << "no link to click";
   next();
   back();
   back();
@@ -226,9 +258,11 @@ TEST_F(ReplacePagesTest, PrinterListKeepsTheChoiceAndNeedsAnEntry) {
   layout(*p).trigger("push5Search", "button5Search");
   EXPECT_EQ(layout(*p).selectedIndex("popup5Printer"), 0) << "gone: the first entry";
   EXPECT_EQ(h.lastValue(), kClose | kBack | kNext);
+  EXPECT_EQ(layout(*p).shownPlaceholder("popup5Printer"), "");
   h.fakes.printSystem.queues.clear();
   layout(*p).trigger("push5Search", "button5Search");
   EXPECT_EQ(h.lastValue(), kClose | kBack) << "no printer, no Next";
+  EXPECT_EQ(layout(*p).shownPlaceholder("popup5Printer"), "IDS_NO_PRINTER");
   h.values.clear();
   next();
   EXPECT_TRUE(h.values.empty());

@@ -29,7 +29,8 @@ bool walkMainte(wizardqt::WizardHost& host, wizardqt::DemoShots& shots) {
       return false;
     }
   }
-  return true;
+  // Close on the menu ends the program.
+  return wizardqt::endsThrough(w.btnClose());
 }
 
 }  // namespace vrn7::mainteqt

@@ -1,5 +1,5 @@
 // The demo walk of VRN7Mainte: the menu, then the first page of each task it offers, each
-// reached from the menu with Next and left with Back.
+// reached from the menu with Next and left with Back; Close on the menu ends it.
 #pragma once
 
 #include "demo_walk.h"

@@ -100,6 +100,7 @@ TEST_F(MainPagesTest, ListsAnsweringPrintersAndOffersNextOnlyWithOne) {
   h.fakes.printSystem.usbOnline.clear();
   layout().trigger("pushSearch", "buttonSearch");
   EXPECT_TRUE(layout().items("popupPrinter").empty());
+  EXPECT_EQ(layout().shownPlaceholder("popupPrinter"), "IDS_NO_PRINTER");
   EXPECT_EQ(h.lastValue(), wizard::kClose);
   const std::size_t before = h.values.size();
   h.sheet.actionNextButton();

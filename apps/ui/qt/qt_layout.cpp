@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextEdit>
 
 #include "url_text_field.h"
@@ -157,6 +159,19 @@ void QtLayout::setItems(std::string_view outlet, const std::vector<std::string>&
     l->addItems(list);
     if (!list.isEmpty()) l->setCurrentRow(0);
   }
+}
+
+void QtLayout::setPlaceholder(std::string_view outlet, const std::string& text) {
+  auto* c = qobject_cast<QComboBox*>(find(outlet));
+  if (!c) return;
+  const QString hint = QString::fromStdString(text);
+  c->setPlaceholderText(hint);
+  // Wide enough for the hint too (a pop-up sizes itself by its entries only).
+  QStyleOptionComboBox option;
+  option.initFrom(c);
+  const QSize content(c->fontMetrics().horizontalAdvance(hint), c->fontMetrics().height());
+  const int width = c->style()->sizeFromContents(QStyle::CT_ComboBox, &option, content, c).width();
+  if (width > c->minimumWidth()) c->setMinimumWidth(width);
 }
 
 std::vector<std::string> QtLayout::items(std::string_view outlet) const {

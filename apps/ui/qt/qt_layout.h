@@ -40,6 +40,7 @@ class QtLayout : public ui::Layout {
   std::vector<std::string> items(std::string_view outlet) const override;
   void setSelectedIndex(std::string_view outlet, int index) override;
   int selectedIndex(std::string_view outlet) const override;
+  void setPlaceholder(std::string_view outlet, const std::string& text) override;
   void setValue(std::string_view outlet, int value) override;
   int value(std::string_view outlet) const override;
   void setImage(std::string_view outlet, std::string_view imageName) override;

@@ -139,7 +139,11 @@ void QtFileChooser::run(int kind, const ui::FileRequest& request, Answer answer)
   d->open();
 }
 
-void QtApplication::terminate() { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); }
+// exit(), not quit(): quit() first asks every window to close, and a window that refuses (the
+// wizard's, while its Close button is disabled) would cancel what the program decided.
+void QtApplication::terminate() {
+  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+}
 
 bool QtApplication::shiftAndControlHeld() const {
   Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();

@@ -19,6 +19,7 @@ class FakeLayout : public Layout {
     bool hidden = false;
     bool checked = false;
     std::vector<std::string> items;
+    std::string placeholder;
     int selected = -1;
     int value = 0;
     std::string image;
@@ -57,6 +58,9 @@ class FakeLayout : public Layout {
   std::vector<std::string> items(std::string_view o) const override { return get(o).items; }
   void setSelectedIndex(std::string_view o, int i) override { at(o).selected = i; }
   int selectedIndex(std::string_view o) const override { return get(o).selected; }
+  void setPlaceholder(std::string_view o, const std::string& text) override { at(o).placeholder = text; }
+  // The hint a pop-up shows: its placeholder while nothing is chosen, else nothing.
+  std::string shownPlaceholder(std::string_view o) const { return get(o).selected < 0 ? get(o).placeholder : ""; }
   void setValue(std::string_view o, int v) override { at(o).value = v; }
   int value(std::string_view o) const override { return get(o).value; }
   void setImage(std::string_view o, std::string_view name) override { at(o).image = std::string(name); }

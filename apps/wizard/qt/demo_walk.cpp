@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 
@@ -65,15 +66,37 @@ bool DemoShots::savePage(WizardHost& host, int number) {
                                   .arg(pages->page()));
 }
 
-bool clickWhenEnabled(QAbstractButton* button) {
+namespace {
+
+bool waitEnabled(QAbstractButton* button) {
   if (!button) return false;
   QDeadlineTimer deadline(1000);
   while (!(button->isEnabled() && button->isVisible()) && !deadline.hasExpired())
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  if (!button->isEnabled() || !button->isVisible()) return false;
+  return button->isEnabled() && button->isVisible();
+}
+
+}  // namespace
+
+bool clickWhenEnabled(QAbstractButton* button) {
+  if (!waitEnabled(button)) return false;
   button->click();
   settle();
   return true;
+}
+
+bool endsThrough(QAbstractButton* button) {
+  constexpr int kStillRunning = 3;
+  if (!waitEnabled(button)) {
+    std::fprintf(stderr, "the button %s cannot be pressed\n", button ? qPrintable(button->objectName()) : "(none)");
+    return false;
+  }
+  // The click from inside the loop: the program's terminate ends the loop it runs in.
+  QTimer::singleShot(0, button, &QAbstractButton::click);
+  QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(kStillRunning); });
+  if (QCoreApplication::exec() == 0) return true;
+  std::fprintf(stderr, "the program still runs after %s\n", qPrintable(button->objectName()));
+  return false;
 }
 
 int runDemoWizardApp(int argc, char** argv, WizardAppConfig config, const DemoWalk& walk) {
@@ -92,12 +115,17 @@ int runDemoWizardApp(int argc, char** argv, WizardAppConfig config, const DemoWa
   if (options->demo) wizard::SheetState::shared().demoMode = true;
   const int restCount = static_cast<int>(rest.size());
   rest.push_back(nullptr);
+  const auto openFile = config.openFile;
   return runWizardApp(restCount, rest.data(), std::move(config), [&](WizardHost& host) {
-    // What Qt did not take as its own.
-    const QStringList unknown = QCoreApplication::arguments().mid(1);
+    // What Qt did not take as its own: one file for a program that opens one.
+    QStringList unknown = QCoreApplication::arguments().mid(1);
+    if (openFile && unknown.size() == 1 && !unknown.front().startsWith('-')) {
+      openFile(host, unknown.front());
+      unknown.clear();
+    }
     if (!unknown.isEmpty()) {
-      std::fprintf(stderr, "%s: unknown argument %s (usage: %s [--demo] [--screenshots DIR])\n", qPrintable(program),
-                   qPrintable(unknown.front()), qPrintable(program));
+      std::fprintf(stderr, "%s: unknown argument %s (usage: %s [--demo] [--screenshots DIR]%s)\n",
+                   qPrintable(program), qPrintable(unknown.front()), qPrintable(program), openFile ? " [FILE]" : "");
       return 2;
     }
     if (options->screenshots.isEmpty()) return QApplication::exec();

@@ -1,7 +1,8 @@
 // Demo runs of the wizard applications for scripts: `<App> --demo --screenshots DIR` switches
-// demo mode on (as the remote selection of "Virtual Printer" does), walks through the first
-// pages, writes one PNG per page into DIR, prints each path on its own line and ends, 0 when
-// every page was reached and written. --demo alone runs the application in demo mode.
+// demo mode on (as the remote selection of "Virtual Printer" does), walks through its pages,
+// writes one PNG per page into DIR, prints each path on its own line and ends the way a user
+// does (Close or Finish): 0 when every page was reached and written and the program ended from
+// that button. --demo alone runs the application in demo mode.
 #pragma once
 
 #include <QAbstractButton>
@@ -44,12 +45,16 @@ class DemoShots {
 // the main queue), then the click; false when it stays disabled for a second.
 bool clickWhenEnabled(QAbstractButton* button);
 
+// The click of an enabled button inside the event loop, which must then end with 0 through the
+// program's own terminate within a few seconds; false (with a line on stderr) otherwise.
+bool endsThrough(QAbstractButton* button);
+
 // What an application walks through; false when a page could not be reached or written.
 using DemoWalk = std::function<bool(WizardHost& host, DemoShots& shots)>;
 
 // runWizardApp() with the demo options: demo mode before launch, then the walk in place of the
-// event loop when DIR is given. Qt's own options are left to Qt; any other argument ends the
-// program with 2.
+// event loop when DIR is given. Qt's own options are left to Qt; a file name goes to the
+// configuration's openFile when it has one; any other argument ends the program with 2.
 int runDemoWizardApp(int argc, char** argv, WizardAppConfig config, const DemoWalk& walk);
 
 }  // namespace vrn7::wizardqt

@@ -13,11 +13,16 @@
 
 namespace vrn7::wizardqt {
 
+class WizardHost;
+
 struct WizardAppConfig {
   wizard::AppKind app = wizard::AppKind::Mainte;
   QString title;
   std::function<std::unique_ptr<wizard::PageSetFactory>(const ui::Services&)> pageSets;
   std::function<std::unique_ptr<wizard::PrinterChecks>(const ui::Services&)> checks;
+  // A file named on the command line, after launch (VRN7FirmUp's firmware file); none: the
+  // program takes no file.
+  std::function<void(WizardHost&, const QString&)> openFile;
 };
 
 class WizardHost {

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "layout_registry.h"
+#include "page_style.h"
 #include "ui_WizardWindow.h"
 
 namespace vrn7::wizardqt {
@@ -37,10 +38,11 @@ void WizardWindow::apply(const wizard::ButtonState& s) {
   btnNext_->setEnabled(s.nextEnabled);
   btnFinish_->setVisible(s.finishShown);
   if (s.finishEnabled) btnFinish_->setEnabled(*s.finishEnabled);
+  closable_ = s.closable;
 }
 
 void WizardWindow::closeEvent(QCloseEvent* event) {
-  if (btnClose_->isEnabled())
+  if (closable_)
     event->accept();
   else
     event->ignore();
@@ -51,6 +53,7 @@ std::unique_ptr<ui::Layout> WizardWindow::makeLayout(const wizard::NSWizardPages
   QWidget* w = uiqt::makeLayoutWidget(name);
   if (!w) throw std::runtime_error("the program has no layout " + name);
   uiqt::localizeTree(w, strings_);
+  applyPageStyle(w);
   w->hide();
   return std::make_unique<uiqt::QtLayout>(w, bundle_);
 }

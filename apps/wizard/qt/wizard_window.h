@@ -38,8 +38,8 @@ class WizardWindow : public QWidget, public wizard::ButtonView, public wizard::C
   void removeSubview(ui::Layout& layout) override;
 
  protected:
-  // The close box goes the way of the Close button: refused while it is disabled (a log
-  // download runs with every button disabled).
+  // The close box ends the program only where Close or an ending Finish can be pressed: it is
+  // refused while a log download runs or a firmware update waits for the printer's restart.
   void closeEvent(QCloseEvent* event) override;
 
  private:
@@ -51,6 +51,7 @@ class WizardWindow : public QWidget, public wizard::ButtonView, public wizard::C
   QPushButton* btnBack_ = nullptr;
   QPushButton* btnNext_ = nullptr;
   QPushButton* btnFinish_ = nullptr;
+  bool closable_ = false;
 };
 
 }  // namespace vrn7::wizardqt

@@ -62,8 +62,9 @@ struct DelegateFixture {
   AppDelegate delegate;
 };
 
-ButtonState state(bool close, bool back, bool nextShown, bool next, bool finishShown, std::optional<bool> finish) {
-  return ButtonState{close, back, nextShown, next, finishShown, finish};
+ButtonState state(bool close, bool back, bool nextShown, bool next, bool finishShown, std::optional<bool> finish,
+                  bool closable) {
+  return ButtonState{close, back, nextShown, next, finishShown, finish, closable};
 }
 
 TEST(ButtonState, MasksPerApplication) {
@@ -72,21 +73,27 @@ TEST(ButtonState, MasksPerApplication) {
     int mask;
     ButtonState expected;
   } cases[] = {
-      {AppKind::HeadReplace, 0, state(false, false, true, false, false, std::nullopt)},
-      {AppKind::HeadReplace, 5, state(true, false, true, true, false, std::nullopt)},
-      {AppKind::HeadReplace, 7, state(true, true, true, true, false, std::nullopt)},
-      {AppKind::HeadReplace, 9, state(true, false, false, false, true, true)},
-      {AppKind::HeadReplace, 11, state(true, true, false, false, true, true)},
-      {AppKind::HeadReplace, 19, state(true, true, false, false, true, false)},
-      {AppKind::HeadReplace, 8, state(false, false, false, false, true, true)},
-      {AppKind::Mainte, 0, state(false, false, true, false, true, false)},
-      {AppKind::Mainte, 5, state(true, false, true, true, true, false)},
-      {AppKind::Mainte, 11, state(true, true, true, false, true, true)},
-      {AppKind::Mainte, 19, state(true, true, true, false, true, false)},
-      {AppKind::FirmUp, 3, state(true, true, true, false, false, std::nullopt)},
-      {AppKind::FirmUp, 7, state(true, true, true, true, false, std::nullopt)},
-      {AppKind::FirmUp, 9, state(true, false, false, false, true, std::nullopt)},
-      {AppKind::FirmUp, 19, state(true, true, true, false, false, std::nullopt)},
+      {AppKind::HeadReplace, 0, state(false, false, true, false, false, std::nullopt, false)},
+      {AppKind::HeadReplace, 5, state(true, false, true, true, false, std::nullopt, true)},
+      {AppKind::HeadReplace, 7, state(true, true, true, true, false, std::nullopt, true)},
+      {AppKind::HeadReplace, 9, state(true, false, false, false, true, true, true)},
+      {AppKind::HeadReplace, 11, state(true, true, false, false, true, true, true)},
+      {AppKind::HeadReplace, 19, state(true, true, false, false, true, false, true)},
+      // Finish alone ends the program: so does the close box.
+      {AppKind::HeadReplace, 8, state(false, false, false, false, true, true, true)},
+      {AppKind::HeadReplace, 16, state(false, false, false, false, true, false, false)},
+      {AppKind::Mainte, 0, state(false, false, true, false, true, false, false)},
+      {AppKind::Mainte, 5, state(true, false, true, true, true, false, true)},
+      {AppKind::Mainte, 11, state(true, true, true, false, true, true, true)},
+      {AppKind::Mainte, 19, state(true, true, true, false, true, false, true)},
+      // VRN7Mainte's Finish goes back to the menu: the close box stays refused.
+      {AppKind::Mainte, 8, state(false, false, true, false, true, true, false)},
+      {AppKind::FirmUp, 0, state(false, false, true, false, false, std::nullopt, false)},
+      {AppKind::FirmUp, 3, state(true, true, true, false, false, std::nullopt, true)},
+      {AppKind::FirmUp, 7, state(true, true, true, true, false, std::nullopt, true)},
+      {AppKind::FirmUp, 8, state(false, false, false, false, true, std::nullopt, true)},
+      {AppKind::FirmUp, 9, state(true, false, false, false, true, std::nullopt, true)},
+      {AppKind::FirmUp, 19, state(true, true, true, false, false, std::nullopt, true)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "app " << int(c.app) << " mask " << c.mask);

@@ -436,8 +436,9 @@ TEST_F(PrinterOpsTest, AlertsShowTheKeyOfTheCode) {
       {-221, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX1"}, {-222, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX3"},
       {-223, "IDS_ERR_HEADNO"},    {-224, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX4"},
       {-226, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX6"}, {2, "IDS_ERR_BUG"}, {1008, "IDS_ERR_BUG"},
-      {1012, "IDS_ERR_BUG"},       {-1, "IDS_ERR_BUG"},              {-203, "IDS_ERR_BUG"},
-      {-1001, "IDS_ERR_BUG"},
+      {1012, "IDS_ERR_BUG"},       {-1, "IDS_ERR_BUG"},              {-200, "IDS_ERR_BUG"},
+      {-201, "IDS_ERR_QUEUE"},     {-204, "IDS_ERR_QUEUE"},          {-205, "IDS_ERR_BUG"},
+      {-1001, "IDS_ERR_TESTJOB"},  {-1002, "IDS_ERR_BUG"},
   };
   fakes.strings.parse("\"IDS_ERR_BUG\" = \"Something went wrong.\";\n");
   for (const Case& c : cases) {

@@ -4,10 +4,15 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "../../../../printapi/tests/printer_sim_fixture.h"
@@ -99,6 +104,8 @@ class FirmUpWindowTest : public QObject {
     cupsd_.reset();
   }
 
+  void pageStyle() { QCOMPARE(wizardqt::testing::layoutStyleProblems(), QStringList{}); }
+
   void layoutHasEveryOutletAndAction() {
     QCOMPARE(uiqt::missingOutlets("MainPages", {"_tab", "label1A", "text1File", "button1Browse", "label2A",
                                                 "label2B", "label2C", "label2D", "label3A", "label3B", "label3C",
@@ -123,7 +130,7 @@ class FirmUpWindowTest : public QObject {
     QCOMPARE(tab()->currentIndex(), 0);
     QMessageBox* alert = openAlert(&window());
     QVERIFY(alert);
-    QCOMPARE(alert->text(), QStringLiteral("This is not a firmware file for this printer, or the file is damaged."));
+    QVERIFY(alert->text().startsWith("This is not a firmware file for this printer, or the file is damaged."));
     QCOMPARE(alert->informativeText(), QStringLiteral("Error code : -211"));
     QVERIFY(shot(alert, "page0-not-a-firmware-file"));
     alert->button(QMessageBox::Ok)->click();
@@ -185,6 +192,45 @@ class FirmUpWindowTest : public QObject {
     QVERIFY(shot(&window(), "page5-finish"));
     QTest::mouseClick(window().btnFinish(), Qt::LeftButton);
     QCOMPARE(app_.terminated, 1);
+    // Where Finish is the way out, so is the close box.
+    QVERIFY(window().close());
+  }
+
+  // The real program in demo mode, walked from the file named on its command line to the finish
+  // page: it must end with 0 from Finish there, after a successful update and on "already up to
+  // date" (demo printers report 0.01.0000 for every component).
+  void programEndsFromItsFinishPage() {
+    struct Case {
+      const char* name;
+      firmware::Versions versions;
+      QStringList pages;  // after the file page
+    } cases[] = {
+        {"newer", kFile, {"02-MainPages-1", "03-MainPages-2", "04-MainPages-3", "05-MainPages-4", "06-MainPages-5"}},
+        // From the printer page straight to the finish page.
+        {"same", {0x00010000, 0x00010000, 0x00010000, 0x00010000, 0x00010000, 0x00010000},
+         {"02-MainPages-1", "03-MainPages-2", "04-MainPages-5"}},
+    };
+    for (const Case& c : cases) {
+      QTemporaryDir dir;
+      QVERIFY(dir.isValid());
+      const std::string file = dir.filePath(QStringLiteral("%1.qwf").arg(c.name)).toStdString();
+      firmware::qwf::WriteFile(file, firmware::qwf::BuildQwf(firmware::qwf::SampleContents(c.versions, 300)));
+      QProcess p;
+      p.start(QStringLiteral(VRN7_FIRMUP_PROGRAM),
+              {"--demo", "--screenshots", dir.filePath("shots"), QString::fromStdString(file)});
+      QVERIFY(p.waitForFinished(60000));
+      const QString err = QString::fromUtf8(p.readAllStandardError());
+      QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+      QVERIFY2(p.exitCode() == 0, qPrintable(QStringLiteral("%1: exit %2: %3").arg(c.name).arg(p.exitCode()).arg(err)));
+      QStringList names;
+      for (const QString& path : QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
+        names << QFileInfo(path).completeBaseName();
+      QCOMPARE(names, QStringList{"01-MainPages-0"} + c.pages);
+      const QString last = dir.filePath("shots/" + names.back() + ".png");
+      const QString keep = qEnvironmentVariable("VRN7_SCREENSHOTS");
+      if (!keep.isEmpty()) QFile::copy(last, keep + "/program-" + c.name + "-finish.png");
+      QVERIFY(QImage(last).width() > 300);
+    }
   }
 };
 

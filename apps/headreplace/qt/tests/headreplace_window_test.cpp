@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWebEngineView>
+#include <filesystem>
 #include <set>
 
 #include "../../../wizard/qt/testing/printer_rig.h"
@@ -68,7 +69,10 @@ class HeadReplaceWindowTest : public QObject {
   bool shot(const QString& name) {
     return qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS") || !uiqt::saveScreenshot(&w(), run + "-" + name).isEmpty();
   }
-  QWebEngineView* web() { return w().findChild<headreplaceqt::VideoWebView*>("view3Web"); }
+  QWebEngineView* web() {
+    auto* v = w().findChild<headreplaceqt::VideoWebView*>("view3Web");
+    return v ? v->engineView() : nullptr;
+  }
   // The web view's address once its load has finished.
   bool webShows(const QString& url) {
     QWebEngineView* v = web();
@@ -135,6 +139,8 @@ class HeadReplaceWindowTest : public QObject {
     rig.sim.reset();
     rig.cupsd.reset();
   }
+
+  void pageStyle() { QCOMPARE(wizardqt::testing::layoutStyleProblems(), QStringList{}); }
 
   void layoutsHaveEveryOutletAndAction() {
     QCOMPARE(uiqt::missingOutlets("ReplacePages",
@@ -257,25 +263,53 @@ class HeadReplaceWindowTest : public QObject {
     QCOMPARE(rig.printed(5), std::size_t(5));
   }
 
-  // The program's own walk: one PNG per page, one path per line, exit 0, no printer.
+  // The program's own walk to the last page and its Finish: one PNG per page, one path per line,
+  // exit 0, no printer. Run as the user runs it, with the web engine's sandbox as it is (in CI
+  // under root): as shipped (no video address, nothing of the engine starts) and from a copy
+  // of the program whose settings name a local video page (under root the page goes on
+  // without the video).
   void screenshotWalk() {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    QProcess p;
-    p.start(QStringLiteral(VRN7_HEADREPLACE_PROGRAM), {"--demo", "--screenshots", dir.path()});
-    QVERIFY(p.waitForFinished(120000));
-    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(p.exitCode(), 0);
-    const QStringList paths = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    QCOMPARE(paths.size(), headreplaceqt::kScreenshotPages);
-    QCOMPARE(QDir(dir.path()).entryList({"*.png"}, QDir::Files).size(), headreplaceqt::kScreenshotPages);
-    QVERIFY(paths.front().endsWith("01-ReplacePages-0.png"));
-    QVERIFY(paths[5].endsWith("06-CRSpdPages-0.png"));
-    QVERIFY(paths.back().endsWith("08-VRatePages-1.png"));
-    for (const QString& path : paths) QVERIFY2(QImage(path).width() > 300, qPrintable(path));
-    const QString keep = qEnvironmentVariable("VRN7_SCREENSHOTS");
-    if (!keep.isEmpty())
-      for (const QString& path : paths) QFile::copy(path, keep + "/walk-" + QFileInfo(path).fileName());
+    const std::filesystem::path shipped =
+        std::filesystem::path(VRN7_HEADREPLACE_PROGRAM).parent_path().parent_path();
+    QTemporaryDir copy;
+    QVERIFY(copy.isValid());
+    const std::filesystem::path withVideo = std::filesystem::path(copy.path().toStdString()) / "VRN7HeadReplace";
+    std::filesystem::copy(shipped, withVideo, std::filesystem::copy_options::recursive);
+    const QString settings = QCoreApplication::applicationDirPath() + "/../Resources/Settings.strings";
+    QFile::remove(QString::fromStdString((withVideo / "Resources/Settings.strings").string()));
+    QVERIFY(QFile::copy(settings, QString::fromStdString((withVideo / "Resources/Settings.strings").string())));
+
+    struct Case {
+      const char* name;
+      std::filesystem::path folder;
+    } cases[] = {{"shipped", shipped}, {"video", withVideo}};
+    for (const Case& c : cases) {
+      QTemporaryDir dir;
+      QVERIFY(dir.isValid());
+      QProcess p;
+      QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+      env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+      env.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+      p.setProcessEnvironment(env);
+      p.start(QString::fromStdString((c.folder / "bin/VRN7HeadReplace").string()),
+              {"--demo", "--screenshots", dir.path()});
+      QVERIFY(p.waitForFinished(120000));
+      const QString err = QString::fromUtf8(p.readAllStandardError());
+      QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+      QVERIFY2(p.exitCode() == 0, qPrintable(QStringLiteral("%1: exit %2: %3").arg(c.name).arg(p.exitCode()).arg(err)));
+      const QStringList paths = QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+      QCOMPARE(paths.size(), headreplaceqt::kScreenshotPages);
+      QCOMPARE(QDir(dir.path()).entryList({"*.png"}, QDir::Files).size(), headreplaceqt::kScreenshotPages);
+      QVERIFY(paths.front().endsWith("01-ReplacePages-0.png"));
+      QVERIFY(paths[5].endsWith("06-CRSpdPages-0.png"));
+      QVERIFY(paths[7].endsWith("08-VRatePages-1.png"));
+      QVERIFY(paths.back().endsWith("27-PosPages-5.png"));
+      for (const QString& path : paths) QVERIFY2(QImage(path).width() > 300, qPrintable(path));
+      const QString keep = qEnvironmentVariable("VRN7_SCREENSHOTS");
+      if (!keep.isEmpty())
+        for (const QString& path : paths)
+          QFile::copy(path, keep + "/walk-" + c.name + "-" + QFileInfo(path).fileName());
+    }
 
     QProcess bad;
     bad.start(QStringLiteral(VRN7_HEADREPLACE_PROGRAM), {"--screenshots"});

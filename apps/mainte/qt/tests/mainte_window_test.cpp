@@ -115,6 +115,8 @@ class MainteWindowTest : public QObject {
     wizard::SheetState::shared() = {};
   }
 
+  void pageStyle() { QCOMPARE(wizardqt::testing::layoutStyleProblems(), QStringList{}); }
+
   void layoutsHaveEveryOutletAndAction() {
     const QStringList menuRows = {"radioVRate", "radioFire", "radioFeed", "radioPos", "radioIp", "radioLog",
                                   "radioTime", "radioCirc", "labelVRate", "labelFire", "labelFeed", "labelPos",

@@ -9,6 +9,10 @@
 #include <QStringList>
 #include <QTest>
 
+#include <memory>
+
+#include "layout_registry.h"
+#include "page_style.h"
 #include "qt_services.h"
 #include "wizard_window.h"
 
@@ -58,6 +62,17 @@ inline QMessageBox* openAlert(QWidget* window) {
   for (QMessageBox* box : window->findChildren<QMessageBox*>())
     if (box->isVisible()) return box;
   return nullptr;
+}
+
+// The page style over every layout of this program, each made as the window makes it.
+inline QStringList layoutStyleProblems() {
+  QStringList problems;
+  for (const QString& name : uiqt::layoutNames()) {
+    std::unique_ptr<QWidget> w(uiqt::makeLayoutWidget(name.toStdString()));
+    applyPageStyle(w.get());
+    for (const QString& p : pageStyleProblems(w.get())) problems << name + ": " + p;
+  }
+  return problems;
 }
 
 }  // namespace vrn7::wizardqt::testing

@@ -9,6 +9,8 @@
 
 #include "fake_services.h"
 #include "layout_registry.h"
+#include "page_style.h"
+#include "qt_layout.h"
 #include "qt_services.h"
 #include "sample_pages.h"
 #include "testing/window_steps.h"
@@ -64,6 +66,38 @@ class WizardWindowTest : public QObject {
     QCOMPARE(uiqt::makeLayoutWidget("NoSuchPages"), nullptr);
   }
 
+  // One look for every page set: the raw layout breaks each part of the rule, the window's
+  // layout keeps all of them; captions stay readable on a light and a dark palette.
+  void pageStyleIsOneRule() {
+    std::unique_ptr<QWidget> raw(uiqt::makeLayoutWidget("StyleProbe"));
+    QVERIFY(raw);
+    QCOMPARE(wizardqt::pageStyleProblems(raw.get()).size(), 3);  // margins, label1Step, panel
+    ui::StringTable strings;
+    wizardqt::WizardWindow w(strings, nullptr);
+    struct Probe : wizard::NSWizardPages {
+      std::string layoutName() const override { return "StyleProbe"; }
+    } probe;
+    std::unique_ptr<ui::Layout> made = w.makeLayout(probe);
+    QWidget* root = static_cast<uiqt::QtLayout&>(*made).widget();
+    QCOMPARE(wizardqt::pageStyleProblems(root), QStringList{});
+    QVERIFY(root->findChild<QLabel*>("label1Step")->isEnabled());
+    QCOMPARE(root->findChild<QLabel*>("label1Step")->palette().color(QPalette::WindowText),
+             root->findChild<QLabel*>("label2Step")->palette().color(QPalette::WindowText));
+
+    struct Case {
+      QColor text, window;
+    } cases[] = {{Qt::black, QColor(0xef, 0xef, 0xef)}, {Qt::white, QColor(0x2d, 0x2d, 0x2d)},
+                 {QColor(0x60, 0x60, 0x60), QColor(0xa0, 0xa0, 0xa0)}};
+    for (const Case& c : cases) {
+      const QColor caption = wizardqt::captionColor(c.text, c.window);
+      const double ratio = wizardqt::contrastRatio(caption, c.window);
+      // Readable where the palette allows it, never less than the text itself.
+      QVERIFY2(ratio >= std::min(4.5, wizardqt::contrastRatio(c.text, c.window)), qPrintable(caption.name()));
+      QVERIFY(caption != c.window);
+    }
+    QCOMPARE(wizardqt::contrastRatio(Qt::black, Qt::white), 21.0);
+  }
+
   void clickThrough_data() {
     QTest::addColumn<int>("app");
     QTest::addColumn<QString>("page1");
@@ -88,7 +122,8 @@ class WizardWindowTest : public QObject {
     auto* factory = new SampleFactory(AppKind(app));
     wizardqt::WizardAppConfig config{AppKind(app), "VRN7 " + variant,
                                      [factory](const ui::Services&) { return std::unique_ptr<SampleFactory>(factory); },
-                                     [](const ui::Services&) { return std::make_unique<NoChecks>(); }};
+                                     [](const ui::Services&) { return std::make_unique<NoChecks>(); },
+                                     {}};
     ui::testing::FakeApplication fakeApp;
     wizardqt::WizardHost host(std::move(config), std::move(*bundle), {.app = &fakeApp});
     wizardqt::WizardWindow& w = host.window();

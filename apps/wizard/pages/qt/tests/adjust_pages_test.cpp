@@ -16,6 +16,7 @@
 #include <fstream>
 
 #include "../../../qt/testing/printer_rig.h"
+#include "../../../qt/testing/window_steps.h"
 #include "adjustment_pages.h"
 #include "fake_services.h"
 #include "layout_registry.h"
@@ -115,7 +116,8 @@ class AdjustPagesTest : public QObject {
     factory = factoryOwner.get();
     wizardqt::WizardAppConfig config{AppKind::Mainte, "VRN7Mainte",
                                      [this](const ui::Services&) { return std::move(factoryOwner); },
-                                     [](const ui::Services&) { return std::make_unique<NoChecks>(); }};
+                                     [](const ui::Services&) { return std::make_unique<NoChecks>(); },
+                                     {}};
     host = std::make_unique<wizardqt::WizardHost>(std::move(config), std::move(*bundle),
                                                   uiqt::ServiceOverrides{.app = &fakeApp});
     if (!demo) {
@@ -292,6 +294,9 @@ class AdjustPagesTest : public QObject {
     rig.sim.reset();
     rig.cupsd.reset();
   }
+
+  // Every page set's layout as the window makes it: one caption style, the window's margins.
+  void pageStyle() { QCOMPARE(wizardqt::testing::layoutStyleProblems(), QStringList{}); }
 
   void outletsAndActions() {
     struct Layout {
