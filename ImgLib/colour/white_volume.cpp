@@ -1,10 +1,9 @@
-// White-volume tables: parsing, the factor of a colour, the cached per-line scaling and the
-// fixed-table form with its level formula.
+// White-volume tables: parsing, the factor of a colour, the per-line scaling through the factor's
+// two tables, and the fixed-table form with its level formula.
 #include "white_volume.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
 
 #include "lut_adjust.h"
 #include "lut_data_file.h"
@@ -17,7 +16,6 @@ namespace {
 constexpr size_t kLineChars = 99;
 constexpr int kFields = 14;
 constexpr int kHighResolution = 3;
-constexpr uint16_t kCached = 0x100;
 // A table has at most 64 short lines; a file far larger is no table.
 constexpr size_t kMaxFileBytes = size_t{1} << 20;
 
@@ -90,15 +88,15 @@ Segment segmentOf(const Table& t, int light) {
 // Above the last breakpoint the lines extrapolate: keep the result a percentage byte.
 int along(const Segment& s, int a, int b) { return std::clamp((a * (s.span - s.frac) + b * s.frac) / s.span, 0, 255); }
 
+// The hue part of the factor at a lightness, for a hue less 45 (0..359).
+int hueAlong(const Table& t, const Segment& seg, int h) {
+  const int q = h / 30, o = h % 30;
+  auto hueF = [&](int n) { return (t.hue[q][n] * (30 - o) + t.hue[q + 1][n] * o) / 30; };
+  return along(seg, hueF(seg.j), hueF(seg.j + 1));
+}
+
 int factorIn(const Table& t, const Segment& seg, int base, int r, int g, int b, int c) {
-  const int j = seg.j;
-  int hueV = 0;
-  if (c > 0) {
-    const int h = hueOf(r, g, b, c) - 45;
-    const int q = h / 30, o = h % 30;
-    auto hueF = [&](int n) { return (t.hue[q][n] * (30 - o) + t.hue[q + 1][n] * o) / 30; };
-    hueV = along(seg, hueF(j), hueF(j + 1));
-  }
+  const int hueV = c > 0 ? hueAlong(t, seg, hueOf(r, g, b, c) - 45) : 0;
   return ((255 - c) * base + c * hueV) / 255;
 }
 }  // namespace
@@ -119,35 +117,19 @@ std::string fileName(int level, int resolution, bool eco) {
   return std::string(hr ? (eco ? "VRN7_HR_ECO.svw" : "VRN7_HR.svw") : "VRN7.svw") + std::to_string(digit);
 }
 
-void WhiteVolume::FreeCache::operator()(uint16_t* p) const { std::free(p); }
-
-// calloc of a table this size maps fresh zero pages: only the colours a page uses cost memory,
-// and opening a job costs no 32 MiB clear.
 WhiteVolume::WhiteVolume(int width, int index, const Table& t)
-    : width_(width),
-      index_(index),
-      table_(t),
-      cache_(static_cast<uint16_t*>(std::calloc(size_t{1} << 24, sizeof(uint16_t)))) {
-  if (!cache_) throw std::bad_alloc();
+    : width_(width), index_(index), hueByLight_(size_t(256) * kHueSteps) {
   for (int light = 0; light < 256; ++light) {
-    const Segment seg = segmentOf(table_, light);
-    lights_[size_t(light)] = {seg.j, seg.frac, seg.span, along(seg, table_.neutral[seg.j], table_.neutral[seg.j + 1])};
+    const Segment seg = segmentOf(t, light);
+    base_[size_t(light)] = uint8_t(along(seg, t.neutral[seg.j], t.neutral[seg.j + 1]));
+    uint8_t* row = &hueByLight_[size_t(light) * kHueSteps];
+    for (int h = 0; h < kHueSteps - 1; ++h) row[h] = uint8_t(hueAlong(t, seg, h));
+    row[kHueSteps - 1] = row[0];
   }
 }
 
-int WhiteVolume::fillSlot(uint32_t key) {
-  // factor() with the breakpoint search and the neutral value looked up by lightness.
-  const int r = int(key >> 16), g = int(key >> 8 & 0xFF), b = int(key & 0xFF);
-  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  const Light& l = lights_[size_t((mx + mn) >> 1)];
-  const int f = factorIn(table_, Segment{l.j, l.frac, l.span}, l.base, r, g, b, mx - mn);
-  cache_.get()[key] = static_cast<uint16_t>(kCached | f);
-  return f;
-}
-
-void WhiteVolume::apply(const uint8_t* rgb, uint16_t* w, int pixels) {
-  const int n = pixels < 0 || pixels > width_ ? width_ : pixels;
-  for (int i = 0; i < n; ++i) applyPixel(rgb + size_t(i) * 3, w[index_ + i]);
+void WhiteVolume::apply(const uint8_t* rgb, uint16_t* w, int pixels) const {
+  scaleRun(rgb, w + index_, pixels < 0 || pixels > width_ ? width_ : pixels);
 }
 
 namespace {
@@ -170,7 +152,7 @@ std::unique_ptr<WhiteVolume> open(int width, int index, int level, int resolutio
   return std::make_unique<WhiteVolume>(std::max(width, 0), std::max(index, 0), t);
 }
 
-// The fixed-table form: no cache, the level enters through a linear formula.
+// The fixed-table form: the factor of every pixel, the level enters through a linear formula.
 // The fixed-factor white stage (W800).
 struct FixedVolume : HandleTag<0x53565738u> {
   FixedVolume(int w, int i, int l, int d, int r) : width(w), index(i), level(l), divisor(d), resolution(r) {}

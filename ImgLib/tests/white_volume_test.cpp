@@ -122,7 +122,7 @@ TEST(WhiteVolumeLine, ScalesBySaturatesAndSkipsTheMarker) {
   std::vector<uint16_t> w = {9, 30000, 40000, 50000, 0xFF00, 30000};
   ASSERT_EQ(SVW400(h, rgb.data(), w.data()), 0);
   EXPECT_EQ(w, (std::vector<uint16_t>{9, 30000, 0xFF00, 0, 0xFF00, 30000}));
-  ASSERT_EQ(SVW400(h, rgb.data(), w.data()), 0);  // the cached factors give the same
+  ASSERT_EQ(SVW400(h, rgb.data(), w.data()), 0);  // the same colours again give the same
   EXPECT_EQ(w, (std::vector<uint16_t>{9, 30000, 0xFF00, 0, 0xFF00, 30000}));
   EXPECT_EQ(SVW400(nullptr, rgb.data(), w.data()), kErrHandle);
   EXPECT_EQ(CloseSVW400Param(h), 0);
@@ -137,15 +137,46 @@ TEST(WhiteVolumeLine, ScalesBySaturatesAndSkipsTheMarker) {
   EXPECT_EQ(err, kErrContents);
 }
 
-// The per-colour cache and the kept last colour are shortcuts: every pixel must come out as its
-// own factor would scale it, on lines of long runs, alternations, markers and revisits alike.
-TEST(WhiteVolumeLine, CachedScalingMatchesTheFactorOfEveryPixel) {
-  // Breakpoints over the whole lightness range, and inside it only (extrapolated at both ends).
-  const std::vector<Row> tables[] = {
+// Breakpoints over the whole lightness range, inside it only (extrapolated at both ends), and hue
+// columns that differ from one another.
+std::vector<std::vector<Row>> mixedTables() {
+  std::vector<Row> hues;
+  for (int l = 0; l < 256; l += 51) {
+    Row r{};
+    r[0] = l, r[1] = 40 + l / 2;
+    for (int q = 2; q < 14; ++q) r[size_t(q)] = (q * 37 + l * 3) % 256;
+    hues.push_back(r);
+  }
+  return {
       {row(0, 80, 120, 60), row(90, 140, 30, 200), row(180, 100, 255, 10), row(255, 230, 70, 150)},
       {row(30, 90, 200, 40), row(120, 250, 10, 120), row(200, 20, 160, 240)},
+      hues,
   };
-  for (const auto& rows : tables) {
+}
+
+// The stage's tables by lightness and hue, with a reciprocal for the hue's division, stand for the
+// factor: every one of the 2^24 colours gives the factor's percentage.
+TEST(WhiteVolumeLine, PercentageOfEveryColourIsItsFactor) {
+  for (const auto& rows : mixedTables()) {
+    const Table t = tableOf(rows);
+    const WhiteVolume v(1, 0, t);
+    int wrong = 0;
+    for (int r = 0; r < 256; ++r)
+      for (int g = 0; g < 256; ++g)
+        for (int b = 0; b < 256; ++b) {
+          const uint8_t px[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
+          const int want = factor(t, r, g, b);
+          if (v.percentOf(px) != want && ++wrong <= 3)
+            ADD_FAILURE() << int(r) << "," << g << "," << b << ": " << v.percentOf(px) << " not " << want;
+        }
+    EXPECT_EQ(wrong, 0) << "table of " << rows.size() << " rows";
+  }
+}
+
+// Every pixel comes out as its own factor would scale it, on lines of long runs, alternations,
+// markers and revisits alike.
+TEST(WhiteVolumeLine, LineScalingMatchesTheFactorOfEveryPixel) {
+  for (const auto& rows : mixedTables()) {
     vrn7::test::TempRoot root;
     std::string e;
     ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw7", dg::whiteVolumeText(rows), e));
