@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "lut_adjust.h"
 #include "lut_data_file.h"
 #include "paths.h"
@@ -125,6 +129,83 @@ WhiteVolume::WhiteVolume(int width, int index, const Table& t)
     uint8_t* row = &hueByLight_[size_t(light) * kHueSteps];
     for (int h = 0; h < kHueSteps - 1; ++h) row[h] = uint8_t(hueAlong(t, seg, h));
     row[kHueSteps - 1] = row[0];
+  }
+}
+
+#if defined(__SSE2__)
+namespace {
+inline __m128i pick(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+inline __m128i absDiff(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a)); }
+// 60 * d / c of four 32-bit lanes in single precision: whole numbers below 2^14 over 1..255, so
+// the rounded quotient never crosses the next whole number and truncation is exact.
+inline __m128i sixtieths(__m128i n, __m128i c) {
+  return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(c)));
+}
+}  // namespace
+
+// spotOf for eight pixels, in 16-bit lanes: the same choices as masks.
+void WhiteVolume::spots8(const uint8_t* px, uint16_t* light, uint16_t* chroma, uint16_t* hue) {
+  alignas(16) uint16_t ch[3][8];
+  for (int k = 0; k < 8; ++k)
+    for (int c = 0; c < 3; ++c) ch[c][k] = px[3 * k + c];
+  const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[0]));
+  const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[1]));
+  const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[2]));
+  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(-1);
+  const __m128i mx = _mm_max_epi16(r, _mm_max_epi16(g, b)), mn = _mm_min_epi16(r, _mm_min_epi16(g, b));
+  const __m128i c = _mm_sub_epi16(mx, mn);
+  const __m128i rg = _mm_cmplt_epi16(r, g);
+  const __m128i up1 = pick(rg, _mm_xor_si128(_mm_cmplt_epi16(b, g), ones), _mm_xor_si128(_mm_cmplt_epi16(b, r), ones));
+  const __m128i up2 = pick(rg, _mm_cmplt_epi16(r, b), _mm_cmplt_epi16(g, b));
+  const __m128i diff = pick(up1, absDiff(r, g), pick(rg, absDiff(r, b), absDiff(g, b)));
+  const __m128i start = pick(up1, _mm_set1_epi16(240), pick(rg, _mm_set1_epi16(120), _mm_and_si128(up2, _mm_set1_epi16(360))));
+  const __m128i down = pick(up1, rg, _mm_xor_si128(rg, up2));
+  const __m128i n = _mm_mullo_epi16(diff, _mm_set1_epi16(60));
+  const __m128i d = _mm_max_epi16(c, _mm_set1_epi16(1));  // grey: 0 / 1
+  const __m128i part = _mm_packs_epi32(sixtieths(_mm_unpacklo_epi16(n, zero), _mm_unpacklo_epi16(d, zero)),
+                                       sixtieths(_mm_unpackhi_epi16(n, zero), _mm_unpackhi_epi16(d, zero)));
+  const __m128i h = _mm_add_epi16(start, _mm_sub_epi16(_mm_xor_si128(part, down), down));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(light), _mm_srli_epi16(_mm_add_epi16(mx, mn), 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(chroma), c);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(hue), h);
+}
+#endif
+
+void WhiteVolume::percentages(const uint8_t* rgb, int n, uint8_t* out) const {
+  // Where each colour's factor lies, eight at a time, then the table reads: one pass per pixel
+  // chains both, too long for the processor to overlap many pixels.
+  constexpr int kStretch = 128;
+  uint16_t light[kStretch], chroma[kStretch], hue[kStretch];
+  for (int first = 0; first < n; first += kStretch) {
+    const int m = std::min(kStretch, n - first);
+    const uint8_t* px = rgb + size_t(first) * 3;
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= m; i += 8) spots8(px + size_t(i) * 3, light + i, chroma + i, hue + i);
+#endif
+    for (; i < m; ++i) {
+      const Spot s = spotOf(px + size_t(i) * 3);
+      light[i] = s.light, chroma[i] = s.chroma, hue[i] = uint16_t(s.hueAt - uint32_t(s.light) * kHueSteps);
+    }
+    for (i = 0; i < m; ++i)
+      out[first + i] = uint8_t(percentAt({uint32_t(light[i]) * kHueSteps + hue[i], uint8_t(light[i]), uint8_t(chroma[i])}));
+  }
+}
+
+void WhiteVolume::scaleRun(const uint8_t* rgb, uint16_t* w, int n) const {
+  constexpr int kStretch = 512;
+  uint8_t percent[kStretch];
+  for (int first = 0; first < n; first += kStretch) {
+    const int m = std::min(kStretch, n - first);
+    const uint8_t* px = rgb + size_t(first) * 3;
+    percentages(px, m, percent);
+    uint16_t* v = w + first;
+    for (int i = 0; i < m; ++i) {
+      const uint16_t scaled = scale(v[i], percent[i]);
+      v[i] = isMarker(px + size_t(i) * 3) ? v[i] : scaled;
+    }
   }
 }
 

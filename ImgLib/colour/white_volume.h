@@ -52,13 +52,9 @@ class WhiteVolume : public HandleTag<0x53565734u> {
     w = scale(w, percentOf(px));
   }
   // Scales w[i] for n pixels of rgb (no index, no width).
-  void scaleRun(const uint8_t* rgb, uint16_t* w, int n) const {
-    for (int i = 0; i < n; ++i) {
-      const uint8_t* px = rgb + size_t(i) * 3;
-      const uint16_t scaled = scale(w[i], percentOf(px));
-      w[i] = isMarker(px) ? w[i] : scaled;
-    }
-  }
+  void scaleRun(const uint8_t* rgb, uint16_t* w, int n) const;
+  // percentOf of n pixels, the markers' included.
+  void percentages(const uint8_t* rgb, int n, uint8_t* out) const;
   // factor() of the table for one colour.
   int percentOf(const uint8_t* px) const;
   // percent 0..255. Without a branch: whether the white saturates varies from pixel to pixel.
@@ -73,6 +69,10 @@ class WhiteVolume : public HandleTag<0x53565734u> {
   static constexpr int kHueSteps = 361;  // hue - 45 in whole degrees, 0..360 (360 is 0 again)
 
  private:
+  struct Spot;
+  static inline Spot spotOf(const uint8_t* px);
+  static void spots8(const uint8_t* px, uint16_t* light, uint16_t* chroma, uint16_t* hue);
+  inline int percentAt(const Spot& s) const;
   static constexpr uint32_t kSaturateAbove = 6528000;  // 0xFF00 x 100
   static constexpr uint16_t kFull16 = 0xFF00;
   int width_, index_;
@@ -91,7 +91,13 @@ inline constexpr auto kSixtiethsRecip = [] {
   return t;
 }();
 
-inline int WhiteVolume::percentOf(const uint8_t* px) const {
+// Where a colour's factor is found: its lightness, its chroma and its hue's entry of the hue part.
+struct WhiteVolume::Spot {
+  uint32_t hueAt;  // lightness * kHueSteps + hue - 45
+  uint8_t light, chroma;
+};
+
+inline WhiteVolume::Spot WhiteVolume::spotOf(const uint8_t* px) {
   const int r = px[0], g = px[1], b = px[2];
   const int mx = std::max(r, std::max(g, b)), mn = std::min(r, std::min(g, b));
   const int c = mx - mn, light = (mx + mn) >> 1;
@@ -105,10 +111,15 @@ inline int WhiteVolume::percentOf(const uint8_t* px) const {
   const int diff[8] = {g - b, b - g, r - g, r - g, r - b, b - r, g - r, g - r};
   const int part = int((uint64_t(60 * diff[sector]) * kSixtiethsRecip[size_t(c)]) >> 24);
   const int hue = kStart[sector] + kSign[sector] * part;
-  const int base = base_[size_t(light)];
-  const int hv = hueByLight_[size_t(light) * kHueSteps + size_t(hue)];
-  return ((255 - c) * base + c * hv) / 255;
+  return {uint32_t(light * kHueSteps + hue), uint8_t(light), uint8_t(c)};
 }
+
+inline int WhiteVolume::percentAt(const Spot& s) const {
+  const int base = base_[s.light], hv = hueByLight_[s.hueAt];
+  return ((255 - s.chroma) * base + s.chroma * hv) / 255;
+}
+
+inline int WhiteVolume::percentOf(const uint8_t* px) const { return percentAt(spotOf(px)); }
 
 std::unique_ptr<WhiteVolume> open(int width, int index, int level, int resolution, bool eco, int* err);
 

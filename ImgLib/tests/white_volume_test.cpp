@@ -154,21 +154,28 @@ std::vector<std::vector<Row>> mixedTables() {
   };
 }
 
-// The stage's tables by lightness and hue, with a reciprocal for the hue's division, stand for the
-// factor: every one of the 2^24 colours gives the factor's percentage.
+// The stage's tables by lightness and hue, with a reciprocal (one pixel) or a single-precision
+// quotient (eight at a time) for the hue's division, stand for the factor: every one of the 2^24
+// colours gives the factor's percentage, alone and in a line.
 TEST(WhiteVolumeLine, PercentageOfEveryColourIsItsFactor) {
   for (const auto& rows : mixedTables()) {
     const Table t = tableOf(rows);
     const WhiteVolume v(1, 0, t);
     int wrong = 0;
-    for (int r = 0; r < 256; ++r)
-      for (int g = 0; g < 256; ++g)
-        for (int b = 0; b < 256; ++b) {
-          const uint8_t px[3] = {uint8_t(r), uint8_t(g), uint8_t(b)};
-          const int want = factor(t, r, g, b);
-          if (v.percentOf(px) != want && ++wrong <= 3)
-            ADD_FAILURE() << int(r) << "," << g << "," << b << ": " << v.percentOf(px) << " not " << want;
-        }
+    std::vector<uint8_t> line(size_t(3) << 16), percent(size_t(1) << 16);
+    for (int r = 0; r < 256; ++r) {
+      for (int gb = 0; gb < 1 << 16; ++gb) {
+        line[size_t(3 * gb)] = uint8_t(r), line[size_t(3 * gb + 1)] = uint8_t(gb >> 8), line[size_t(3 * gb + 2)] = uint8_t(gb);
+      }
+      v.percentages(line.data(), 1 << 16, percent.data());
+      for (int gb = 0; gb < 1 << 16; ++gb) {
+        const uint8_t* px = &line[size_t(3 * gb)];
+        const int want = factor(t, px[0], px[1], px[2]);
+        if ((v.percentOf(px) != want || percent[size_t(gb)] != want) && ++wrong <= 3)
+          ADD_FAILURE() << r << "," << int(px[1]) << "," << int(px[2]) << ": " << v.percentOf(px) << " and "
+                        << int(percent[size_t(gb)]) << " in a line, not " << want;
+      }
+    }
     EXPECT_EQ(wrong, 0) << "table of " << rows.size() << " rows";
   }
 }

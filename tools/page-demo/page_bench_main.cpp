@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -154,6 +155,13 @@ vrn7::printapi::EnvironFacts FixedEnviron() {
   return f;
 }
 
+// CPU time of the process: on a shared machine it leaves out the time other programs held the core.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 long PeakRssKiB() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -197,13 +205,17 @@ int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
   };
   // Time to make the synthetic lines alone, subtracted from the page time.
   const auto g0 = std::chrono::steady_clock::now();
+  const double gc0 = CpuSeconds();
   for (int y = 0; y < h; ++y) source(y);
   const double genSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count();
+  const double genCpu = CpuSeconds() - gc0;
   made = -1;
 
   JobSink sink(nullptr);
   const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = CpuSeconds();
   const PageRun run = RunPage(records, h, sink, source, 64, FixedClock);
+  const double cpu = CpuSeconds() - c0 - genCpu;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - genSeconds;
   if (!root.empty()) std::filesystem::remove_all(root);
@@ -213,9 +225,10 @@ int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
   }
   const double mpix = static_cast<double>(w) * h / 1e6;
   const int dpi = js.resolution ? 1200 : 600;
-  std::printf("%s page %d x %d (%s, %d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes\n",
+  std::printf("%s page %d x %d (%s, %d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes; "
+              "cpu %.2f s, %.2f Mpixel/s\n",
               page.name, w, h, js.inkSet == 2 ? "white and colour" : "colour only", dpi, seconds, mpix / seconds,
-              PeakRssKiB(), static_cast<unsigned long long>(sink.bytes()));
+              PeakRssKiB(), static_cast<unsigned long long>(sink.bytes()), cpu, mpix / cpu);
   std::printf("sha256 %s\n", sink.HashHex().c_str());
   if (!page.reference) return 0;
 #ifdef VRN7_HAVE_REFERENCE_CHAIN
@@ -225,15 +238,17 @@ int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
   if (pid == 0) {
     ReferenceRun ref;
     made = -1;
+    const double rc0 = CpuSeconds();
     if (!RunReferenceChain(w, h, source, ref, error)) {
       std::fprintf(stderr, "pipeline_page_bench: %s\n", error.c_str());
       _exit(1);
     }
     const double refSeconds = ref.seconds - genSeconds;
+    const double refCpu = CpuSeconds() - rc0 - genCpu;
     std::printf("reference chain %d x %d (%d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, %llu dots; "
-                "pipeline %.2fx the reference\n",
+                "cpu %.2f s, %.2f Mpixel/s; pipeline %.2fx the reference (cpu %.2fx)\n",
                 w, h, dpi, refSeconds, mpix / refSeconds, PeakRssKiB(), static_cast<unsigned long long>(ref.dots),
-                refSeconds / seconds);
+                refCpu, mpix / refCpu, refSeconds / seconds, refCpu / cpu);
     std::fflush(stdout);
     _exit(0);
   }
