@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -132,6 +133,13 @@ WhiteVolume::WhiteVolume(int width, int index, const Table& t)
   }
 }
 
+void WhiteVolume::spotAt(const uint8_t* px, int i, Spots& s) {
+  const Spot one = spotOf(px + size_t(i) * 3);
+  s.light[i] = one.light, s.chroma[i] = one.chroma;
+  s.hue[i] = uint16_t(one.hueAt - uint32_t(one.light) * kHueSteps);
+  s.marker[i] = isMarker(px + size_t(i) * 3) ? 0xFFFF : 0;
+}
+
 #if defined(__SSE2__)
 namespace {
 inline __m128i pick(__m128i mask, __m128i a, __m128i b) {
@@ -143,13 +151,20 @@ inline __m128i absDiff(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu1
 inline __m128i sixtieths(__m128i n, __m128i c) {
   return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(c)));
 }
+// x / 100 of four 32-bit lanes below 2^30: the high half of x * ceil(2^32 / 100).
+inline __m128i hundredths(__m128i x) {
+  const __m128i m = _mm_set1_epi32(42949673);
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(x, m), 32);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), m);
+  return _mm_or_si128(even, _mm_and_si128(odd, _mm_set1_epi64x(int64_t(0xFFFFFFFF00000000))));
+}
 }  // namespace
 
 // spotOf for eight pixels, in 16-bit lanes: the same choices as masks.
-void WhiteVolume::spots8(const uint8_t* px, uint16_t* light, uint16_t* chroma, uint16_t* hue) {
+void WhiteVolume::spots8(const uint8_t* px, Spots& s, int i) {
   alignas(16) uint16_t ch[3][8];
   for (int k = 0; k < 8; ++k)
-    for (int c = 0; c < 3; ++c) ch[c][k] = px[3 * k + c];
+    for (int c = 0; c < 3; ++c) ch[c][k] = px[3 * (i + k) + c];
   const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[0]));
   const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[1]));
   const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[2]));
@@ -167,47 +182,81 @@ void WhiteVolume::spots8(const uint8_t* px, uint16_t* light, uint16_t* chroma, u
   const __m128i part = _mm_packs_epi32(sixtieths(_mm_unpacklo_epi16(n, zero), _mm_unpacklo_epi16(d, zero)),
                                        sixtieths(_mm_unpackhi_epi16(n, zero), _mm_unpackhi_epi16(d, zero)));
   const __m128i h = _mm_add_epi16(start, _mm_sub_epi16(_mm_xor_si128(part, down), down));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(light), _mm_srli_epi16(_mm_add_epi16(mx, mn), 1));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(chroma), c);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(hue), h);
+  const __m128i mark = _mm_set1_epi16(254);
+  const __m128i marker = _mm_and_si128(_mm_cmpeq_epi16(r, mark), _mm_and_si128(_mm_cmpeq_epi16(g, mark), _mm_cmpeq_epi16(b, mark)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(s.light + i), _mm_srli_epi16(_mm_add_epi16(mx, mn), 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(s.chroma + i), c);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(s.hue + i), h);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(s.marker + i), marker);
 }
 #endif
 
-void WhiteVolume::percentages(const uint8_t* rgb, int n, uint8_t* out) const {
-  // Where each colour's factor lies, eight at a time, then the table reads: one pass per pixel
-  // chains both, too long for the processor to overlap many pixels.
-  constexpr int kStretch = 128;
-  uint16_t light[kStretch], chroma[kStretch], hue[kStretch];
+void WhiteVolume::run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const {
+  // Stretch by stretch: where each colour's factor lies (eight at a time), the table reads, then
+  // the factors and the scaling (eight at a time). One pass per pixel chains all of it, too long
+  // for the processor to overlap many pixels. Eight pixels of the colour before them (flat
+  // artwork) take its place in the tables.
+  constexpr int kGroup = 8;
+  Spots s;
+  alignas(16) uint16_t base[kStretch], hv[kStretch];
   for (int first = 0; first < n; first += kStretch) {
     const int m = std::min(kStretch, n - first);
     const uint8_t* px = rgb + size_t(first) * 3;
     int i = 0;
+    for (; i + kGroup <= m; i += kGroup) {
+      const uint8_t* q = px + size_t(i) * 3;
+      if (i > 0 && std::memcmp(q - 3, q, 3) == 0 && std::memcmp(q, q + 3, 3 * (kGroup - 1)) == 0) {
+        for (int k = i; k < i + kGroup; ++k)
+          s.light[k] = s.light[i - 1], s.chroma[k] = s.chroma[i - 1], s.hue[k] = s.hue[i - 1], s.marker[k] = s.marker[i - 1];
+        continue;
+      }
 #if defined(__SSE2__)
-    for (; i + 8 <= m; i += 8) spots8(px + size_t(i) * 3, light + i, chroma + i, hue + i);
+      spots8(px, s, i);
+#else
+      for (int k = i; k < i + kGroup; ++k) spotAt(px, k, s);
+#endif
+    }
+    for (; i < m; ++i) spotAt(px, i, s);
+    for (i = 0; i < m; ++i) {
+      base[i] = base_[s.light[i]];
+      hv[i] = hueByLight_[size_t(s.light[i]) * kHueSteps + s.hue[i]];
+    }
+    uint8_t* pc = percent ? percent + first : nullptr;
+    uint16_t* v = w ? w + first : nullptr;
+    i = 0;
+#if defined(__SSE2__)
+    for (; i + kGroup <= m; i += kGroup) {
+      auto load = [&](const uint16_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)); };
+      const __m128i c = load(s.chroma);
+      // ((255 - c) x base + c x hue part) / 255, at most 65025: x / 255 is (x + 1 + x / 256) / 256.
+      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), c), load(base)),
+                                      _mm_mullo_epi16(c, load(hv)));
+      const __m128i f = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+      if (pc) _mm_storel_epi64(reinterpret_cast<__m128i*>(pc + i), _mm_packus_epi16(f, f));
+      if (!v) continue;
+      const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+      const __m128i lo = _mm_mullo_epi16(wv, f), hi = _mm_mulhi_epu16(wv, f);
+      const __m128i full = _mm_set1_epi32(0xFF00), above = _mm_set1_epi32(int(kSaturateAbove));
+      auto scaled = [&](__m128i prod) { return pick(_mm_cmpgt_epi32(prod, above), full, hundredths(prod)); };
+      // Both halves at most 0xFF00: packed as signed around 0x8000.
+      const __m128i bias32 = _mm_set1_epi32(0x8000);
+      const __m128i out = _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(scaled(_mm_unpacklo_epi16(lo, hi)), bias32),
+                                                        _mm_sub_epi32(scaled(_mm_unpackhi_epi16(lo, hi)), bias32)),
+                                        _mm_set1_epi16(static_cast<short>(0x8000)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), pick(load(s.marker), wv, out));
+    }
 #endif
     for (; i < m; ++i) {
-      const Spot s = spotOf(px + size_t(i) * 3);
-      light[i] = s.light, chroma[i] = s.chroma, hue[i] = uint16_t(s.hueAt - uint32_t(s.light) * kHueSteps);
+      const int f = ((255 - s.chroma[i]) * base[i] + s.chroma[i] * hv[i]) / 255;
+      if (pc) pc[i] = uint8_t(f);
+      if (v && !s.marker[i]) v[i] = scale(v[i], f);
     }
-    for (i = 0; i < m; ++i)
-      out[first + i] = uint8_t(percentAt({uint32_t(light[i]) * kHueSteps + hue[i], uint8_t(light[i]), uint8_t(chroma[i])}));
   }
 }
 
-void WhiteVolume::scaleRun(const uint8_t* rgb, uint16_t* w, int n) const {
-  constexpr int kStretch = 512;
-  uint8_t percent[kStretch];
-  for (int first = 0; first < n; first += kStretch) {
-    const int m = std::min(kStretch, n - first);
-    const uint8_t* px = rgb + size_t(first) * 3;
-    percentages(px, m, percent);
-    uint16_t* v = w + first;
-    for (int i = 0; i < m; ++i) {
-      const uint16_t scaled = scale(v[i], percent[i]);
-      v[i] = isMarker(px + size_t(i) * 3) ? v[i] : scaled;
-    }
-  }
-}
+void WhiteVolume::percentages(const uint8_t* rgb, int n, uint8_t* out) const { run(rgb, n, nullptr, out); }
+
+void WhiteVolume::scaleRun(const uint8_t* rgb, uint16_t* w, int n) const { run(rgb, n, w, nullptr); }
 
 void WhiteVolume::apply(const uint8_t* rgb, uint16_t* w, int pixels) const {
   scaleRun(rgb, w + index_, pixels < 0 || pixels > width_ ? width_ : pixels);

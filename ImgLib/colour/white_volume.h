@@ -71,7 +71,14 @@ class WhiteVolume : public HandleTag<0x53565734u> {
  private:
   struct Spot;
   static inline Spot spotOf(const uint8_t* px);
-  static void spots8(const uint8_t* px, uint16_t* light, uint16_t* chroma, uint16_t* hue);
+  static constexpr int kStretch = 128;
+  struct Spots {  // of a stretch of pixels; marker 0xFFFF for the marker colour
+    alignas(16) uint16_t light[kStretch], chroma[kStretch], hue[kStretch], marker[kStretch];
+  };
+  static void spotAt(const uint8_t* px, int i, Spots& s);
+  static void spots8(const uint8_t* px, Spots& s, int i);
+  // percent and w, each when given, for n pixels.
+  void run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const;
   inline int percentAt(const Spot& s) const;
   static constexpr uint32_t kSaturateAbove = 6528000;  // 0xFF00 x 100
   static constexpr uint16_t kFull16 = 0xFF00;

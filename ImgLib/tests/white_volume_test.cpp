@@ -156,24 +156,31 @@ std::vector<std::vector<Row>> mixedTables() {
 
 // The stage's tables by lightness and hue, with a reciprocal (one pixel) or a single-precision
 // quotient (eight at a time) for the hue's division, stand for the factor: every one of the 2^24
-// colours gives the factor's percentage, alone and in a line.
+// colours gives the factor's percentage, alone and in a line, and scales a white as it would.
 TEST(WhiteVolumeLine, PercentageOfEveryColourIsItsFactor) {
   for (const auto& rows : mixedTables()) {
     const Table t = tableOf(rows);
     const WhiteVolume v(1, 0, t);
     int wrong = 0;
     std::vector<uint8_t> line(size_t(3) << 16), percent(size_t(1) << 16);
+    std::vector<uint16_t> w(size_t(1) << 16);
     for (int r = 0; r < 256; ++r) {
       for (int gb = 0; gb < 1 << 16; ++gb) {
         line[size_t(3 * gb)] = uint8_t(r), line[size_t(3 * gb + 1)] = uint8_t(gb >> 8), line[size_t(3 * gb + 2)] = uint8_t(gb);
+        w[size_t(gb)] = uint16_t(gb * 40503u + unsigned(r) * 977u);  // every white, saturating or not
       }
+      const std::vector<uint16_t> w0 = w;
       v.percentages(line.data(), 1 << 16, percent.data());
+      v.scaleRun(line.data(), w.data(), 1 << 16);
       for (int gb = 0; gb < 1 << 16; ++gb) {
         const uint8_t* px = &line[size_t(3 * gb)];
         const int want = factor(t, px[0], px[1], px[2]);
-        if ((v.percentOf(px) != want || percent[size_t(gb)] != want) && ++wrong <= 3)
+        const uint64_t s = uint64_t{w0[size_t(gb)]} * uint64_t(want);
+        const uint16_t wantW = WhiteVolume::isMarker(px) ? w0[size_t(gb)] : s > 6528000 ? 0xFF00 : uint16_t(s / 100);
+        if ((v.percentOf(px) != want || percent[size_t(gb)] != want || w[size_t(gb)] != wantW) && ++wrong <= 3)
           ADD_FAILURE() << r << "," << int(px[1]) << "," << int(px[2]) << ": " << v.percentOf(px) << " and "
-                        << int(percent[size_t(gb)]) << " in a line, not " << want;
+                        << int(percent[size_t(gb)]) << " in a line, not " << want << "; white " << w[size_t(gb)]
+                        << " not " << wantW;
       }
     }
     EXPECT_EQ(wrong, 0) << "table of " << rows.size() << " rows";
