@@ -162,12 +162,22 @@ inline __m128i hundredths(__m128i x) {
 
 // spotOf for eight pixels, in 16-bit lanes: the same choices as masks.
 void WhiteVolume::spots8(const uint8_t* px, Spots& s, int i) {
-  alignas(16) uint16_t ch[3][8];
-  for (int k = 0; k < 8; ++k)
-    for (int c = 0; c < 3; ++c) ch[c][k] = px[3 * (i + k) + c];
-  const __m128i r = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[0]));
-  const __m128i g = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[1]));
-  const __m128i b = _mm_load_si128(reinterpret_cast<const __m128i*>(ch[2]));
+  // Each pixel as the low three bytes of a 32-bit word (the last one read from a byte earlier, so
+  // that nothing past the eighth pixel is read); channels apart by shifts and masks. Narrow stores
+  // gathered by one wide load would stall.
+  const uint8_t* q = px + size_t(i) * 3;
+  auto word = [q](int k) {
+    uint32_t v;
+    std::memcpy(&v, q + 3 * k - (k == 7 ? 1 : 0), 4);
+    return static_cast<int>(k == 7 ? v >> 8 : v);
+  };
+  const __m128i lo = _mm_setr_epi32(word(0), word(1), word(2), word(3));
+  const __m128i hi = _mm_setr_epi32(word(4), word(5), word(6), word(7));
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  auto channel = [&](int shift) {
+    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), byte), _mm_and_si128(_mm_srli_epi32(hi, shift), byte));
+  };
+  const __m128i r = channel(0), g = channel(8), b = channel(16);
   const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(-1);
   const __m128i mx = _mm_max_epi16(r, _mm_max_epi16(g, b)), mn = _mm_min_epi16(r, _mm_min_epi16(g, b));
   const __m128i c = _mm_sub_epi16(mx, mn);
