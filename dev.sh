@@ -64,12 +64,24 @@ case "$cmd" in
     install_deps
     secs=${1:-60}
     build build-fuzz -DVRN7_FUZZ=ON -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    failed=()
     for f in build-fuzz/fuzz/*_fuzz; do
       [[ -x "$f" ]] || continue
-      echo "== $(basename "$f") for ${secs}s"
-      mkdir -p "build-fuzz/corpus/$(basename "$f")"
-      "$f" -max_total_time="$secs" -print_final_stats=1 "build-fuzz/corpus/$(basename "$f")" 2>&1 | tail -n 4
+      name=$(basename "$f")
+      echo "== $name for ${secs}s"
+      mkdir -p "build-fuzz/corpus/$name"
+      # A target that fails does not stop the others; its report ends the output, the input is kept.
+      if ! "$f" -max_total_time="$secs" -print_final_stats=1 -artifact_prefix="build-fuzz/$name-" \
+          "build-fuzz/corpus/$name" > "build-fuzz/$name.log" 2>&1; then
+        failed+=("$name")
+        tail -n 20 "build-fuzz/$name.log"
+      fi
+      grep -E '^stat::(number_of_executed_units|average_exec_per_sec|new_units_added|peak_rss_mb)' "build-fuzz/$name.log" || true
     done
+    if ((${#failed[@]})); then
+      echo "dev.sh: fuzz targets that failed: ${failed[*]}"
+      exit 1
+    fi
     ;;
   bench)
     install_deps

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <random>
 
 #include "byte_order.h"
 #include "full_io.h"
@@ -18,7 +20,10 @@
 namespace vrn7::printapi {
 namespace {
 
-constexpr int kMaxIdBumps = 1000;
+// Suffixed names tried after the plain one: a random suffix is free unless someone guessed it.
+constexpr int kMaxSuffixTries = 64;
+constexpr std::uint64_t kSuffixRange = 1000000000000ULL;  // 12 digits
+constexpr std::size_t kMaxIdDigits = 19;
 constexpr mode_t kParentFolderMode = 0755;
 
 bool isFolder(const std::string& path) {
@@ -26,16 +31,38 @@ bool isFolder(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// "<digits><extension>", the names that the band road and the viewer road give their files.
-bool isOurName(std::string_view name, std::string_view extension) {
-  if (extension.empty() || name.size() <= extension.size() || !name.ends_with(extension)) return false;
-  name.remove_suffix(extension.size());
-  for (char ch : name)
+bool isDigits(std::string_view s) {
+  if (s.empty() || s.size() > kMaxIdDigits) return false;
+  for (char ch : s)
     if (ch < '0' || ch > '9') return false;
   return true;
 }
 
+// The names that the band road and the viewer road give their files.
+bool isOurName(std::string_view name, std::string_view extension) {
+  if (extension.empty() || name.size() <= extension.size() || !name.ends_with(extension)) return false;
+  name.remove_suffix(extension.size());
+  return IsJobId(name);
+}
+
+std::uint64_t randomSuffix() {
+  std::uint64_t v = 0;
+  if (::getrandom(&v, sizeof v, 0) != static_cast<ssize_t>(sizeof v)) v = std::random_device{}();
+  return v % kSuffixRange;
+}
+
+int createExclusive(const std::string& path) {
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+}
+
 }  // namespace
+
+bool IsSuffixedJobId(std::string_view id) {
+  const std::size_t dash = id.find('-');
+  return dash != std::string_view::npos && isDigits(id.substr(0, dash)) && isDigits(id.substr(dash + 1));
+}
+
+bool IsJobId(std::string_view id) { return isDigits(id) || IsSuffixedJobId(id); }
 
 bool MakeCacheFolder() {
   std::string folder = img::cacheFolder();
@@ -67,17 +94,19 @@ void DeleteOldFile(const char* folder, const char* extension, long cutoff) {
   }
 }
 
-bool CreateCacheFile(std::string_view extension, int firstId, CacheFile* out) {
-  std::string folder = img::cacheFolder();
-  for (int bump = 0; bump < kMaxIdBumps; ++bump) {
-    int id = firstId + bump;
-    std::string path = folder + std::to_string(id) + std::string(extension);
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kNewFileMode);
+bool CreateCacheFile(std::string_view extension, std::string_view stem, CacheFile* out) {
+  const std::string folder = img::cacheFolder();
+  std::string id(stem);
+  for (int attempt = 0; attempt <= kMaxSuffixTries; ++attempt) {
+    if (attempt > 0) id = std::string(stem) + "-" + std::to_string(randomSuffix());
+    std::string path = folder + id + std::string(extension);
+    const int fd = createExclusive(path);
     if (fd >= 0) {
       *out = CacheFile{fd, id, path};
       return true;
     }
-    if (errno != EEXIST) return false;
+    // A folder or a link under the name is as taken as a file.
+    if (errno != EEXIST && errno != ELOOP && errno != EISDIR) return false;
   }
   errno = EEXIST;
   return false;
@@ -87,30 +116,33 @@ CacheJobFile::~CacheJobFile() {
   if (stream_ || markFd_ >= 0) finish(false);
 }
 
-bool CacheJobFile::createNext(int firstId) {
+bool CacheJobFile::createNext(long time) {
   CacheFile file;
-  if (!MakeCacheFolder() || !CreateCacheFile(kJobFileExtension, firstId, &file)) return false;
-  id_ = file.id;
-  path_ = file.path;
-  return attach(file.fd);
+  if (!MakeCacheFolder() || !CreateCacheFile(kJobFileExtension, std::to_string(time), &file)) return false;
+  return attach(file);
 }
 
 bool CacheJobFile::createNamed(const std::string& id) {
   path_ = img::cacheFile(id + std::string(kJobFileExtension));
   if (!MakeCacheFolder()) return false;
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  int fd = ::open(path_.c_str(), flags, kNewFileMode);
-  // unlink() removes a link itself, never what it points to.
-  if (fd < 0 && errno == EEXIST && ::unlink(path_.c_str()) == 0) fd = ::open(path_.c_str(), flags, kNewFileMode);
-  return fd >= 0 && attach(fd);
+  CacheFile file;
+  const int fd = createExclusive(path_);
+  if (fd >= 0) return attach(CacheFile{fd, id, path_});
+  if (errno != EEXIST) return false;
+  // unlink() removes a link itself, never what it points to; a folder stays and the name with it.
+  ::unlink(path_.c_str());
+  if (!CreateCacheFile(kJobFileExtension, id, &file)) return false;
+  return attach(file);
 }
 
-bool CacheJobFile::attach(int fd) {
-  markFd_ = ::dup(fd);
-  stream_ = markFd_ >= 0 ? ::fdopen(fd, "wb") : nullptr;
+bool CacheJobFile::attach(const CacheFile& file) {
+  id_ = file.id;
+  path_ = file.path;
+  markFd_ = ::dup(file.fd);
+  stream_ = markFd_ >= 0 ? ::fdopen(file.fd, "wb") : nullptr;
   if (stream_) return true;
   const int saved = errno;
-  ::close(fd);
+  ::close(file.fd);
   finish(false);
   errno = saved;
   return false;

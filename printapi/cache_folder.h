@@ -38,7 +38,14 @@ inline constexpr int kBandBytesPerPixel = 4;
 // not a folder or cannot be made.
 bool MakeCacheFolder();
 
-// Deletes the regular files "<digits><extension>" of `folder` whose modification time is at or
+// A job id names our files: "<digits>" (the time, or the print system's job id), or, when that
+// name was taken, "<digits>-<digits>" (a random suffix). Anyone may make names in the folder, so a
+// taken name never stops a job; the id travels with the job ("SvJobID").
+bool IsJobId(std::string_view id);
+// Only the suffixed form "<digits>-<digits>".
+bool IsSuffixedJobId(std::string_view id);
+
+// Deletes the regular files "<job id><extension>" of `folder` whose modification time is at or
 // before `cutoff` (seconds since 1970). Links, folders and other names are left alone; a folder
 // that cannot be opened deletes nothing.
 void DeleteOldFile(const char* folder, const char* extension, long cutoff);
@@ -46,14 +53,14 @@ void DeleteOldFile(const char* folder, const char* extension, long cutoff);
 // A file of ours in the cache folder, made with O_CREAT|O_EXCL|O_NOFOLLOW.
 struct CacheFile {
   int fd = -1;
-  int id = 0;
+  std::string id;
   std::string path;
 };
 
-// Creates "<id><extension>" in the cache folder, starting at id `firstId` and taking the next id
-// while the name is in use (a job opened in the same second, or anything else of that name).
+// Creates "<stem><extension>" in the cache folder, or, while the name is in use (a job opened in
+// the same second, or anything anyone else put there), "<stem>-<random digits><extension>".
 // False with errno set when no file could be made.
-bool CreateCacheFile(std::string_view extension, int firstId, CacheFile* out);
+bool CreateCacheFile(std::string_view extension, std::string_view stem, CacheFile* out);
 
 // A job file for the viewer in the cache folder, written through its stream. The viewer opens a
 // file of mode 0777 as complete: finish() sets that mode on the file's own descriptor after a good
@@ -65,22 +72,23 @@ class CacheJobFile {
   CacheJobFile(const CacheJobFile&) = delete;
   CacheJobFile& operator=(const CacheJobFile&) = delete;
 
-  // "<id>.svq7" at the first id from `firstId` whose name is free (see CreateCacheFile).
-  bool createNext(int firstId);
-  // "<id>.svq7" for a job id given by the print system; a file left under that name is replaced.
-  // False with errno set; path() still names the file that was tried.
+  // "<time>.svq7", or a suffixed name when that is taken (see CreateCacheFile).
+  bool createNext(long time);
+  // "<id>.svq7" for a job id given by the print system; a file or link left under that name is
+  // replaced, and what cannot be replaced (a folder) gives a suffixed name. False with errno set;
+  // path() still names the file that was tried.
   bool createNamed(const std::string& id);
 
   std::FILE* stream() const { return stream_; }
-  int id() const { return id_; }
+  const std::string& id() const { return id_; }
   const std::string& path() const { return path_; }
   // Closes the stream; true when the file is complete (good, closed whole, mode set).
   bool finish(bool good);
 
  private:
-  bool attach(int fd);
+  bool attach(const CacheFile& file);
   std::string path_;
-  int id_ = 0;
+  std::string id_;
   std::FILE* stream_ = nullptr;
   int markFd_ = -1;  // sets the completion mode once the stream is closed
 };

@@ -15,16 +15,16 @@ constexpr std::array<const char*, 4> kResolutionChoices = {"600dpi", "1200dpi", 
 constexpr std::array<const char*, 2> kBooleanChoices = {"True", "False"};
 constexpr std::array<const char*, 2> kTransparentChoices = {"False", "16777215"};
 
-std::string printTime(const _VRN7_OPTION& o, int) {
+std::string printTime(const _VRN7_OPTION& o, std::string_view) {
   return std::to_string(GetPrintTime(o.machineMode, o.resolution, o.inkSet, o.highlight, o.multiplePass ? 1 : 0,
                                      o.divide ? 1 : 0, o.pause ? 1 : 0, 0));
 }
 // The whiteness read-out follows the same table choice as the job's white settings.
-std::string whiteness(const _VRN7_OPTION& o, int) {
+std::string whiteness(const _VRN7_OPTION& o, std::string_view) {
   return std::to_string(GetWhiteness(o.highlight, (o.flags & kOptionKeepWhiteInk) ? 1 : 0));
 }
-std::string jobId(const _VRN7_OPTION&, int id) { return std::to_string(id); }
-std::string totalSides(const _VRN7_OPTION&, int) { return "0"; }
+std::string jobId(const _VRN7_OPTION&, std::string_view id) { return std::string(id); }
+std::string totalSides(const _VRN7_OPTION&, std::string_view) { return "0"; }
 
 // Accessors of one field. The record is packed, so its fields are reached by name, never through a
 // member pointer (which would read them as if aligned); a store keeps the low bits the field holds.
@@ -44,7 +44,7 @@ constexpr JobOptionRow integer(const char* key, long (*get)(const _VRN7_OPTION&)
                                int min, int max, bool read = true) {
   return {key, OptionKind::Integer, get, set, {}, min, max, read, nullptr};
 }
-constexpr JobOptionRow derived(const char* key, std::string (*derive)(const _VRN7_OPTION&, int)) {
+constexpr JobOptionRow derived(const char* key, std::string (*derive)(const _VRN7_OPTION&, std::string_view)) {
   return {key, OptionKind::Derived, nullptr, nullptr, {}, 0, 0, false, derive};
 }
 

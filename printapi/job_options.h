@@ -37,8 +37,8 @@ struct JobOptionRow {
   int min;
   int max;
   bool read;  // the filter reads the key back into the record
-  // Derived only: the value from the option and the job id.
-  std::string (*derive)(const _VRN7_OPTION&, int jobId);
+  // Derived only: the value from the option and the job id (the band file's name without ".tmp").
+  std::string (*derive)(const _VRN7_OPTION&, std::string_view jobId);
 };
 
 // Every key in the order the settings-only job submits them.

@@ -190,7 +190,7 @@ int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, c
 std::string CopyToCacheFolder(const char* jobFile, bool insert, char autoDelete) {
   File in(std::fopen(jobFile, "rb"));
   CacheJobFile copy;
-  if (!in || !MakeCacheFolder() || !copy.createNext(static_cast<int>(std::time(nullptr)))) return {};
+  if (!in || !MakeCacheFolder() || !copy.createNext(static_cast<long>(std::time(nullptr)))) return {};
   std::unique_ptr<JobCommandInserter> inserter;
   if (insert) inserter = std::make_unique<JobCommandInserter>(jobFile, autoDelete);
   bool readError = false;

@@ -29,7 +29,7 @@ constexpr unsigned char kFixedWhite = 254;
 struct PrintJob {
   std::uint32_t magic = kPrintJobMagic;
   std::string bandFilePath;  // band road only
-  int jobId = 0;
+  std::string jobId;
   JobRecords records;
   bool whiteInk = false;
   bool colorOnly = false;
@@ -113,7 +113,7 @@ int openOnQueue(void** handle, const char* queueName, _VRN7_OPTION option) {
   } else if (fileOutput) {
     if (GetProcessID(kViewerProcessName) < 0) return kOpenNoViewer;
     job->cacheJobFile = std::make_unique<CacheJobFile>();
-    if (!job->cacheJobFile->createNext(static_cast<int>(std::time(nullptr)))) return kOpenCannotCreate;
+    if (!job->cacheJobFile->createNext(static_cast<long>(std::time(nullptr)))) return kOpenCannotCreate;
     job->jobId = job->cacheJobFile->id();
     stream = job->cacheJobFile->stream();
   } else {
@@ -121,8 +121,9 @@ int openOnQueue(void** handle, const char* queueName, _VRN7_OPTION option) {
     if (!MakeCacheFolder()) return kOpenCannotCreate;
     long now = static_cast<long>(std::time(nullptr));
     DeleteOldFile(img::cacheFolder().c_str(), std::string(kBandExtension).c_str(), now - kBandFileMaxAge);
+    // Created here, exclusively and never through a link: no one else's file is ever written.
     CacheFile file;
-    if (!CreateCacheFile(kBandExtension, static_cast<int>(now), &file)) return kOpenCannotCreate;
+    if (!CreateCacheFile(kBandExtension, std::to_string(now), &file)) return kOpenCannotCreate;
     job->jobId = file.id;
     job->bandFilePath = file.path;
     job->band = std::make_unique<BandFileWriter>(file.fd);

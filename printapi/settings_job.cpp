@@ -22,7 +22,7 @@ constexpr int kConnectTimeoutMs = 30000;
 constexpr unsigned kPlaceholderPixels = 8;
 
 // A row's value as the settings-only job writes it, from the open's copy of the option.
-std::string settingText(const JobOptionRow& row, const _VRN7_OPTION& o, int jobId) {
+std::string settingText(const JobOptionRow& row, const _VRN7_OPTION& o, std::string_view jobId) {
   switch (row.kind) {
     case OptionKind::Choice:
       return choiceText(row, row.get(o));
@@ -111,7 +111,7 @@ std::string utf8Title(std::string_view name) {
   return out;
 }
 
-std::vector<JobOption> SettingsJobOptions(const _VRN7_OPTION& o, int jobId) {
+std::vector<JobOption> SettingsJobOptions(const _VRN7_OPTION& o, std::string_view jobId) {
   std::vector<JobOption> v;
   for (const auto& row : jobOptionTable()) v.emplace_back(row.key, settingText(row, o, jobId));
   return v;
@@ -124,7 +124,7 @@ bool QueueExists(std::string_view queue) {
   return dest != nullptr;
 }
 
-int PrintDummySub(const std::string& queue, int jobId, const _VRN7_OPTION& option) {
+int PrintDummySub(const std::string& queue, const std::string& jobId, const _VRN7_OPTION& option) {
   if (!plausibleQueueName(queue)) return kSettingsQueueGone;
   // A connection of this thread's own: libcups' default connection belongs to the caller's thread.
   std::unique_ptr<http_t, HttpCloser> http(
@@ -165,10 +165,10 @@ int PrintDummySub(const std::string& queue, int jobId, const _VRN7_OPTION& optio
   return 0;
 }
 
-std::unique_ptr<SettingsJob> SettingsJob::start(std::string queue, int jobId, const _VRN7_OPTION& option) {
+std::unique_ptr<SettingsJob> SettingsJob::start(std::string queue, std::string jobId, const _VRN7_OPTION& option) {
   std::unique_ptr<SettingsJob> job(new SettingsJob);
   try {
-    job->thread_ = std::thread([j = job.get(), queue = std::move(queue), jobId, option] {
+    job->thread_ = std::thread([j = job.get(), queue = std::move(queue), jobId = std::move(jobId), option] {
       j->result_ = PrintDummySub(queue, jobId, option);
     });
   } catch (...) {

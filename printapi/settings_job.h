@@ -25,7 +25,7 @@ using JobOption = std::pair<std::string, std::string>;
 
 // Copies and every key of the job in submission order, all as texts, from the open's copy of the
 // option (normalised, machine mode raised).
-std::vector<JobOption> SettingsJobOptions(const _VRN7_OPTION& option, int jobId);
+std::vector<JobOption> SettingsJobOptions(const _VRN7_OPTION& option, std::string_view jobId);
 
 // The job name as the server keeps it: UTF-8 (it calls a job with any other name "Untitled"),
 // control characters as blanks, bytes that are not UTF-8 as '?'.
@@ -35,13 +35,13 @@ std::string utf8Title(std::string_view name);
 bool QueueExists(std::string_view queue);
 
 // Submits the job and waits for the server to take it: 0 or one of the codes above.
-int PrintDummySub(const std::string& queue, int jobId, const _VRN7_OPTION& option);
+int PrintDummySub(const std::string& queue, const std::string& jobId, const _VRN7_OPTION& option);
 
 // PrintDummySub on a background thread; wait() joins it and gives its result.
 class SettingsJob {
  public:
   // Null when no thread could be started.
-  static std::unique_ptr<SettingsJob> start(std::string queue, int jobId, const _VRN7_OPTION& option);
+  static std::unique_ptr<SettingsJob> start(std::string queue, std::string jobId, const _VRN7_OPTION& option);
   ~SettingsJob();
   SettingsJob(const SettingsJob&) = delete;
   SettingsJob& operator=(const SettingsJob&) = delete;

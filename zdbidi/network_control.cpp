@@ -53,7 +53,8 @@ std::string NetworkControl::FetchRecord() const {
   const std::vector<uint8_t> payload = FetchPayload<Req>();
   bool ok = false;
   const Record record = Record::From(StatusBytes(payload), ok);
-  VerifyResponse(ok);
+  // No result byte on this port: the record's own fields are all that tells a status.
+  VerifyResponse(ok && StatusBytesInRange(StatusBytes(payload)));
   return CompactJsonOf(record);
 }
 

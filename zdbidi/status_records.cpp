@@ -245,7 +245,35 @@ bool ReadVrn9Base(Bytes p, RealtimeStatusVrn9Base& r) {
   return ReadRealtimeBlock(p, r) && ReadExtendedBlock(p, r);
 }
 
+// The bytes of the realtime block whose layout names every value they may hold, with the largest.
+struct ByteLimit {
+  size_t at;
+  uint8_t max;
+};
+constexpr uint8_t kFlagMax = 1;
+constexpr ByteLimit kRealtimeByteLimits[] = {
+    {kPrintDirectionAt, 6},  // 0, 2 and 6 are named; 1, 3, 4 and 5 are kept without a name
+    {kScreenTimeoutAt, 4},
+    {kMenuTimeoutAt, 2},
+    {kTemperatureInAt, 1},
+    {kAutoCleaningStartTimingAt, 1},
+    {kLowTemperatureModeAt, kFlagMax},
+    {kAutoJobDeleteAt, kFlagMax},
+    {kReceivingPrintAt, kFlagMax},
+    {kPrintButtonAt, kFlagMax},
+    {kMenuLockedAt, kFlagMax},
+    {kDhcpAt, kFlagMax},
+};
+
 }  // namespace
+
+bool StatusBytesInRange(StatusBytes payload) {
+  const Bytes p = wire::AsSpan(payload);
+  if (p.size() < kRealtimeStatusSize) return false;
+  for (const ByteLimit& b : kRealtimeByteLimits)
+    if (p[b.at] > b.max) return false;
+  return true;
+}
 
 PrinterStatus ParsePrinterStatus(uint32_t w) {
   return PrinterStatus{(w & 0x01) != 0, (w & 0x02) != 0, (w & 0x04) != 0, (w & 0x08) != 0,

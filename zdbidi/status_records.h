@@ -172,6 +172,11 @@ struct LiveStatusVrn9 : RealtimeStatusVrn9Base {
   static LiveStatusVrn9 From(StatusBytes payload, bool& ok);
 };
 
+// True when the payload holds a realtime block whose enumeration and flag bytes all take values
+// the layout gives them. For payloads that carry no result of their own (the control port), where
+// nothing else tells a status from other bytes of the right length.
+bool StatusBytesInRange(StatusBytes payload);
+
 PrinterStatus ParsePrinterStatus(uint32_t word);
 PlatenStatus ParsePlatenStatus(uint32_t word);
 MaintainingStatus ParseMaintainingStatus(uint64_t word);

@@ -6,6 +6,7 @@ namespace vrn7::mainte {
 
 std::vector<RemoteItem> parseRemote(std::string_view object) {
   std::vector<RemoteItem> out;
+  if (object.size() > kMaxRemoteText) return out;
   while (true) {
     const std::size_t amp = object.find('&');
     const std::string_view item = object.substr(0, amp);

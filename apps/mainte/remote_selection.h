@@ -27,8 +27,12 @@ struct RemoteItem {
   std::string value;
 };
 
+// Longest text taken: a real selection is two short items, and any program of the session may
+// post, so a longer text is refused before it is split (each item costs a look at the menu).
+inline constexpr std::size_t kMaxRemoteText = 4096;
+
 // The items of a text in order; an item without "=" is left out, the value runs to the end
-// of the item (it may hold "=").
+// of the item (it may hold "="). No items for a text longer than kMaxRemoteText.
 std::vector<RemoteItem> parseRemote(std::string_view object);
 
 // The integer a text starts with, after blanks, with an optional sign; 0 when there is none,

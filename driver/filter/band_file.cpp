@@ -1,13 +1,24 @@
 // Band-file waits and header checks.
 #include "band_file.h"
 
+#include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
+
+#include "unique_fd.h"
 
 namespace vrn7::filter {
+namespace {
+
+constexpr std::size_t kUserRecordBytes = 16384;  // room for getpwnam_r's strings
+
+}  // namespace
 
 bool WaitFileSize(const std::string& path, long long size, const BandWait& wait,
                   const volatile std::sig_atomic_t* cancel) {
@@ -20,6 +31,50 @@ bool WaitFileSize(const std::string& path, long long size, const BandWait& wait,
     std::this_thread::sleep_for(std::chrono::milliseconds(wait.intervalMs));
   }
   return false;
+}
+
+bool WaitFileSize(int fd, long long size, const BandWait& wait, const volatile std::sig_atomic_t* cancel) {
+  for (int i = 0; i < wait.checks; ++i) {
+    if (cancel && *cancel) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & S_IROTH) != 0 && static_cast<long long>(st.st_size) > size) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(wait.intervalMs));
+  }
+  return false;
+}
+
+int OpenBandFile(const std::string& path, const std::string& user, std::string* why) {
+  // O_NONBLOCK: a fifo put there must not hold the job; a regular file reads the same either way.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) {
+    *why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
+    return -1;
+  }
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
+    *why = "it is not a regular file";
+    return -1;
+  }
+  std::vector<char> buf(kUserRecordBytes);
+  passwd pw{};
+  passwd* found = nullptr;
+  if (::getpwnam_r(user.c_str(), &pw, buf.data(), buf.size(), &found) != 0 || !found) {
+    *why = "the job's user \"" + user + "\" is not known here";
+    return -1;
+  }
+  if (st.st_uid != found->pw_uid) {
+    *why = "it belongs to uid " + std::to_string(st.st_uid) + ", not to the job's user \"" + user + "\" (uid " +
+           std::to_string(found->pw_uid) + ")";
+    return -1;
+  }
+  return fd.release();
+}
+
+void RemoveBandFile(const std::string& path, int fd) {
+  struct stat named {}, held {};
+  if (::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
+      named.st_ino == held.st_ino)
+    ::unlink(path.c_str());
 }
 
 BandHeader DecodeBandHeader(const unsigned char (&b)[kBandHeaderSize]) {

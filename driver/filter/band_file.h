@@ -23,6 +23,18 @@ struct BandWait {
 bool WaitFileSize(const std::string& path, long long size, const BandWait& wait,
                   const volatile std::sig_atomic_t* cancel);
 
+// The same wait on a band file already open: its own mode and length, whatever its name names now.
+bool WaitFileSize(int fd, long long size, const BandWait& wait, const volatile std::sig_atomic_t* cancel);
+
+// Opens the band file for reading, never through a link nor blocking on anything but a file, and
+// keeps it only when it is a regular file owned by `user` (the job's user): the folder is open to
+// every local user, and a file someone else put under the job's name must never print. -1 with
+// *why set to the reason otherwise.
+int OpenBandFile(const std::string& path, const std::string& user, std::string* why);
+
+// Removes the band file once read, unless its name now names another file.
+void RemoveBandFile(const std::string& path, int fd);
+
 // One band record header, host byte order.
 struct BandHeader {
   std::int32_t width = 0;

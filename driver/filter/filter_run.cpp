@@ -88,45 +88,61 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
-// The option a check code names, with the value the job gave it: "SvChoke=12".
-std::string RefusedOption(const _ZD_OPTION& o, int code) {
-  struct Key {
-    int code;
-    const char* key;
-  };
-  static constexpr Key kKeys[] = {
-      {printapi::kOptCopies, printapi::kCopiesKey},
-      {printapi::kOptMachineMode, "SvMachineMode"},
-      {printapi::kOptPageSize, "PageSize"},
-      {printapi::kOptInkSet, "SvInk"},
-      {printapi::kOptResolution, "SvResolution"},
-      {printapi::kOptHighlight, "SvHighlight"},
-      {printapi::kOptMask, "SvMask"},
-      {printapi::kOptInkVolume, "SvVolumeInk"},
-      {printapi::kOptDoublePrint, "SvDoublePrint"},
-      {printapi::kOptTolerance, "SvTolerance"},
-      {printapi::kOptMinWhite, "SvMinWhite"},
-      {printapi::kOptChoke, "SvChoke"},
-      {printapi::kOptSaturation, "SvSaturation"},
-      {printapi::kOptBrightness, "SvBrightness"},
-      {printapi::kOptContrast, "SvContrast"},
-      {printapi::kOptCyanBalance, "SvCyanBalance"},
-      {printapi::kOptMagentaBalance, "SvMagentaBalance"},
-      {printapi::kOptYellowBalance, "SvYellowBalance"},
-      {printapi::kOptBlackBalance, "SvBlackBalance"},
-      {printapi::kOptPauseSpan, "SvPauseSpan"},
-      {printapi::kOptDivideSpan, "SvDivideSpan"},
-  };
-  for (const Key& k : kKeys) {
+// The check code of each option the option check refuses on its own.
+struct CheckedKey {
+  int code;
+  const char* key;
+};
+constexpr CheckedKey kCheckedKeys[] = {
+    {printapi::kOptCopies, printapi::kCopiesKey},
+    {printapi::kOptMachineMode, "SvMachineMode"},
+    {printapi::kOptPageSize, "PageSize"},
+    {printapi::kOptInkSet, "SvInk"},
+    {printapi::kOptResolution, "SvResolution"},
+    {printapi::kOptHighlight, "SvHighlight"},
+    {printapi::kOptMask, "SvMask"},
+    {printapi::kOptInkVolume, "SvVolumeInk"},
+    {printapi::kOptDoublePrint, "SvDoublePrint"},
+    {printapi::kOptTolerance, "SvTolerance"},
+    {printapi::kOptMinWhite, "SvMinWhite"},
+    {printapi::kOptChoke, "SvChoke"},
+    {printapi::kOptSaturation, "SvSaturation"},
+    {printapi::kOptBrightness, "SvBrightness"},
+    {printapi::kOptContrast, "SvContrast"},
+    {printapi::kOptCyanBalance, "SvCyanBalance"},
+    {printapi::kOptMagentaBalance, "SvMagentaBalance"},
+    {printapi::kOptYellowBalance, "SvYellowBalance"},
+    {printapi::kOptBlackBalance, "SvBlackBalance"},
+    {printapi::kOptPauseSpan, "SvPauseSpan"},
+    {printapi::kOptDivideSpan, "SvDivideSpan"},
+};
+
+// The record keeps only the low bits a field holds: 300 would pass as 44 in a byte. The code of the
+// first number the job gave that its field does not hold as given, or 0.
+int NumberCutByItsField(const _ZD_OPTION& o, const OptionSource& options) {
+  for (const CheckedKey& k : kCheckedKeys) {
+    const printapi::JobOptionRow* row = printapi::findJobOption(k.key);
+    if (row && row->read && row->kind == printapi::OptionKind::Integer && options.GetOption(k.key) &&
+        row->get(o) != options.IntegerOption(k.key))
+      return k.code;
+  }
+  return 0;
+}
+
+// The option a check code names, with the value the job gave it: "SvChoke=12". A number is said as
+// given, not as its field holds it (999 would read 231 in a byte).
+std::string RefusedOption(const _ZD_OPTION& o, const OptionSource& options, int code) {
+  for (const CheckedKey& k : kCheckedKeys) {
     if (k.code != code) continue;
     const printapi::JobOptionRow* row = printapi::findJobOption(k.key);
     if (row == nullptr || row->get == nullptr) return k.key;
     const long v = row->get(o);
-    if (row->kind == printapi::OptionKind::Integer) return std::string(k.key) + "=" + std::to_string(v);
+    if (row->kind == printapi::OptionKind::Integer)
+      return std::string(k.key) + "=" + std::to_string(row->read ? options.IntegerOption(k.key) : v);
     const std::string text = printapi::choiceText(*row, v);
     std::string s = std::string(k.key) + "=" + (text.empty() ? "none of its choices" : text);
     // The resolution's limit depends on the ink set.
-    if (code == printapi::kOptResolution) s += " with " + RefusedOption(o, printapi::kOptInkSet);
+    if (code == printapi::kOptResolution) s += " with " + RefusedOption(o, options, printapi::kOptInkSet);
     return s;
   }
   return {};
@@ -229,28 +245,46 @@ int SendRasterPage(CZDApi& api, RasterPage& page, const FilterIo& io, const Log&
   return 0;
 }
 
-// Bands from the print interface's band file; the file is deleted once the page has ended.
-int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, const Log& log) {
-  const std::string path = img::cacheFile(std::to_string(options.IntegerOption(printapi::kJobIdKey)) +
-                                          std::string(printapi::kBandExtension));
-  WaitFileSize(path, 0, io.bandWait, io.cancel);
-  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  log("DEBUG: band::open() = %d", fd.get());
-  if (!fd) {
-    log("ERROR: no band file %s", path.c_str());
+// The band file that the job names, opened and taken before the job opens: a file refused here
+// sends nothing to the printer.
+struct BandInput {
+  std::string path;
+  UniqueFd fd;
+};
+
+int OpenBandInput(const OptionSource& options, const std::string& user, const FilterIo& io, const Log& log,
+                  BandInput* band) {
+  // A suffixed id names its file as it is; any other value by its leading number, as it always did.
+  std::string id = options.GetOption(printapi::kJobIdKey).value_or("");
+  if (!printapi::IsSuffixedJobId(id)) id = std::to_string(options.IntegerOption(printapi::kJobIdKey));
+  band->path = img::cacheFile(id + std::string(printapi::kBandExtension));
+  WaitFileSize(band->path, 0, io.bandWait, io.cancel);
+  if (cancelled(io)) return 0;
+  std::string why;
+  band->fd.reset(OpenBandFile(band->path, user, &why));
+  log("DEBUG: band::open() = %d", band->fd.get());
+  if (!band->fd) {
+    log("ERROR: band file %s not taken: %s", band->path.c_str(), why.c_str());
     return kRunNoBandFile;
   }
+  return 0;
+}
+
+// Bands from the print interface's band file; the file is deleted once the page has ended.
+int ReadBandFile(CZDApi& api, const BandInput& band, const FilterIo& io, const Log& log) {
+  const int fd = band.fd.get();
+  const char* path = band.path.c_str();
   long long consumed = 0;
   for (;;) {
-    const bool ready = WaitFileSize(path, consumed + static_cast<long long>(kBandHeaderSize), io.bandWait, io.cancel);
+    const bool ready = WaitFileSize(fd, consumed + static_cast<long long>(kBandHeaderSize), io.bandWait, io.cancel);
     if (cancelled(io)) return 0;
     unsigned char raw[kBandHeaderSize] = {};
-    const auto got = static_cast<ssize_t>(readFull(fd.get(), raw));
+    const auto got = static_cast<ssize_t>(readFull(fd, raw));
     const BandHeader h = DecodeBandHeader(raw);
     log("DEBUG: band::read() = %d , size=(%d,%d) y=%d", static_cast<int>(got), h.width, h.rows, h.startRow);
     if (got < static_cast<ssize_t>(kBandHeaderSize)) {
-      log("ERROR: %s: no band arrived %s", path.c_str(), ready ? "(file cut short)" : "in time");
-      ::unlink(path.c_str());
+      log("ERROR: %s: no band arrived %s", path, ready ? "(file cut short)" : "in time");
+      RemoveBandFile(band.path, fd);
       return kRunPageCut;
     }
     if (h.isEnd()) break;
@@ -267,11 +301,11 @@ int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, c
       log("ERROR: no memory for a band of %zu bytes", *bytes);
       return kRunNoBuffer;
     }
-    const std::size_t have = readFull(fd.get(), pixels);
+    const std::size_t have = readFull(fd, pixels);
     log("DEBUG: band::read() = %zu", have);
     if (have < pixels.size()) {
-      log("ERROR: %s: band at row %d cut short", path.c_str(), h.startRow);
-      ::unlink(path.c_str());
+      log("ERROR: %s: band at row %d cut short", path, h.startRow);
+      RemoveBandFile(band.path, fd);
       return kRunPageCut;
     }
     const int rc = api.ProcessImage_RGBA(pixels.data(), h.width, h.rows, h.startRow);
@@ -282,7 +316,7 @@ int ReadBandFile(CZDApi& api, const OptionSource& options, const FilterIo& io, c
       return rc;
     }
   }
-  ::unlink(path.c_str());
+  RemoveBandFile(band.path, fd);
   return 0;
 }
 
@@ -300,6 +334,7 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
     if (!a) return kRunUsage;
   const std::string queue = argv[0];
   const std::string jobId = argv[1];
+  const std::string user(CutArgument(argv[2]));
   const std::string title(CutArgument(argv[3]));
 
   const PpdFile ppd = OpenPpdFile(ppdPath);
@@ -322,8 +357,9 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   const _ZD_OPTION record = FillOption(options, argv[4], title);
   int rc = CZDApi::CheckOption(record);
   log("DEBUG: CZDApi::CheckOption() = %d", rc);
+  if (rc >= 0) rc = NumberCutByItsField(record, options);
   if (rc < 0) {
-    const std::string which = RefusedOption(record, rc);
+    const std::string which = RefusedOption(record, options, rc);
     log("ERROR: the job's options are refused: %s", ResultMessage(rc, which.c_str()).c_str());
     return rc;
   }
@@ -335,7 +371,15 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   }
   const bool bandInput = InputOf(options) == PageInput::BandFile;
   RasterPage raster;
-  if (!bandInput) {
+  BandInput band;
+  if (bandInput) {
+    rc = OpenBandInput(options, user, io, log, &band);
+    if (rc != 0) return rc;
+    if (cancelled(io)) {
+      log("DEBUG: job cancelled");
+      return 0;
+    }
+  } else {
     const printapi::JobRecords page = printapi::prepareJob(record, false);
     rc = OpenRasterPage(argv, io, log, page.pageWidth, page.pageHeight, &raster);
     if (rc != 0) return rc;
@@ -368,7 +412,7 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
     return rc;
   }
 
-  rc = bandInput ? ReadBandFile(api, options, io, log) : SendRasterPage(api, raster, io, log);
+  rc = bandInput ? ReadBandFile(api, band, io, log) : SendRasterPage(api, raster, io, log);
   if (cancelled(io)) {
     // What was written stays as it is; the stream is not finished, the job file never complete.
     api.Abandon();

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,38 +79,75 @@ TEST(CacheFolder, DeleteOldFileTakesOnlyOldRegularFilesOfOurNaming) {
   ::utimensat(AT_FDCWD, (dir / "105.tmp").c_str(), old, AT_SYMLINK_NOFOLLOW);
   fs::create_directory(dir / "106.tmp");
   ::utimensat(AT_FDCWD, (dir / "106.tmp").c_str(), old, 0);
+  touch(dir / "107-4242.tmp", now - 86401);  // a suffixed band file is ours too
+  touch(dir / "108-x.tmp", now - 90000);
 
   DeleteOldFile(dir.c_str(), ".tmp", now - 86400);
 
   EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"101.tmp", "102.tmp.bak", "103", "104.svq7", "105.tmp",
-                                                      "106.tmp", "abc.tmp"}));
+                                                      "106.tmp", "108-x.tmp", "abc.tmp"}));
   EXPECT_TRUE(fs::exists(target));
   DeleteOldFile((root.root() / "missing").c_str(), ".tmp", now);  // nothing to open, nothing happens
 }
 
-TEST(CacheFolder, CreateTakesTheNextIdAndNeverFollowsALink) {
+TEST(CacheFolder, ATakenNameGivesASuffixedOneAndNeverFollowsALink) {
   TempRoot root;
   ASSERT_TRUE(MakeCacheFolder());
   fs::path dir = root.cacheFolder();
   fs::path target = root.root() / "victim";
   std::ofstream(target) << "keep";
-  fs::create_symlink(target, dir / "500.svq7");
-  std::ofstream(dir / "501.svq7") << "other job";
-
-  CacheFile file;
-  ASSERT_TRUE(CreateCacheFile(kJobFileExtension, 500, &file));
-  ::close(file.fd);
-  EXPECT_EQ(file.id, 502);
-  EXPECT_EQ(file.path, (dir / "502.svq7").string());
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path&)> plant;  // puts something under "500<extension>"
+  };
+  const Case cases[] = {
+      {"a link", [&](const fs::path& p) { fs::create_symlink(target, p); }},
+      {"a file", [](const fs::path& p) { std::ofstream(p) << "other job"; }},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(dir);
+    ASSERT_TRUE(MakeCacheFolder());
+    c.plant(dir / "500.svq7");
+    // The next names in time order are taken too: none of them may stop the job.
+    for (int id = 501; id < 1701; ++id) std::ofstream(dir / (std::to_string(id) + ".svq7"));
+    CacheFile file;
+    ASSERT_TRUE(CreateCacheFile(kJobFileExtension, "500", &file));
+    ::close(file.fd);
+    EXPECT_TRUE(IsSuffixedJobId(file.id)) << file.id;
+    EXPECT_EQ(file.id.rfind("500-", 0), 0u) << file.id;
+    EXPECT_EQ(file.path, (dir / (file.id + ".svq7")).string());
+    EXPECT_EQ(fs::file_size(file.path), 0u);
+  }
   EXPECT_EQ(ReadFileBytes(target).size(), 4u);
-  EXPECT_TRUE(fs::is_symlink(dir / "500.svq7"));
+
+  CacheFile free;
+  ASSERT_TRUE(CreateCacheFile(kBandExtension, "500", &free));  // a free name is taken as it is
+  ::close(free.fd);
+  EXPECT_EQ(free.id, "500");
+}
+
+TEST(CacheFolder, JobIds) {
+  struct Case {
+    const char* id;
+    bool plain, suffixed;
+  };
+  for (const Case& c : {Case{"1700000000", true, false}, Case{"1700000000-123456789012", false, true},
+                        Case{"0", true, false}, Case{"", false, false}, Case{"-1", false, false},
+                        Case{"1-", false, false}, Case{"1-2-3", false, false}, Case{"12a", false, false},
+                        Case{"1-x", false, false}, Case{"../1", false, false},
+                        Case{"12345678901234567890", false, false}}) {
+    EXPECT_EQ(IsJobId(c.id), c.plain || c.suffixed) << c.id;
+    EXPECT_EQ(IsSuffixedJobId(c.id), c.suffixed) << c.id;
+  }
 }
 
 TEST(BandFile, OneBandIsHeaderPixelsAndEndRecord) {
   TempRoot root;
   ASSERT_TRUE(MakeCacheFolder());
   CacheFile file;
-  ASSERT_TRUE(CreateCacheFile(kBandExtension, 42, &file));
+  ASSERT_TRUE(CreateCacheFile(kBandExtension, "42", &file));
   constexpr int kWidth = 9600, kRows = 600;
   std::vector<std::uint8_t> pixels(std::size_t{kWidth} * kRows * 4);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
@@ -132,7 +171,7 @@ TEST(BandFile, AFailedWriteLeavesTheFileUnreadable) {
   TempRoot root;
   ASSERT_TRUE(MakeCacheFolder());
   CacheFile file;
-  ASSERT_TRUE(CreateCacheFile(kBandExtension, 7, &file));
+  ASSERT_TRUE(CreateCacheFile(kBandExtension, "7", &file));
   ::close(file.fd);
   BandFileWriter writer(::open(file.path.c_str(), O_RDONLY));  // every write fails
   std::vector<std::uint8_t> pixels(4 * 4);
@@ -147,7 +186,7 @@ TEST(BandFile, AReaderFollowingTheWaitRuleNeverSeesAPartialBand) {
   TempRoot root;
   ASSERT_TRUE(MakeCacheFolder());
   CacheFile file;
-  ASSERT_TRUE(CreateCacheFile(kBandExtension, 9, &file));
+  ASSERT_TRUE(CreateCacheFile(kBandExtension, "9", &file));
   constexpr int kBands = 300, kWidth = 257, kRows = 13;
   std::atomic<int> bad{0}, seen{0};
   std::atomic<bool> ended{false};

@@ -115,6 +115,7 @@ TEST(JobSession, StripsAreCutToThePage) {
 
 TEST(CacheJobFile, CompleteOnlyAfterAGoodFinishAndNeverThroughALink) {
   OpenRoot root;
+  fs::path suffixed;
   {
     CacheJobFile f;
     ASSERT_TRUE(f.createNamed("41"));
@@ -126,17 +127,19 @@ TEST(CacheJobFile, CompleteOnlyAfterAGoodFinishAndNeverThroughALink) {
   {
     CacheJobFile f;
     ASSERT_TRUE(f.createNext(42));
-    EXPECT_EQ(f.id(), 42);
+    EXPECT_EQ(f.id(), "42");
     EXPECT_FALSE(f.finish(false));
   }
   EXPECT_FALSE(fs::exists(root.cacheFolder() / "42.svq7"));
   {
     CacheJobFile f;
     ASSERT_TRUE(f.createNext(41));  // 41 is taken
-    EXPECT_EQ(f.id(), 42);
+    EXPECT_TRUE(IsSuffixedJobId(f.id())) << f.id();
+    EXPECT_TRUE(fs::exists(f.path()));
+    suffixed = f.path();
     // Never finished: removed with the object.
   }
-  EXPECT_FALSE(fs::exists(root.cacheFolder() / "42.svq7"));
+  EXPECT_FALSE(fs::exists(suffixed));
 
   // A link left under the job's name is replaced, its target untouched.
   const fs::path target = root.root() / "target";
@@ -150,6 +153,17 @@ TEST(CacheJobFile, CompleteOnlyAfterAGoodFinishAndNeverThroughALink) {
   }
   EXPECT_FALSE(fs::is_symlink(root.cacheFolder() / "43.svq7"));
   EXPECT_EQ(ReadFileBytes(target), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+
+  // A folder under the job's name cannot be replaced: the job file takes a suffixed name.
+  fs::create_directory(root.cacheFolder() / "44.svq7");
+  {
+    CacheJobFile f;
+    ASSERT_TRUE(f.createNamed("44"));
+    std::fputs("job", f.stream());
+    EXPECT_TRUE(f.finish(true));
+    EXPECT_TRUE(IsSuffixedJobId(f.id())) << f.id();
+    EXPECT_EQ(ModeOf(f.path()), kJobFileCompleteMode);
+  }
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ TEST_F(BandRoad, StripsBecomeBandRecordsAndTheFilterGetsEveryKey) {
   _VRN7_OPTION sent = o;
   sent.machineMode = 1;
   ModifyOption(sent);
-  for (const auto& [key, value] : SettingsJobOptions(sent, std::stoi(jobId)))
+  for (const auto& [key, value] : SettingsJobOptions(sent, jobId))
     if (key != kCopiesKey) {
       EXPECT_EQ(rec.options.count(key) ? rec.options.at(key) : "<missing>", value) << key;
     }

@@ -55,7 +55,7 @@ TEST(SettingsJobOptions, ValuesFollowTheOption) {
     _VRN7_OPTION o = WhiteColorJob();
     o.machineMode = 1;  // raised by the open
     c.change(o);
-    auto list = SettingsJobOptions(o, 1798700000);
+    auto list = SettingsJobOptions(o, "1798700000");
     ASSERT_EQ(list.size(), 33u);
     EXPECT_EQ(list.front().first, "copies");
     EXPECT_EQ(list.back().first, kTotalSidesKey);
@@ -97,7 +97,7 @@ TEST_F(SettingsJobServer, EveryKeyReachesTheFilterWithItsExactValue) {
   o.multiplePass = 1;
   SetFieldText(o.jobName, "shirt\xE9.png");  // Latin-1: the server keeps UTF-8 names only
   EXPECT_TRUE(QueueExists("VRN7"));
-  auto job = SettingsJob::start("VRN7", 1798700123, o);
+  auto job = SettingsJob::start("VRN7", "1798700123", o);
   ASSERT_TRUE(job);
   ASSERT_EQ(job->wait(), 0);
   auto recs = cupsd_->waitRecordings(1, 20s);
@@ -106,7 +106,7 @@ TEST_F(SettingsJobServer, EveryKeyReachesTheFilterWithItsExactValue) {
   ASSERT_GE(r.args.size(), 5u);
   EXPECT_EQ(r.args[2], "shirt?.png");
   EXPECT_EQ(r.args[3], "2");
-  for (const auto& [key, value] : SettingsJobOptions(o, 1798700123)) {
+  for (const auto& [key, value] : SettingsJobOptions(o, "1798700123")) {
     if (key == kCopiesKey) continue;  // argv[4]
     auto it = r.options.find(key);
     ASSERT_NE(it, r.options.end()) << key << " missing in: " << r.optionsText;
@@ -121,10 +121,10 @@ TEST_F(SettingsJobServer, UnknownQueuesAndAMissingServerFail) {
   EXPECT_FALSE(QueueExists("NoSuchQueue"));
   EXPECT_FALSE(QueueExists("VRN7/../x"));
   EXPECT_FALSE(QueueExists(""));
-  EXPECT_EQ(PrintDummySub("NoSuchQueue", 1, o), kSettingsQueueGone);
+  EXPECT_EQ(PrintDummySub("NoSuchQueue", "1", o), kSettingsQueueGone);
   cupsd_.reset();  // the server is gone; CUPS_SERVER falls back to the default, so name a dead port
   ::setenv("CUPS_SERVER", "127.0.0.1:1", 1);
-  EXPECT_EQ(PrintDummySub("VRN7", 1, o), kSettingsNoServer);
+  EXPECT_EQ(PrintDummySub("VRN7", "1", o), kSettingsNoServer);
   ::unsetenv("CUPS_SERVER");
 }
 

@@ -1,6 +1,6 @@
-// Arbitrary control-port bytes through the three response readers, the status and ink checks and
-// the parts-log parser: they may refuse the bytes with the library's error, never crash, hang or
-// allocate a length that was only announced.
+// Arbitrary control-port bytes through the three response readers, the status, status-field and
+// ink checks and the parts-log parser: they may refuse the bytes with the library's error, never
+// crash, hang or allocate a length that was only announced.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -33,6 +33,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       bool ok = false;
       LiveStatus::From(StatusBytes(control::LiveStatus::ParseResponse(r)), ok);
     });
+    // The control facade's status-field check on any payload; what it takes, the reader takes.
+    const StatusBytes payload(r.payload);
+    if (StatusBytesInRange(payload)) {
+      bool ok = false;
+      RealtimeStatus::From(payload, ok);
+      if (!ok) __builtin_trap();
+    }
   });
   Guarded([&] {
     std::istringstream in(text);

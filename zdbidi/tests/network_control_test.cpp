@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "command_test_util.h"
 #include "fake_transport.h"
 #include "printer_state.h"
+#include "status_records.h"
 
 namespace ZdBidi {
 namespace {
@@ -109,6 +111,47 @@ TEST_F(ControlSim, ResponsesThatDoNotFit) {
             }),
             1000);
   EXPECT_TRUE(Seen().empty());
+}
+
+// Without a result byte on this port, a body of the right length is a status only when its
+// enumeration and flag bytes hold values the layout gives them.
+TEST_F(ControlSim, BodiesOfOtherBytesAreNoStatus) {
+  const SystemPrinter p = Printer();
+  const NetworkControl control(p);
+  std::mt19937 random(7);
+  std::vector<uint8_t> body;
+  sim_->SetHandler(0x87, [&](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
+    return vrn7sim::Replies(0x57, body);
+  });
+  for (int i = 0; i < 20; ++i) {
+    body.assign(kRealtimeStatusSize + 16, 0);
+    for (auto& b : body) b = static_cast<uint8_t>(random());
+    body[0] = 0;  // a head as a printer sends it
+    EXPECT_EQ(ErrorCodeOf([&] { control.FetchRealtimeStatus(); }), 1006) << i;
+    EXPECT_EQ(control.FetchRealtimeStatusRaw(), body) << "raw bytes stay as received";
+  }
+  struct Case {
+    const char* name;
+    size_t at;
+    uint8_t value;
+    int code;
+  };
+  const Case cases[] = {
+      {"unnamed print direction", 248, 3, 0},      {"print direction past its values", 248, 7, 1006},
+      {"last screen time-out", 250, 4, 0},         {"screen time-out past its values", 250, 5, 1006},
+      {"menu time-out past its values", 251, 3, 1006}, {"temperature unit past its values", 253, 2, 1006},
+      {"cleaning timing past its values", 256, 2, 1006}, {"flag of 2", 263, 2, 1006},
+      {"counter byte of any value", 257, 0xFF, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sim_->SetHandler(0x87, [&](const vrn7sim::WireCommand&, vrn7sim::HandlerContext& ctx) {
+      auto payload = vrn7sim::BuildStatusPayload(ctx.state, vrn7sim::StatusKind::Realtime);
+      payload.at(c.at) = c.value;
+      return vrn7sim::Replies(0x57, payload);
+    });
+    EXPECT_EQ(ErrorCodeOf([&] { control.FetchRealtimeStatus(); }), c.code);
+  }
 }
 
 // Both facades render printer text that is not UTF-8 with replacement characters instead of failing

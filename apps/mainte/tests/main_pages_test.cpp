@@ -192,6 +192,8 @@ TEST_F(MainPagesTest, RemoteSelection) {
     int row;
     bool answered;
   };
+  // A selection that would be taken if it were short, padded past the limit.
+  const std::string longText = "printer=Virtual Printer&menu=3&" + std::string(kMaxRemoteText, 'x');
   // Before each: "Press" and row 1 selected.
   const Case cases[] = {
       {"virtual printer and a row", "printer=Virtual Printer&menu=3", true, "Virtual Printer", 3, true},
@@ -206,6 +208,7 @@ TEST_F(MainPagesTest, RemoteSelection) {
       {"items without = and unknown keys", "menu&colour=red&&printer&menu=6", false, "Press", 6, true},
       {"empty object", "", false, "Press", 1, true},
       {"the answer itself", "echo", false, "Press", 1, false},
+      {"a text over 4 KiB is refused whole", longText.c_str(), false, "Press", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -251,6 +254,11 @@ TEST(RemoteSelectionText, ItemsAndIntegers) {
   EXPECT_EQ(items[1].key, "menu");
   EXPECT_EQ(items[2].key, "");
   EXPECT_EQ(items[2].value, "v");
+  // The limit counts the whole text, before any item is split off.
+  std::string atLimit = "menu=2&";
+  atLimit += std::string(kMaxRemoteText - atLimit.size(), 'x');
+  EXPECT_EQ(parseRemote(atLimit).size(), 1u);
+  EXPECT_TRUE(parseRemote(atLimit + "x").empty());
   struct Case {
     const char* text;
     int value;

@@ -4,11 +4,19 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstring>
+#include <ctime>
+#include <functional>
 #include <thread>
 
 #include "cupsd.h"
 #include "cupsd_jobs.h"
+#include "other_user.h"
 #include "option.h"
 #include "print_data.h"
 #include "print_job.h"
@@ -131,6 +139,161 @@ TEST_F(FilterThroughCupsd, LibraryBandRoadPrintsThroughTheFilter) {
   EXPECT_TRUE(PrintsWhite(info));
   for (const auto& e : fs::directory_iterator(root_.cacheFolder()))
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+}
+
+// ---- the cache folder shared with other users -----------------------------------------------------
+
+// A small colour-only job of the library at 600 dpi: 7x8 inches, 4200 pixels wide.
+_VRN7_OPTION SmallLibraryJob() {
+  _VRN7_OPTION o{};
+  o.copies = 1;
+  o.pageSize = 4;
+  o.inkSet = printapi::kInkColorOnly;
+  o.resolution = 0;
+  o.inkVolume = 10;
+  o.highlight = 5;
+  o.mask = 3;
+  return o;
+}
+constexpr int kSmallLibraryWidth = 4200;
+
+// Names of the cache folder's band files.
+std::vector<std::string> BandFileNames(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().extension() == ".tmp") names.push_back(e.path().filename().string());
+  return names;
+}
+
+// One band and the close of an open job.
+void SendOneBandAndClose(void* h) {
+  std::vector<unsigned char> rows(static_cast<std::size_t>(kSmallLibraryWidth) * 4 * 600, 0);
+  for (std::size_t i = 0; i < rows.size(); i += 4) rows[i + 1] = rows[i + 3] = 255;
+  EXPECT_EQ(ZDProcessImage_RGBA(h, {kSmallLibraryWidth, 600}, rows.data(), 0, 1), 0);
+  EXPECT_EQ(ZDClosePrinter(h), 0);
+}
+
+// The newest job of a queue (the settings-only job of the last open).
+int LastJob(const char* queue) {
+  cups_job_t* jobs = nullptr;
+  const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
+  int last = -1;
+  for (int i = 0; i < n; ++i) last = std::max(last, jobs[i].id);
+  cupsFreeJobs(n, jobs);
+  return last;
+}
+
+// What the job's state says besides its state: the filter's last message.
+std::string JobMessage(int id) {
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
+  ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+  std::string text;
+  if (ipp_attribute_t* a = response ? ippFindAttribute(response, "job-printer-state-message", IPP_TAG_TEXT) : nullptr)
+    text = ippGetString(a, 0, nullptr);
+  ippDelete(response);
+  return text;
+}
+
+TEST_F(FilterThroughCupsd, ABandFileThatIsNotTheJobUsersNeverPrints) {
+  if (const std::string why = WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  const fs::path folder = root_.cacheFolder();
+  // Another user's complete band file: one band of green rows and the end record.
+  std::vector<unsigned char> theirs(16, 0);
+  const std::int32_t header[4] = {kSmallLibraryWidth, 600, 4, 0};
+  std::memcpy(theirs.data(), header, sizeof header);
+  theirs.resize(16 + static_cast<std::size_t>(kSmallLibraryWidth) * 4 * 600 + 32, 0x80);
+  std::fill(theirs.end() - 32, theirs.end(), 0);
+  const auto put = [&](const fs::path& p) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    const bool ok = fd >= 0 && ::write(fd, theirs.data(), theirs.size()) == static_cast<ssize_t>(theirs.size()) &&
+                    ::fchmod(fd, 0444) == 0;
+    return fd >= 0 && ::close(fd) == 0 && ok;
+  };
+  struct Case {
+    const char* what;
+    std::function<bool(const fs::path& band)> plant;  // as "nobody", once the job is open
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"the owner's file deleted and another's put under its name",
+       [&](const fs::path& band) { return ::unlink(band.c_str()) == 0 && put(band); }, "it belongs to uid"},
+      {"a link to another user's band file",
+       [&](const fs::path& band) {
+         const fs::path target = folder / "theirs.bin";
+         return put(target) && ::unlink(band.c_str()) == 0 && ::symlink(target.c_str(), band.c_str()) == 0;
+       },
+       "it is a symbolic link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(cupsd_->outputFile(kQueue));
+    void* h = nullptr;
+    ASSERT_EQ(ZDOpenPrinter(&h, kQueue, SmallLibraryJob()), 0);
+    const auto names = BandFileNames(folder);
+    ASSERT_EQ(names.size(), 1u);
+    // Before the first band: the filter waits for a readable file with something in it.
+    ASSERT_TRUE(AsNobody([&] { return c.plant(folder / names[0]); }));
+    SendOneBandAndClose(h);
+    const int id = LastJob(kQueue);
+    ASSERT_GT(id, 0);
+    const ipp_jstate_t state = WaitJob(id);
+    EXPECT_TRUE(state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_ABORTED) << state << "\n" << cupsd_->errorLog();
+    EXPECT_NE(JobMessage(id).find(c.reason), std::string::npos) << JobMessage(id) << "\n" << cupsd_->errorLog();
+    std::error_code ec;
+    EXPECT_EQ(fs::exists(cupsd_->outputFile(kQueue)) ? fs::file_size(cupsd_->outputFile(kQueue), ec) : 0u, 0u)
+        << "nothing of the refused band reaches the printer";
+    for (const auto& e : fs::directory_iterator(folder)) fs::remove(e.path());
+  }
+}
+
+// Anyone may make names in the cache folder; names taken by another user never stop a job, and
+// nothing is ever written through what they put there.
+TEST_F(FilterThroughCupsd, NamesTakenByAnotherUserDoNotStopAPrint) {
+  if (const std::string why = WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  const fs::path folder = root_.cacheFolder();
+  const fs::path target = folder / "theirs.bin";
+  const long now = static_cast<long>(::time(nullptr));
+  constexpr int kPlanted = 1200;
+  ASSERT_TRUE(AsNobody([&] {
+    if (!(std::ofstream(target) << "mine")) return false;
+    // The plain names of this second and the next: a link and a folder; then empty files.
+    if (::symlink(target.c_str(), (folder / (std::to_string(now) + ".tmp")).c_str()) != 0) return false;
+    if (::mkdir((folder / (std::to_string(now + 1) + ".tmp")).c_str(), 0755) != 0) return false;
+    for (long t = now + 2; t < now + kPlanted; ++t)
+      if (!std::ofstream(folder / (std::to_string(t) + ".tmp"))) return false;
+    return true;
+  }));
+  fs::remove(cupsd_->outputFile(kQueue));
+  void* h = nullptr;
+  ASSERT_EQ(ZDOpenPrinter(&h, kQueue, SmallLibraryJob()), 0);
+  SendOneBandAndClose(h);
+  auto info = vrn7::test::checkStream(WaitForStream());
+  EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
+  EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
+  // The job's own band file is gone; what the other user made is all there, as it was.
+  EXPECT_EQ(BandFileNames(folder).size(), static_cast<std::size_t>(kPlanted));
+  for (long t = now + 2; t < now + kPlanted; ++t) EXPECT_EQ(fs::file_size(folder / (std::to_string(t) + ".tmp")), 0u);
+
+  // The filter's job file for the viewer: a folder under the next job ids takes nothing from it.
+  const int next = LastJob(nullptr) + 1;
+  ASSERT_TRUE(AsNobody([&] {
+    for (int id = next; id < next + 3; ++id)
+      if (::mkdir((folder / (std::to_string(id) + ".svq7")).c_str(), 0755) != 0) return false;
+    return true;
+  }));
+  const int id = Lp(std::string("-d ") + kFileQueue + " '" + kSamplePng.string() + "'");
+  ASSERT_GE(id, next);
+  ASSERT_LT(id, next + 3);
+  EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+  std::vector<fs::path> jobFiles;
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.is_regular_file() && e.path().extension() == ".svq7") jobFiles.push_back(e.path());
+  ASSERT_EQ(jobFiles.size(), 1u);
+  EXPECT_EQ(jobFiles[0].filename().string().rfind(std::to_string(id) + "-", 0), 0u) << jobFiles[0];
+  EXPECT_EQ(ModeOf(jobFiles[0]), 0777u);
+  EXPECT_TRUE(vrn7::test::isValidStream(ReadBytes(jobFiles[0])));
 }
 
 TEST_F(FilterThroughCupsd, APngFileOfTheLibraryPrintsThroughTheFilter) {

@@ -4,6 +4,7 @@
 
 #include <cups/raster.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,12 @@ class FilterRoot : public vrn7::test::TempRoot {
     ::chmod(root().c_str(), 0755);
   }
 };
+
+// The name of the user the tests run as: the owner of the band files they write.
+inline std::string CurrentUser() {
+  const passwd* pw = ::getpwuid(::geteuid());
+  return pw ? pw->pw_name : "";
+}
 
 inline std::vector<unsigned char> ReadBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

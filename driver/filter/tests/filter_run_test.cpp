@@ -2,9 +2,12 @@
 // file output, cancellation, and the input it refuses.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "cache_folder.h"
@@ -12,6 +15,7 @@
 #include "driver_data_hint.h"
 #include "imglib_pipeline.h"
 #include "filter_fixture.h"
+#include "other_user.h"
 #include "filter_options.h"
 #include "imglib_stream.h"
 #include "option_check.h"
@@ -307,7 +311,7 @@ TEST(FilterPrintJob, RgbaBandsAtTheWidestPlaten) {
 
 std::vector<std::string> Args(const std::string& options, const std::string& copies = "1",
                               const std::string& queue = "VRN7", const std::string& job = "17") {
-  return {queue, job, "user", "title", copies, options};
+  return {queue, job, CurrentUser(), "title", copies, options};
 }
 
 TEST(FilterRun, JobWithoutTheTotalSidesSettingIsSkipped) {
@@ -393,6 +397,16 @@ TEST(FilterRun, RefusedBeforeAnyOutput) {
        "(code -1103: SvMachineMode=none of its choices)"},
       {"choke above its limit", Args("PageSize=7x8 SvChoke=11 " + kGate), kPpd, printapi::kOptChoke,
        "The choke must be 0 to 10"},
+      // Byte fields keep the low bits (999 is 231 there): the message says the value given.
+      {"choke far above its limit", Args("PageSize=7x8 SvChoke=999 " + kGate), kPpd, printapi::kOptChoke,
+       "(code -1118: SvChoke=999)"},
+      {"tolerance far above its limit", Args("PageSize=7x8 SvTolerance=300 " + kGate), kPpd,
+       printapi::kOptTolerance, ": SvTolerance=300)"},
+      {"negative saturation", Args("PageSize=7x8 SvSaturation=-3 " + kGate), kPpd, printapi::kOptSaturation,
+       ": SvSaturation=-3)"},
+      // 262 is 6 in the byte, which the check would take.
+      {"minimum white that its byte would cut into range", Args("PageSize=7x8 SvMinWhite=262 " + kGate), kPpd,
+       printapi::kOptMinWhite, ": SvMinWhite=262)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -570,7 +584,7 @@ struct BandFile {
   printapi::CacheFile file;
   std::unique_ptr<printapi::BandFileWriter> writer;
   explicit BandFile(int id = kBandJobId) {
-    if (printapi::MakeCacheFolder() && printapi::CreateCacheFile(printapi::kBandExtension, id, &file))
+    if (printapi::MakeCacheFolder() && printapi::CreateCacheFile(printapi::kBandExtension, std::to_string(id), &file))
       writer = std::make_unique<printapi::BandFileWriter>(file.fd);
   }
 };
@@ -583,7 +597,7 @@ TEST(FilterRun, BandFileFromAWriterThread) {
   FilterRoot root;
   BandFile band;
   ASSERT_TRUE(band.writer);
-  ASSERT_EQ(band.file.id, kBandJobId);
+  ASSERT_EQ(band.file.id, std::to_string(kBandJobId));
   std::thread writer([&] {
     struct B {
       int rows, first;
@@ -606,6 +620,26 @@ TEST(FilterRun, BandFileFromAWriterThread) {
   EXPECT_EQ(Copies(info), 3);
 }
 
+// The job id that the print interface gives when the plain name is taken names the file as it is;
+// a plain id still names "<number>.tmp".
+TEST(FilterRun, SuffixedJobIdNamesItsBandFile) {
+  FilterRoot root;
+  ASSERT_TRUE(printapi::MakeCacheFolder());
+  fs::create_directory(root.cacheFolder() / (std::to_string(kBandJobId) + ".tmp"));
+  BandFile band;
+  ASSERT_TRUE(band.writer);
+  ASSERT_TRUE(printapi::IsSuffixedJobId(band.file.id)) << band.file.id;
+  ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
+  ASSERT_TRUE(band.writer->finish());
+  RunResult r = RunInProcess(Args("PageSize=7x8 SvResolution=600api SvInk=ColorOnly SvJobID=" + band.file.id + " " +
+                                  kGate),
+                             kPpd, {}, nullptr, BandWait{3, 10});
+  ASSERT_EQ(r.rc, 0) << r.log;
+  EXPECT_TRUE(vrn7::test::checkStream(r.output).ok());
+  EXPECT_FALSE(fs::exists(band.file.path));
+  EXPECT_TRUE(fs::is_directory(root.cacheFolder() / (std::to_string(kBandJobId) + ".tmp")));
+}
+
 TEST(FilterRun, LateBandFailsThePage) {
   FilterRoot root;
   BandFile band;
@@ -621,6 +655,89 @@ TEST(FilterRun, LateBandFailsThePage) {
   RunResult none = RunInProcess(Args(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
   EXPECT_EQ(none.rc, kRunNoBandFile);
   EXPECT_TRUE(none.logged("DEBUG: band::open() = -1"));
+}
+
+// A whole band file as a writer leaves it: one band of `rows` rows and the end record.
+std::vector<unsigned char> WholeBandFile(int rows) {
+  std::vector<unsigned char> bytes(16, 0);
+  const std::int32_t header[4] = {kSmallWidth, rows, 4, 0};
+  std::memcpy(bytes.data(), header, sizeof header);
+  const auto pixels = Rgba(rows, 90);
+  bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+  bytes.resize(bytes.size() + 32, 0);
+  return bytes;
+}
+
+// Writes a readable band file as the calling process's user (in the child of AsNobody).
+bool PutBandFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+  if (fd < 0) return false;
+  const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
+                  ::fchmod(fd, 0444) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+// The cache folder is open to every local user: a band file that is not the job user's own
+// regular file never prints, whatever it holds, and is left where it is.
+TEST(FilterRun, BandFileThatIsNotTheJobUsersIsRefused) {
+  FilterRoot root;
+  ASSERT_TRUE(printapi::MakeCacheFolder());
+  const fs::path path = root.cacheFolder() / (std::to_string(kBandJobId) + ".tmp");
+  const auto whole = WholeBandFile(600);
+  {
+    // The job names a user who does not own the file (needs no second account to try).
+    BandFile band;
+    ASSERT_TRUE(band.writer);
+    ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
+    ASSERT_TRUE(band.writer->finish());
+    std::vector<std::string> args = Args(kBandJob);
+    args[2] = "no-such-user-here";
+    RunResult r = RunInProcess(args, kPpd, {}, nullptr, BandWait{3, 10});
+    EXPECT_EQ(r.rc, kRunNoBandFile) << r.log;
+    EXPECT_TRUE(r.logged("the job's user \"no-such-user-here\" is not known here")) << r.log;
+    EXPECT_TRUE(r.output.empty());
+    EXPECT_TRUE(fs::exists(path));
+    fs::remove(path);
+  }
+  if (const std::string why = WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  ::chmod(root.cacheFolder().c_str(), 0777);  // as installed
+  const std::string other = "uid " + std::to_string(NobodyUid()) + ", not to the job's user \"" + CurrentUser();
+  const fs::path elsewhere = root.cacheFolder() / "elsewhere.bin";
+  struct Case {
+    const char* what;
+    std::function<bool()> plant;  // run as "nobody", after the owner's file was made
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"the owner's file deleted and another's put under its name",
+       [&] { return ::unlink(path.c_str()) == 0 && PutBandFile(path, whole); }, "it belongs to " + other},
+      {"a link to another user's band file",
+       [&] { return PutBandFile(elsewhere, whole) && ::unlink(path.c_str()) == 0 &&
+                    ::symlink(elsewhere.c_str(), path.c_str()) == 0; },
+       "it is a symbolic link"},
+      {"a link to a file of the job's user",
+       [&] { return ::rename(path.c_str(), elsewhere.c_str()) == 0 && ::symlink(elsewhere.c_str(), path.c_str()) == 0; },
+       "it is a symbolic link"},
+      {"a fifo", [&] { return ::unlink(path.c_str()) == 0 && ::mkfifo(path.c_str(), 0666) == 0; },
+       "it is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      BandFile band;
+      ASSERT_TRUE(band.writer);
+      ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
+      ASSERT_TRUE(band.writer->finish());
+    }
+    ASSERT_TRUE(AsNobody(c.plant));
+    RunResult r = RunInProcess(Args(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
+    EXPECT_EQ(r.rc, kRunNoBandFile) << r.log;
+    EXPECT_TRUE(r.logged("ERROR: band file " + path.string() + " not taken: " + c.reason)) << r.log;
+    EXPECT_TRUE(r.output.empty()) << "no byte of the job may reach the printer";
+    EXPECT_TRUE(fs::exists(fs::symlink_status(path))) << "what someone else put there stays";
+    fs::remove(path);
+    fs::remove(elsewhere);
+  }
 }
 
 TEST(FilterRun, HostileBandHeadersAreRefused) {

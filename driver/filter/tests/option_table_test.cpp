@@ -52,7 +52,7 @@ _ZD_OPTION Busy() {
 
 std::string OptionText(const _ZD_OPTION& raised) {
   std::string text;
-  for (const auto& [key, value] : printapi::SettingsJobOptions(raised, 77)) text += key + "=" + value + " ";
+  for (const auto& [key, value] : printapi::SettingsJobOptions(raised, "77")) text += key + "=" + value + " ";
   return text;
 }
 
