@@ -1,6 +1,6 @@
-// Mpixel/s of the LUT interpolation alone and of the whole colour conversion stage on a
-// photo-like 9600-pixel line (smooth gradients with sensor noise, few repeated pixels), with and
-// without a mask that leaves about half of the line fully transparent.
+// Mpixel/s of the LUT interpolation alone, of the white volume alone and of the whole colour
+// conversion stage on a photo-like 9600-pixel line (smooth gradients with sensor noise, few
+// repeated pixels), with and without a mask that leaves about half of the line fully transparent.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "line_buffers.h"
 #include "lut.h"
 #include "temp_root.h"
+#include "white_volume.h"
 
 namespace {
 
@@ -89,7 +90,23 @@ void BM_ConversionStage(benchmark::State& state) {
   CloseSVColorMatchParam(cm);
 }
 
+// The white volume of a line whose every pixel is a new colour.
+void BM_WhiteVolumeLine(benchmark::State& state) {
+  Job job(true);
+  int err;
+  auto volume = vrn7::img::whitevolume::open(kWidth, 0, 7, 0, false, &err);
+  const auto rgb = photoLine();
+  std::vector<uint16_t> w(kWidth);
+  for (auto _ : state) {
+    std::fill(w.begin(), w.end(), uint16_t{0x8000});
+    volume->apply(rgb.data(), w.data());
+    benchmark::DoNotOptimize(w[kWidth / 2]);
+  }
+  state.counters["Mpixel/s"] = benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WhiteVolumeLine);
 BENCHMARK(BM_LutLine)->Arg(0)->Arg(1)->ArgName("white");
 BENCHMARK(BM_ConversionStage)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"white", "mask"});

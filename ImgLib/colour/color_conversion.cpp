@@ -120,10 +120,41 @@ void forVisibleRuns(const uint8_t* mask, int count, Run run) {
   }
 }
 
+// maskCmykwAt (colour: maskCmykAt) over n pixels from at, mask the first one's byte. Where eight
+// mask bytes are all 255 the colour stays and full white only steps below 0xFF00: eight at a time.
+template <bool kWhite>
+void maskRun(uint16_t* const* planes, size_t at, const uint8_t* mask, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i opaque = _mm_set1_epi8(-1), bias = _mm_set1_epi16(static_cast<short>(0x8000));
+  for (; i + 8 <= n; i += 8) {
+    const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + i));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(m, opaque)) & 0xFF) != 0xFF) {
+      for (int k = 0; k < 8; ++k) {
+        if constexpr (kWhite) transfile::maskCmykwAt(planes, at + size_t(i + k), mask[i + k]);
+        else transfile::maskCmykAt(planes, at + size_t(i + k), mask[i + k]);
+      }
+      continue;
+    }
+    if constexpr (kWhite) {
+      auto* w = reinterpret_cast<__m128i*>(planes[4] + at + size_t(i));
+      const __m128i v = _mm_loadu_si128(w);
+      // Above 0x8000 unsigned is above 0 once the top bit is flipped; -1 there steps it down.
+      const __m128i above = _mm_cmpgt_epi16(_mm_xor_si128(v, bias), _mm_setzero_si128());
+      _mm_storeu_si128(w, _mm_add_epi16(v, above));
+    }
+  }
+#endif
+  for (; i < n; ++i) {
+    if constexpr (kWhite) transfile::maskCmykwAt(planes, at + size_t(i), mask[i]);
+    else transfile::maskCmykAt(planes, at + size_t(i), mask[i]);
+  }
+}
+
 // The white chain of whiteChain in one pass over the line: block by block over the visible runs,
 // each step a per-pixel map in the same order, so that a block's planes stay in the first-level
-// cache between the steps. A literal one-pixel-at-a-time pass measured slower: the white-volume
-// table's cache misses and the gathers of the calibration tables overlap better in short loops.
+// cache between the steps. A literal one-pixel-at-a-time pass measured slower: the gathers of the
+// calibration tables overlap better in short loops.
 // For lines that are exactly the walk of the chain's stages (the pipeline's case).
 bool fusedWhiteFits(const Conversion& conv, const ColorMatch& cm, int count, int index, bool noColourMatch) {
   return !noColourMatch && cm.transColor && cm.transColor->rgb() && cm.transColor->hasTable() &&
@@ -140,7 +171,6 @@ void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, 
   whitevolume::WhiteVolume* volume = cm.whiteByColor.get();
   const inklimit::InkLimit& limit = *cm.inkLimit;
   const inklimit::Rule16 rule = inklimit::rule16(limit);
-  uint8_t percent[kChainBlock];
   forVisibleRuns(mask, count, [&](int runFirst, int runEnd) {
     for (int first = runFirst; first < runEnd; first += kChainBlock) {
       const int n = std::min(first + kChainBlock, runEnd) - first;
@@ -159,18 +189,12 @@ void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, 
       if (clearPure && anyPure)
         for (int i = 0; i < n; ++i)
           if (transcolor::TransColor::isPureWhite(key + size_t(i) * 3)) w[i] = 0;
-      if (volume) {
-        volume->percentages(ink, n, percent);
-        for (int i = 0; i < n; ++i)
-          if (!whitevolume::WhiteVolume::isMarker(ink + size_t(i) * 3)) w[i] = whitevolume::WhiteVolume::scale(w[i], percent[i]);
-      }
+      if (volume) volume->scaleRun(ink, w, n);
       scaleWhite(cm, w, n);
       if (tc.enabled())
         for (int i = 0; i < n; ++i) tc.fadeWhiteAt(w[i], key + size_t(i) * 3);
-      if (mask)
-        for (int i = 0; i < n; ++i) transfile::maskCmykwAt(planes, at + size_t(i), mask[first + i]);
-      if (rule != inklimit::Rule16::kNone)
-        for (int i = 0; i < n; ++i) inklimit::limitPixel16(rule, limit, planes, at + size_t(i));
+      if (mask) maskRun<true>(planes, at, mask + first, n);
+      inklimit::limitRun16(rule, limit, planes, at, n);
     }
   });
 }
@@ -198,10 +222,8 @@ void fusedColourLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb,
         const calibration::Table& t = cal.tables[size_t(p)];
         for (int i = 0; i < n; ++i) v[i] = calibration::lookup(t, v[i]);
       }
-      if (mask)
-        for (int i = 0; i < n; ++i) transfile::maskCmykAt(planes, at + size_t(i), mask[first + i]);
-      if (rule != inklimit::Rule16::kNone)
-        for (int i = 0; i < n; ++i) inklimit::limitPixel16(rule, limit, planes, at + size_t(i));
+      if (mask) maskRun<false>(planes, at, mask + first, n);
+      inklimit::limitRun16(rule, limit, planes, at, n);
     }
   });
 }

@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "sv_result.h"
 
 namespace vrn7::img::inklimit {
@@ -15,8 +19,7 @@ constexpr int kNoOpPlain16 = 262139;
 constexpr int kNoOpFactor16 = 261119;
 constexpr int kNoOp8 = 1019;
 
-template <typename T>
-void plainRule(int limit, T* const* planes, int count) {
+void plainRule8(int limit, uint8_t* const* planes, int count) {
   for (int i = 0; i < count; ++i) plainPixel(limit, planes, size_t(i));
 }
 
@@ -36,15 +39,32 @@ Rule16 rule16(const InkLimit& l) {
   return l.limit > kNoOpFactor16 ? Rule16::kNone : Rule16::kBlackFactor;
 }
 
-void limit16(const InkLimit& l, uint16_t* const* planes, int count) {
-  const Rule16 rule = rule16(l);
-  if (rule == Rule16::kPlain) plainRule(l.limit, planes, count);
-  else if (rule == Rule16::kBlackFactor)
-    for (int i = 0; i < count; ++i) blackFactorPixel(l, planes, size_t(i));
+void limitRun16(Rule16 rule, const InkLimit& l, uint16_t* const* planes, size_t at, int n) {
+  if (rule == Rule16::kNone) return;
+  int i = 0;
+#if defined(__SSE2__)
+  // Either rule leaves a pixel whose four inks sum to the limit or less as it is: eight sums at a
+  // time, and the rule only for a group with one above.
+  const __m128i limit = _mm_set1_epi32(l.limit), zero = _mm_setzero_si128();
+  for (; i + 8 <= n; i += 8) {
+    __m128i lo = zero, hi = zero;
+    for (int p = 0; p < 4; ++p) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(planes[p] + at + size_t(i)));
+      lo = _mm_add_epi32(lo, _mm_unpacklo_epi16(v, zero));
+      hi = _mm_add_epi32(hi, _mm_unpackhi_epi16(v, zero));
+    }
+    const __m128i over = _mm_or_si128(_mm_cmpgt_epi32(lo, limit), _mm_cmpgt_epi32(hi, limit));
+    if (_mm_movemask_epi8(over) == 0) continue;
+    for (int k = 0; k < 8; ++k) limitPixel16(rule, l, planes, at + size_t(i + k));
+  }
+#endif
+  for (; i < n; ++i) limitPixel16(rule, l, planes, at + size_t(i));
 }
 
+void limit16(const InkLimit& l, uint16_t* const* planes, int count) { limitRun16(rule16(l), l, planes, 0, count); }
+
 void limit8(const InkLimit& l, uint8_t* const* planes, int count) {
-  if (l.limit <= kNoOp8) plainRule(l.limit, planes, count);
+  if (l.limit <= kNoOp8) plainRule8(l.limit, planes, count);
 }
 
 }  // namespace vrn7::img::inklimit

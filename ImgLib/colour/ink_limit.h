@@ -74,6 +74,8 @@ inline void limitPixel16(Rule16 rule, const InkLimit& l, uint16_t* const* planes
   if (rule == Rule16::kPlain) plainPixel(l.limit, planes, at);
   else if (rule == Rule16::kBlackFactor) blackFactorPixel(l, planes, at);
 }
+// limitPixel16 for n pixels from position at.
+void limitRun16(Rule16 rule, const InkLimit& l, uint16_t* const* planes, size_t at, int n);
 void limit8(const InkLimit& l, uint8_t* const* planes, int count);
 
 }  // namespace vrn7::img::inklimit

@@ -83,16 +83,38 @@ constexpr ByteSplit makeByteSplit() {
 }
 constexpr ByteSplit kByteSplit = makeByteSplit();
 
+// kTetra in half the size, for the line conversions (the table is read at random on photo lines,
+// so its size is what costs): the first corner is the base node and the last the far corner of
+// every tetrahedron, so only the two middle offsets are kept, and weights fit a byte.
+struct TetraCompact {
+  uint16_t offset1, offset2;
+  uint8_t weight[4];
+};
+static_assert(sizeof(TetraCompact) == 8);
+constexpr std::array<TetraCompact, kTetra.size()> makeTetraCompact() {
+  std::array<TetraCompact, kTetra.size()> t{};
+  for (size_t i = 0; i < t.size(); ++i) {
+    t[i].offset1 = kTetra[i].offset[1];
+    t[i].offset2 = kTetra[i].offset[2];
+    for (int k = 0; k < 4; ++k) t[i].weight[k] = static_cast<uint8_t>(kTetra[i].weight[k]);
+  }
+  return t;
+}
+constexpr auto kTetraCompact = makeTetraCompact();
+constexpr int kFarCorner = kStrideR + kStrideG + 1;
+static_assert(kTetra[0].offset[0] == 0 && kTetra[0].offset[3] == kFarCorner);
+
 // Ink values stay within 4080 and the weights sum to 16, so every weighted sum fits a 16-bit lane:
 // all channels of a corner in one load and one multiply, bit for bit the scalar result. Lane ch
 // of the result is channel ch.
 template <int C>
 inline __m128i interpolateVector(const uint16_t* grid, const uint8_t* rgb) {
   const int base = kByteSplit.baseR[rgb[0]] + kByteSplit.baseG[rgb[1]] + kByteSplit.baseB[rgb[2]];
-  const TetraEntry& e = kTetra[size_t(kByteSplit.tetraB[rgb[2]] + kByteSplit.tetraG[rgb[1]] + kByteSplit.tetraR[rgb[0]])];
+  const TetraCompact& e = kTetraCompact[size_t(kByteSplit.tetraB[rgb[2]] + kByteSplit.tetraG[rgb[1]] + kByteSplit.tetraR[rgb[0]])];
+  const int offsets[4] = {0, e.offset1, e.offset2, kFarCorner};
   __m128i acc = _mm_setzero_si128();
   for (int i = 0; i < 4; ++i) {
-    const uint16_t* p = grid + size_t(base + e.offset[i]) * C;
+    const uint16_t* p = grid + size_t(base + offsets[i]) * C;
     const __m128i v = C == 4 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
                              : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     acc = _mm_add_epi16(acc, _mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(e.weight[i]))));

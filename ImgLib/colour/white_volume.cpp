@@ -1,10 +1,14 @@
-// White-volume tables: parsing, the factor of a colour, the cached per-line scaling and the
-// fixed-table form with its level formula.
+// White-volume tables: parsing, the factor of a colour, the per-line scaling through the factor's
+// two tables, and the fixed-table form with its level formula.
 #include "white_volume.h"
 
 #include <algorithm>
 #include <cstdlib>
-#include <new>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "lut_adjust.h"
 #include "lut_data_file.h"
@@ -17,7 +21,6 @@ namespace {
 constexpr size_t kLineChars = 99;
 constexpr int kFields = 14;
 constexpr int kHighResolution = 3;
-constexpr uint16_t kCached = 0x100;
 // A table has at most 64 short lines; a file far larger is no table.
 constexpr size_t kMaxFileBytes = size_t{1} << 20;
 
@@ -90,15 +93,15 @@ Segment segmentOf(const Table& t, int light) {
 // Above the last breakpoint the lines extrapolate: keep the result a percentage byte.
 int along(const Segment& s, int a, int b) { return std::clamp((a * (s.span - s.frac) + b * s.frac) / s.span, 0, 255); }
 
+// The hue part of the factor at a lightness, for a hue less 45 (0..359).
+int hueAlong(const Table& t, const Segment& seg, int h) {
+  const int q = h / 30, o = h % 30;
+  auto hueF = [&](int n) { return (t.hue[q][n] * (30 - o) + t.hue[q + 1][n] * o) / 30; };
+  return along(seg, hueF(seg.j), hueF(seg.j + 1));
+}
+
 int factorIn(const Table& t, const Segment& seg, int base, int r, int g, int b, int c) {
-  const int j = seg.j;
-  int hueV = 0;
-  if (c > 0) {
-    const int h = hueOf(r, g, b, c) - 45;
-    const int q = h / 30, o = h % 30;
-    auto hueF = [&](int n) { return (t.hue[q][n] * (30 - o) + t.hue[q + 1][n] * o) / 30; };
-    hueV = along(seg, hueF(j), hueF(j + 1));
-  }
+  const int hueV = c > 0 ? hueAlong(t, seg, hueOf(r, g, b, c) - 45) : 0;
   return ((255 - c) * base + c * hueV) / 255;
 }
 }  // namespace
@@ -119,35 +122,154 @@ std::string fileName(int level, int resolution, bool eco) {
   return std::string(hr ? (eco ? "VRN7_HR_ECO.svw" : "VRN7_HR.svw") : "VRN7.svw") + std::to_string(digit);
 }
 
-void WhiteVolume::FreeCache::operator()(uint16_t* p) const { std::free(p); }
-
-// calloc of a table this size maps fresh zero pages: only the colours a page uses cost memory,
-// and opening a job costs no 32 MiB clear.
 WhiteVolume::WhiteVolume(int width, int index, const Table& t)
-    : width_(width),
-      index_(index),
-      table_(t),
-      cache_(static_cast<uint16_t*>(std::calloc(size_t{1} << 24, sizeof(uint16_t)))) {
-  if (!cache_) throw std::bad_alloc();
+    : width_(width), index_(index), hueByLight_(size_t(256) * kHueSteps) {
   for (int light = 0; light < 256; ++light) {
-    const Segment seg = segmentOf(table_, light);
-    lights_[size_t(light)] = {seg.j, seg.frac, seg.span, along(seg, table_.neutral[seg.j], table_.neutral[seg.j + 1])};
+    const Segment seg = segmentOf(t, light);
+    base_[size_t(light)] = uint8_t(along(seg, t.neutral[seg.j], t.neutral[seg.j + 1]));
+    uint8_t* row = &hueByLight_[size_t(light) * kHueSteps];
+    for (int h = 0; h < kHueSteps - 1; ++h) row[h] = uint8_t(hueAlong(t, seg, h));
+    row[kHueSteps - 1] = row[0];
   }
 }
 
-int WhiteVolume::fillSlot(uint32_t key) {
-  // factor() with the breakpoint search and the neutral value looked up by lightness.
-  const int r = int(key >> 16), g = int(key >> 8 & 0xFF), b = int(key & 0xFF);
-  const int mx = std::max({r, g, b}), mn = std::min({r, g, b});
-  const Light& l = lights_[size_t((mx + mn) >> 1)];
-  const int f = factorIn(table_, Segment{l.j, l.frac, l.span}, l.base, r, g, b, mx - mn);
-  cache_.get()[key] = static_cast<uint16_t>(kCached | f);
-  return f;
+void WhiteVolume::spotAt(const uint8_t* px, int i, Spots& s) {
+  const Spot one = spotOf(px + size_t(i) * 3);
+  s.light[i] = one.light, s.chroma[i] = one.chroma;
+  s.hue[i] = uint16_t(one.hueAt - uint32_t(one.light) * kHueSteps);
+  s.marker[i] = isMarker(px + size_t(i) * 3) ? 0xFFFF : 0;
 }
 
-void WhiteVolume::apply(const uint8_t* rgb, uint16_t* w, int pixels) {
-  const int n = pixels < 0 || pixels > width_ ? width_ : pixels;
-  for (int i = 0; i < n; ++i) applyPixel(rgb + size_t(i) * 3, w[index_ + i]);
+#if defined(__SSE2__)
+namespace {
+inline __m128i pick(__m128i mask, __m128i a, __m128i b) {
+  return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+inline __m128i absDiff(__m128i a, __m128i b) { return _mm_or_si128(_mm_subs_epu16(a, b), _mm_subs_epu16(b, a)); }
+// 60 * d / c of four 32-bit lanes in single precision: whole numbers below 2^14 over 1..255, so
+// the rounded quotient never crosses the next whole number and truncation is exact.
+inline __m128i sixtieths(__m128i n, __m128i c) {
+  return _mm_cvttps_epi32(_mm_div_ps(_mm_cvtepi32_ps(n), _mm_cvtepi32_ps(c)));
+}
+// x / 100 of four 32-bit lanes below 2^30: the high half of x * ceil(2^32 / 100).
+inline __m128i hundredths(__m128i x) {
+  const __m128i m = _mm_set1_epi32(42949673);
+  const __m128i even = _mm_srli_epi64(_mm_mul_epu32(x, m), 32);
+  const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(x, 32), m);
+  return _mm_or_si128(even, _mm_and_si128(odd, _mm_set1_epi64x(int64_t(0xFFFFFFFF00000000))));
+}
+}  // namespace
+
+// spotOf for eight pixels, in 16-bit lanes: the same choices as masks.
+void WhiteVolume::spots8(const uint8_t* px, Spots& s, int i) {
+  // Each pixel as the low three bytes of a 32-bit word (the last one read from a byte earlier, so
+  // that nothing past the eighth pixel is read); channels apart by shifts and masks. Narrow stores
+  // gathered by one wide load would stall.
+  const uint8_t* q = px + size_t(i) * 3;
+  auto word = [q](int k) {
+    uint32_t v;
+    std::memcpy(&v, q + 3 * k - (k == 7 ? 1 : 0), 4);
+    return static_cast<int>(k == 7 ? v >> 8 : v);
+  };
+  const __m128i lo = _mm_setr_epi32(word(0), word(1), word(2), word(3));
+  const __m128i hi = _mm_setr_epi32(word(4), word(5), word(6), word(7));
+  const __m128i byte = _mm_set1_epi32(0xFF);
+  auto channel = [&](int shift) {
+    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), byte), _mm_and_si128(_mm_srli_epi32(hi, shift), byte));
+  };
+  const __m128i r = channel(0), g = channel(8), b = channel(16);
+  const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(-1);
+  const __m128i mx = _mm_max_epi16(r, _mm_max_epi16(g, b)), mn = _mm_min_epi16(r, _mm_min_epi16(g, b));
+  const __m128i c = _mm_sub_epi16(mx, mn);
+  const __m128i rg = _mm_cmplt_epi16(r, g);
+  const __m128i up1 = pick(rg, _mm_xor_si128(_mm_cmplt_epi16(b, g), ones), _mm_xor_si128(_mm_cmplt_epi16(b, r), ones));
+  const __m128i up2 = pick(rg, _mm_cmplt_epi16(r, b), _mm_cmplt_epi16(g, b));
+  const __m128i diff = pick(up1, absDiff(r, g), pick(rg, absDiff(r, b), absDiff(g, b)));
+  const __m128i start = pick(up1, _mm_set1_epi16(240), pick(rg, _mm_set1_epi16(120), _mm_and_si128(up2, _mm_set1_epi16(360))));
+  const __m128i down = pick(up1, rg, _mm_xor_si128(rg, up2));
+  const __m128i n = _mm_mullo_epi16(diff, _mm_set1_epi16(60));
+  const __m128i d = _mm_max_epi16(c, _mm_set1_epi16(1));  // grey: 0 / 1
+  const __m128i part = _mm_packs_epi32(sixtieths(_mm_unpacklo_epi16(n, zero), _mm_unpacklo_epi16(d, zero)),
+                                       sixtieths(_mm_unpackhi_epi16(n, zero), _mm_unpackhi_epi16(d, zero)));
+  const __m128i h = _mm_add_epi16(start, _mm_sub_epi16(_mm_xor_si128(part, down), down));
+  const __m128i mark = _mm_set1_epi16(254);
+  const __m128i marker = _mm_and_si128(_mm_cmpeq_epi16(r, mark), _mm_and_si128(_mm_cmpeq_epi16(g, mark), _mm_cmpeq_epi16(b, mark)));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(s.light + i), _mm_srli_epi16(_mm_add_epi16(mx, mn), 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(s.chroma + i), c);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(s.hue + i), h);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(s.marker + i), marker);
+}
+#endif
+
+void WhiteVolume::run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const {
+  // Stretch by stretch: where each colour's factor lies (eight at a time), the table reads, then
+  // the factors and the scaling (eight at a time). One pass per pixel chains all of it, too long
+  // for the processor to overlap many pixels. Eight pixels of the colour before them (flat
+  // artwork) take its place in the tables.
+  constexpr int kGroup = 8;
+  Spots s;
+  alignas(16) uint16_t base[kStretch], hv[kStretch];
+  for (int first = 0; first < n; first += kStretch) {
+    const int m = std::min(kStretch, n - first);
+    const uint8_t* px = rgb + size_t(first) * 3;
+    int i = 0;
+    for (; i + kGroup <= m; i += kGroup) {
+      const uint8_t* q = px + size_t(i) * 3;
+      if (i > 0 && std::memcmp(q - 3, q, 3) == 0 && std::memcmp(q, q + 3, 3 * (kGroup - 1)) == 0) {
+        for (int k = i; k < i + kGroup; ++k)
+          s.light[k] = s.light[i - 1], s.chroma[k] = s.chroma[i - 1], s.hue[k] = s.hue[i - 1], s.marker[k] = s.marker[i - 1];
+        continue;
+      }
+#if defined(__SSE2__)
+      spots8(px, s, i);
+#else
+      for (int k = i; k < i + kGroup; ++k) spotAt(px, k, s);
+#endif
+    }
+    for (; i < m; ++i) spotAt(px, i, s);
+    for (i = 0; i < m; ++i) {
+      base[i] = base_[s.light[i]];
+      hv[i] = hueByLight_[size_t(s.light[i]) * kHueSteps + s.hue[i]];
+    }
+    uint8_t* pc = percent ? percent + first : nullptr;
+    uint16_t* v = w ? w + first : nullptr;
+    i = 0;
+#if defined(__SSE2__)
+    for (; i + kGroup <= m; i += kGroup) {
+      auto load = [&](const uint16_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)); };
+      const __m128i c = load(s.chroma);
+      // ((255 - c) x base + c x hue part) / 255, at most 65025: x / 255 is (x + 1 + x / 256) / 256.
+      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), c), load(base)),
+                                      _mm_mullo_epi16(c, load(hv)));
+      const __m128i f = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+      if (pc) _mm_storel_epi64(reinterpret_cast<__m128i*>(pc + i), _mm_packus_epi16(f, f));
+      if (!v) continue;
+      const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+      const __m128i lo = _mm_mullo_epi16(wv, f), hi = _mm_mulhi_epu16(wv, f);
+      const __m128i full = _mm_set1_epi32(0xFF00), above = _mm_set1_epi32(int(kSaturateAbove));
+      auto scaled = [&](__m128i prod) { return pick(_mm_cmpgt_epi32(prod, above), full, hundredths(prod)); };
+      // Both halves at most 0xFF00: packed as signed around 0x8000.
+      const __m128i bias32 = _mm_set1_epi32(0x8000);
+      const __m128i out = _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(scaled(_mm_unpacklo_epi16(lo, hi)), bias32),
+                                                        _mm_sub_epi32(scaled(_mm_unpackhi_epi16(lo, hi)), bias32)),
+                                        _mm_set1_epi16(static_cast<short>(0x8000)));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), pick(load(s.marker), wv, out));
+    }
+#endif
+    for (; i < m; ++i) {
+      const int f = ((255 - s.chroma[i]) * base[i] + s.chroma[i] * hv[i]) / 255;
+      if (pc) pc[i] = uint8_t(f);
+      if (v && !s.marker[i]) v[i] = scale(v[i], f);
+    }
+  }
+}
+
+void WhiteVolume::percentages(const uint8_t* rgb, int n, uint8_t* out) const { run(rgb, n, nullptr, out); }
+
+void WhiteVolume::scaleRun(const uint8_t* rgb, uint16_t* w, int n) const { run(rgb, n, w, nullptr); }
+
+void WhiteVolume::apply(const uint8_t* rgb, uint16_t* w, int pixels) const {
+  scaleRun(rgb, w + index_, pixels < 0 || pixels > width_ ? width_ : pixels);
 }
 
 namespace {
@@ -170,7 +292,7 @@ std::unique_ptr<WhiteVolume> open(int width, int index, int level, int resolutio
   return std::make_unique<WhiteVolume>(std::max(width, 0), std::max(index, 0), t);
 }
 
-// The fixed-table form: no cache, the level enters through a linear formula.
+// The fixed-table form: the factor of every pixel, the level enters through a linear formula.
 // The fixed-factor white stage (W800).
 struct FixedVolume : HandleTag<0x53565738u> {
   FixedVolume(int w, int i, int l, int d, int r) : width(w), index(i), level(l), divisor(d), resolution(r) {}

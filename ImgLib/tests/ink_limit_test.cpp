@@ -5,6 +5,7 @@
 #include <cmath>
 #include <algorithm>
 #include <limits>
+#include <vector>
 
 using namespace vrn7::img::inklimit;
 
@@ -71,6 +72,39 @@ TEST(InkLimit, WithABlackFactorEveryLimitedPixelSumsToTheLimit) {
     } else if (total > l.limit) {
       EXPECT_EQ(px[0] + px[1] + px[2] + px[3], std::min(l.limit, 0xFFFF + px[1] + px[2] + px[3])) << l.limit << " " << px[0] << " " << total << " " << l.blackFactor;
     }
+  }
+}
+
+// The run skips groups of pixels that no rule touches: on lines that mix such groups with pixels
+// over the limit, it gives what the rule gives pixel by pixel.
+TEST(InkLimit, RunMatchesThePixelRule) {
+  struct Case {
+    const char* what;
+    int percent;
+    float factor;
+  };
+  const Case cases[] = {{"plain", 180, 1.0f}, {"black factor", 220, 2.5f}, {"plain near full", 399, 1.0f},
+                        {"nothing to do", 400, 3.0f}};
+  uint32_t seed = 9;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u; };
+  constexpr int kWidth = 203, kAt = 5;
+  for (const auto& c : cases) {
+    const auto l = open(c.percent, true, c.factor);
+    ASSERT_TRUE(l) << c.what;
+    const Rule16 rule = rule16(*l);
+    std::vector<uint16_t> run[4], one[4];
+    for (auto& p : run) p.resize(kAt + kWidth);
+    for (int i = 0; i < kAt + kWidth; ++i) {
+      // Stretches of light pixels (the sum within any limit) between stretches of heavy ones.
+      const bool heavy = (i / 13) % 3 == 0 || next() % 17 == 0;
+      for (auto& p : run) p[size_t(i)] = uint16_t(heavy ? next() >> 16 : (next() >> 16) % 7000);
+    }
+    for (int p = 0; p < 4; ++p) one[p] = run[p];
+    uint16_t* rp[4] = {run[0].data(), run[1].data(), run[2].data(), run[3].data()};
+    uint16_t* op[4] = {one[0].data(), one[1].data(), one[2].data(), one[3].data()};
+    limitRun16(rule, *l, rp, kAt, kWidth);
+    for (int i = kAt; i < kAt + kWidth; ++i) limitPixel16(rule, *l, op, size_t(i));
+    for (int p = 0; p < 4; ++p) EXPECT_EQ(run[p], one[p]) << c.what << ", plane " << p;
   }
 }
 

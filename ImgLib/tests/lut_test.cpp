@@ -257,9 +257,15 @@ TEST_F(LutFile, LineStepsOfEightKeepRunsAndMarkers) {
 
 TEST_F(LutFile, LineConversionEqualsThePixelInterpolation) {
   std::mt19937 rng(21);
-  const int n = 30000;
-  std::vector<uint8_t> rgb(size_t(n) * 3);
+  std::vector<uint8_t> rgb(size_t(30000) * 3);
   for (auto& v : rgb) v = uint8_t(rng());
+  // Then every tetrahedron of the weight table: each fraction triple, fraction 16 being 255, in a
+  // random cell.
+  auto inCell = [&](int f) { return uint8_t(f == 16 ? 255 : int(rng() % 15) * 16 + f); };
+  for (int fr = 0; fr <= 16; ++fr)
+    for (int fg = 0; fg <= 16; ++fg)
+      for (int fb = 0; fb <= 16; ++fb) rgb.insert(rgb.end(), {inCell(fr), inCell(fg), inCell(fb)});
+  const int n = int(rgb.size() / 3);
   for (int channels : {4, 5}) {
     int err;
     auto lut = openInk(channels == 5 ? cmykw : cmyk, channels == 5, false, &err);

@@ -122,7 +122,7 @@ TEST(WhiteVolumeLine, ScalesBySaturatesAndSkipsTheMarker) {
   std::vector<uint16_t> w = {9, 30000, 40000, 50000, 0xFF00, 30000};
   ASSERT_EQ(SVW400(h, rgb.data(), w.data()), 0);
   EXPECT_EQ(w, (std::vector<uint16_t>{9, 30000, 0xFF00, 0, 0xFF00, 30000}));
-  ASSERT_EQ(SVW400(h, rgb.data(), w.data()), 0);  // the cached factors give the same
+  ASSERT_EQ(SVW400(h, rgb.data(), w.data()), 0);  // the same colours again give the same
   EXPECT_EQ(w, (std::vector<uint16_t>{9, 30000, 0xFF00, 0, 0xFF00, 30000}));
   EXPECT_EQ(SVW400(nullptr, rgb.data(), w.data()), kErrHandle);
   EXPECT_EQ(CloseSVW400Param(h), 0);
@@ -137,15 +137,60 @@ TEST(WhiteVolumeLine, ScalesBySaturatesAndSkipsTheMarker) {
   EXPECT_EQ(err, kErrContents);
 }
 
-// The per-colour cache and the kept last colour are shortcuts: every pixel must come out as its
-// own factor would scale it, on lines of long runs, alternations, markers and revisits alike.
-TEST(WhiteVolumeLine, CachedScalingMatchesTheFactorOfEveryPixel) {
-  // Breakpoints over the whole lightness range, and inside it only (extrapolated at both ends).
-  const std::vector<Row> tables[] = {
+// Breakpoints over the whole lightness range, inside it only (extrapolated at both ends), and hue
+// columns that differ from one another.
+std::vector<std::vector<Row>> mixedTables() {
+  std::vector<Row> hues;
+  for (int l = 0; l < 256; l += 51) {
+    Row r{};
+    r[0] = l, r[1] = 40 + l / 2;
+    for (int q = 2; q < 14; ++q) r[size_t(q)] = (q * 37 + l * 3) % 256;
+    hues.push_back(r);
+  }
+  return {
       {row(0, 80, 120, 60), row(90, 140, 30, 200), row(180, 100, 255, 10), row(255, 230, 70, 150)},
       {row(30, 90, 200, 40), row(120, 250, 10, 120), row(200, 20, 160, 240)},
+      hues,
   };
-  for (const auto& rows : tables) {
+}
+
+// The stage's tables by lightness and hue, with a reciprocal (one pixel) or a single-precision
+// quotient (eight at a time) for the hue's division, stand for the factor: every one of the 2^24
+// colours gives the factor's percentage, alone and in a line, and scales a white as it would.
+TEST(WhiteVolumeLine, PercentageOfEveryColourIsItsFactor) {
+  for (const auto& rows : mixedTables()) {
+    const Table t = tableOf(rows);
+    const WhiteVolume v(1, 0, t);
+    int wrong = 0;
+    std::vector<uint8_t> line(size_t(3) << 16), percent(size_t(1) << 16);
+    std::vector<uint16_t> w(size_t(1) << 16);
+    for (int r = 0; r < 256; ++r) {
+      for (int gb = 0; gb < 1 << 16; ++gb) {
+        line[size_t(3 * gb)] = uint8_t(r), line[size_t(3 * gb + 1)] = uint8_t(gb >> 8), line[size_t(3 * gb + 2)] = uint8_t(gb);
+        w[size_t(gb)] = uint16_t(gb * 40503u + unsigned(r) * 977u);  // every white, saturating or not
+      }
+      const std::vector<uint16_t> w0 = w;
+      v.percentages(line.data(), 1 << 16, percent.data());
+      v.scaleRun(line.data(), w.data(), 1 << 16);
+      for (int gb = 0; gb < 1 << 16; ++gb) {
+        const uint8_t* px = &line[size_t(3 * gb)];
+        const int want = factor(t, px[0], px[1], px[2]);
+        const uint64_t s = uint64_t{w0[size_t(gb)]} * uint64_t(want);
+        const uint16_t wantW = WhiteVolume::isMarker(px) ? w0[size_t(gb)] : s > 6528000 ? 0xFF00 : uint16_t(s / 100);
+        if ((v.percentOf(px) != want || percent[size_t(gb)] != want || w[size_t(gb)] != wantW) && ++wrong <= 3)
+          ADD_FAILURE() << r << "," << int(px[1]) << "," << int(px[2]) << ": " << v.percentOf(px) << " and "
+                        << int(percent[size_t(gb)]) << " in a line, not " << want << "; white " << w[size_t(gb)]
+                        << " not " << wantW;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "table of " << rows.size() << " rows";
+  }
+}
+
+// Every pixel comes out as its own factor would scale it, on lines of long runs, alternations,
+// markers and revisits alike.
+TEST(WhiteVolumeLine, LineScalingMatchesTheFactorOfEveryPixel) {
+  for (const auto& rows : mixedTables()) {
     vrn7::test::TempRoot root;
     std::string e;
     ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw7", dg::whiteVolumeText(rows), e));

@@ -1,32 +1,43 @@
-// pipeline_page_bench: a synthetic whole page (16 x 21 inches, white and colour with the default
-// halftoning and choke) through the pipeline, at 600 dpi and at 1200 dpi, each in a process of
-// its own. Prints seconds per page, Mpixel/s, peak memory and the SHA-256 of the stream; the
-// stream itself is hashed, never kept.
-//   pipeline_page_bench [--res 600|1200] [--ink colour|white-colour|...] [--lines N] (as vrn7-page)
+// pipeline_page_bench: synthetic whole pages through the pipeline, at 600 dpi and at 1200 dpi, each
+// in a process of its own. The garment page (16 x 21 inches, white and colour with the default
+// halftoning and choke) is mostly flat colour with transparent holes; the photo page (7 x 8
+// inches) is opaque, smooth colour fields with per-pixel grain, so nearly every pixel is a new
+// colour, and runs beside the reference chain (a general colour engine's RGB to CMYK and four
+// planes of Floyd-Steinberg, when built with it) on the same lines. Prints seconds per page,
+// Mpixel/s, peak memory and the SHA-256 of the stream; the stream itself is hashed, never kept.
+//   pipeline_page_bench [--page garment|photo|all] [--res 600|1200] [--ink colour|white-colour|...]
+//                       [--lines N] (ink and resolution as vrn7-page; all pages by default)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "cli_number.h"
 #include "datagen.h"
 #include "environ.h"
 #include "page_job.h"
-#include "print_choices.h"
 #include "paths.h"
+#include "print_choices.h"
+#ifdef VRN7_HAVE_REFERENCE_CHAIN
+#include "reference_chain.h"
+#endif
 
 namespace {
 
 // Deterministic page: a transparent background, an opaque ellipse of colour gradients with a
 // black frame and holes of no ink, so white, choke and all inks work on every line band.
-void MakeLine(int y, int w, int h, std::vector<std::uint8_t>& line) {
+void MakeGarmentLine(int y, int w, int h, std::vector<std::uint8_t>& line) {
   const double cx = w / 2.0, cy = h / 2.0, rx = w * 0.45, ry = h * 0.45;
   for (int x = 0; x < w; ++x) {
     std::uint8_t* p = &line[static_cast<std::size_t>(x) * 4];
@@ -46,6 +57,94 @@ void MakeLine(int y, int w, int h, std::vector<std::uint8_t>& line) {
   }
 }
 
+// Smooth wave with period p (pixels) in -1024..1024: two parabolic humps, the shape of a sine
+// in integers, so that the page is the same everywhere.
+int Wave(long t, long p) {
+  const long half = p / 2;
+  long ph = t % p;
+  const bool low = ph >= half;
+  if (low) ph -= half;
+  const long v = 4096 * ph * (half - ph) / (half * half);
+  return static_cast<int>(low ? -v : v);
+}
+
+std::uint32_t Grain(std::uint32_t x, std::uint32_t y) {
+  std::uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  h *= 0x297A2D39u;
+  return h ^ (h >> 15);
+}
+
+// Deterministic photo: opaque everywhere, colour fields that drift smoothly over the page (light
+// and dark, grey and saturated) with grain on every pixel, mostly in lightness and a little in
+// colour. Sizes scale with the page, so both resolutions show the same picture. The waves along a
+// line are tables made once, so that making the lines costs little beside the pipeline.
+class PhotoPage {
+ public:
+  PhotoPage(int w, int h)
+      : w_(w), h_(h), lumDrift_(Table(w * 5L / 4, 20)), blueDrift_(Table(w, 16)), colLum_(Column(w / 7, 96, 0)),
+        colR_(Column(w * 2L / 3, 18, 0)), colG_(Column(w / 2, 20, w / 3)) {}
+
+  void Line(int y, std::vector<std::uint8_t>& line) const {
+    const long hl = h_;
+    const int light = Wave(y, hl * 3 / 2) / 16;
+    const int rowR = Wave(y, hl / 2) / 24, rowG = Wave(y + hl / 5, hl * 2 / 3) / 22, rowB = Wave(y, hl / 3) / 26;
+    std::size_t lumAt = std::size_t(y / 2) % lumDrift_.size(), blueAt = std::size_t(y) % blueDrift_.size();
+    for (int x = 0; x < w_; ++x) {
+      std::uint8_t* p = &line[static_cast<std::size_t>(x) * 4];
+      const std::size_t xs = std::size_t(x);
+      const int lum = light + lumDrift_[lumAt] + colLum_[xs];
+      const std::uint32_t g = Grain(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+      const int grain = static_cast<int>(g & 31) - 16;
+      auto chroma = [g](int shift) { return static_cast<int>((g >> shift) & 7) - 4; };
+      const int v[3] = {128 + lum + rowR + colR_[xs] + grain + chroma(5),
+                        128 + lum + rowG + colG_[xs] + grain + chroma(8),
+                        128 + lum + rowB + blueDrift_[blueAt] + grain + chroma(11)};
+      for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::clamp(v[c], 0, 255));
+      p[3] = 255;
+      if (++lumAt == lumDrift_.size()) lumAt = 0;
+      if (++blueAt == blueDrift_.size()) blueAt = 0;
+    }
+  }
+
+ private:
+  // Wave(t, period) / divisor over one period.
+  static std::vector<int> Table(long period, int divisor) {
+    std::vector<int> t(static_cast<std::size_t>(period));
+    for (long i = 0; i < period; ++i) t[std::size_t(i)] = Wave(i, period) / divisor;
+    return t;
+  }
+  // Wave(x + shift, period) / divisor for every column.
+  std::vector<int> Column(long period, int divisor, long shift) const {
+    std::vector<int> t(static_cast<std::size_t>(w_));
+    for (long x = 0; x < w_; ++x) t[std::size_t(x)] = Wave(x + shift, period) / divisor;
+    return t;
+  }
+  int w_, h_;
+  std::vector<int> lumDrift_, blueDrift_;  // along x + y / 2 and x + y
+  std::vector<int> colLum_, colR_, colG_;
+};
+
+using LineMaker = std::function<void(int y, std::vector<std::uint8_t>& line)>;
+
+LineMaker GarmentLines(int w, int h) {
+  return [w, h](int y, std::vector<std::uint8_t>& line) { MakeGarmentLine(y, w, h, line); };
+}
+LineMaker PhotoLines(int w, int h) {
+  auto photo = std::make_shared<const PhotoPage>(w, h);
+  return [photo](int y, std::vector<std::uint8_t>& line) { photo->Line(y, line); };
+}
+
+struct Page {
+  const char* name;
+  int pageSize;  // row of the page-size table
+  LineMaker (*lines)(int w, int h);
+  bool reference;  // measured beside the reference chain
+};
+constexpr Page kPages[] = {{"garment", 0, GarmentLines, false}, {"photo", 4, PhotoLines, true}};
+
 // A fixed job time and host description: the stream, and so its hash, is the same on every run.
 std::uint32_t FixedClock() { return 0x2F000000u; }
 vrn7::printapi::EnvironFacts FixedEnviron() {
@@ -54,6 +153,13 @@ vrn7::printapi::EnvironFacts FixedEnviron() {
   f.appShortVersion = std::string("1.0.0");
   f.appBuildVersion = std::string("1");
   return f;
+}
+
+// CPU time of the process: on a shared machine it leaves out the time other programs held the core.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
 long PeakRssKiB() {
@@ -65,8 +171,9 @@ long PeakRssKiB() {
 }  // namespace
 
 // One page; its own process so that the peak memory is that page's.
-int RunOne(vrn7::pagejob::JobSettings js, int lines) {
+int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
   using namespace vrn7::pagejob;
+  js.pageSize = page.pageSize;
   // Default data files in a private root unless the caller gave one.
   std::filesystem::path root;
   if (vrn7::img::rootPrefix().empty()) {
@@ -87,23 +194,28 @@ int RunOne(vrn7::pagejob::JobSettings js, int lines) {
   const int w = records.pageWidth;
   const int h = lines > 0 ? lines : records.pageHeight;
   std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * 4);
+  const LineMaker make = page.lines(w, h);
   int made = -1;
   const LineSource source = [&](int y) -> const std::uint8_t* {
     if (y != made) {
-      MakeLine(y, w, h, line);
+      make(y, line);
       made = y;
     }
     return line.data();
   };
   // Time to make the synthetic lines alone, subtracted from the page time.
   const auto g0 = std::chrono::steady_clock::now();
+  const double gc0 = CpuSeconds();
   for (int y = 0; y < h; ++y) source(y);
   const double genSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count();
+  const double genCpu = CpuSeconds() - gc0;
   made = -1;
 
   JobSink sink(nullptr);
   const auto t0 = std::chrono::steady_clock::now();
+  const double c0 = CpuSeconds();
   const PageRun run = RunPage(records, h, sink, source, 64, FixedClock);
+  const double cpu = CpuSeconds() - c0 - genCpu;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - genSeconds;
   if (!root.empty()) std::filesystem::remove_all(root);
@@ -112,32 +224,62 @@ int RunOne(vrn7::pagejob::JobSettings js, int lines) {
     return 1;
   }
   const double mpix = static_cast<double>(w) * h / 1e6;
-  std::printf("page %d x %d (%s, %d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes\n",
-              w, h, js.inkSet == 2 ? "white and colour" : "colour only", js.resolution ? 1200 : 600,
-              seconds, mpix / seconds, PeakRssKiB(), static_cast<unsigned long long>(sink.bytes()));
+  const int dpi = js.resolution ? 1200 : 600;
+  std::printf("%s page %d x %d (%s, %d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes; "
+              "cpu %.2f s, %.2f Mpixel/s\n",
+              page.name, w, h, js.inkSet == 2 ? "white and colour" : "colour only", dpi, seconds, mpix / seconds,
+              PeakRssKiB(), static_cast<unsigned long long>(sink.bytes()), cpu, mpix / cpu);
   std::printf("sha256 %s\n", sink.HashHex().c_str());
+  if (!page.reference) return 0;
+#ifdef VRN7_HAVE_REFERENCE_CHAIN
+  // The reference in a process of its own as well: its peak memory is its own.
+  std::fflush(stdout);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    ReferenceRun ref;
+    made = -1;
+    const double rc0 = CpuSeconds();
+    if (!RunReferenceChain(w, h, source, ref, error)) {
+      std::fprintf(stderr, "pipeline_page_bench: %s\n", error.c_str());
+      _exit(1);
+    }
+    const double refSeconds = ref.seconds - genSeconds;
+    const double refCpu = CpuSeconds() - rc0 - genCpu;
+    std::printf("reference chain %d x %d (%d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, %llu dots; "
+                "cpu %.2f s, %.2f Mpixel/s; pipeline %.2fx the reference (cpu %.2fx)\n",
+                w, h, dpi, refSeconds, mpix / refSeconds, PeakRssKiB(), static_cast<unsigned long long>(ref.dots),
+                refCpu, mpix / refCpu, refSeconds / seconds, refCpu / cpu);
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return 1;
+#else
+  std::printf("reference chain: not built (no Little CMS)\n");
+#endif
   return 0;
 }
 
 namespace {
 constexpr const char* kUsage =
-    "usage: pipeline_page_bench [--res RES] [--ink INK] [--lines N]\n"
-    "Times one synthetic 16 x 21 inch page through the pipeline at 600 and 1200 dpi (or --res only)\n"
-    "and prints its speed, peak memory and the stream's hash.\n";
+    "usage: pipeline_page_bench [--page garment|photo|all] [--res RES] [--ink INK] [--lines N]\n"
+    "Times synthetic pages through the pipeline at 600 and 1200 dpi (or --res only): the 16 x 21 inch\n"
+    "garment page and the 7 x 8 inch photo page (beside the reference chain), both by default, and\n"
+    "prints their speed, CPU time, peak memory and the stream's hash.\n";
 }  // namespace
 
 int main(int argc, char** argv) {
   vrn7::pagejob::JobSettings js;
-  js.pageSize = 0;  // 16 x 21 inches
   int lines = -1;
   int res = -1;
+  std::string pageName = "all";
   for (int i = 1; i < argc; i += 2) {
     const std::string k = argv[i];
     if (k == "--help" || k == "-h") {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (k != "--res" && k != "--ink" && k != "--lines") {
+    if (k != "--page" && k != "--res" && k != "--ink" && k != "--lines") {
       std::fprintf(stderr, "pipeline_page_bench: unknown option %s; see pipeline_page_bench --help\n", k.c_str());
       return 2;
     }
@@ -153,21 +295,33 @@ int main(int argc, char** argv) {
       return 2;
     if (k == "--lines" && !vrn7::cli::NumberOption("pipeline_page_bench", "--lines", argv[i + 1], 0, INT_MAX, lines))
       return 2;
+    if (k == "--page") {
+      pageName = argv[i + 1];
+      if (pageName != "all" && std::none_of(std::begin(kPages), std::end(kPages),
+                                            [&](const Page& p) { return pageName == p.name; })) {
+        std::fprintf(stderr, "pipeline_page_bench: --page takes garment, photo or all, not \"%s\"\n",
+                     pageName.c_str());
+        return 2;
+      }
+    }
   }
   int failed = 0;
-  for (int r : {0, 1}) {
-    if (res >= 0 && r != res) continue;
-    js.resolution = r;
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      const int rc = RunOne(js, lines);
+  for (const Page& page : kPages) {
+    if (pageName != "all" && pageName != page.name) continue;
+    for (int r : {0, 1}) {
+      if (res >= 0 && r != res) continue;
+      js.resolution = r;
       std::fflush(stdout);
-      _exit(rc);
+      const pid_t pid = fork();
+      if (pid == 0) {
+        const int rc = RunOne(page, js, lines);
+        std::fflush(stdout);
+        _exit(rc);
+      }
+      int status = 0;
+      if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        failed = 1;
     }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-      failed = 1;
   }
   return failed;
 }
