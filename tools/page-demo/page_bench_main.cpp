@@ -2,7 +2,8 @@
 // halftoning and choke) through the pipeline, at 600 dpi and at 1200 dpi, each in a process of
 // its own. Prints seconds per page, Mpixel/s, peak memory and the SHA-256 of the stream; the
 // stream itself is hashed, never kept.
-//   pipeline_page_bench [--res 600|1200] [--ink colour|white-colour|...] [--lines N] (as vrn7-page)
+//   pipeline_page_bench [--res 600|1200] [--ink colour|white-colour|...] [--lines N] [--threads N]
+//   (as vrn7-page; threads 0, the default, is every core the process may use)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -19,6 +20,7 @@
 #include "datagen.h"
 #include "environ.h"
 #include "page_job.h"
+#include "imglib_pipeline.h"
 #include "print_choices.h"
 #include "paths.h"
 
@@ -112,9 +114,10 @@ int RunOne(vrn7::pagejob::JobSettings js, int lines) {
     return 1;
   }
   const double mpix = static_cast<double>(w) * h / 1e6;
-  std::printf("page %d x %d (%s, %d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes\n",
+  std::printf("page %d x %d (%s, %d dpi, %d threads): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes\n",
               w, h, js.inkSet == 2 ? "white and colour" : "colour only", js.resolution ? 1200 : 600,
-              seconds, mpix / seconds, PeakRssKiB(), static_cast<unsigned long long>(sink.bytes()));
+              vrn7::img::defaultPipelineThreads(), seconds, mpix / seconds, PeakRssKiB(),
+              static_cast<unsigned long long>(sink.bytes()));
   std::printf("sha256 %s\n", sink.HashHex().c_str());
   return 0;
 }
@@ -134,6 +137,11 @@ int main(int argc, char** argv) {
       return 2;
     if (k == "--lines" && !vrn7::cli::NumberOption("pipeline_page_bench", "--lines", argv[i + 1], 0, INT_MAX, lines))
       return 2;
+    int threads = 0;
+    if (k == "--threads") {
+      if (!vrn7::cli::NumberOption("pipeline_page_bench", "--threads", argv[i + 1], 0, 64, threads)) return 2;
+      vrn7::img::setDefaultPipelineThreads(threads);
+    }
   }
   int failed = 0;
   for (int r : {0, 1}) {
