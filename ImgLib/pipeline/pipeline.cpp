@@ -245,9 +245,26 @@ int Pipeline::QueueStrip(const unsigned char* pixels, bool rgba, std::size_t str
   return rc < 0 ? Fail(rc) : kOk;
 }
 
-int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel,
-                           const _SV_IMAGE_INFO& info, int firstLine, signed char whiteSet,
-                           signed char noColourMatch) {
+// A stage that gives up by an exception fails the page as a negative code does: no end record.
+int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info,
+                           int firstLine, signed char whiteSet, signed char noColourMatch) {
+  try {
+    return Strip(pixels, bytesPerPixel, info, firstLine, whiteSet, noColourMatch);
+  } catch (...) {
+    return Fail(kErrPipelineFailed);
+  }
+}
+
+int Pipeline::EndPage(signed char whiteSet) {
+  try {
+    return End(whiteSet);
+  } catch (...) {
+    return Fail(kErrPipelineFailed);
+  }
+}
+
+int Pipeline::Strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info,
+                    int firstLine, signed char whiteSet, signed char noColourMatch) {
   // Lines after the page end would land behind the footer: refused, the page stays as it is.
   if (ended_) return kErrPipelineStrip;
   if (info.width <= 0 || info.width > width_ || info.lines < 0) return Fail(kErrPipelineStrip);
@@ -357,7 +374,7 @@ int Pipeline::Footer(signed char whiteSet) {
   return rc;
 }
 
-int Pipeline::EndPage(signed char whiteSet) {
+int Pipeline::End(signed char whiteSet) {
   if (failure_ != 0) return failure_;
   if (ended_) return kErrPipelineStrip;
   ended_ = true;

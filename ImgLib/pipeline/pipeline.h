@@ -78,6 +78,9 @@ class Pipeline : public HandleTag<0x53564950u> {
 
  private:
   int Fail(int rc);
+  int Strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info, int firstLine,
+            signed char whiteSet, signed char noColourMatch);
+  int End(signed char whiteSet);
   int SendLine(signed char whiteSet);
   int SendLineOf(_LINE_ORDERING_DATA& line, bool whiteSet);
   int QueueStrip(const unsigned char* pixels, bool rgba, std::size_t stride, std::size_t n,
