@@ -213,12 +213,15 @@ class RasterReader {
   RasterReader(const RasterReader&) = delete;
   RasterReader& operator=(const RasterReader&) = delete;
 
-  // False when a buffer cannot be allocated or the thread not started.
-  bool Start() {
+  // False when a buffer cannot be allocated or the thread not started. Without `ahead` every band
+  // is read when it is taken, on the caller's thread, into one buffer.
+  bool Start(bool ahead) {
+    ahead_ = ahead;
     try {
-      for (auto& b : bands_) b.pixels.assign(static_cast<std::size_t>(kBandLines) * pageLine_, 0);
+      for (std::size_t i = 0; i < (ahead ? bands_.size() : 1); ++i)
+        bands_[i].pixels.assign(static_cast<std::size_t>(kBandLines) * pageLine_, 0);
       if (placed_) line_.resize(page_.header.cupsBytesPerLine);
-      thread_ = std::thread([this] { Run(); });
+      if (ahead) thread_ = std::thread([this] { Run(); });
     } catch (...) {
       return false;
     }
@@ -227,6 +230,10 @@ class RasterReader {
   // The band of index k, once read (k counts from 0 and goes up by one); null when the job is
   // cancelled first.
   RasterBand* Take(int k, const FilterIo& io) {
+    if (!ahead_) {
+      Read(k, bands_[0]);
+      return &bands_[0];
+    }
     std::unique_lock lock(m_);
     RasterBand& b = bands_[static_cast<std::size_t>(k % 2)];
     while (!cv_.wait_for(lock, kCancelPoll, [&] { return b.full; })) {
@@ -258,31 +265,14 @@ class RasterReader {
 
  private:
   void Run() {
-    const cups_page_header2_t& h = page_.header;
-    const RasterPlace& at = page_.place;
-    for (int first = 0, k = 0; first < at.rows; first += kBandLines, ++k) {
+    for (int k = 0; k * kBandLines < page_.place.rows; ++k) {
       RasterBand& b = bands_[static_cast<std::size_t>(k % 2)];
       {
         std::unique_lock lock(m_);
         cv_.wait(lock, [&] { return stop_ || !b.full; });
         if (stop_) return;
       }
-      b.first = first;
-      b.rows = std::min(kBandLines, at.rows - first);
-      b.got = 0;
-      b.short_ = false;
-      // Line by line, so that a raster that ends early is reported at the line where it ended.
-      for (int r = 0; r < b.rows; ++r) {
-        unsigned char* out = b.pixels.data() + static_cast<std::size_t>(r) * pageLine_;
-        const unsigned n = cupsRasterReadPixels(page_.ras.get(), placed_ ? line_.data() : out, h.cupsBytesPerLine);
-        b.got += n;
-        if (n != h.cupsBytesPerLine) {
-          b.short_ = true;
-          b.rows = r;
-          break;
-        }
-        if (placed_) PlaceRow(line_, at.x, std::span<unsigned char>(out, pageLine_));
-      }
+      Read(k, b);
       std::lock_guard lock(m_);
       b.full = true;
       cv_.notify_all();
@@ -290,9 +280,31 @@ class RasterReader {
     }
   }
 
+  void Read(int k, RasterBand& b) {
+    const cups_page_header2_t& h = page_.header;
+    const RasterPlace& at = page_.place;
+    b.first = k * kBandLines;
+    b.rows = std::min(kBandLines, at.rows - b.first);
+    b.got = 0;
+    b.short_ = false;
+    // Line by line, so that a raster that ends early is reported at the line where it ended.
+    for (int r = 0; r < b.rows; ++r) {
+      unsigned char* out = b.pixels.data() + static_cast<std::size_t>(r) * pageLine_;
+      const unsigned n = cupsRasterReadPixels(page_.ras.get(), placed_ ? line_.data() : out, h.cupsBytesPerLine);
+      b.got += n;
+      if (n != h.cupsBytesPerLine) {
+        b.short_ = true;
+        b.rows = r;
+        return;
+      }
+      if (placed_) PlaceRow(line_, at.x, std::span<unsigned char>(out, pageLine_));
+    }
+  }
+
   RasterPage& page_;
   std::size_t pageLine_;
   bool placed_ = false;
+  bool ahead_ = false;
   std::vector<unsigned char> line_;
   std::array<RasterBand, 2> bands_;
   std::mutex m_;
@@ -308,7 +320,8 @@ int SendRasterPage(CZDApi& api, RasterPage& page, const FilterIo& io, const Log&
   const RasterPlace& at = page.place;
   const std::size_t pageLine = static_cast<std::size_t>(api.pageWidth()) * kRgbBytes;
   RasterReader reader(page, pageLine, api.pageWidth());
-  if (!reader.Start()) {
+  // One thread for the page (VRN7_THREADS=1) keeps reading and imaging in turn.
+  if (!reader.Start(img::defaultPipelineThreads() > 1)) {
     log("ERROR: no memory for a band of %d lines", kBandLines);
     return kRunNoBuffer;
   }
