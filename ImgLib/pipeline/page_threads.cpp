@@ -58,9 +58,9 @@ std::unique_ptr<PageThreads> PageThreads::Start(BandMaker& maker, int threads, O
   std::unique_ptr<PageThreads> p(new PageThreads(maker, std::move(output)));
   p->delay_ = maker.outputIndex_ < 0 ? -maker.outputIndex_ - 1 : 0;
   p->splitColour_ = maker.halftone_->halvesIndependent();
-  // The white side and the output side are light next to conversion; the colour halftoning
-  // of the separate-state methods is about half of it.
-  const int workers = std::max(1, threads - (p->splitColour_ ? 2 : 1));
+  // Conversion is most of a page (three quarters of an opaque photograph): every core but one
+  // converts (two on two cores), and the lighter halftoning and output threads share the rest.
+  const int workers = std::max(2, threads - 1);
   for (int i = 0; i < workers; ++i) {
     auto w = std::make_unique<Worker>();
     if (i == 0) {
