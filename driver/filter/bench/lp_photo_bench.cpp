@@ -50,7 +50,7 @@ std::string PhotoPdf() {
   compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()), 6);
   packed.resize(packedSize);
   const std::string content = "q 1152 0 0 1512 0 0 cm /Im0 Do Q\n";
-  std::vector<std::string> objects = {
+  return vrn7::testsupport::PdfOfObjects({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1152 1512] /Resources << /XObject << /Im0 5 0 R >> >> "
@@ -59,23 +59,7 @@ std::string PhotoPdf() {
       "<< /Type /XObject /Subtype /Image /Width " + std::to_string(kW) + " /Height " + std::to_string(kH) +
           " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
           std::to_string(packed.size()) + " >>\nstream\n" + std::string(packed.begin(), packed.end()) + "\nendstream",
-  };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  });
 }
 
 ipp_jstate_t WaitJob(int id, std::chrono::seconds timeout) {
