@@ -48,8 +48,10 @@ class Pipeline : public HandleTag<0x53564950u> {
  public:
   // clock: source of the job time of every encoder (null: the system clock); a fixed one makes
   // the stream of a page reproducible to the byte. threads: cores for the page's stages (0: the
-  // default above); the stream is the same for every count. With more than one, a strip call
-  // returns once its lines are queued, the send callback runs on the pipeline's output thread
+  // default above); the stream is the same for every count. With more than one, max(2, threads - 1)
+  // threads convert colour and lighter ones (choke and halftoning, the colour halftoning of the
+  // methods whose colour and white keep separate state, output) share the cores with them; the process's CPU affinity is the hard limit. A strip call
+  // then returns once its lines are queued, the send callback runs on the pipeline's output thread
   // (also between the caller's calls, while queued lines are imaged; never after the page end or
   // the close has returned) and a stage's failure is returned by a later strip call or the page end.
   static std::unique_ptr<Pipeline> Open(int width, void* user, SV_SEND_CALLBACK callback,
