@@ -1,6 +1,9 @@
 // Job-file loader: the object, its load call and the memory it keeps.
 #include "svq7_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <new>
 
@@ -71,9 +74,25 @@ CSvq7File::~CSvq7File() = default;
 int CSvq7File::LoadData(char* message, std::size_t messageSize, int select, unsigned int* colour,
                         bool headerOnly, bool takeJobColour) {
   if (path.empty()) return kSvqErrNoPath;
-  whiteSelect = select;
   std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
   if (!f) return kSvqErrOpen;
+  return Load(f.get(), message, messageSize, select, colour, headerOnly, takeJobColour);
+}
+
+int CSvq7File::LoadData(int fd, char* message, std::size_t messageSize, int select, unsigned int* colour,
+                        bool headerOnly, bool takeJobColour) {
+  const int own = fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  std::unique_ptr<std::FILE, FileCloser> f(own < 0 ? nullptr : ::fdopen(own, "rb"));
+  if (!f) {
+    if (own >= 0) ::close(own);
+    return kSvqErrOpen;
+  }
+  return Load(f.get(), message, messageSize, select, colour, headerOnly, takeJobColour);
+}
+
+int CSvq7File::Load(std::FILE* f, char* message, std::size_t messageSize, int select,
+                    unsigned int* colour, bool headerOnly, bool takeJobColour) {
+  whiteSelect = select;
   SvqLoadState st;
   st.message = message;
   st.messageSize = messageSize;
@@ -81,10 +100,9 @@ int CSvq7File::LoadData(char* message, std::size_t messageSize, int select, unsi
   int rc = 0;
   {
     // The reader holds 16 KiB: on the heap, not on a caller's thread stack.
-    auto reader = std::make_unique<SvqReader>(f.get());
+    auto reader = std::make_unique<SvqReader>(f);
     rc = AnalyzeSvp(*reader, st, takeJobColour ? colour : nullptr);
   }
-  f.reset();
   if (!headerOnly && rc == 0) rc = MakeTotalLayer(st);
   if (inkMode != 2 && colour != nullptr) *colour = kNoGarment;
   return rc;

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -130,6 +131,9 @@ class CSvq7File {
   // takeJobColour is set and the job names one. Returns 0 or a negative result code.
   int LoadData(char* message, std::size_t messageSize, int whiteSelect, unsigned int* colour, bool headerOnly,
                bool takeJobColour);
+  // The same on a file the caller opened and checked (read from its start; it stays the caller's).
+  int LoadData(int fd, char* message, std::size_t messageSize, int whiteSelect, unsigned int* colour,
+               bool headerOnly, bool takeJobColour);
 
   int GetLayerCount() const { return entryCount() >= 2 ? entryCount() - 1 : entryCount(); }
   int GetLayerInfo(int entry) const;
@@ -190,6 +194,8 @@ class CSvq7File {
 
  private:
   void SetMemberBeforeLoadSvp();
+  int Load(std::FILE* f, char* message, std::size_t messageSize, int select, unsigned int* colour, bool headerOnly,
+           bool takeJobColour);
   int AnalyzeSvp(SvqReader& file, SvqLoadState& st, unsigned int* colour);
   int ReadCommand(SvqReader& file, SvqLoadState& st);
   int ReadEscape(SvqReader& file, SvqLoadState& st);

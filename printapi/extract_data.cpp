@@ -69,22 +69,28 @@ int writeThumbnail(const CSvq7File& f, const char* path, std::uint64_t size) {
   if (!pngPath(path)) return kExtractNotPng;
   int w = f.pictureWidth(), h = f.pictureHeight();
   if (w <= 0 || h <= 0) return kExtractPngFailed;
-  std::size_t cell = f.pictureIsRgb() ? 3 : 4;
+  const std::size_t cell = f.pictureIsRgb() ? 3 : 4;
   const auto& pic = f.picture();
   if (pic.size() < static_cast<std::size_t>(w) * h * cell) return kExtractPngFailed;
-  // The picture's rows are bottom row first, as the PNG record wants; its cells are R G B.
-  std::vector<unsigned char> bgr(static_cast<std::size_t>(w) * h * 3);
+  // The rendered bitmap's four bytes per cell (R G B and the ink's cover) in the PNG record's
+  // order, blue first: without the cover white ink would be lost in a white garment colour. A
+  // white-only rendering composited over the garment already is opaque.
+  constexpr std::size_t kRgba = 4;
+  std::vector<unsigned char> bgra(static_cast<std::size_t>(w) * h * kRgba);
   for (std::size_t p = 0, n = static_cast<std::size_t>(w) * h; p < n; ++p) {
-    bgr[p * 3] = pic[p * cell + 2];
-    bgr[p * 3 + 1] = pic[p * cell + 1];
-    bgr[p * 3 + 2] = pic[p * cell];
+    bgra[p * kRgba] = pic[p * cell + 2];
+    bgra[p * kRgba + 1] = pic[p * cell + 1];
+    bgra[p * kRgba + 2] = pic[p * cell];
+    bgra[p * kRgba + 3] = cell == kRgba ? pic[p * cell + 3] : 0xFF;
   }
-  ThumbSize t = ThumbnailSize(w, h, f.divide != 0, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size >> 32));
-  _RESIZE_PARAM src{0, 0, 1, w, h, 3, 8, bgr.data()};
+  // Two-bit data gives cells half as wide as one-bit data: the fit halves the width for it.
+  const bool twoBitCells = f.colorBits != 0 || f.whiteBits != 0;
+  ThumbSize t = ThumbnailSize(w, h, twoBitCells, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size >> 32));
+  _RESIZE_PARAM src{0, 0, 1, w, h, static_cast<int>(kRgba), 8, bgra.data()};
   std::vector<unsigned char> scaled;
   _RESIZE_PARAM dst = src;
   if (t.width != w || t.height != h) {
-    scaled.resize(static_cast<std::size_t>(t.width) * t.height * 3);
+    scaled.resize(static_cast<std::size_t>(t.width) * t.height * kRgba);
     dst.width = t.width;
     dst.height = t.height;
     dst.data = scaled.data();

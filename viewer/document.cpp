@@ -1,8 +1,6 @@
 // Document window rules of the viewer.
 #include "document.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 
 namespace vrn7::viewer {
@@ -15,10 +13,17 @@ Document::~Document() {
 }
 
 bool Document::readFromFile(const std::string& path, bool titled) {
+  return readFrom(OpenJobFile(path, titled ? JobOrigin::kTitled : JobOrigin::kCacheFolder), path, titled);
+}
+
+bool Document::readFrom(OpenedJob job, const std::string& path, bool titled) {
   file_ = path;
   titled_ = titled;
+  refusal_ = job.refusal;
+  job_ = std::move(job);
+  if (!job_) return false;
   auto wrap = std::make_shared<SvpFileWrap>(path);
-  if (wrap->loadData() < 0) return false;
+  if (wrap->loadData(job_.fd.get()) < 0) return false;
   svpFile_ = std::move(wrap);
   rerender_ = std::make_unique<BackgroundRender>(
       svpFile_, background_, main_, [this](Picture p) {
@@ -124,8 +129,13 @@ void Document::changeBackground(unsigned int colour) {
 
 std::string Document::proposedSaveName() const { return svpStatus_ ? svpStatus_->jobName : std::string(); }
 
+std::string Document::readFailedDetail() const {
+  if (refusal_ == OpenRefusal::kNone || refusal_ == OpenRefusal::kMissing) return file_;
+  return file_ + "\n" + strings_.text(OpenRefusalKey(refusal_));
+}
+
 MoveResult Document::save(const std::string& target) {
-  const MoveResult r = MoveJobFile(file_, target);
+  const MoveResult r = SaveJobFile(job_.fd.get(), job_.st, file_, target);
   // Whatever failed, the job stays where it is and is no longer deleted on close; once moved, the
   // job is the user's file and closing must not touch it either.
   keepOnClose_ = true;
@@ -145,7 +155,7 @@ void Document::windowWillClose() {
   if (closed_) return;
   closed_ = true;
   rerender_.reset();
-  if (!titled_ && !keepOnClose_ && !file_.empty()) ::unlink(file_.c_str());
+  if (!titled_ && !keepOnClose_ && job_) RemoveIfSame(file_, job_.st);
 }
 
 std::vector<SummaryItem> Document::summary(double viewHeight) const {

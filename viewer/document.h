@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "job_move.h"
+#include "job_open.h"
 #include "job_settings.h"
 #include "render_queue.h"
 #include "string_table.h"
@@ -29,9 +30,15 @@ class Document {
   Document(const Strings& strings, Executor& background, ui::MainQueue& main);
   ~Document();
 
-  // Loads the file; false when the loader fails (the document is dropped, no window). titled: the
-  // user opened it from disk; otherwise it is a cache-folder job.
+  // Opens and loads the file; false when it is refused (refusal() says why) or the loader fails
+  // (the document is dropped, no window). titled: the user opened it from disk; otherwise it is a
+  // cache-folder job, taken only from the user or the print system.
   bool readFromFile(const std::string& path, bool titled);
+  // The same for a file already opened and checked; the document keeps the descriptor.
+  bool readFrom(OpenedJob job, const std::string& path, bool titled);
+  OpenRefusal refusal() const { return refusal_; }
+  // Informative text of the read-failure alert: the path and, when refused, why.
+  std::string readFailedDetail() const;
   // The window is loaded: every control gets its state and the first picture is rendered. False
   // when the job has no settings record (the window stays unset).
   bool windowDidLoad();
@@ -40,12 +47,14 @@ class Document {
   void changeLayer(int index);
   void changeWhite(bool on);
   void changeBackground(unsigned int colour);
-  // Save of a cache-folder job: moves it to target. On success the document is to be closed; on
-  // failure both files stay, the window stays open and the job is kept when it closes later.
+  // Save of a cache-folder job: a copy of the user's own at target, then the cache file removed.
+  // On success the document is to be closed; on failure both files stay, the window stays open
+  // and the job is kept when it closes later.
   MoveResult save(const std::string& target);
   std::string saveAlertText(MoveResult r) const;
   std::string proposedSaveName() const;
-  // The window closes (any way): a cache-folder job's file is deleted, a titled one kept.
+  // The window closes (any way): a cache-folder job's file is deleted (while its name is still that
+  // file), a titled one kept.
   void windowWillClose();
   // The program ends with the window still open: the job stays for the next start.
   void keepJobFile() { keepOnClose_ = true; }
@@ -88,6 +97,8 @@ class Document {
   ui::MainQueue& main_;
   std::string file_;
   bool titled_ = false;
+  OpenedJob job_;
+  OpenRefusal refusal_ = OpenRefusal::kNone;
   bool keepOnClose_ = false;
   bool closed_ = false;
   std::shared_ptr<SvpFileWrap> svpFile_;

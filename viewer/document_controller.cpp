@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <set>
 #include <vector>
@@ -29,11 +28,6 @@ bool HasJobExtension(const std::string& path) {
   return true;
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 // Entry names in the order the folder lists them; none when it cannot be listed.
 std::vector<std::string> ListFolder(const std::string& folder) {
   std::vector<std::string> names;
@@ -48,13 +42,6 @@ std::vector<std::string> ListFolder(const std::string& folder) {
 }
 
 }  // namespace
-
-bool IsCompleteJobFile(const std::string& path) {
-  if (!HasJobExtension(path)) return false;
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return (st.st_mode & 07777) == 0777;
-}
 
 void DocumentController::launch(const std::string& folder) {
   watch_.start(folder);
@@ -81,17 +68,27 @@ void DocumentController::handleEvents() {
 }
 
 bool DocumentController::openFileOutput(const std::string& path) {
-  if (!IsCompleteJobFile(path)) return false;
+  if (!HasJobExtension(path)) return false;
+  OpenedJob job = OpenJobFile(path, JobOrigin::kCacheFolder);
+  switch (job.refusal) {
+    case OpenRefusal::kNone:
+    case OpenRefusal::kTooLarge:
+      break;
+    default:
+      // No job of this user's (a folder, a link, a pipe, another user's file, gone): left alone.
+      return false;
+  }
+  if ((job.st.st_mode & 07777) != printapi::kJobFileCompleteMode) return false;
+  const struct stat st = job.st;
   auto doc = std::make_unique<Document>(s_.strings, s_.background, s_.main);
-  if (doc->readFromFile(path, false)) {
+  if (doc->readFrom(std::move(job), path, false)) {
     if (s_.open) s_.open(std::move(doc));
   } else {
     ui::Alert a;
     a.message = s_.strings.text("IDS_ERR_SVP_DATA");
-    // Deleted once the user has seen the alert, and only while it is still a regular file.
-    s_.alerts.show(a, [path](int) {
-      if (IsRegularFile(path)) unlink(path.c_str());
-    });
+    a.applicationModal = true;  // over every window: no job window closes under it
+    // Deleted once the user has seen the alert, and only while the name is still that file.
+    s_.alerts.show(a, [path, st](int) { RemoveIfSame(path, st); });
   }
   if (s_.raise) s_.raise();
   return true;

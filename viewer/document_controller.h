@@ -1,6 +1,8 @@
 // The receiving end of the file-output road: at launch every complete job file already in the
 // cache folder becomes a document, then each job a writer completes (mode 0777) while the viewer
-// runs. A job that cannot be loaded is reported and deleted so that it is not offered again.
+// runs. A job is a regular file named "*.svq7" (any case) of mode 0777 that belongs to the user or to
+// the print system, checked on its open descriptor; anything else there is left alone. A job that
+// cannot be loaded is reported and deleted so that it is not offered again.
 // Windows and raising the viewer belong to the program: it gets each loaded document through
 // open and is asked to come to the front through raise.
 #ifndef VRN7_VIEWER_DOCUMENT_CONTROLLER_H
@@ -15,10 +17,6 @@
 #include "services.h"
 
 namespace vrn7::viewer {
-
-// A complete job file: a regular file (no folder, no link) with the extension "svq7" in any case
-// and the permission bits exactly 0777.
-bool IsCompleteJobFile(const std::string& path);
 
 struct DocumentServices {
   const Strings& strings;
@@ -48,7 +46,8 @@ class DocumentController {
   int watchFd() const { return watch_.fd(); }
   const CacheWatch& watch() const { return watch_; }
 
-  // The one place where a cache-folder file becomes a document; true when it qualified.
+  // The one place where a cache-folder file becomes a document; true when it qualified (a complete
+  // job of the user or the print system, loaded or alerted and removed).
   bool openFileOutput(const std::string& path);
 
  private:

@@ -33,6 +33,27 @@ WindowLayout LayoutWindow(Point top, int platenX, int platenY, const LabelSizes&
   return o;
 }
 
+ButtonRow LayoutButtons(Point top, const ButtonSizes& b) {
+  ButtonRow o;
+  double right = top.x - kButtonRight;
+  o.cancel = {right - b.cancel.width, kButtonBottom};
+  right = o.cancel.x - kButtonGap;
+  o.send = {right - b.send.width, kButtonBottom};
+  if (!b.sendHidden) right = o.send.x - kButtonGap;
+  o.file = {right - b.file.width, kButtonBottom};
+  return o;
+}
+
+Size MinimumWindowSize(double fixedRight, const ButtonSizes& b) {
+  const double row = b.file.width + b.send.width + b.cancel.width + 2 * kButtonGap;
+  return {std::max(kMinimumWindow.width, fixedRight + kButtonGap + row + kButtonRight), kMinimumWindow.height};
+}
+
+Size OpeningWindowSize(Rect available, Size frame, Size minimum) {
+  return {std::max(minimum.width, std::min(kDefaultWindow.width, available.width - frame.width)),
+          std::max(minimum.height, std::min(kDefaultWindow.height, available.height - frame.height))};
+}
+
 ScaleState LayoutScale(const ScaleInput& in) {
   const Rect& s = in.scroll;
   const Point& c = in.contentOrigin;

@@ -30,6 +30,26 @@ inline constexpr Point kLabelLayerOrigin{400, 56};
 inline constexpr Point kButtonLayerOrigin{539, 50};
 inline constexpr Point kCheckWhiteOrigin{689, 54};
 
+// The push buttons along the bottom edge, right to left: cancel, send (unless hidden), file.
+struct ButtonSizes {
+  Size file, send, cancel;
+  bool sendHidden = false;
+};
+struct ButtonRow {
+  Point file, send, cancel;
+};
+inline constexpr double kButtonRight = 35, kButtonBottom = 20, kButtonGap = 10;
+ButtonRow LayoutButtons(Point viewTop, const ButtonSizes& buttons);
+
+// The smallest window in which the button row keeps clear of the fixed controls (fixedRight: the
+// right edge of the rightmost one) and the summary and picture keep their room.
+inline constexpr Size kMinimumWindow{900, 640};
+Size MinimumWindowSize(double fixedRight, const ButtonSizes& buttons);
+// The size a new window opens at: the default, within the screen's available area less what the
+// window's frame takes there, never below the minimum.
+inline constexpr Size kDefaultWindow{1265, 958};
+Size OpeningWindowSize(Rect available, Size frame, Size minimum);
+
 struct ScaleInput {
   Rect scroll;          // the scroll view's frame
   Point contentOrigin;  // origin of its content view's frame

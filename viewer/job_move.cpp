@@ -1,4 +1,4 @@
-// Safe move of a job file, also across file systems.
+// Saving a job file as a copy of the user's own.
 #include "job_move.h"
 
 #include <fcntl.h>
@@ -6,10 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <vector>
 
+#include "job_open.h"
 #include "unique_fd.h"
 
 namespace vrn7::viewer {
@@ -26,15 +26,18 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
   return true;
 }
 
-// Copies the open source into the temporary file; false on any short read or write.
-bool CopyData(int in, int out) {
+// Copies the whole job from its start into the temporary file; false on any short read or write,
+// or when the job is not the size it had when it was opened.
+bool CopyData(int in, off_t size, int out) {
   std::vector<char> buf(1 << 20);
+  off_t at = 0;
   while (true) {
-    const ssize_t r = ::read(in, buf.data(), buf.size());
+    const ssize_t r = ::pread(in, buf.data(), buf.size(), at);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return false;
-    if (r == 0) return true;
+    if (r == 0) return at == size;
     if (!WriteAll(out, buf.data(), static_cast<std::size_t>(r))) return false;
+    at += r;
   }
 }
 
@@ -43,40 +46,39 @@ void SyncFolder(const std::string& folder) {
   if (d.get() >= 0) ::fsync(d.get());
 }
 
-MoveResult CopyAcross(const std::string& from, const std::string& to) {
-  UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat st {};
-  if (in.get() < 0 || ::fstat(in.get(), &st) != 0) return MoveResult::kSourceUnreadable;
+// The mode a file the user makes gets: read and write for all, less the file-creation mask.
+mode_t UserFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+}  // namespace
+
+MoveResult SaveJobFile(int job, const struct stat& st, const std::string& from, const std::string& to) {
+  struct stat now {};
+  if (job < 0 || ::fstat(job, &now) != 0 || !S_ISREG(now.st_mode)) return MoveResult::kSourceUnreadable;
+  struct stat dst {};
+  if (::stat(to.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode)) return MoveResult::kTargetIsFolder;
   std::string folder = std::filesystem::path(to).parent_path().string();
   if (folder.empty()) folder = ".";
-  std::string temp = (std::filesystem::path(folder) / ("." + std::filesystem::path(to).filename().string() +
-                                                        ".XXXXXX"))
-                         .string();
-  UniqueFd out(::mkstemp(temp.data()));
+  std::string temp =
+      (std::filesystem::path(folder) / ("." + std::filesystem::path(to).filename().string() + ".XXXXXX")).string();
+  UniqueFd out(::mkostemp(temp.data(), O_CLOEXEC));
   if (out.get() < 0) return MoveResult::kCopyFailed;
   auto fail = [&](MoveResult r) {
     ::unlink(temp.c_str());
     return r;
   };
-  if (!CopyData(in.get(), out.get())) return fail(MoveResult::kCopyFailed);
-  ::fchmod(out.get(), st.st_mode & 07777);  // the same mode a rename would have kept
+  if (!CopyData(job, now.st_size, out.get())) return fail(MoveResult::kCopyFailed);
+  if (::fchmod(out.get(), UserFileMode()) != 0) return fail(MoveResult::kCopyFailed);
   if (::fsync(out.get()) != 0) return fail(MoveResult::kSyncFailed);
   if (::close(out.release()) != 0) return fail(MoveResult::kSyncFailed);
   if (::rename(temp.c_str(), to.c_str()) != 0) return fail(MoveResult::kReplaceFailed);
   SyncFolder(folder);
+  // Saved over the cache file itself, the name is the copy now and stays.
+  if (!NamesFile(from, st)) return MoveResult::kMoved;
   return ::unlink(from.c_str()) == 0 ? MoveResult::kMoved : MoveResult::kSourceKept;
-}
-
-}  // namespace
-
-MoveResult MoveJobFile(const std::string& from, const std::string& to) {
-  struct stat src {};
-  if (::stat(from.c_str(), &src) != 0 || !S_ISREG(src.st_mode)) return MoveResult::kSourceUnreadable;
-  struct stat dst {};
-  if (::stat(to.c_str(), &dst) == 0 && S_ISDIR(dst.st_mode)) return MoveResult::kTargetIsFolder;
-  if (::rename(from.c_str(), to.c_str()) == 0) return MoveResult::kMoved;
-  if (errno != EXDEV) return MoveResult::kRenameFailed;
-  return CopyAcross(from, to);
 }
 
 const char* MoveResultKey(MoveResult r) {

@@ -20,9 +20,9 @@ void ColorComponents(unsigned int v, double& r, double& g, double& b) {
 
 SvpFileWrap::SvpFileWrap(const std::string& path) : mSvpFile(path.c_str(), ViewerColorRoutines()) {}
 
-int SvpFileWrap::loadData() {
+int SvpFileWrap::loadData(int fd) {
   char message[jobfile::kSvqMessageSize] = {};  // the loader's English text is not shown
-  const int rc = mSvpFile.LoadData(message, sizeof message, 0, &mColorUnder, false, true);
+  const int rc = mSvpFile.LoadData(fd, message, sizeof message, 0, &mColorUnder, false, true);
   loaded_ = rc >= 0;
   return rc;
 }

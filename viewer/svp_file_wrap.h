@@ -31,7 +31,8 @@ void ColorComponents(unsigned int value, double& red, double& green, double& blu
 class SvpFileWrap {
  public:
   explicit SvpFileWrap(const std::string& path);
-  int loadData();
+  // Loads the job from a descriptor the caller opened and checked.
+  int loadData(int fd);
   std::unique_ptr<SvpStatus> getStatus() const;
   std::vector<int> getLayer() const;
   unsigned int getColorUnder() const { return mColorUnder; }

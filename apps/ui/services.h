@@ -2,6 +2,7 @@
 // with the real ones (qt/). All are used on the main thread.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -9,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bundle.h"
@@ -24,6 +26,7 @@ struct Alert {
   std::string message;
   std::string informative;
   std::vector<std::string> buttons;  // empty: one OK button
+  bool applicationModal = false;     // blocks every window, not only the one it is a sheet on
 };
 
 // Alerts are sheets on the application window: show() returns at once; done, when given, gets
@@ -60,7 +63,21 @@ struct FileRequest {
   std::string directory;               // empty: the user's documents folder
   std::string fileName;                // suggested name for a save panel
   std::vector<std::string> extensions;  // without the dot; empty: any file
+  bool onlyExtensions = false;          // an open panel takes no other name, not even a typed one
 };
+
+// Whether the file name ends in a dot and one of the extensions, compared without regard to case.
+inline bool HasOneOfExtensions(const std::string& path, const std::vector<std::string>& extensions) {
+  const std::size_t dot = path.find_last_of("./");
+  if (dot == std::string::npos || path[dot] != '.') return false;
+  const std::string_view ext = std::string_view(path).substr(dot + 1);
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (const std::string& e : extensions)
+    if (e.size() == ext.size() &&
+        std::equal(e.begin(), e.end(), ext.begin(), [&](char a, char b) { return lower(a) == lower(b); }))
+      return true;
+  return false;
+}
 
 // Panels are sheets too: the answer (a path, or nothing when cancelled) arrives later.
 class FileChooser {

@@ -203,6 +203,11 @@ int PrinterOps::resetFeedAndSendCheckFeed() {
   return rc != 0 ? rc : sendJob(kJobPlatenFeeding);
 }
 
+int PrinterOps::sendCheckFeed() {
+  if (state_.demoMode) return 0;
+  return sendJob(kJobPlatenFeeding);
+}
+
 int PrinterOps::sendCheckFeedPattern1() {
   if (state_.demoMode) return 0;
   return sendJob(kJobFeedPattern1);

@@ -92,6 +92,8 @@ class PrinterOps : public PrinterChecks {
   int getVRate(int& colour, int& white);
   int setVRate(int vRate, int head);
   int resetFeedAndSendCheckFeed();
+  // The round-trip pattern again, without a reset: the check of a correction just sent.
+  int sendCheckFeed();
   int sendCheckFeedPattern1();
   int adjustFeed(int forward, int reverse);
   int setBeltAndHead2(std::int8_t p1, std::int8_t p2, std::int8_t p3, std::int8_t p4);

@@ -41,9 +41,10 @@ std::array<std::uint8_t, 32> knownDriverBytes() {
   return d;
 }
 
-// A real job of the print interface: white and colour, a grey square on the 7x8 platen.
-std::vector<std::uint8_t> printedJob(const fs::path& where) {
-  _VRN7_OPTION o = testing::WhiteColorJob();
+// A real job of the print interface: white and colour, a red square on the 7x8 platen; `pixel`
+// gives the square's R G B.
+std::vector<std::uint8_t> printedJob(const fs::path& where, _VRN7_OPTION o = testing::WhiteColorJob(),
+                                     std::array<unsigned char, 3> pixel = {200, 30, 30}) {
   o.pageSize = 4;
   SetFieldText(o.outputPath, where.string());
   SetFieldText(o.jobName, "front of shirt");
@@ -54,7 +55,7 @@ std::vector<std::uint8_t> printedJob(const fs::path& where) {
   for (int y = 100; y < 500; ++y)
     for (int x = 2000; x < 6000; ++x) {
       unsigned char* p = &px[(std::size_t(y) * w + x) * 4];
-      p[0] = 200, p[1] = 30, p[2] = 30, p[3] = 255;
+      p[0] = pixel[0], p[1] = pixel[1], p[2] = pixel[2], p[3] = 255;
     }
   EXPECT_EQ(ZDProcessImage_RGBA(h, {w, rows}, px.data(), 1000, 0), 0);
   EXPECT_EQ(ZDClosePrinter(h), 0);
@@ -188,6 +189,93 @@ TEST_F(Extract, ThumbnailsArePngFilesOnly) {
     EXPECT_LE(png.height, 20);
     EXPECT_GE(png.width, 1);
     EXPECT_EQ(std::strcmp(i.jobName, "front of shirt"), 0) << "the record is filled too";
+  }
+}
+
+// The PNG as written: RGBA, rows as stored (bottom first).
+struct Png {
+  int width = 0, height = 0, channels = 0;
+  std::vector<unsigned char> px;
+};
+Png readPng(const std::string& p) {
+  _RESIZE_PARAM png{};
+  Png out;
+  if (img::LoadPngFile(p.c_str(), &png) != 0) return out;
+  std::unique_ptr<unsigned char[]> owned(png.data);
+  out.width = png.width, out.height = png.height, out.channels = png.channels;
+  out.px.assign(png.data, png.data + std::size_t(png.width) * png.height * png.channels);
+  return out;
+}
+
+TEST(ExtractThumbnail, HalvedOnTheDotModeBitsNotOnTheDivideOption) {
+  vrn7::test::TempRoot root;
+  root.writeDefaultData();
+  struct Case {
+    const char* what;
+    bool divide;
+    std::uint8_t inkSet;
+  } cases[] = {{"white and colour", false, kInkWhiteColor},
+               {"white and colour, divide option", true, kInkWhiteColor},
+               {"colour only", false, kInkColorOnly},
+               {"white only", false, kInkWhiteOnly}};
+  bool sawOneBit = false, sawTwoBits = false, sawDivide = false;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    _VRN7_OPTION o = testing::WhiteColorJob();
+    o.inkSet = c.inkSet;
+    o.divide = c.divide;
+    if (c.divide) o.divideSpan = 10;
+    const fs::path job = root.root() / "job.svq7", png = root.root() / "t.png";
+    printedJob(job, o);
+    jobfile::CSvq7File ref(job.c_str());
+    char message[64] = {};
+    unsigned colour = 0xFFFFFF;
+    ASSERT_EQ(ref.LoadData(message, sizeof message, 0, &colour, false, false), 0) << message;
+    ASSERT_EQ(ref.ReShow(ref.CompositeEntry(), false, colour), 1);
+    const bool twoBits = ref.colorBits != 0 || ref.whiteBits != 0;
+    sawOneBit = sawOneBit || !twoBits, sawTwoBits = sawTwoBits || twoBits, sawDivide = sawDivide || ref.divide != 0;
+    _JOBFILE_INFO i{};
+    ASSERT_EQ(ZDExtractData(job.c_str(), &i, png.c_str(), 0), 0);
+    const Png t = readPng(png.string());
+    // A cell of two-bit data is half as wide as one of one-bit data.
+    EXPECT_EQ(t.width, twoBits ? ref.pictureWidth() / 2 : ref.pictureWidth());
+    EXPECT_EQ(t.height, ref.pictureHeight());
+  }
+  EXPECT_TRUE(sawDivide) << "a job with the divide option among the cases";
+  EXPECT_TRUE(sawOneBit || sawTwoBits);
+}
+
+TEST(ExtractThumbnail, WhiteInkShowsOverTheGarment) {
+  vrn7::test::TempRoot root;
+  root.writeDefaultData();
+  struct Case {
+    const char* what;
+    std::int32_t garment;  // 0x00BBGGRR
+  } cases[] = {{"dark garment", 0x101010}, {"red garment", 0x0000C0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    _VRN7_OPTION o = testing::WhiteColorJob();
+    o.inkSet = kInkWhiteOnly;
+    o.transColorOn = 1;
+    o.transColor = c.garment;
+    const fs::path job = root.root() / "white.svq7", png = root.root() / "w.png";
+    printedJob(job, o, {254, 254, 254});
+    _JOBFILE_INFO i{};
+    ASSERT_EQ(ZDExtractData(job.c_str(), &i, png.c_str(), 0), 0);
+    ASSERT_GT(+i.whiteInk, 0);  // a copy: the record is packed
+    const Png t = readPng(png.string());
+    ASSERT_EQ(t.channels, 4) << "the rendered bitmap's four bytes per pixel";
+    // Over the garment colour (as the viewer shows it), the printed square is lighter than the
+    // bare garment around it.
+    const int g[3] = {c.garment & 0xFF, c.garment >> 8 & 0xFF, c.garment >> 16 & 0xFF};
+    int lightest = 0, darkest = 3 * 255;
+    for (std::size_t p = 0; p < t.px.size(); p += 4) {
+      int sum = 0;
+      for (int k = 0; k < 3; ++k) sum += (t.px[p + k] * t.px[p + 3] + g[k] * (255 - t.px[p + 3])) / 255;
+      lightest = std::max(lightest, sum), darkest = std::min(darkest, sum);
+    }
+    EXPECT_GE(lightest, 3 * 200) << "white ink shows white";
+    EXPECT_LE(darkest, g[0] + g[1] + g[2] + 30) << "the garment shows around it";
   }
 }
 

@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include <zlib.h>
+
 #include "cli_run.h"
 #include "print_choices.h"
 #include "temp_root.h"
@@ -126,7 +128,8 @@ TEST_F(PageTools, PageCommandLineFailsWithOneLineAndLeavesNothing) {
 }
 
 TEST_F(PageTools, PrintJobCommandLineFailsWithOneLineAndLeavesNothing) {
-  CheckHelp(VRN7_PRINT_JOB_PROGRAM, {kInkWords, "--res     600|1200 or 0..1", "--resolution", "black (3)"});
+  CheckHelp(VRN7_PRINT_JOB_PROGRAM,
+            {kInkWords, "--res     600|1200 or 0..1", "--resolution", "black (3)", "--fix-white", "by default"});
   auto with = [](std::vector<std::string> a, std::vector<std::string> files = {"in.png", "out.svq7"}) {
     a.insert(a.end(), files.begin(), files.end());
     return a;
@@ -160,6 +163,57 @@ TEST_F(PageTools, PrintJobCommandLineFailsWithOneLineAndLeavesNothing) {
   const Outcome done = Run(VRN7_PRINT_JOB_PROGRAM, with({"--ink", "black", "--page", "4"}));
   EXPECT_EQ(done.result.status, 0) << done.result.err;
   EXPECT_EQ(done.left, (std::set<std::string>{"in.png", "folder", "junk.png", "out.svq7"}));
+}
+
+// An opaque pure-white picture of side x side pixels.
+void WriteWhitePng(const fs::path& p, std::uint32_t side) {
+  auto be32 = [](std::string& s, std::uint32_t v) {
+    for (int i = 3; i >= 0; --i) s += static_cast<char>(v >> (8 * i));
+  };
+  std::string raw;
+  for (std::uint32_t y = 0; y < side; ++y) raw += '\0' + std::string(side * 4, '\xff');
+  std::vector<Bytef> packed(compressBound(raw.size()));
+  uLongf packedSize = packed.size();
+  ASSERT_EQ(compress(packed.data(), &packedSize, reinterpret_cast<const Bytef*>(raw.data()), raw.size()), Z_OK);
+  std::string png = "\x89PNG\r\n\x1a\n";
+  auto chunk = [&](const char* type, const std::string& data) {
+    be32(png, static_cast<std::uint32_t>(data.size()));
+    const std::string body = type + data;
+    png += body;
+    be32(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), body.size())));
+  };
+  std::string header;
+  be32(header, side);
+  be32(header, side);
+  header += std::string("\x08\x06\x00\x00\x00", 5);  // 8-bit RGBA
+  chunk("IHDR", header);
+  chunk("IDAT", std::string(reinterpret_cast<const char*>(packed.data()), packedSize));
+  chunk("IEND", "");
+  std::ofstream(p, std::ios::binary) << png;
+}
+
+// Pure white is the garment's own colour unless asked otherwise: by default the tool prints it as
+// the library's callers and vrn7-page do, with no white ink; --fix-white gives it white ink.
+TEST_F(PageTools, PrintJobGivesPureWhiteWhiteInkOnlyWhenAsked) {
+  WriteWhitePng(work_ / "white.png", 600);
+  const Outcome page = Run(VRN7_PAGE_PROGRAM, {"--page", "4", "white.png", "page.svq7", "page.png"});
+  ASSERT_EQ(page.result.status, 0) << page.result.err;
+  EXPECT_NE(page.result.out.find("W 0/0/0"), std::string::npos) << page.result.out;
+  struct Case {
+    std::vector<std::string> args;
+    bool whiteInk;
+  } cases[] = {{{}, false}, {{"--fix-white"}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.empty() ? "default" : c.args[0]);
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--page", "4", "white.png", "job.svq7"});
+    const Outcome o = Run(VRN7_PRINT_JOB_PROGRAM, args);
+    ASSERT_EQ(o.result.status, 0) << o.result.err;
+    const RunResult info = vrn7::test::run(work_, VRN7_JOBTOOL_PROGRAM, {"info", "job.svq7", "--json"});
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_EQ(info.out.find("\"inkCountW\": 0.00,") == std::string::npos, c.whiteInk) << info.out;
+    fs::remove(work_ / "job.svq7");
+  }
 }
 
 // A file-size limit makes every write past it fail as a full disk does.

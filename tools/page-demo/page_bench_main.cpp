@@ -124,13 +124,32 @@ int RunOne(vrn7::pagejob::JobSettings js, int lines) {
   return 0;
 }
 
+namespace {
+constexpr const char* kUsage =
+    "usage: pipeline_page_bench [--res RES] [--ink INK] [--lines N]\n"
+    "Times one synthetic 16 x 21 inch page through the pipeline at 600 and 1200 dpi (or --res only)\n"
+    "and prints its speed, peak memory and the stream's hash.\n";
+}  // namespace
+
 int main(int argc, char** argv) {
   vrn7::pagejob::JobSettings js;
   js.pageSize = 0;  // 16 x 21 inches
   int lines = -1;
   int res = -1;
-  for (int i = 1; i + 1 < argc; i += 2) {
+  for (int i = 1; i < argc; i += 2) {
     const std::string k = argv[i];
+    if (k == "--help" || k == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (k != "--res" && k != "--ink" && k != "--lines") {
+      std::fprintf(stderr, "pipeline_page_bench: unknown option %s; see pipeline_page_bench --help\n", k.c_str());
+      return 2;
+    }
+    if (i + 1 == argc) {
+      std::fprintf(stderr, "pipeline_page_bench: %s needs a value\n", k.c_str());
+      return 2;
+    }
     if (k == "--res" && !vrn7::cli::choiceOption("pipeline_page_bench", "--res", argv[i + 1],
                                                  vrn7::cli::optionResolutionChoices(), res))
       return 2;

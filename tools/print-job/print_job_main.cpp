@@ -28,7 +28,7 @@ void Usage() {
   using namespace vrn7::cli;
   const std::string text =
       "usage: vrn7-print-job [--ink INK] [--res RES] [--page 0..4] [--copies N] [--x PX] [--y PX]\n"
-      "                      [--queue NAME] IMAGE.png [OUTPUT.svq7]\n"
+      "                      [--fix-white] [--queue NAME] IMAGE.png [OUTPUT.svq7]\n"
       "Prints the image through the print interface, its top left corner at (--x, --y) page pixels.\n"
       "Without OUTPUT the job goes to --queue (a queue with FileOutput: the viewer's cache folder);\n"
       "OUTPUT appears only when the job is complete.\n"
@@ -37,7 +37,9 @@ void Usage() {
       "  --res     " + choiceSummary(optionResolutionChoices()) + " (default 1200; --resolution too)\n" +
       choiceLines(optionResolutionChoices(), 12) +
       "  --page    platen 0 16x21, 1 16x18, 2 14x16, 3 10x12, 4 7x8 inches (default 4)\n"
-      "  --copies  1..999 (default 1)\n";
+      "  --copies  1..999 (default 1)\n"
+      "  --fix-white  pure white (255,255,255) gets white ink like any other colour; by default, as\n"
+      "            the library's own callers print, it is left bare like the garment\n";
   std::fputs(text.c_str(), stdout);
 }
 
@@ -69,6 +71,7 @@ int main(int argc, char** argv) {
   o.minWhite = 3;
   o.choke = 3;
   int x = 0, y = 0;
+  char fixWhite = 0;
   std::string queue;
   std::vector<const char*> files;
   for (int i = 1; i < argc; ++i) {
@@ -79,6 +82,10 @@ int main(int argc, char** argv) {
     }
     if (a.size() < 2 || a[0] != '-') {
       files.push_back(argv[i]);
+      continue;
+    }
+    if (a == "--fix-white") {
+      fixWhite = 1;
       continue;
     }
     const char* typed = argv[i];
@@ -155,7 +162,7 @@ int main(int argc, char** argv) {
                     &img.rgba[(static_cast<std::size_t>(top + r) * img.width + from) * 4],
                     static_cast<std::size_t>(to - from) * 4);
     }
-    rc = ZDProcessImage_RGBA(job, {pageWidth, rows}, strip.data(), y + top, 1);
+    rc = ZDProcessImage_RGBA(job, {pageWidth, rows}, strip.data(), y + top, fixWhite);
   }
   const int closeRc = ZDClosePrinter(job);
   if (rc < 0) return Fail("the image could not be printed", rc);

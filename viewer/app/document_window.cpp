@@ -1,13 +1,18 @@
 #include "document_window.h"
 
 #include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLayout>
+#include <QScreen>
 #include <filesystem>
 #include <QColorDialog>
 #include <QFrame>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QtMath>
+#include <algorithm>
 
 #include "document_layout.h"
 #include "ui_Document.h"
@@ -24,6 +29,8 @@ using viewer::Size;
 namespace {
 
 constexpr double kBezelMargin = 3;
+// What a window manager's title bar and borders take, before the window has a frame to measure.
+constexpr Size kFrameAllowance{16, 48};
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
@@ -88,6 +95,7 @@ bool DocumentWindow::setUp() {
   detailUi_->tableStatus->setModel(table_);
   detailUi_->tableStatus->resizeColumnToContents(0);
   applyLayer();
+  fitToScreen();
 
   connect(u.buttonLayer, &QComboBox::activated, this, [this](int i) {
     doc_->changeLayer(i);
@@ -175,6 +183,33 @@ void DocumentWindow::showColour() {
   colourPanel_->raise();
 }
 
+viewer::ButtonSizes DocumentWindow::buttonSizes() const {
+  const Ui::Document& u = *ui_;
+  return {SizeOf(u.buttonFile), SizeOf(u.buttonSend), SizeOf(u.buttonCancel), doc_->buttonSend.hidden};
+}
+
+void DocumentWindow::fitToScreen() {
+  const Ui::Document& u = *ui_;
+  double fixedRight = 0;
+  for (const auto& [w, origin] : {std::pair<QWidget*, Point>{u.labelBackground, viewer::kLabelBackgroundOrigin},
+                                  {u.colorBackground, viewer::kColorBackgroundOrigin},
+                                  {u.labelLayer, viewer::kLabelLayerOrigin},
+                                  {u.buttonLayer, viewer::kButtonLayerOrigin},
+                                  {u.checkWhite, viewer::kCheckWhiteOrigin}})
+    fixedRight = std::max(fixedRight, origin.x + w->width());
+  // The view fills the window, so the window's sizes are the view's.
+  const Size minimum = viewer::MinimumWindowSize(fixedRight, buttonSizes());
+  setMinimumSize(qCeil(minimum.width), qCeil(minimum.height));
+  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (!screen) screen = this->screen();
+  if (!screen) return;
+  const QRect a = screen->availableGeometry();
+  const Size open = viewer::OpeningWindowSize({double(a.x()), double(a.y()), double(a.width()), double(a.height())},
+                                              kFrameAllowance, minimum);
+  resize(qRound(open.width), qRound(open.height));
+  if (layout()) layout()->activate();
+}
+
 void DocumentWindow::setResize() {
   Ui::Document& u = *ui_;
   MyWindowView* v = u.view;
@@ -199,6 +234,10 @@ void DocumentWindow::setResize() {
   PlaceAt(u.labelLayer, viewer::kLabelLayerOrigin, H);
   PlaceAt(u.buttonLayer, viewer::kButtonLayerOrigin, H);
   PlaceAt(u.checkWhite, viewer::kCheckWhiteOrigin, H);
+  const viewer::ButtonRow b = viewer::LayoutButtons({v->x() + double(v->width()), v->y() + H}, buttonSizes());
+  PlaceAt(u.buttonFile, b.file, H);
+  PlaceAt(u.buttonSend, b.send, H);
+  PlaceAt(u.buttonCancel, b.cancel, H);
 }
 
 void DocumentWindow::setScale() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document.h"
+#include "document_layout.h"
 
 class QColorDialog;
 class QLabel;
@@ -66,6 +67,9 @@ class DocumentWindow : public QWidget {
   void applyButtons();
   void applyLayer();
   void showPicture();
+  viewer::ButtonSizes buttonSizes() const;
+  // Minimum size, and the opening size on the screen the window appears on.
+  void fitToScreen();
   void setResize();
   void setScale();
   void layoutSummary();

@@ -2,7 +2,8 @@
 // cache folder (those completed before the start too). One viewer runs per user: a later start
 // hands its files to it and ends.
 // VRN7FileViewer --screenshots DIR [FILE...], for scripts and the demo (runs offscreen): each
-// window is written as DIR/<job>.png once drawn and its path printed with its layers. With files
+// window is written as DIR/<job>.png once drawn (<job>-2.png and so on for a name met before) and
+// its path printed with its layers, one line each (control characters escaped). With files
 // the program ends after their windows; without, it watches the cache folder and writes each
 // job's window as it arrives, until it is ended.
 #include <fcntl.h>
@@ -22,6 +23,7 @@
 #include "paths.h"
 #include "printer_panel.h"
 #include "qt_services.h"
+#include "shot_names.h"
 #include "single_instance.h"
 #include "viewer_app.h"
 
@@ -29,18 +31,19 @@ using namespace vrn7;
 
 namespace {
 
+std::string Line(const QString& s) { return viewer::EscapeLine(s.toStdString()); }
+
 // The window as DIR/<job>.png, and "<png>\tlayers: <title>, ..." on standard output.
-bool WriteShot(viewerqt::DocumentWindow* w, const QString& dir) {
+bool WriteShot(viewerqt::DocumentWindow* w, const QString& dir, viewer::ShotNames& names) {
   QCoreApplication::processEvents();
-  const QString path =
-      QDir(dir).filePath(QFileInfo(QString::fromStdString(w->document().file())).completeBaseName() + ".png");
-  if (!w->grab().save(path)) {
-    std::fprintf(stderr, "VRN7FileViewer: cannot write %s\n", qPrintable(path));
+  const QString path = QDir(dir).filePath(QString::fromStdString(names.take(w->document().file())));
+  if (!w->grab().save(path, "PNG")) {
+    std::fprintf(stderr, "VRN7FileViewer: cannot write %s\n", Line(path).c_str());
     return false;
   }
   std::string layers;
   for (const std::string& t : w->document().layerTitles()) layers += (layers.empty() ? "" : ", ") + t;
-  std::printf("%s\tlayers: %s\n", qPrintable(path), layers.c_str());
+  std::printf("%s\tlayers: %s\n", Line(path).c_str(), viewer::EscapeLine(layers).c_str());
   std::fflush(stdout);
   return true;
 }
@@ -94,15 +97,16 @@ int main(int argc, char** argv) {
 
   if (!shots.isEmpty()) {
     QDir().mkpath(shots);
+    viewer::ShotNames names;
     int failed = 0;
     for (const QString& a : args) {
       viewerqt::DocumentWindow* w = viewer.open(a.toStdString(), true);
-      if (!w) std::fprintf(stderr, "VRN7FileViewer: %s: the job file could not be read\n", qPrintable(a));
-      if (!w || !WriteShot(w, shots)) ++failed;
+      if (!w) std::fprintf(stderr, "VRN7FileViewer: %s: the job file could not be read\n", Line(a).c_str());
+      if (!w || !WriteShot(w, shots, names)) ++failed;
     }
     if (!args.isEmpty()) return failed ? 1 : 0;
     viewerqt::CacheFeed feed(viewer);
-    feed.onWindow = [&shots](viewerqt::DocumentWindow* w) { WriteShot(w, shots); };
+    feed.onWindow = [&shots, &names](viewerqt::DocumentWindow* w) { WriteShot(w, shots, names); };
     feed.start();
     return app.exec();
   }
@@ -110,9 +114,15 @@ int main(int argc, char** argv) {
   EndOnSignals(app, viewer);
   QStringList files;
   for (const QString& a : args) files << QFileInfo(a).absoluteFilePath();
-  viewerqt::SingleInstance link(viewerqt::SingleInstance::LinkName(QString::fromStdString(img::cacheFolder())));
+  const QString linkName = viewerqt::SingleInstance::LinkName(QString::fromStdString(img::cacheFolder()));
+  if (linkName.isEmpty())
+    std::fprintf(stderr,
+                 "VRN7FileViewer: %s is not a folder of this user's alone; running without the link to later "
+                 "starts\n",
+                 Line(viewerqt::SingleInstance::FallbackFolder()).c_str());
+  viewerqt::SingleInstance link(linkName);
   // A viewer that starts at the same moment may win the link between the two steps.
-  if (link.forward(files) || (!link.listen() && link.forward(files))) return 0;
+  if (!linkName.isEmpty() && (link.forward(files) || (!link.listen() && link.forward(files)))) return 0;
 
   viewerqt::MainWindow main(viewer);
   qt.setWindow(&main);

@@ -1,14 +1,20 @@
 #include "single_instance.h"
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <QCryptographicHash>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <memory>
+
+#include "unique_fd.h"
 
 namespace vrn7::viewerqt {
 
@@ -32,15 +38,34 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent),
 
 SingleInstance::~SingleInstance() = default;
 
+QString SingleInstance::FallbackFolder() {
+  return QDir(QDir::tempPath()).filePath(QStringLiteral("vrn7-fileviewer-%1").arg(::getuid()));
+}
+
+QString SingleInstance::LinkFolder() {
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  struct stat st {};
+  if (!runtime.isEmpty() && ::lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+    return QString::fromLocal8Bit(runtime);
+  // A shared temporary folder: anyone may have made the name first.
+  const QByteArray own = QFile::encodeName(FallbackFolder());
+  if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST) return {};
+  UniqueFd dir(::open(own.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  if (!dir || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::getuid()) return {};
+  if ((st.st_mode & 077) != 0 && ::fchmod(dir.get(), 0700) != 0) return {};
+  return QFile::decodeName(own);
+}
+
 QString SingleInstance::LinkName(const QString& cacheFolder) {
-  QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-  if (dir.isEmpty() || !QFileInfo(dir).isDir()) dir = QDir::tempPath();
+  const QString dir = LinkFolder();
+  if (dir.isEmpty()) return {};
   const QByteArray key =
       QCryptographicHash::hash(QDir::cleanPath(cacheFolder).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
   return QDir(dir).filePath(QStringLiteral("vrn7-fileviewer-%1-%2").arg(getuid()).arg(QString::fromLatin1(key)));
 }
 
 bool SingleInstance::forward(const QStringList& files) const {
+  if (name_.isEmpty()) return false;
   QLocalSocket s;
   s.connectToServer(name_);
   // Only to a viewer of this user: in a shared temporary folder another could sit on the name.
@@ -57,6 +82,7 @@ bool SingleInstance::forward(const QStringList& files) const {
 }
 
 bool SingleInstance::listen() {
+  if (name_.isEmpty()) return false;
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_->listen(name_)) {

@@ -1,8 +1,9 @@
 // One viewer per user and cache folder. Two viewers on one folder would each open every job that
 // arrives, and the desktop starts the viewer again for each job file a user opens; so a second
 // start hands its files to the running viewer, which opens them and comes to the front, and ends.
-// The link is a local socket in the user's runtime folder, open to the user alone; a peer of
-// another user is refused on either side.
+// The link is a local socket in the user's runtime folder (without one, a folder of the user's
+// own in the temporary folder), open to the user alone; a peer of another user is refused on
+// either side.
 #pragma once
 
 #include <QObject>
@@ -30,9 +31,14 @@ class SingleInstance : public QObject {
   // Files a later start handed over (possibly none).
   std::function<void(const QStringList& files)> received;
 
-  // Path of the link's socket for the cache folder: in $XDG_RUNTIME_DIR (else the temporary
-  // folder), named after the user and the folder.
+  // Path of the link's socket for the cache folder, named after the user and the folder, in
+  // LinkFolder(); empty when there is none.
   static QString LinkName(const QString& cacheFolder);
+  // $XDG_RUNTIME_DIR when it is a folder of this user's; else "vrn7-fileviewer-<uid>" in the
+  // temporary folder, made with mode 0700 and taken only when it is a folder (not a link) that
+  // belongs to this user, closed to others. Empty when it is not: another user made that name.
+  static QString LinkFolder();
+  static QString FallbackFolder();
 
  private:
   void accept();

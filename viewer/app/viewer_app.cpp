@@ -7,7 +7,7 @@ namespace vrn7::viewerqt {
 DocumentWindow* Viewer::open(const std::string& path, bool titled) {
   auto doc = std::make_unique<viewer::Document>(c_.strings, c_.background, c_.main);
   if (!doc->readFromFile(path, titled)) {
-    readFailed(path);
+    readFailed(doc->readFailedDetail());
     return nullptr;
   }
   return adopt(std::move(doc));
@@ -27,10 +27,10 @@ DocumentWindow* Viewer::adopt(std::unique_ptr<viewer::Document> document) {
   return w;
 }
 
-void Viewer::readFailed(const std::string& path) {
+void Viewer::readFailed(const std::string& detail) {
   ui::Alert a;
   a.message = c_.strings.text("IDS_ERR_READ");
-  a.informative = path;
+  a.informative = detail;
   c_.alerts.show(a);
 }
 
@@ -38,8 +38,10 @@ void Viewer::openPanel() {
   ui::FileRequest r;
   r.title = c_.strings.text("IDS_OPEN_TITLE");
   r.extensions = {"svq7"};
-  c_.files.chooseOpen(r, [this](std::optional<std::string> path) {
-    if (path) open(*path, true);
+  r.onlyExtensions = true;
+  c_.files.chooseOpen(r, [this, extensions = r.extensions](std::optional<std::string> path) {
+    // The panel refuses other names; one that comes through anyway opens nothing.
+    if (path && ui::HasOneOfExtensions(*path, extensions)) open(*path, true);
   });
 }
 

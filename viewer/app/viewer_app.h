@@ -40,8 +40,9 @@ class Viewer {
   Viewer(const Viewer&) = delete;
   Viewer& operator=(const Viewer&) = delete;
 
-  // A window for the job (shown), or null after an alert when it cannot be read. titled: a file
-  // of the user's; otherwise a cache-folder job, deleted when its window closes.
+  // A window for the job (shown), or null after an alert when it cannot be read or is refused (not
+  // a regular file, too large; a cache-folder job of another user). titled: a file of the user's;
+  // otherwise a cache-folder job, deleted when its window closes.
   DocumentWindow* open(const std::string& path, bool titled);
   // A window for a document whose read succeeded (a cache-folder job from the document
   // controller), shown; null after the same alert when the window cannot be set up.
@@ -53,7 +54,8 @@ class Viewer {
   const ViewerContext& context() const { return c_; }
 
  private:
-  void readFailed(const std::string& path);
+  // The read-failure alert; detail: the path, and why it was refused.
+  void readFailed(const std::string& detail);
 
   ViewerContext c_;
   std::vector<QPointer<DocumentWindow>> windows_;

@@ -9,8 +9,10 @@
 
 namespace vrn7::viewerqt {
 
+// Edges are rounded, not origin and size apart, so frames that meet in the model meet on screen.
 inline QRect ToQt(const viewer::Rect& r, double height) {
-  return QRectF(r.x, height - r.y - r.height, r.width, r.height).toRect();
+  const double top = height - r.y - r.height;
+  return QRect(QPoint(qRound(r.x), qRound(top)), QPoint(qRound(r.x + r.width) - 1, qRound(top + r.height) - 1));
 }
 // A widget keeps its own size; only its origin comes from the model.
 inline void PlaceAt(QWidget* w, viewer::Point origin, double height) {

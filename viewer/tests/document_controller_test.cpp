@@ -1,6 +1,8 @@
 // The cache-folder hand-over on a real folder: which entries the launch scan opens, the live
-// inotify watch, and a corrupt job that is reported and removed.
+// inotify watch, a corrupt or oversized job that is reported and removed, and what other local
+// users put there: their jobs, pipes and files swapped in are neither opened nor removed.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +14,8 @@
 #include "document_controller.h"
 #include "fake_services.h"
 #include "fake_strings.h"
+#include "job_open.h"
+#include "second_user.h"
 #include "svq7_squares_job.h"
 #include "temp_root.h"
 
@@ -203,6 +207,7 @@ TEST_F(DocumentControllerTest, CorruptJobIsReportedThenDeleted) {
     ASSERT_EQ(alerts_.shown.size(), 2u);
     EXPECT_EQ(alerts_.shown[i].alert.message, "T(IDS_ERR_SVP_DATA)");
     EXPECT_TRUE(alerts_.shown[i].alert.informative.empty());
+    EXPECT_TRUE(alerts_.shown[i].alert.applicationModal);  // no job window closes under it
     EXPECT_TRUE(fs::exists(path));
     ASSERT_TRUE(alerts_.shown[i].done);
     alerts_.shown[i].done(0);
@@ -222,6 +227,62 @@ TEST_F(DocumentControllerTest, ACorruptJobReplacedByAFolderIsNotDeleted) {
   fs::create_directory(fs::path(path) / "keep");
   alerts_.press(0);
   EXPECT_TRUE(fs::is_directory(fs::path(path) / "keep"));
+}
+
+TEST_F(DocumentControllerTest, AnotherUsersDropIsLeftAloneAndThePrintSystemsJobOpens) {
+  if (!test::CanActAsNobody()) GTEST_SKIP() << "needs root to act as the account nobody";
+  const std::optional<uid_t> lp = PrintSystemUid();
+  ASSERT_TRUE(lp.has_value());
+  // The folders above the cache folder are open to the other user, as on a real system.
+  for (fs::path p = root_.cacheFolder().parent_path(); p != root_.root().parent_path(); p = p.parent_path())
+    ::chmod(p.c_str(), 0755);
+  ASSERT_EQ(chmod(root_.cacheFolder().c_str(), 0777), 0);
+  const std::string dropped = Cache("1767180000.svq7"), live = Cache("1767180002.svq7");
+  const Bytes& job = GoodJob();
+  auto drop = [&job](const std::string& path) {
+    return test::AsNobody([&] {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+      const bool ok = fd >= 0 && ::write(fd, job.data(), job.size()) == static_cast<ssize_t>(job.size()) &&
+                      ::fchmod(fd, 0777) == 0;
+      return ::close(fd) == 0 && ok;
+    });
+  };
+  ASSERT_TRUE(drop(dropped));
+  const std::string printed = Cache("1767180001.svq7");
+  Write(printed, job, 0777);
+  ASSERT_EQ(::chown(printed.c_str(), *lp, *lp), 0);
+  controller_.launch(root_.cacheFolder().string());
+  EXPECT_EQ(opened_, std::vector<std::string>{printed});
+  // One completed while the viewer watches: neither opened nor alerted nor removed.
+  ASSERT_TRUE(drop(live));
+  Pump(300);
+  EXPECT_EQ(opened_, std::vector<std::string>{printed});
+  EXPECT_TRUE(alerts_.shown.empty());
+  EXPECT_TRUE(fs::exists(dropped));
+  EXPECT_TRUE(fs::exists(live));
+}
+
+TEST_F(DocumentControllerTest, PipesFoldersAndHugeFilesNeverHangTheWatch) {
+  controller_.launch(root_.cacheFolder().string());
+  const std::string fifo = Cache("fifo.svq7"), folder = Cache("folder.svq7"), huge = Cache("huge.svq7");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(fifo.c_str(), 0777), 0);
+  fs::create_directory(folder);
+  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  Write(huge, {}, 0644);
+  ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxJobFileSize + 1)), 0);  // sparse, 9 GiB
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(chmod(huge.c_str(), 0777), 0);
+  Pump(1000);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+  EXPECT_TRUE(opened_.empty());
+  // The huge job is the user's own: reported and removed like a corrupt one; the rest stays.
+  ASSERT_EQ(alerts_.shown.size(), 1u);
+  EXPECT_EQ(alerts_.shown[0].alert.message, "T(IDS_ERR_SVP_DATA)");
+  alerts_.press(0);
+  EXPECT_FALSE(fs::exists(huge));
+  EXPECT_TRUE(fs::exists(fifo));
+  EXPECT_TRUE(fs::is_directory(folder));
 }
 
 }  // namespace

@@ -276,7 +276,7 @@ TEST_F(DocumentTest, SaveReplacesTheTargetAndAFailedSaveKeepsTheJob) {
   Document doc(strings_, executor_, executor_);
   ASSERT_TRUE(doc.readFromFile(again, false));
   const MoveResult r = doc.save(root_.root() / "no" / "such.svq7");
-  EXPECT_EQ(r, MoveResult::kRenameFailed);
+  EXPECT_EQ(r, MoveResult::kCopyFailed);
   EXPECT_EQ(doc.saveAlertText(r), "T(IDS_ERR_SAVE)");
   doc.windowWillClose();
   EXPECT_TRUE(fs::exists(again));
@@ -334,6 +334,58 @@ TEST(DocumentLayoutTest, PictureFrameFitsThePlaten) {
   }
   // A wide view: the height limits the scale.
   EXPECT_DOUBLE_EQ(LayoutWindow({2000, 958}, 16, 21, labels).scale, 800.0 / 21);
+}
+
+// The buttons keep their distance to the bottom-right corner at every size, clear of the fixed
+// controls and below the picture and its zoom slider.
+TEST(DocumentLayoutTest, ButtonsStayAtTheBottomRight) {
+  const LabelSizes labels{{30, 16}, {30, 16}, {30, 16}, {30, 16}, {20, 16}, {20, 16}, {24, 16}, {24, 16}};
+  const ButtonSizes buttons{{110, 32}, {110, 32}, {110, 32}};
+  const double fixedRight = kCheckWhiteOrigin.x + 180, fixedTop = kButtonLayerOrigin.y + 26;
+  const Size minimum = MinimumWindowSize(fixedRight, buttons);
+  EXPECT_EQ(minimum, (Size{1264, 640}));
+  struct Case {
+    Size view;
+    bool sendHidden;
+  } cases[] = {{minimum, false}, {{1280, 720}, false}, {{1265, 958}, true}, {{1600, 1200}, false}, {{2400, 1200}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.view.width << "x" << c.view.height);
+    ButtonSizes b = buttons;
+    b.sendHidden = c.sendHidden;
+    const ButtonRow r = LayoutButtons({c.view.width, c.view.height}, b);
+    EXPECT_EQ(r.cancel, (Point{c.view.width - 145, 20}));
+    EXPECT_EQ(r.send, (Point{c.view.width - 265, 20}));
+    // A hidden send button leaves no gap.
+    EXPECT_EQ(r.file, (Point{c.view.width - (c.sendHidden ? 265 : 385), 20}));
+    EXPECT_GE(r.file.x, fixedRight + kButtonGap);
+    const WindowLayout w = LayoutWindow({c.view.width, c.view.height}, 16, 21, labels);
+    EXPECT_GE(w.slider.y, fixedTop);  // the picture's zoom slider is its lowest part
+    EXPECT_GE(w.picture.x, 420);
+    EXPECT_LE(w.picture.y + w.picture.height, c.view.height - 32);
+  }
+  // Narrower fixed controls: the window may be narrower, never below its own minimum.
+  EXPECT_EQ(MinimumWindowSize(700, buttons), (Size{1095, 640}));
+  EXPECT_EQ(MinimumWindowSize(100, buttons), kMinimumWindow);
+}
+
+// A new window fits the screen's available area with its frame, never below the minimum.
+TEST(DocumentLayoutTest, OpeningSizeFitsTheScreen) {
+  const Size minimum{1265, 640}, frame{10, 40};
+  struct Case {
+    const char* name;
+    Rect available;
+    Size expected;
+  } cases[] = {
+      {"laptop 1366x768 with a panel", {0, 27, 1366, 741}, {1265, 701}},
+      {"full HD", {0, 0, 1920, 1080}, kDefaultWindow},
+      {"second screen", {1920, 0, 2560, 1440}, kDefaultWindow},
+      {"small screen: the minimum", {0, 0, 1024, 600}, minimum},
+      {"just the default", {0, 0, 1275, 998}, kDefaultWindow},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OpeningWindowSize(c.available, frame, minimum), c.expected) << c.name;
+  const Size laptop = OpeningWindowSize({0, 0, 1366, 768}, frame, minimum);
+  EXPECT_LE(laptop.width + frame.width, 1366);
+  EXPECT_LE(laptop.height + frame.height, 768);
 }
 
 TEST(DocumentLayoutTest, RangeLabelsFollowZoomAndScroll) {

@@ -1,6 +1,8 @@
-// Saving a cache-folder job never loses it: on one file system and across two (two tmpfs mounted
-// for the test), with the faults that matter: a target that is a folder or in no folder, a full
-// target file system, and a source that cannot be removed.
+// Saving a cache-folder job never loses it and gives the user a file of the user's own: owner and
+// mode of the user's new files whoever wrote the job (the print system's account here), on one file
+// system and across two (two tmpfs mounted for the test), with the faults that matter: a target
+// that is a folder or in no folder, a full target file system, a source that cannot be removed,
+// and a cache file swapped for another after the job was opened.
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
@@ -12,8 +14,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 
 #include "job_move.h"
+#include "job_open.h"
 
 namespace vrn7::viewer {
 namespace {
@@ -26,6 +30,27 @@ std::string Read(const fs::path& p) {
 }
 
 void Write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
+
+// What Save does with a job the viewer opened from the cache folder.
+MoveResult Save(const fs::path& from, const fs::path& to) {
+  const OpenedJob job = OpenJobFile(from, JobOrigin::kCacheFolder);
+  return SaveJobFile(job.fd.get(), job.st, from, to);
+}
+
+mode_t ModeOf(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Sets the file-creation mask for one scope.
+class Umask {
+ public:
+  explicit Umask(mode_t m) : old_(::umask(m)) {}
+  ~Umask() { ::umask(old_); }
+
+ private:
+  mode_t old_;
+};
 
 int Entries(const fs::path& dir) {
   return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
@@ -52,9 +77,57 @@ TEST(JobMoveTest, SaveOverAnExistingFileOnOneFileSystem) {
   const fs::path job = f.path() / "cache.svq7", target = f.path() / "mine.svq7";
   Write(job, "the job");
   Write(target, "an older file");
-  EXPECT_EQ(MoveJobFile(job, target), MoveResult::kMoved);
+  EXPECT_EQ(Save(job, target), MoveResult::kMoved);
   EXPECT_FALSE(fs::exists(job));
   EXPECT_EQ(Read(target), "the job");
+  EXPECT_EQ(Entries(f.path()), 1);  // no temporary file left
+}
+
+TEST(JobMoveTest, ThePrintSystemsJobBecomesTheUsersOwnFile) {
+  const std::optional<uid_t> lp = PrintSystemUid();
+  if (::getuid() != 0 || !lp) GTEST_SKIP() << "needs root and the print system's account to own a job";
+  Folder f;
+  const fs::path cache = f.path() / "cache";
+  fs::create_directory(cache);
+  ::chmod(cache.c_str(), 0777);
+  struct Case {
+    mode_t umask, mode;
+  } cases[] = {{022, 0644}, {077, 0600}, {002, 0664}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.umask);
+    const Umask mask(c.umask);
+    const fs::path job = cache / "1767180000.svq7", target = f.path() / "mine.svq7";
+    Write(job, "the job");
+    ASSERT_EQ(::chown(job.c_str(), *lp, *lp), 0);
+    ASSERT_EQ(::chmod(job.c_str(), 0777), 0);
+    EXPECT_EQ(Save(job, target), MoveResult::kMoved);
+    EXPECT_FALSE(fs::exists(job));
+    EXPECT_EQ(Read(target), "the job");
+    struct stat st {};
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, ::getuid());
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    // The user's own chmod works on it.
+    EXPECT_EQ(::chmod(target.c_str(), 0600), 0);
+  }
+}
+
+TEST(JobMoveTest, AFileSwappedInAfterTheOpenIsNeitherSavedNorRemoved) {
+  Folder f;
+  const fs::path job = f.path() / "cache.svq7", target = f.path() / "mine.svq7", other = f.path() / "other";
+  Write(job, "the job");
+  const OpenedJob opened = OpenJobFile(job, JobOrigin::kCacheFolder);
+  ASSERT_TRUE(opened);
+  Write(other, "someone else's");
+  fs::rename(other, job);
+  EXPECT_EQ(SaveJobFile(opened.fd.get(), opened.st, job, target), MoveResult::kMoved);
+  EXPECT_EQ(Read(target), "the job");
+  EXPECT_EQ(Read(job), "someone else's");
+  // Saved over the cache file itself, the copy stays.
+  const fs::path again = f.path() / "again.svq7";
+  Write(again, "the job");
+  EXPECT_EQ(Save(again, again), MoveResult::kMoved);
+  EXPECT_EQ(Read(again), "the job");
 }
 
 TEST(JobMoveTest, AFailedMoveKeepsBothFiles) {
@@ -68,13 +141,13 @@ TEST(JobMoveTest, AFailedMoveKeepsBothFiles) {
     fs::path from, to;
     MoveResult result;
   } cases[] = {
-      {"target folder missing", job, f.path() / "none" / "mine.svq7", MoveResult::kRenameFailed},
+      {"target folder missing", job, f.path() / "none" / "mine.svq7", MoveResult::kCopyFailed},
       {"target is a folder", job, f.path() / "folder", MoveResult::kTargetIsFolder},
       {"source missing", f.path() / "gone.svq7", f.path() / "mine.svq7", MoveResult::kSourceUnreadable},
       {"source is a folder", f.path() / "folder", f.path() / "mine.svq7", MoveResult::kSourceUnreadable},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(MoveJobFile(c.from, c.to), c.result) << c.name;
+    EXPECT_EQ(Save(c.from, c.to), c.result) << c.name;
     EXPECT_EQ(Read(job), "the job") << c.name;
     EXPECT_EQ(Read(f.path() / "folder" / "inside"), "x") << c.name;
     EXPECT_FALSE(fs::exists(f.path() / "mine.svq7")) << c.name;
@@ -109,27 +182,26 @@ class TwoFileSystems : public testing::Test {
   bool mountedA_ = false, mountedB_ = false;
 };
 
-TEST_F(TwoFileSystems, CrossDeviceMoveCopiesSyncsRenamesAndRemovesTheSource) {
+TEST_F(TwoFileSystems, CrossDeviceSaveCopiesSyncsRenamesAndRemovesTheSource) {
+  const Umask mask(022);
   const fs::path job = a_ / "1767180000.svq7", target = b_ / "mine.svq7";
   std::string bytes(20000, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7);
   Write(job, bytes);
-  ::chmod(job.c_str(), 0644);
+  ::chmod(job.c_str(), 0777);
   Write(target, "an older file");
-  EXPECT_EQ(MoveJobFile(job, target), MoveResult::kMoved);
+  EXPECT_EQ(Save(job, target), MoveResult::kMoved);
   EXPECT_FALSE(fs::exists(job));
   EXPECT_EQ(Read(target), bytes);
   EXPECT_EQ(Entries(b_), 1);  // no temporary file left
-  struct stat st {};
-  ASSERT_EQ(::stat(target.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0644u);
+  EXPECT_EQ(ModeOf(target), 0644u);
 }
 
 TEST_F(TwoFileSystems, AFullTargetFileSystemKeepsTheJobAndTheOldTarget) {
   const fs::path job = a_ / "big.svq7", target = b_ / "mine.svq7";
   Write(job, std::string(200000, 'j'));  // more than the 64 KiB of the target
   Write(target, "an older file");
-  EXPECT_EQ(MoveJobFile(job, target), MoveResult::kCopyFailed);
+  EXPECT_EQ(Save(job, target), MoveResult::kCopyFailed);
   EXPECT_EQ(fs::file_size(job), 200000u);
   EXPECT_EQ(Read(target), "an older file");
   EXPECT_EQ(Entries(b_), 1);
@@ -139,7 +211,7 @@ TEST_F(TwoFileSystems, ASourceThatCannotBeRemovedIsReported) {
   const fs::path job = a_ / "job.svq7", target = b_ / "mine.svq7";
   Write(job, "the job");
   ASSERT_EQ(::mount(nullptr, a_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
-  EXPECT_EQ(MoveJobFile(job, target), MoveResult::kSourceKept);
+  EXPECT_EQ(Save(job, target), MoveResult::kSourceKept);
   EXPECT_EQ(Read(job), "the job");
   EXPECT_EQ(Read(target), "the job");
   EXPECT_STREQ(MoveResultKey(MoveResult::kSourceKept), "IDS_ERR_SAVE_KEPT");

@@ -1,7 +1,6 @@
 // Every key the viewer's window models ask for, also those made at run time, has an English text.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 
 #include "document.h"
@@ -24,12 +23,52 @@ class RecordingStrings : public Strings {
   mutable std::set<std::string> keys;
 };
 
-TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
-  const auto file = std::filesystem::path(__FILE__).parent_path().parent_path() / "Resources" / "en.lproj" /
-                    "Localizable.strings";
+ui::StringTable EnglishTexts() {
   ui::StringTable table;
   std::string error;
-  ASSERT_TRUE(table.load(file.string(), &error)) << error;
+  EXPECT_TRUE(table.load(VRN7_VIEWER_ENGLISH_TEXTS, &error)) << error;
+  return table;
+}
+
+// The black-ink row shows whether the garment's black stands in for K ink: its label must say so,
+// or a job printed with black ink reads "Off" under a label that asks about black ink.
+TEST(WindowTextsTest, GarmentBlackRowSaysWhatItShows) {
+  const ui::StringTable table = EnglishTexts();
+  struct Case {
+    const char* name;
+    int inkSet, blackInk;
+    const char* value;
+  } cases[] = {
+      {"black ink used", 0x12, 1, "Off"},
+      {"garment black, no K ink", 0x12, 0, "On"},
+      {"white only", 0x02, 0, "-"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SvpStatus s;
+    s.inkSet = c.inkSet;
+    s.blackInk = c.blackInk;
+    SvpSource src(table);
+    src.setStatus(s);
+    int rows = 0;
+    for (int r = 0; r < src.numberOfRows(); ++r) {
+      if (src.objectValue("0", r) != "Garment black") continue;
+      ++rows;
+      EXPECT_EQ(src.objectValue("1", r), c.value);
+    }
+    EXPECT_EQ(rows, 1);
+    rows = 0;
+    for (const SummaryItem& item : LayoutSummary(s, table, 600)) {
+      if (item.kind != SummaryItem::kRow || item.label != "Garment black") continue;
+      ++rows;
+      EXPECT_EQ(item.value, c.value);
+    }
+    EXPECT_EQ(rows, 1);
+  }
+}
+
+TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
+  const ui::StringTable table = EnglishTexts();
   RecordingStrings rec;
   for (int inkSet : {0x02, 0x12, 0x10}) {
     for (int mono : {0, 1}) {

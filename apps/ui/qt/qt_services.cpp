@@ -63,22 +63,60 @@ void QtAlerts::show(const ui::Alert& alert, std::function<void(int)> done) {
                                        i == 0 ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
   }
   box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(Qt::WindowModal);
+  box->setWindowModality(alert.applicationModal ? Qt::ApplicationModal : Qt::WindowModal);
   QObject::connect(box, &QMessageBox::buttonClicked, box, [buttons, done](QAbstractButton* b) {
     if (!done) return;
     auto it = std::find(buttons.begin(), buttons.end(), b);
     done(it == buttons.end() ? -1 : static_cast<int>(it - buttons.begin()));
   });
-  box->open();
+  // open() would make it window-modal again.
+  if (alert.applicationModal)
+    box->show();
+  else
+    box->open();
 }
 
 void QtFileChooser::chooseOpen(const ui::FileRequest& r, Answer a) { run(0, r, std::move(a)); }
 void QtFileChooser::chooseSave(const ui::FileRequest& r, Answer a) { run(1, r, std::move(a)); }
 void QtFileChooser::chooseFolder(const ui::FileRequest& r, Answer a) { run(2, r, std::move(a)); }
 
+namespace {
+
+// An open panel that stays open on a name without one of its extensions, typed or chosen.
+class ExtensionFileDialog : public QFileDialog {
+ public:
+  ExtensionFileDialog(QWidget* parent, const QString& title, const QString& dir, std::vector<std::string> extensions)
+      : QFileDialog(parent, title, dir), extensions_(std::move(extensions)) {
+    setOption(QFileDialog::DontUseNativeDialog);  // a native panel would close before the check
+  }
+
+ protected:
+  void accept() override {
+    const QStringList files = selectedFiles();
+    for (const QString& f : files)
+      if (!ui::HasOneOfExtensions(f.toStdString(), extensions_)) return;
+    if (!files.isEmpty()) QFileDialog::accept();
+  }
+
+ private:
+  std::vector<std::string> extensions_;
+};
+
+// "*.svq7" as "*.[sS][vV][qQ]7": the panel's list ignores case as the check does.
+QString AnyCasePattern(const std::string& extension) {
+  QString p = QStringLiteral("*.");
+  for (const QChar c : QString::fromStdString(extension))
+    p += c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper()) : QString(c);
+  return p;
+}
+
+}  // namespace
+
 void QtFileChooser::run(int kind, const ui::FileRequest& request, Answer answer) {
   QString dir = request.directory.empty() ? documentsFolder() : QString::fromStdString(request.directory);
-  auto* d = new QFileDialog(window_, QString::fromStdString(request.title), dir);
+  const bool only = kind == 0 && request.onlyExtensions && !request.extensions.empty();
+  QFileDialog* d = only ? new ExtensionFileDialog(window_, QString::fromStdString(request.title), dir, request.extensions)
+                        : new QFileDialog(window_, QString::fromStdString(request.title), dir);
   d->setAttribute(Qt::WA_DeleteOnClose);
   d->setWindowModality(Qt::WindowModal);
   d->setAcceptMode(kind == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -86,7 +124,8 @@ void QtFileChooser::run(int kind, const ui::FileRequest& request, Answer answer)
   if (!request.fileName.empty()) d->selectFile(QString::fromStdString(request.fileName));
   if (!request.extensions.empty()) {
     QStringList patterns;
-    for (const std::string& e : request.extensions) patterns << "*." + QString::fromStdString(e);
+    for (const std::string& e : request.extensions)
+      patterns << (only ? AnyCasePattern(e) : "*." + QString::fromStdString(e));
     d->setNameFilter(patterns.join(' '));
   }
   QObject::connect(d, &QFileDialog::finished, d, [d, answer = std::move(answer)](int result) {

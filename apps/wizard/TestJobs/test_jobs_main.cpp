@@ -9,16 +9,37 @@
 #include "page_job.h"
 #include "test_jobs.h"
 
+namespace {
+constexpr const char* kUsage =
+    "usage: vrn7-testjobs OUTDIR\n"
+    "Writes the check patterns of the wizard applications as OUTDIR/<name>.svq7 (driver data from the\n"
+    "driver folder below VRN7_ROOT, written there first).\n";
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: vrn7-testjobs OUTDIR\n");
+  const std::string a = argc == 2 ? argv[1] : "";
+  if (a == "--help" || a == "-h") {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  // Any other option is a mistake, not a folder name ("./-x" names such a folder).
+  if (!a.empty() && a[0] == '-') {
+    std::fprintf(stderr, "vrn7-testjobs: unknown option %s; see vrn7-testjobs --help\n", a.c_str());
+    return 2;
+  }
+  if (argc != 2 || a.empty()) {
+    std::fputs(kUsage, stderr);
     return 2;
   }
   namespace fs = std::filesystem;
-  const fs::path dir = argv[1];
+  const fs::path dir = a;
   std::string error;
   std::error_code ec;
   fs::create_directories(dir, ec);
+  if (ec) {
+    std::fprintf(stderr, "vrn7-testjobs: %s: %s\n", dir.c_str(), ec.message().c_str());
+    return 1;
+  }
   if (!vrn7::datagen::writeAll(vrn7::img::driverFolder(), error)) {
     std::fprintf(stderr, "vrn7-testjobs: driver data: %s\n", error.c_str());
     return 1;

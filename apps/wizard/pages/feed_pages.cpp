@@ -37,6 +37,8 @@ void FeedPages::setLanguage() {
   localize("label4Title", "IDS_IMPACT3_2");
   localize("label4Message", "IDS_FIRE4_2");
   localize("label4Note", "IDS_NEXT");
+  localize("label4Forward", "IDS_IMPACT_FORWARD");
+  localize("label4Reverse", "IDS_IMPACT_REVERSE");
   localize("button4Example", "IDS_EXAMPLE");
   localize("label4Print", "IDS_IMPACT_EXAM1_1");
   localize("label4Close", "IDS_CLOSE");
@@ -71,6 +73,10 @@ void FeedPages::setLanguage() {
   localize("label9Step", "IDS_STEP9");
   localize("label9Title", "IDS_IMPACT8_1");
   localize("label9Message", "IDS_FIRE4_2");
+  localize("label9A", "IDS_IMPACT_A");
+  localize("label9B", "IDS_IMPACT_B");
+  localize("label9C", "IDS_IMPACT_C");
+  localize("label9D", "IDS_IMPACT_D");
   localize("button9Example", "IDS_EXAMPLE");
   localize("label9Example", "IDS_IMPACT_EXAM3_1");
   localize("button9Close", "IDS_CLOSE");
@@ -121,6 +127,9 @@ bool FeedPages::stopPage(int page) {
     case 3:
       return sent(ops.adjustFeed(kFeedNeutral - layout().selectedIndex("popup4Forward"),
                                  kFeedNeutral - layout().selectedIndex("popup4Reverse")));
+    case 4:
+      // The page promises the pattern again, to check the correction on the result page.
+      return sent(ops.sendCheckFeed());
     case 6:
       return sent(ops.sendCheckFeedPattern1());
     case 8: {

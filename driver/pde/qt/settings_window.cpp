@@ -227,7 +227,10 @@ void SettingsWindow::refresh(int index) {
   if (adv) {
     if (auto* check = view->findChild<QCheckBox*>("checkTransparent")) check->setChecked(adv->transparentChecked());
     if (auto* well = view->findChild<QAbstractButton*>("colorTransparent"))
-      well->setStyleSheet(QStringLiteral("background-color: %1;").arg(colorOf(adv->colorWellValue()).name()));
+      // With a border of its own the style draws the background as given, in every state: a
+      // plain background colour gets the button's shading, and a disabled button's palette.
+      well->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
+                              .arg(colorOf(adv->colorWellValue()).name()));
     const auto matrix = cells(view, "matrixMinWhite");
     for (std::size_t i = 0; i < matrix.size(); ++i)
       matrix[i]->setChecked(static_cast<int>(i) == adv->minWhiteColumn());

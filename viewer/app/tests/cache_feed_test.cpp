@@ -1,7 +1,10 @@
 // The cache folder wired to the viewer's windows, offscreen, on a real folder under VRN7_ROOT: what
 // the launch scan opens, a job completed by chmod 0777 opening its window (raised) within a second,
 // a write alone opening nothing, a corrupt job alerted and removed, and the link that hands a later
-// start's files to the running viewer. Screenshots go to VRN7_SCREENSHOTS.
+// start's files to the running viewer, which takes only regular files: a pipe, /dev/zero, a folder or
+// a huge sparse file, on the command line or handed over, is an alert within a second. Without a
+// runtime folder the link lives in a folder of the user's own, refused when another user made it.
+// Screenshots go to VRN7_SCREENSHOTS.
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,6 +23,8 @@
 #include "cache_feed.h"
 #include "document_window.h"
 #include "fake_services.h"
+#include "job_open.h"
+#include "second_user.h"
 #include "main_window.h"
 #include "qt_services.h"
 #include "single_instance.h"
@@ -83,7 +88,40 @@ class CacheFeedTest : public QObject, protected viewerqt::testing::ViewerFixture
   void linkOfAnotherUserGetsNothing();
   void mainWindowOpensJobFiles();
   void programRunsOncePerCacheFolder();
+  void onlyRegularFilesOpenAndTheRestIsAnAlertWithinASecond();
+  void linkFolderOfAnotherUserIsRefused();
+  void programWithoutRuntimeFolderRunsOnce();
+  void screenshotsGiveEachJobItsPngAndOneLine();
 };
+
+namespace {
+
+// Paths that must never be read as a job, made under folder.
+std::vector<std::pair<const char*, std::string>> HostileFiles(const fs::path& folder) {
+  fs::create_directories(folder);
+  const fs::path fifo = folder / "fifo.svq7", dir = folder / "folder.svq7", huge = folder / "huge.svq7";
+  ::mkfifo(fifo.c_str(), 0600);
+  fs::create_directory(dir);
+  std::ofstream(huge.string()).close();
+  (void)!::truncate(huge.c_str(), static_cast<off_t>(viewer::kMaxJobFileSize + 1));
+  return {{"pipe", fifo.string()}, {"zero device", "/dev/zero"}, {"folder", dir.string()}, {"huge sparse file", huge.string()}};
+}
+
+std::unique_ptr<QProcess> StartViewer(const QStringList& args, const QProcessEnvironment& env) {
+  auto p = std::make_unique<QProcess>();
+  p->setProcessEnvironment(env);
+  p->setProcessChannelMode(QProcess::SeparateChannels);
+  p->start(QStringLiteral(VRN7_VIEWER_PROGRAM), args);
+  return p;
+}
+
+QProcessEnvironment ViewerEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  return env;
+}
+
+}  // namespace
 
 void CacheFeedTest::launchScanOpensOnlyCompleteJobFiles() {
   struct Case {
@@ -360,6 +398,136 @@ void CacheFeedTest::programRunsOncePerCacheFolder() {
   QCOMPARE(next->exitStatus(), QProcess::NormalExit);
   QVERIFY(!QFileInfo::exists(link));
   QVERIFY(fs::exists(pending));
+}
+
+void CacheFeedTest::onlyRegularFilesOpenAndTheRestIsAnAlertWithinASecond() {
+  for (const auto& [what, path] : HostileFiles(root_.root())) {
+    alerts_.shown.clear();
+    QElapsedTimer t;
+    t.start();
+    // The way a later start's files arrive, and the command line's.
+    QVERIFY2(!viewer_.open(path, true), what);
+    QVERIFY2(t.elapsed() < 1000, what);
+    QCOMPARE(alerts_.shown.size(), std::size_t(1));
+    QCOMPARE(alerts_.shown[0].alert.message, strings_.text("IDS_ERR_READ"));
+    const std::string reason = strings_.text(path.find("huge") != std::string::npos ? "IDS_ERR_TOO_LARGE" : "IDS_ERR_NOT_FILE");
+    QVERIFY2(alerts_.shown[0].alert.informative == path + "\n" + reason, alerts_.shown[0].alert.informative.c_str());
+  }
+  QVERIFY(viewer_.windows().empty());
+  // The program itself, given them on the command line: an error each, and it ends at once.
+  QStringList args{QStringLiteral("--screenshots"), QString::fromStdString((root_.root() / "shots").string())};
+  for (const auto& [what, path] : HostileFiles(root_.root() / "cli")) args << QString::fromStdString(path);
+  QElapsedTimer t;
+  t.start();
+  std::unique_ptr<QProcess> p = StartViewer(args, ViewerEnvironment());
+  QVERIFY(p->waitForFinished(10000));
+  QCOMPARE(p->exitCode(), 1);
+  QVERIFY2(t.elapsed() < 5000, "the program's start included");
+  QCOMPARE(p->readAllStandardError().count("could not be read"), 4);
+
+  // Handed to a running viewer by later starts: it alerts and stays responsive (a signal still
+  // ends it at once).
+  QProcessEnvironment env = ViewerEnvironment();
+  const fs::path shared = root_.root() / "tmp";
+  fs::create_directories(shared);
+  env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(shared.string()));
+  std::unique_ptr<QProcess> running = StartViewer({}, env);
+  QVERIFY(running->waitForStarted());
+  const QString folder = QString::fromStdString((shared / ("vrn7-fileviewer-" + std::to_string(::getuid()))).string());
+  QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::System | QDir::NoDotAndDotDot).isEmpty(), 10000);
+  for (const auto& [what, path] : HostileFiles(root_.root() / "handed")) {
+    std::unique_ptr<QProcess> later = StartViewer({QString::fromStdString(path)}, env);
+    QVERIFY2(later->waitForFinished(10000), what);
+    QCOMPARE(later->exitCode(), 0);
+  }
+  QTest::qWait(500);
+  QCOMPARE(running->state(), QProcess::Running);
+  running->terminate();
+  QVERIFY(running->waitForFinished(2000));
+  QCOMPARE(running->exitStatus(), QProcess::NormalExit);
+}
+
+void CacheFeedTest::linkFolderOfAnotherUserIsRefused() {
+  if (!viewer::test::CanActAsNobody()) QSKIP("needs root to act as the account nobody");
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), tmp = qgetenv("TMPDIR");
+  const fs::path shared = root_.root() / "tmp";
+  fs::create_directories(shared);
+  ::chmod(root_.root().c_str(), 0755);
+  ::chmod(shared.c_str(), 01777);
+  qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("TMPDIR", QByteArray::fromStdString(shared.string()));
+  const QString own = viewerqt::SingleInstance::FallbackFolder();
+  // Made here when missing: the user's, closed to others; a mode opened later is closed again.
+  QCOMPARE(viewerqt::SingleInstance::LinkFolder(), own);
+  struct stat st {};
+  QCOMPARE(::lstat(own.toLocal8Bit().constData(), &st), 0);
+  QCOMPARE(st.st_mode & 07777, mode_t(0700));
+  ::chmod(own.toLocal8Bit().constData(), 0755);
+  QCOMPARE(viewerqt::SingleInstance::LinkFolder(), own);
+  QCOMPARE(::lstat(own.toLocal8Bit().constData(), &st), 0);
+  QCOMPARE(st.st_mode & 07777, mode_t(0700));
+  fs::remove_all(own.toStdString());
+  // Another user was first: a folder of theirs, or a link of theirs to a folder of the user's.
+  const std::string name = own.toStdString(), mine = (root_.root() / "mine").string();
+  fs::create_directory(mine);
+  for (bool link : {false, true}) {
+    QVERIFY(viewer::test::AsNobody([&] {
+      return link ? ::symlink(mine.c_str(), name.c_str()) == 0 : ::mkdir(name.c_str(), 0777) == 0;
+    }));
+    QVERIFY(viewerqt::SingleInstance::LinkFolder().isEmpty());
+    QVERIFY(viewerqt::SingleInstance::LinkName(QStringLiteral("/cache")).isEmpty());
+    QVERIFY(!viewerqt::SingleInstance(QString()).forward({}));
+    fs::remove_all(name);
+  }
+  qputenv("XDG_RUNTIME_DIR", runtime);
+  if (tmp.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", tmp);
+}
+
+void CacheFeedTest::programWithoutRuntimeFolderRunsOnce() {
+  // Three starts without a runtime folder: one viewer, the later two hand over and end.
+  QProcessEnvironment env = ViewerEnvironment();
+  env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+  const fs::path shared = root_.root() / "tmp";
+  fs::create_directories(shared);
+  env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(shared.string()));
+  std::unique_ptr<QProcess> first = StartViewer({}, env);
+  QVERIFY(first->waitForStarted());
+  const QString folder = QString::fromStdString((shared / ("vrn7-fileviewer-" + std::to_string(::getuid()))).string());
+  QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::System | QDir::NoDotAndDotDot).isEmpty(), 10000);
+  for (int i = 0; i < 2; ++i) {
+    std::unique_ptr<QProcess> later = StartViewer({}, env);
+    QVERIFY(later->waitForFinished(10000));
+    QCOMPARE(later->exitCode(), 0);
+  }
+  QCOMPARE(first->state(), QProcess::Running);
+  first->terminate();
+  QVERIFY(first->waitForFinished(10000));
+}
+
+void CacheFeedTest::screenshotsGiveEachJobItsPngAndOneLine() {
+  // Two jobs of one name in two folders, and a name with a newline and a tab in it.
+  const fs::path a = root_.root() / "a" / "job.svq7", b = root_.root() / "b" / "job.svq7",
+                 odd = root_.root() / "a" / "two\nlines\t.svq7", shots = root_.root() / "shots";
+  for (const fs::path& p : {a, b, odd}) {
+    fs::create_directories(p.parent_path());
+    Write(p, job_, 0644);
+  }
+  std::unique_ptr<QProcess> p = StartViewer(
+      {QStringLiteral("--screenshots"), QString::fromStdString(shots.string()), QString::fromStdString(a.string()),
+       QString::fromStdString(b.string()), QString::fromStdString(odd.string())},
+      ViewerEnvironment());
+  QVERIFY(p->waitForFinished(30000));
+  QCOMPARE(p->exitCode(), 0);
+  const QList<QByteArray> lines = p->readAllStandardOutput().trimmed().split('\n');
+  QCOMPARE(lines.size(), 3);
+  const std::string expected[] = {(shots / "job.png").string() + "\t", (shots / "job-2.png").string() + "\t",
+                                  (shots / "two_lines_.png").string() + "\t"};
+  for (int i = 0; i < 3; ++i) {
+    QVERIFY2(lines[i].startsWith(QByteArray::fromStdString(expected[i])), lines[i].constData());
+    QVERIFY(fs::file_size(expected[i].substr(0, expected[i].size() - 1)) > 0);
+  }
+  QCOMPARE(std::distance(fs::directory_iterator(shots), fs::directory_iterator()), 3);
 }
 
 int main(int argc, char** argv) {

@@ -4,12 +4,19 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <filesystem>
@@ -20,6 +27,7 @@
 #include "my_image_view.h"
 #include "my_window_view.h"
 #include "qt_services.h"
+#include "svq7_fixture.h"
 #include "svq7_squares_job.h"
 #include "temp_root.h"
 #include "ui_Document.h"
@@ -112,6 +120,9 @@ class DocumentWindowTest : public QObject, protected viewerqt::testing::ViewerFi
   void closingDeletesOnlyCacheJobs();
   void unreadableFilesAlertCancelDoesNot();
   void droppedJobsOpenWindows();
+  void everySizeKeepsTheControlsInPlace();
+  void openPanelTakesOnlyJobFiles();
+  void cacheJobAlertBlocksEveryWindow();
 };
 
 void DocumentWindowTest::eachInkSet_data() {
@@ -334,7 +345,141 @@ void DocumentWindowTest::droppedJobsOpenWindows() {
   QCOMPARE(alerts_.shown.size(), std::size_t(1));
 }
 
+// A 16 x 21 inch job, colour and white (its layer controls shown), at the minimum size, a small
+// laptop's, the size it opens at on the test's 1366 x 768 screen and a large one: every control
+// inside the window, none covering another (the picture among them), the buttons at the
+// bottom-right corner and the layer controls at the bottom.
+void DocumentWindowTest::everySizeKeepsTheControlsInPlace() {
+  jobfile::test::BlockSpec white;
+  white.whiteKind = 1;
+  jobfile::test::Svq7Builder b;
+  b.Zeros(16).Start(0x12).Platen(16, 21);
+  b.StartGraphic(white).Raster(0x59, 0, {0x00, 0xFF}).EndGraphic();
+  const fs::path p = root_.root() / "platen-16x21.svq7";
+  Write(p, b.End().bytes());
+  for (const bool titled : {true, false}) {
+    viewerqt::DocumentWindow* w = open(p, titled);
+    QVERIFY(w);
+    Ui::Document& u = w->ui();
+    QCOMPARE(w->document().platenY(), 21);
+    QVERIFY(!u.buttonLayer->isHidden());
+    const QRect screen = w->screen()->availableGeometry();
+    QCOMPARE(screen.size(), QSize(1366, 768));
+    // Opened within the screen with room for a frame, the full default width.
+    QVERIFY2(w->width() == 1265 && w->height() < 768 && w->height() >= w->minimumHeight(),
+             qPrintable(QStringLiteral("%1x%2").arg(w->width()).arg(w->height())));
+    const QSize opened = w->size();
+    struct Case {
+      const char* name;
+      QSize size;
+    } cases[] = {{"minimum", w->minimumSize()}, {"1280x720", {1280, 720}}, {"default", opened}, {"1600x1200", {1600, 1200}}};
+    for (const Case& c : cases) {
+      w->resize(c.size);
+      QCoreApplication::processEvents();
+      const QString where = QStringLiteral("%1 %2").arg(c.name, titled ? "titled" : "cache");
+      QCOMPARE(w->size(), c.size);
+      QCOMPARE(u.view->size(), c.size);
+      const QRect inside = u.view->rect();
+      for (QWidget* child : u.view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+          QVERIFY2(inside.contains(child->geometry()),
+                   qPrintable(where + ": " + child->objectName() + " " + Frame(child) + " outside"));
+      const QStringList faults = LayoutFaults(u.view);
+      QVERIFY2(faults.isEmpty(), qPrintable(where + ": " + faults.join("; ")));
+      QCOMPARE(u.buttonCancel->geometry().right() + 1, c.size.width() - 35);
+      QCOMPARE(u.buttonCancel->geometry().bottom() + 1, c.size.height() - 20);
+      QCOMPARE(u.buttonFile->geometry().bottom() + 1, c.size.height() - 20);
+      QCOMPARE(u.buttonSend->isVisible(), titled);
+      QCOMPARE(u.colorBackground->y() + u.colorBackground->height(), c.size.height() - 20);
+      QCOMPARE(u.checkWhite->y() + u.checkWhite->height(), c.size.height() - 54);
+      QVERIFY(u.scrollView->geometry().bottom() < u.sliderZoom->y());
+      QVERIFY(std::abs(u.scrollView->width() * 21 - u.scrollView->height() * 16) <= 21);
+      if (!qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS"))
+        QVERIFY(!uiqt::saveScreenshot(w, QStringLiteral("size-%1-%2").arg(c.name, titled ? "titled" : "cache")).isEmpty());
+    }
+    closeAll();
+  }
+}
+
+// The open panel asks for job files only, in any case; a typed picture name keeps the real panel
+// open, and one that comes through anyway opens nothing.
+void DocumentWindowTest::openPanelTakesOnlyJobFiles() {
+  const fs::path picture = root_.root() / "photo.png", upper = job("UPPER.SVQ7", 2);
+  fs::copy_file(VRN7_SAMPLE_PNG, picture, fs::copy_options::overwrite_existing);
+  viewer_.openPanel();
+  QCOMPARE(files_.requests.back().kind, std::string("open"));
+  QVERIFY(files_.requests.back().request.onlyExtensions);
+  QCOMPARE(files_.requests.back().request.extensions, std::vector<std::string>{"svq7"});
+  files_.answer(picture.string());
+  QVERIFY(viewer_.windows().empty());
+  QVERIFY(alerts_.shown.empty());
+  viewer_.openPanel();
+  files_.answer(upper.string());
+  QCOMPARE(viewer_.windows().size(), std::size_t(1));
+  closeAll();
+
+  uiqt::QtFileChooser chooser;
+  ui::FileRequest r;
+  r.directory = root_.root().string();
+  r.extensions = {"svq7"};
+  r.onlyExtensions = true;
+  std::vector<std::optional<std::string>> answers;
+  chooser.chooseOpen(r, [&](std::optional<std::string> path) { answers.push_back(path); });
+  QPointer<QFileDialog> panel;  // deleted once it closes
+  for (QWidget* t : QApplication::topLevelWidgets())
+    if (auto* d = qobject_cast<QFileDialog*>(t); d && d->isVisible()) panel = d;
+  QVERIFY(panel);
+  QCOMPARE(panel->nameFilters(), QStringList{"*.[sS][vV][qQ]7"});
+  struct Case {
+    fs::path name;
+    bool taken;
+  } cases[] = {{picture, false}, {root_.root() / "photo", false}, {upper, true}};
+  QVERIFY(panel->findChild<QLineEdit*>("fileNameEdit"));
+  for (const Case& c : cases) {
+    QVERIFY(panel);
+    panel->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(c.name.filename().string()));
+    QMetaObject::invokeMethod(panel, "accept");  // what the Open button and Return do
+    QCoreApplication::processEvents();
+    QVERIFY2((panel && panel->isVisible()) != c.taken, qPrintable(QString::fromStdString(c.name.string())));
+  }
+  QCOMPARE(answers.size(), std::size_t(1));
+  QCOMPARE(answers[0], std::optional(upper.string()));
+}
+
+// A cache job that cannot be read: its alert is application-modal, over every job window (a
+// window-modal one would let another job's window close under it).
+void DocumentWindowTest::cacheJobAlertBlocksEveryWindow() {
+  viewerqt::DocumentWindow* w = open(job("beside.svq7", 2));
+  QVERIFY(w);
+  for (const bool applicationModal : {true, false}) {
+    uiqt::QtAlerts alerts;
+    alerts.setWindow(w);
+    ui::Alert a;
+    a.message = "x";
+    a.applicationModal = applicationModal;
+    int answered = -1;
+    alerts.show(a, [&](int b) { answered = b; });
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    QVERIFY(box);
+    QCOMPARE(box->windowModality(), applicationModal ? Qt::ApplicationModal : Qt::WindowModal);
+    box->button(QMessageBox::Ok)->click();
+    QCOMPARE(answered, 0);
+    QCoreApplication::processEvents();
+  }
+}
+
 int main(int argc, char** argv) {
+  // One offscreen screen of a small laptop, 1366 x 768, on which the windows open.
+  QTemporaryDir dir;
+  if (qEnvironmentVariable("QT_QPA_PLATFORM") == "offscreen" && dir.isValid()) {
+    QFile config(dir.filePath("screens.json"));
+    if (config.open(QIODevice::WriteOnly)) {
+      config.write(R"({"screens": [{"name": "laptop", "x": 0, "y": 0, "width": 1366, "height": 768,)"
+                   R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+      config.close();
+      qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.fileName()).toUtf8());
+    }
+  }
   QApplication app(argc, argv);
   DocumentWindowTest t;
   return QTest::qExec(&t, argc, argv);

@@ -128,6 +128,7 @@ TEST_F(FeedPagesTest, FailuresKeepThePageAndAFailedResetSendsNoJob) {
       {"reset", 1, "reset_carriage_round_trip_misalignment_correction", {}, "Error code : 1003"},
       {"first job", 1, "", {kJobPlatenFeeding}, "Error code : -202"},
       {"first job missing", 1, "missing", {}, "Error code : -1001"},
+      {"check of the correction", 4, "", {kJobPlatenFeeding}, "Error code : -202"},
       {"second job", 6, "", {kJobFeedPattern1}, "Error code : -202"},
   };
   for (const Case& c : cases) {
@@ -136,6 +137,8 @@ TEST_F(FeedPagesTest, FailuresKeepThePageAndAFailedResetSendsNoJob) {
     toResult(*p);
     if (c.page == 1) {
       layout(*p).trigger("pushReturn", "button6Return");
+    } else if (c.page == 4) {
+      back();
     } else {
       answer(*p, 0);
       next();
@@ -160,6 +163,9 @@ TEST_F(FeedPagesTest, FailuresKeepThePageAndAFailedResetSendsNoJob) {
     next();
     EXPECT_EQ(p->page(), c.page + 1) << "Next can be pressed again";
     EXPECT_EQ(jobs().size(), 1u);
+    if (c.page != 1) {
+      EXPECT_EQ(ops(), std::vector<ZdbidiCall>{}) << "no reset before the pattern";
+    }
   }
 }
 

@@ -240,6 +240,23 @@ class SettingsWindowTest : public QObject {
     settle();
     QCOMPARE(w->pane(kAdvanced).value("SvTransparent"), std::string("255"));  // decimal BGR
     QVERIFY(well->styleSheet().contains("#ff0000"));
+    // The well draws the stored colour itself, not a shade of it, whether the option is on or
+    // off (then disabled, keeping the colour for when it is switched on again).
+    for (const bool on : {true, false}) {
+      settle();
+      const QImage drawn = well->grab().toImage();
+      QVERIFY(drawn.width() > 6 && drawn.height() > 6);
+      for (const QPoint at : {QPoint(drawn.width() / 2, drawn.height() / 2), QPoint(3, 3),
+                              QPoint(drawn.width() - 4, drawn.height() - 4)})
+        QVERIFY2(drawn.pixelColor(at) == QColor(255, 0, 0),
+                 qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(on ? "on" : "off").arg(at.x()).arg(at.y())
+                                .arg(drawn.pixelColor(at).name())));
+      QCOMPARE(well->isEnabled(), on);
+      if (on) child<QCheckBox>(*w, kAdvanced, "checkTransparent")->click();
+    }
+    QCOMPARE(w->pane(kAdvanced).value("SvTransparent"), std::string("False"));
+    child<QCheckBox>(*w, kAdvanced, "checkTransparent")->click();
+    QCOMPARE(w->pane(kAdvanced).value("SvTransparent"), std::string("255"));
     child<QRadioButton>(*w, kAdvanced, "matrixMinWhite_1")->click();
     QCOMPARE(child<QSlider>(*w, kAdvanced, "sliderMinWhite")->maximum(), 6);
     QVERIFY(shot(w.get(), "AdvancedSetting_Changed"));

@@ -306,13 +306,13 @@ class AdjustPagesTest : public QObject {
         {"FeedPages",
          {"_tab", "label1Step", "label1Title", "label1Message", "check1Finish", "label2Step", "label2Title",
           "label2Message", "label2Note", "label2Caution", "label3Step", "label3Title", "label3Message", "label3Note",
-          "label4Step", "label4Title", "label4Message", "popup4Forward", "popup4Reverse", "button4Example", "label4Note",
+          "label4Step", "label4Title", "label4Message", "label4Forward", "popup4Forward", "label4Reverse", "popup4Reverse", "button4Example", "label4Note",
           "panel4Example", "label4Print", "label4Close", "label5Step", "label5Title", "label5Message", "label5Note",
           "label6Step", "label6Title", "label6Message", "matrix6Result", "radio6Yes", "radio6No", "button6Example",
           "label6Note", "button6Readjust", "label6ReturnTitle", "button6Return", "panel6Example", "label6GoodTitle",
           "label6GoodMessage", "label6BadTitle", "label6BadMessage", "button6Close", "label7Step", "label7Title",
           "label7Message", "label7Note", "label7Caution", "label8Step", "label8Title", "label8Message", "label8Note",
-          "label9Step", "label9Title", "label9Message", "popup9A", "popup9B", "popup9C", "popup9D", "button9Example",
+          "label9Step", "label9Title", "label9Message", "label9A", "popup9A", "label9B", "popup9B", "label9C", "popup9C", "label9D", "popup9D", "button9Example",
           "panel9Example", "label9Example", "button9Close"},
          {"pushCheck", "push4Example", "push4Close", "selectResult", "push6Example", "push6Close", "pushReadjust",
           "pushReturn", "push9Example", "push9Close"}},
@@ -373,7 +373,8 @@ class AdjustPagesTest : public QObject {
     QCOMPARE(belt.size(), std::size_t(1));
     QCOMPARE((std::vector<int8_t>(belt[0].payload.begin(), belt[0].payload.begin() + 4)),
              (std::vector<int8_t>{-1, 0, 0, 4}));
-    QCOMPARE(printed(2), std::size_t(2));
+    // The first pattern, the same again after the correction (step 5), then the second.
+    QCOMPARE(printed(3), std::size_t(3));
 
     rig.sim->ClearRequests();
     posPages();
@@ -385,11 +386,12 @@ class AdjustPagesTest : public QObject {
       QCOMPARE((std::vector<int>{align[i].payload[0], align[i].payload[1], int8_t(align[i].payload[2]),
                                  int8_t(align[i].payload[3])}),
                want[i]);
-    QCOMPARE(printed(3), std::size_t(3));
+    QCOMPARE(printed(4), std::size_t(4));
     const nlohmann::json jobs = rig.sim->State()["print_jobs"];
-    QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[0].get_binary()) == jobBytes(wizard::kJobPlatenFeeding));
-    QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[1].get_binary()) == jobBytes(wizard::kJobFeedPattern1));
-    QVERIFY(static_cast<const std::vector<uint8_t>&>(jobs[2].get_binary()) == jobBytes(wizard::kJobSetPosShirt));
+    const char* order[] = {wizard::kJobPlatenFeeding, wizard::kJobPlatenFeeding, wizard::kJobFeedPattern1,
+                           wizard::kJobSetPosShirt};
+    for (std::size_t i = 0; i < std::size(order); ++i)
+      QVERIFY2(static_cast<const std::vector<uint8_t>&>(jobs[i].get_binary()) == jobBytes(order[i]), order[i]);
   }
 };
 
