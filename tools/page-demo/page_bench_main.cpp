@@ -126,9 +126,10 @@ int RunOne(vrn7::pagejob::JobSettings js, int lines) {
 
 namespace {
 constexpr const char* kUsage =
-    "usage: pipeline_page_bench [--res RES] [--ink INK] [--lines N]\n"
+    "usage: pipeline_page_bench [--res RES] [--ink INK] [--lines N] [--threads 0..64]\n"
     "Times one synthetic 16 x 21 inch page through the pipeline at 600 and 1200 dpi (or --res only)\n"
-    "and prints its speed, peak memory and the stream's hash.\n";
+    "and prints its speed, peak memory and the stream's hash (the same at every thread count; 0,\n"
+    "the default, is every core the process may use).\n";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (k != "--res" && k != "--ink" && k != "--lines") {
+    if (k != "--res" && k != "--ink" && k != "--lines" && k != "--threads") {
       std::fprintf(stderr, "pipeline_page_bench: unknown option %s; see pipeline_page_bench --help\n", k.c_str());
       return 2;
     }
