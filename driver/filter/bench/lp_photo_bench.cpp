@@ -62,21 +62,6 @@ std::string PhotoPdf() {
   });
 }
 
-ipp_jstate_t WaitJob(int id, std::chrono::seconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < deadline) {
-    cups_job_t* jobs = nullptr;
-    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-    ipp_jstate_t state = IPP_JSTATE_PENDING;
-    for (int i = 0; i < n; ++i)
-      if (jobs[i].id == id) state = jobs[i].state;
-    cupsFreeJobs(n, jobs);
-    if (state >= IPP_JSTATE_STOPPED) return state;
-    std::this_thread::sleep_for(50ms);
-  }
-  return IPP_JSTATE_PENDING;
-}
-
 void BM_LpPhotoPage(benchmark::State& state) {
   using vrn7::testsupport::Cupsd;
   using vrn7::testsupport::RunShell;
@@ -120,7 +105,7 @@ void BM_LpPhotoPage(benchmark::State& state) {
       state.SkipWithError(("lp: " + lpOut).c_str());
       return;
     }
-    const ipp_jstate_t end = WaitJob(std::stoi(m[1]), 600s);
+    const int end = Cupsd::waitJobEnd(std::stoi(m[1]), 600s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     state.SetIterationTime(seconds);
     std::ifstream in(device, std::ios::binary);
