@@ -460,4 +460,19 @@ std::string Cupsd::errorLog() const {
   return log.size() > kTail ? log.substr(log.size() - kTail) : log;
 }
 
+int Cupsd::waitJobEnd(int id, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    cups_job_t* jobs = nullptr;
+    const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
+    ipp_jstate_t state = IPP_JSTATE_PENDING;
+    for (int i = 0; i < n; ++i)
+      if (jobs[i].id == id) state = jobs[i].state;
+    cupsFreeJobs(n, jobs);
+    if (state >= IPP_JSTATE_STOPPED) return state;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return IPP_JSTATE_PENDING;
+}
+
 }  // namespace vrn7::testsupport

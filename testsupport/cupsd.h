@@ -100,6 +100,10 @@ class Cupsd {
 
   std::string errorLog() const;  // the end of cupsd's error log, for failure messages
 
+  // Waits until the job has ended (stopped, cancelled, aborted or completed); its IPP job state,
+  // or pending (3) when the time ran out.
+  static int waitJobEnd(int id, std::chrono::milliseconds timeout);
+
  private:
   Cupsd() = default;
   std::filesystem::path dir_;

@@ -8,12 +8,15 @@
 namespace vrn7::testsupport {
 
 std::string SmallPdf(std::string_view content) {
-  const std::vector<std::string> objects = {
+  return PdfOfObjects({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 504 576] /Contents 4 0 R >>",
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + std::string(content) + "endstream",
-  };
+  });
+}
+
+std::string PdfOfObjects(const std::vector<std::string>& objects) {
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < objects.size(); ++i) {

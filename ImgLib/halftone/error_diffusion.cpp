@@ -372,6 +372,15 @@ void ErrorDiffusion::reset() {
   for (auto& p : planes_) seed(p);
 }
 
+void ErrorDiffusion::resetColour() {
+  unpackColour();
+  for (std::size_t i = 0; i < planes_.size() && i < static_cast<std::size_t>(kEdFirstWhite); ++i) seed(planes_[i]);
+}
+
+void ErrorDiffusion::resetWhite() {
+  for (auto i = static_cast<std::size_t>(kEdFirstWhite); i < planes_.size(); ++i) seed(planes_[i]);
+}
+
 std::uint32_t ErrorDiffusion::stepSeed(int which) {
   seeds_[which] = seeds_[which] * 214013u + 2531011u;
   return seeds_[which];

@@ -41,6 +41,10 @@ class ErrorDiffusion : public HandleTag<0x53564544u> {
   static std::unique_ptr<ErrorDiffusion> open(EdFamily family, int width, int planes, std::span<const _LAYER_INFO> layers);
 
   void reset();
+  // reset() in two halves: colour planes 0..3, and the white planes after them. The colour and
+  // white writers touch only their own half, so each half may run on a thread of its own.
+  void resetColour();
+  void resetWhite();
 
   // Planes 0..3 into output planes 0..3.
   int writeColour(const std::uint16_t* const* planes, std::uint8_t* const* out, int width);

@@ -152,6 +152,29 @@ int Binarization::line(const _LINE_ORDERING_DATA& in, _LINE_ORDERING_DATA& out, 
   return kOk;
 }
 
+int Binarization::lineHalf(const _LINE_ORDERING_DATA& in, _LINE_ORDERING_DATA& out, bool white) {
+  if (!ed_) return kErrBinarizationMethod;
+  if (!in.data16bit) return kErrBinarizationNoPlanes;
+  bool& resetDone = halfResetDone_[white ? 1 : 0];
+  if (in.bNULL) {
+    if (!resetDone) {
+      if (white) {
+        ed_->resetWhite();
+      } else {
+        ed_->resetColour();
+      }
+      resetDone = true;
+    }
+    return kOk;
+  }
+  if (const int rc = check(in, out); rc != kOk) return rc;
+  const int w = in.dataSize;
+  if (!white && layout_.hasColour) ed_->writeColour(in16(in), out8(out), w);
+  if (white && layout_.hasWhite) ed_->writeWhite(in16(in), out8(out), w);
+  resetDone = false;
+  return kOk;
+}
+
 }  // namespace vrn7::img
 
 using vrn7::img::Binarization;

@@ -41,6 +41,11 @@ class Binarization : public HandleTag<0x53564254u> {
                                             std::span<const _LAYER_INFO> layers, int& err);
 
   int line(const _LINE_ORDERING_DATA& in, _LINE_ORDERING_DATA& out, int lineNo);
+  // True for the methods whose colour and white planes keep separate state (Tiravoln, Variable).
+  bool halvesIndependent() const { return ed_ != nullptr; }
+  // The colour or the white half of line() for such a method, so that the halves can run on two
+  // threads at once; between them the halves give line()'s planes. out.bNULL is left as it is.
+  int lineHalf(const _LINE_ORDERING_DATA& in, _LINE_ORDERING_DATA& out, bool white);
   void reset();  // restarts the method unless it is fresh
   int type() const { return type_; }
   const Layout& layout() const { return layout_; }
@@ -59,6 +64,7 @@ class Binarization : public HandleTag<0x53564254u> {
   int width_;
   Layout layout_;
   bool resetDone_ = true;
+  bool halfResetDone_[2] = {true, true};  // colour, white (lineHalf)
   int resets_ = 0;
   int whiteOutPlanes_ = 1;
   std::unique_ptr<OrderedDither> dither_;

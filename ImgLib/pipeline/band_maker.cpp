@@ -54,6 +54,8 @@ std::unique_ptr<BandMaker> BandMaker::Open(const _OUTPUT_INFO& outIn, const _PRI
     out.whiteData.whiteInType = WHITE_IN_WCMY;
     m->greyLine_.resize(static_cast<std::size_t>(width) * 3);
   }
+  m->stageOut_ = out;
+  m->print_ = print;
 
   m->colourMatch_ = colorconv::openColorMatch(out, width, m->grey_, startPixel, err);
   if (!m->colourMatch_) {

@@ -22,6 +22,7 @@ struct Conversion;
 struct ColorMatch;
 }  // namespace colorconv
 class Binarization;
+class PageThreads;
 
 inline constexpr int kErrMakeCloseHandle = -40;
 inline constexpr int kErrMakeLineHandle = -41;
@@ -57,6 +58,7 @@ class BandMaker : public HandleTag<0x53564D4Bu> {
   int ringSize() const { return ringSize_; }
 
  private:
+  friend class PageThreads;  // runs these stages on threads of their own
   void Advance(int& index) const { index = (index + 1 == ringSize_) ? 0 : index + 1; }
   int EmitDue();
 
@@ -77,6 +79,8 @@ class BandMaker : public HandleTag<0x53564D4Bu> {
   int held_ = 0;  // lines added and not yet output
   bool grey_ = false;
   std::vector<unsigned char> greyLine_;
+  _OUTPUT_INFO stageOut_{};  // the records the colour stages were opened with
+  _PRINT_INFO print_{};
 };
 
 }  // namespace vrn7::img

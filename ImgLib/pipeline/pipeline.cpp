@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "auto_setting.h"
 #include "band_output.h"
 #include "halftone.h"
+#include "page_threads.h"
 #include "sv_result.h"
 
 namespace vrn7::img {
@@ -32,7 +34,19 @@ struct InkConstants {
 constexpr InkConstants kInk600{3.8e-5f, 2e-5f, 9.92e-6f};
 constexpr InkConstants kInkHighColour{1.6e-5f, 8e-6f, 3.2e-6f};
 constexpr InkConstants kInkHighWhite{2e-5f, 1e-5f, 4e-6f};
+constexpr int kMaxThreads = 64;
+
+std::atomic<int> gDefaultThreads{0};
 }  // namespace
+
+void setDefaultPipelineThreads(int threads) { gDefaultThreads = std::clamp(threads, 0, kMaxThreads); }
+
+int defaultPipelineThreads() {
+  const int n = gDefaultThreads;
+  return n > 0 ? n : std::min(usableCores(), kMaxThreads);
+}
+
+int Pipeline::threads() const { return threads_ ? threads_->conversionWorkers() + (threads_->splitHalftone() ? 3 : 2) : 1; }
 
 void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, unsigned char* alpha) {
   std::size_t x = 0;
@@ -59,7 +73,7 @@ void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, uns
 
 std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK callback,
                                          const _PRINT_INFO& print, const _OUTPUT_INFO& outIn,
-                                         int* err, JobClock clock) {
+                                         int* err, JobClock clock, int threads) {
   int dummy = 0;
   if (err == nullptr) err = &dummy;
   *err = kOk;
@@ -151,6 +165,14 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
   }
   p->line_.assign(static_cast<std::size_t>(width) * 3, 255);
   p->mask_.assign(static_cast<std::size_t>(width), 0);
+  const int n = threads > 0 ? std::min(threads, kMaxThreads) : defaultPipelineThreads();
+  if (n > 1 && p->blocks_ > 0) {
+    // Threads that cannot start leave the page on the caller's thread: the same stream.
+    Pipeline* q = p.get();
+    p->threads_ = PageThreads::Start(
+        *p->bandMaker_, n, [q](_LINE_ORDERING_DATA& line, bool whiteSet) { return q->SendLineOf(line, whiteSet); },
+        &stageErr);
+  }
   return p;
 }
 
@@ -163,23 +185,93 @@ int Pipeline::Fail(int rc) {
 
 int Pipeline::SendLine(signed char whiteSet) {
   _LINE_ORDERING_DATA* line = bandMaker_->output();
+  if (line == nullptr) return blocks_ > 0 ? kErrBandLineShape : kOk;
+  return SendLineOf(*line, whiteSet != 0);
+}
+
+int Pipeline::SendLineOf(_LINE_ORDERING_DATA& line, bool whiteSet) {
   for (int b = 0; b < blocks_; ++b) {
-    if (line == nullptr) return kErrBandLineShape;
-    const int rc = bandOutputs_[static_cast<std::size_t>(b)]->line(*line, whiteSet != 0);
+    const int rc = bandOutputs_[static_cast<std::size_t>(b)]->line(line, whiteSet);
     if (rc < 0) return rc;
   }
   return kOk;
 }
 
-int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel,
-                           const _SV_IMAGE_INFO& info, int firstLine, signed char whiteSet,
-                           signed char noColourMatch) {
+// The threaded form of the strip loop: each line is copied into the next free slot of the page
+// threads, with its mask; the preview and the trans file stay on this thread, in page order.
+int Pipeline::QueueStrip(const unsigned char* pixels, bool rgba, std::size_t stride, std::size_t n,
+                         const _SV_IMAGE_INFO& info, int firstLine, signed char whiteSet,
+                         signed char noColourMatch) {
+  const std::size_t w = static_cast<std::size_t>(width_);
+  for (int i = 0; i < info.lines; ++i) {
+    const int lineNo = firstLine + i;
+    PageThreads::Input* in = threads_->acquire();
+    if (in == nullptr) return Fail(threads_->error() < 0 ? threads_->error() : (failure_ < 0 ? failure_ : kErrPipelineFailed));
+    in->hasLine = pixels != nullptr;
+    in->hasMask = false;
+    in->noColourMatch = noColourMatch != 0;
+    in->whiteSet = whiteSet != 0;
+    if (pixels != nullptr) {
+      const unsigned char* src = pixels + static_cast<std::size_t>(i) * stride;
+      unsigned char* rgb = in->rgb.data();
+      if (rgba) {
+        splitRgba(src, n, rgb, in->mask.data());
+        std::fill(in->mask.begin() + static_cast<std::ptrdiff_t>(n), in->mask.end(), 0);
+        in->hasMask = true;
+      } else {
+        std::memcpy(rgb, src, n * 3);
+      }
+      std::fill(rgb + 3 * n, rgb + 3 * w, 255);
+      if (!rgba && transReader_ != nullptr) {
+        int len = 0;
+        unsigned char* m = nullptr;
+        const int rc = transReader_->get(lineNo, &len, &m);
+        if (rc < 0) {
+          // What one thread would have sent before this line goes out first.
+          threads_->settle();
+          return Fail(threads_->error() < 0 ? threads_->error() : rc);
+        }
+        if (m != nullptr) {
+          std::memcpy(in->mask.data(), m, w);
+          in->hasMask = true;
+        }
+      }
+    }
+    if (preview_) preview_->AddLine(in->hasLine ? in->rgb.data() : nullptr, in->hasMask ? in->mask.data() : nullptr, lineNo);
+    threads_->commit();
+  }
+  threads_->publish();
+  const int rc = threads_->error();
+  return rc < 0 ? Fail(rc) : kOk;
+}
+
+// A stage that gives up by an exception fails the page as a negative code does: no end record.
+int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info,
+                           int firstLine, signed char whiteSet, signed char noColourMatch) {
+  try {
+    return Strip(pixels, bytesPerPixel, info, firstLine, whiteSet, noColourMatch);
+  } catch (...) {
+    return Fail(kErrPipelineFailed);
+  }
+}
+
+int Pipeline::EndPage(signed char whiteSet) {
+  try {
+    return End(whiteSet);
+  } catch (...) {
+    return Fail(kErrPipelineFailed);
+  }
+}
+
+int Pipeline::Strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info,
+                    int firstLine, signed char whiteSet, signed char noColourMatch) {
   // Lines after the page end would land behind the footer: refused, the page stays as it is.
   if (ended_) return kErrPipelineStrip;
   if (info.width <= 0 || info.width > width_ || info.lines < 0) return Fail(kErrPipelineStrip);
   const std::size_t stride = (static_cast<std::size_t>(info.width) * bytesPerPixel + 3) / 4 * 4;
   const auto n = static_cast<std::size_t>(info.width);
   const bool rgba = bytesPerPixel == 4;
+  if (threads_) return QueueStrip(pixels, rgba, stride, n, info, firstLine, whiteSet, noColourMatch);
   for (int i = 0; i < info.lines; ++i) {
     const int lineNo = firstLine + i;
     const unsigned char* rgb = nullptr;
@@ -282,10 +374,16 @@ int Pipeline::Footer(signed char whiteSet) {
   return rc;
 }
 
-int Pipeline::EndPage(signed char whiteSet) {
+int Pipeline::End(signed char whiteSet) {
   if (failure_ != 0) return failure_;
   if (ended_) return kErrPipelineStrip;
   ended_ = true;
+  if (threads_) {
+    const int rc = threads_->finish(whiteSet != 0);
+    threads_.reset();
+    if (rc < 0) return Fail(rc);
+    return Fail(Footer(whiteSet));
+  }
   signed char done = 0;
   int rc = bandMaker_->StartDrain(&done);
   while (rc >= 0 && done == 0) {
@@ -300,6 +398,7 @@ int Pipeline::EndPage(signed char whiteSet) {
 int Pipeline::Close() {
   if (closed_) return kOk;
   closed_ = true;
+  threads_.reset();  // a page closed without its end: queued lines are dropped
   int result = kOk;
   int endRc = kOk;
   if (failure_ == 0 && blocks_ > 0) {

@@ -34,6 +34,12 @@ inline constexpr int kErrPipelineFailed = -28;    // a stage gave up unexpectedl
 inline constexpr int kMaxPageWidth = 0xFFF8;
 
 class BandOutput;
+class PageThreads;
+
+// Threads of a page when Open is given 0: set by the program (0 again: the cores this process may
+// use, from its CPU affinity). 1 runs every stage on the caller's thread.
+void setDefaultPipelineThreads(int threads);
+int defaultPipelineThreads();
 
 // RGBA pixels into an RGB line and the line of their alpha (little-endian hosts).
 void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, unsigned char* alpha);
@@ -41,10 +47,16 @@ void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, uns
 class Pipeline : public HandleTag<0x53564950u> {
  public:
   // clock: source of the job time of every encoder (null: the system clock); a fixed one makes
-  // the stream of a page reproducible to the byte.
+  // the stream of a page reproducible to the byte. threads: cores for the page's stages (0: the
+  // default above); the stream is the same for every count. With more than one, max(2, threads - 1)
+  // threads convert colour and lighter ones (choke and halftoning, the colour halftoning of the
+  // methods whose colour and white keep separate state, output) share the cores with them; the process's CPU affinity is the hard limit. A strip call
+  // then returns once its lines are queued, the send callback runs on the pipeline's output thread
+  // (also between the caller's calls, while queued lines are imaged; never after the page end or
+  // the close has returned) and a stage's failure is returned by a later strip call or the page end.
   static std::unique_ptr<Pipeline> Open(int width, void* user, SV_SEND_CALLBACK callback,
                                         const _PRINT_INFO& print, const _OUTPUT_INFO& out,
-                                        int* err, JobClock clock = nullptr);
+                                        int* err, JobClock clock = nullptr, int threads = 0);
   ~Pipeline();
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
@@ -61,13 +73,20 @@ class Pipeline : public HandleTag<0x53564950u> {
 
   const PageLayout& layout() const { return layout_; }
   int blocks() const { return blocks_; }
+  int threads() const;  // threads the page's stages run on (1: all on the caller's)
   void* user() const { return user_; }
   SV_SEND_CALLBACK callback() const { return callback_; }
   bool hasHeaderEncoder() const { return !encoders_.empty(); }
 
  private:
   int Fail(int rc);
+  int Strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info, int firstLine,
+            signed char whiteSet, signed char noColourMatch);
+  int End(signed char whiteSet);
   int SendLine(signed char whiteSet);
+  int SendLineOf(_LINE_ORDERING_DATA& line, bool whiteSet);
+  int QueueStrip(const unsigned char* pixels, bool rgba, std::size_t stride, std::size_t n,
+                 const _SV_IMAGE_INFO& info, int firstLine, signed char whiteSet, signed char noColourMatch);
   Encoder* BlockEncoder(int block) const { return encoders_[static_cast<std::size_t>(block + lead_)].get(); }
   int Footer(signed char whiteSet);
   void InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const;
@@ -82,6 +101,7 @@ class Pipeline : public HandleTag<0x53564950u> {
   int blocks_ = 0;
   int lead_ = 0;  // 1 when encoder 0 carries only the job header (preview before the blocks)
   std::unique_ptr<BandMaker> bandMaker_;
+  std::unique_ptr<PageThreads> threads_;  // null: the band maker runs on the caller's thread
   std::unique_ptr<PagePreview> preview_;
   std::vector<std::unique_ptr<Encoder>> encoders_;
   std::vector<std::unique_ptr<BandOutput>> bandOutputs_;

@@ -7,10 +7,21 @@
 #include <cstdlib>
 
 #include "filter_run.h"
+#include "imglib_pipeline.h"
 
 namespace {
 
 volatile std::sig_atomic_t gCancel = 0;
+
+// VRN7_THREADS (set for the print system's filters with SetEnv): cores for the page, 1 for every
+// stage on one thread; absent or not a number of 1..64, every core the filter may use.
+void ApplyThreadsVariable() {
+  const char* text = std::getenv("VRN7_THREADS");
+  if (text == nullptr) return;
+  char* end = nullptr;
+  const long n = std::strtol(text, &end, 10);
+  if (end != text && *end == '\0' && n >= 1 && n <= 64) vrn7::img::setDefaultPipelineThreads(static_cast<int>(n));
+}
 
 // Only a flag: the band loop ends the job at its next step.
 extern "C" void CancelJob(int) { gCancel = 1; }
@@ -25,6 +36,7 @@ int main(int argc, char** argv) {
   sa.sa_flags = 0;  // no restart: a blocked read returns and the loop sees the flag
   sigaction(SIGTERM, &sa, nullptr);
 
+  ApplyThreadsVariable();
   vrn7::filter::FilterIo io;
   io.input = STDIN_FILENO;
   io.cancel = &gCancel;

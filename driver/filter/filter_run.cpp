@@ -3,11 +3,16 @@
 
 #include <cups/raster.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
+#include <csignal>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstdarg>
 #include <cstring>
 #include <memory>
@@ -39,6 +44,7 @@ constexpr int kRgbBytes = 3;
 constexpr int kArgsWithoutFile = 6;
 constexpr int kArgsWithFile = 7;
 constexpr auto kRasterFileRetryPause = std::chrono::seconds(1);
+constexpr auto kCancelPoll = std::chrono::milliseconds(100);
 
 class Log {
  public:
@@ -202,45 +208,158 @@ int OpenRasterPage(std::span<const char* const> argv, const FilterIo& io, const 
   return 0;
 }
 
-// The page's lines in bands of 600, each line put at its place on a page-wide line.
+// One band of raster lines read ahead of the page imaging.
+struct RasterBand {
+  std::vector<unsigned char> pixels;
+  int first = 0;
+  int rows = 0;
+  unsigned got = 0;     // bytes read
+  bool short_ = false;  // the raster ended inside the band
+  bool full = false;    // read and not yet imaged
+};
+
+// Reads the page's bands into two buffers on a thread of its own, one band ahead of the imaging,
+// so that reading the raster and imaging overlap. The caller takes the bands in order.
+class RasterReader {
+ public:
+  RasterReader(RasterPage& page, std::size_t pageLine, int pageWidth) : page_(page), pageLine_(pageLine) {
+    placed_ = page.header.cupsWidth != static_cast<unsigned>(pageWidth);
+  }
+  ~RasterReader() { Stop(); }
+  RasterReader(const RasterReader&) = delete;
+  RasterReader& operator=(const RasterReader&) = delete;
+
+  // False when a buffer cannot be allocated or the thread not started. Without `ahead` every band
+  // is read when it is taken, on the caller's thread, into one buffer.
+  bool Start(bool ahead) {
+    ahead_ = ahead;
+    try {
+      for (std::size_t i = 0; i < (ahead ? bands_.size() : 1); ++i)
+        bands_[i].pixels.assign(static_cast<std::size_t>(kBandLines) * pageLine_, 0);
+      if (placed_) line_.resize(page_.header.cupsBytesPerLine);
+      if (ahead) thread_ = std::thread([this] { Run(); });
+    } catch (...) {
+      return false;
+    }
+    return true;
+  }
+  // The band of index k, once read (k counts from 0 and goes up by one); null when the job is
+  // cancelled first.
+  RasterBand* Take(int k, const FilterIo& io) {
+    if (!ahead_) {
+      Read(k, bands_[0]);
+      return &bands_[0];
+    }
+    std::unique_lock lock(m_);
+    RasterBand& b = bands_[static_cast<std::size_t>(k % 2)];
+    while (!cv_.wait_for(lock, kCancelPoll, [&] { return b.full; })) {
+      if (cancelled(io)) {
+        cancelled_ = true;
+        return nullptr;
+      }
+    }
+    return &b;
+  }
+  // The band taken last is imaged: its buffer takes the band after next.
+  void Release(RasterBand& b) {
+    std::lock_guard lock(m_);
+    b.full = false;
+    cv_.notify_all();
+  }
+  void Stop() {
+    {
+      std::lock_guard lock(m_);
+      stop_ = true;
+      cv_.notify_all();
+    }
+    if (!thread_.joinable()) return;
+    // A cancelled job's reader may wait on the raster pipe: the signal ends that read (the
+    // filter's handler takes no restart).
+    if (cancelled_) pthread_kill(thread_.native_handle(), SIGTERM);
+    thread_.join();
+  }
+
+ private:
+  void Run() {
+    for (int k = 0; k * kBandLines < page_.place.rows; ++k) {
+      RasterBand& b = bands_[static_cast<std::size_t>(k % 2)];
+      {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return stop_ || !b.full; });
+        if (stop_) return;
+      }
+      Read(k, b);
+      std::lock_guard lock(m_);
+      b.full = true;
+      cv_.notify_all();
+      if (b.short_) return;
+    }
+  }
+
+  void Read(int k, RasterBand& b) {
+    const cups_page_header2_t& h = page_.header;
+    const RasterPlace& at = page_.place;
+    b.first = k * kBandLines;
+    b.rows = std::min(kBandLines, at.rows - b.first);
+    b.got = 0;
+    b.short_ = false;
+    // Line by line, so that a raster that ends early is reported at the line where it ended.
+    for (int r = 0; r < b.rows; ++r) {
+      unsigned char* out = b.pixels.data() + static_cast<std::size_t>(r) * pageLine_;
+      const unsigned n = cupsRasterReadPixels(page_.ras.get(), placed_ ? line_.data() : out, h.cupsBytesPerLine);
+      b.got += n;
+      if (n != h.cupsBytesPerLine) {
+        b.short_ = true;
+        b.rows = r;
+        return;
+      }
+      if (placed_) PlaceRow(line_, at.x, std::span<unsigned char>(out, pageLine_));
+    }
+  }
+
+  RasterPage& page_;
+  std::size_t pageLine_;
+  bool placed_ = false;
+  bool ahead_ = false;
+  std::vector<unsigned char> line_;
+  std::array<RasterBand, 2> bands_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool stop_ = false;
+  bool cancelled_ = false;
+  std::thread thread_;
+};
+
+// The page's lines in bands of 600, each line put at its place on a page-wide line; the next
+// band is read while this one is imaged.
 int SendRasterPage(CZDApi& api, RasterPage& page, const FilterIo& io, const Log& log) {
-  const cups_page_header2_t& h = page.header;
   const RasterPlace& at = page.place;
-  const bool placed = h.cupsWidth != static_cast<unsigned>(api.pageWidth());
   const std::size_t pageLine = static_cast<std::size_t>(api.pageWidth()) * kRgbBytes;
-  std::vector<unsigned char> band, line;
-  try {
-    band.assign(static_cast<std::size_t>(kBandLines) * pageLine, 0);
-    if (placed) line.resize(h.cupsBytesPerLine);
-  } catch (const std::bad_alloc&) {
+  RasterReader reader(page, pageLine, api.pageWidth());
+  // One thread for the page (VRN7_THREADS=1) keeps reading and imaging in turn.
+  if (!reader.Start(img::defaultPipelineThreads() > 1)) {
     log("ERROR: no memory for a band of %d lines", kBandLines);
     return kRunNoBuffer;
   }
-  for (int first = 0; first < at.rows; first += kBandLines) {
+  for (int first = 0, k = 0; first < at.rows; first += kBandLines, ++k) {
     const int rows = std::min(kBandLines, at.rows - first);
     log("DEBUG: SendPageData()\tiLine=%d ReadLine=%d", first, rows);
-    unsigned got = 0;
-    // Line by line, so that a raster that ends early is reported at the line where it ended.
-    for (int r = 0; r < rows; ++r) {
-      unsigned char* out = band.data() + static_cast<std::size_t>(r) * pageLine;
-      const unsigned n = cupsRasterReadPixels(page.ras.get(), placed ? line.data() : out, h.cupsBytesPerLine);
-      if (n != h.cupsBytesPerLine) {
-        log("DEBUG: cupsRasterReadPixels() = %u", got + n);
-        if (cancelled(io)) return 0;
-        log("ERROR: the raster ended at line %d of %d", first + r, at.rows);
-        return kRunPageCut;
-      }
-      got += n;
-      if (placed) PlaceRow(line, at.x, std::span<unsigned char>(out, pageLine));
-    }
-    log("DEBUG: cupsRasterReadPixels() = %u", got);
+    RasterBand* taken = reader.Take(k, io);
+    if (taken == nullptr) return 0;
+    RasterBand& b = *taken;
+    log("DEBUG: cupsRasterReadPixels() = %u", b.got);
     if (cancelled(io)) return 0;
-    const int rc = api.ProcessImage(band.data(), api.pageWidth(), rows, at.y + first);
+    if (b.short_) {
+      log("ERROR: the raster ended at line %d of %d", first + b.rows, at.rows);
+      return kRunPageCut;
+    }
+    const int rc = api.ProcessImage(b.pixels.data(), api.pageWidth(), rows, at.y + first);
     log("DEBUG: CZDApi::ProcessImage() = %d", rc);
     if (rc < 0) {
       log("ERROR: %s", ResultMessage(rc).c_str());
       return rc;
     }
+    reader.Release(b);
   }
   return 0;
 }

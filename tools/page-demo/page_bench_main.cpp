@@ -6,7 +6,8 @@
 // planes of Floyd-Steinberg, when built with it) on the same lines. Prints seconds per page,
 // Mpixel/s, peak memory and the SHA-256 of the stream; the stream itself is hashed, never kept.
 //   pipeline_page_bench [--page garment|photo|all] [--res 600|1200] [--ink colour|white-colour|...]
-//                       [--lines N] (ink and resolution as vrn7-page; all pages by default)
+//                       [--lines N] [--threads N] (ink and resolution as vrn7-page; all pages by
+//                       default; threads 0, the default, is every core the process may use)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include "datagen.h"
 #include "environ.h"
 #include "page_job.h"
+#include "imglib_pipeline.h"
 #include "paths.h"
 #include "print_choices.h"
 #ifdef VRN7_HAVE_REFERENCE_CHAIN
@@ -216,8 +218,9 @@ int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
   const double c0 = CpuSeconds();
   const PageRun run = RunPage(records, h, sink, source, 64, FixedClock);
   const double cpu = CpuSeconds() - c0 - genCpu;
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() - genSeconds;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  // On several threads the lines are made while the pipeline works: the wall time is the fair one.
+  const double seconds = wall - genSeconds;
   if (!root.empty()) std::filesystem::remove_all(root);
   if (run.result < 0) {
     std::fprintf(stderr, "pipeline_page_bench: pipeline failed with %d\n", run.result);
@@ -225,10 +228,12 @@ int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
   }
   const double mpix = static_cast<double>(w) * h / 1e6;
   const int dpi = js.resolution ? 1200 : 600;
-  std::printf("%s page %d x %d (%s, %d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes; "
+  std::printf("%s page %d x %d (%s, %d dpi, %d threads): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes; "
               "cpu %.2f s, %.2f Mpixel/s\n",
-              page.name, w, h, js.inkSet == 2 ? "white and colour" : "colour only", dpi, seconds, mpix / seconds,
-              PeakRssKiB(), static_cast<unsigned long long>(sink.bytes()), cpu, mpix / cpu);
+              page.name, w, h, js.inkSet == 2 ? "white and colour" : "colour only", dpi,
+              vrn7::img::defaultPipelineThreads(), seconds, mpix / seconds, PeakRssKiB(),
+              static_cast<unsigned long long>(sink.bytes()), cpu, mpix / cpu);
+  std::printf("with making the lines: %.2f s, %.2f Mpixel/s\n", wall, mpix / wall);
   std::printf("sha256 %s\n", sink.HashHex().c_str());
   if (!page.reference) return 0;
 #ifdef VRN7_HAVE_REFERENCE_CHAIN
@@ -263,9 +268,11 @@ int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
 namespace {
 constexpr const char* kUsage =
     "usage: pipeline_page_bench [--page garment|photo|all] [--res RES] [--ink INK] [--lines N]\n"
+    "                           [--threads 0..64]\n"
     "Times synthetic pages through the pipeline at 600 and 1200 dpi (or --res only): the 16 x 21 inch\n"
     "garment page and the 7 x 8 inch photo page (beside the reference chain), both by default, and\n"
-    "prints their speed, CPU time, peak memory and the stream's hash.\n";
+    "prints their speed, CPU time, peak memory and the stream's hash (the same at every thread count;\n"
+    "0 threads, the default, is every core the process may use).\n";
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -279,7 +286,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return 0;
     }
-    if (k != "--page" && k != "--res" && k != "--ink" && k != "--lines") {
+    if (k != "--page" && k != "--res" && k != "--ink" && k != "--lines" && k != "--threads") {
       std::fprintf(stderr, "pipeline_page_bench: unknown option %s; see pipeline_page_bench --help\n", k.c_str());
       return 2;
     }
@@ -303,6 +310,11 @@ int main(int argc, char** argv) {
                      pageName.c_str());
         return 2;
       }
+    }
+    if (k == "--threads") {
+      int threads = 0;
+      if (!vrn7::cli::NumberOption("pipeline_page_bench", "--threads", argv[i + 1], 0, 64, threads)) return 2;
+      vrn7::img::setDefaultPipelineThreads(threads);
     }
   }
   int failed = 0;

@@ -10,6 +10,7 @@
 #include "cli_number.h"
 #include "driver_data_hint.h"
 #include "imglib_colour.h"
+#include "imglib_pipeline.h"
 #include "page_job.h"
 #include "pending_file.h"
 #include "print_choices.h"
@@ -25,7 +26,7 @@ void Usage() {
   using namespace vrn7::cli;
   const std::string text =
       "usage: vrn7-page [--ink INK] [--res RES] [--page 0..4] [--scale 1..16] [--choke 0..255]\n"
-      "                 IN.png OUT.svq7 PREVIEW.png\n"
+      "                 [--threads 0..64] IN.png OUT.svq7 PREVIEW.png\n"
       "Puts the image in the middle of the platen, runs it through the imaging pipeline into a job\n"
       "file and writes the job's preview; prints the layout, dots and ink it wrote.\n"
       "  --ink    " + choiceSummary(inkChoices()) + " (default white-colour)\n" +
@@ -35,6 +36,7 @@ void Usage() {
       "  --page   platen 0 16x21, 1 16x18, 2 14x16, 3 10x12, 4 7x8 inches (default 1)\n"
       "  --scale  each image pixel as N x N page pixels (default 1)\n"
       "  --choke  white choke in 600-dpi pixels (default 3; the option check allows 0..10)\n"
+      "  --threads cores for the page, the same file at every count (default 0: every core)\n"
       "Both files appear only when the job is complete.\n";
   std::fputs(text.c_str(), stdout);
 }
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
       files.push_back(k);
       continue;
     }
-    if (k != "--ink" && k != "--res" && k != "--page" && k != "--scale" && k != "--choke")
+    if (k != "--ink" && k != "--res" && k != "--page" && k != "--scale" && k != "--choke" && k != "--threads")
       return Refuse("unknown option " + k);
     if (i + 1 >= argc) return Refuse(k + " needs a value");
     const char* v = argv[++i];
@@ -95,6 +97,11 @@ int main(int argc, char** argv) {
     if (k == "--scale") ok = NumberOption(kTool, "--scale", v, 1, 16, scale);
     // The option check judges the value; here it only has to fit the option's byte.
     if (k == "--choke") ok = NumberOption(kTool, "--choke", v, 0, 255, js.choke);
+    if (k == "--threads") {
+      int threads = 0;
+      ok = NumberOption(kTool, "--threads", v, 0, 64, threads);
+      if (ok) vrn7::img::setDefaultPipelineThreads(threads);
+    }
     if (!ok) return 2;
   }
   if (files.size() != 3) return Refuse("needs IN.png OUT.svq7 PREVIEW.png, got " + std::to_string(files.size()) + " file(s)");

@@ -82,18 +82,7 @@ class CupsdJobsTest : public ::testing::Test {
 
   // Waits until the job has ended; its final state.
   ipp_jstate_t WaitJob(int id, std::chrono::seconds timeout = 60s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-      cups_job_t* jobs = nullptr;
-      int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, nullptr, 0, CUPS_WHICHJOBS_ALL);
-      ipp_jstate_t state = IPP_JSTATE_PENDING;
-      for (int i = 0; i < n; ++i)
-        if (jobs[i].id == id) state = jobs[i].state;
-      cupsFreeJobs(n, jobs);
-      if (state >= IPP_JSTATE_STOPPED) return state;
-      std::this_thread::sleep_for(100ms);
-    }
-    return IPP_JSTATE_PENDING;
+    return static_cast<ipp_jstate_t>(vrn7::testsupport::Cupsd::waitJobEnd(id, timeout));
   }
 
   std::vector<unsigned char> PrintAndCapture(const std::string& lpArgs) {
