@@ -5,6 +5,7 @@
 #include <new>
 
 #include "imglib_viewer.h"
+#include "svp_file.h"
 #include "svq7_load.h"
 
 namespace vrn7::jobfile {
@@ -72,7 +73,7 @@ int CSvq7File::LoadData(char* message, std::size_t messageSize, int select, unsi
                         bool headerOnly, bool takeJobColour) {
   if (path.empty()) return kSvqErrNoPath;
   whiteSelect = select;
-  std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+  std::unique_ptr<std::FILE, FileCloser> f(OpenRegularFile(path.c_str(), false));
   if (!f) return kSvqErrOpen;
   SvqLoadState st;
   st.message = message;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "byte_order.h"
+#include "jobfile.h"
 
 namespace vrn7::printapi {
 namespace {
@@ -282,7 +283,8 @@ CLogData::CLogData() = default;
 CLogData::CLogData(const std::string& path) { openFile(path); }
 CLogData::~CLogData() = default;
 
-bool CLogData::openFile(const std::string& path) { return openStream(std::fopen(path.c_str(), "rb")); }
+// A regular file only: a FIFO or a device (/dev/zero never ends) fails at once.
+bool CLogData::openFile(const std::string& path) { return openStream(jobfile::OpenRegularFile(path.c_str(), false)); }
 
 bool CLogData::openStream(std::FILE* stream) {
   file_.reset(stream);
@@ -390,6 +392,7 @@ void CLogData::caseEdgeJob() {
     case kLogJobEnd:
       if (!pendingJob_) break;
       pendingJob_->name = PayloadText(r, f::kName, f::kNameSize);
+      jobIndex_.emplace(uint64_t{pendingJob_->id1} << 32 | pendingJob_->id2, pendingJob_.get());
       jobs_.push_back(std::move(pendingJob_));
       break;
     default: break;
@@ -480,9 +483,9 @@ void CLogData::caseEdgeMaint() {
 
 const TJOB* CLogData::findJob(uint32_t id1, uint32_t id2) const {
   if (!id1 || !id2) return nullptr;
-  for (const auto& j : jobs_)
-    if (j->id1 == id1 && j->id2 == id2) return j.get();
-  return nullptr;
+  // An index, not a walk of the list: every print looks its job up.
+  const auto it = jobIndex_.find(uint64_t{id1} << 32 | id2);
+  return it == jobIndex_.end() ? nullptr : it->second;
 }
 
 int CLogData::writePrint(const std::string& path, int64_t from, int64_t to) const {
