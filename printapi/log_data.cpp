@@ -1,7 +1,10 @@
 #include "log_data.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
@@ -299,8 +302,28 @@ int CLogData::closeFile() {
 bool CLogData::findEdge() {
   if (!file_) return false;
   char word[4];
-  while (std::fread(word, 1, sizeof word, file_.get()) == sizeof word)
+  constexpr int kZeroWordsBeforeSkip = 4096;
+  int zeroWords = 0;
+  while (std::fread(word, 1, sizeof word, file_.get()) == sizeof word) {
     if (!std::memcmp(word, kLogMarker, sizeof word)) return true;
+    if (std::memcmp(word, "\0\0\0\0", sizeof word) != 0) {
+      zeroWords = 0;
+      continue;
+    }
+    // A long run of zeros may be a hole of a sparse file: it holds no marker, so the search goes
+    // on where the data does, in the same 4-byte steps (a huge empty file ends at once).
+    if (++zeroWords < kZeroWordsBeforeSkip) continue;
+    zeroWords = 0;
+    const off_t here = ftello(file_.get());
+    const off_t data = here < 0 ? -1 : ::lseek(fileno(file_.get()), here, SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) return false;  // only a hole is left
+      if (here < 0 || fseeko(file_.get(), here, SEEK_SET) != 0) return false;
+      continue;
+    }
+    // The stream is set again in any case: the descriptor's offset moved under its buffer.
+    if (fseeko(file_.get(), data > here ? here + (data - here + 3) / 4 * 4 : here, SEEK_SET) != 0) return false;
+  }
   return false;
 }
 
