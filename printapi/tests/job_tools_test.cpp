@@ -119,14 +119,8 @@ TEST_F(Tools, PrintTimeWritesTheEstimateAsText) {
 }
 
 
-// Every file of a folder with its bytes: what a tool run may (or may not) have changed.
 using Snapshot = std::map<std::string, Bytes>;
-Snapshot Take(const fs::path& dir) {
-  Snapshot s;
-  for (const auto& e : fs::directory_iterator(dir))
-    s[e.path().filename().string()] = e.is_regular_file() ? vrn7::test::readBytes(e.path()) : Bytes{};
-  return s;
-}
+Snapshot Take(const fs::path& dir) { return vrn7::test::folderBytes(dir); }
 
 // The exported tools over files of one folder; a, b the inputs, x, y the outputs.
 struct ToolRun {
@@ -147,15 +141,10 @@ const ToolRun kToolRuns[] = {
 // Good inputs of each tool: (first, second).
 std::pair<Bytes, Bytes> GoodInputs(const std::string& tool) {
   using namespace vrn7::test;
-  BuiltJob plain = whiteColourJob(1);
-  plain.driverSetting[15] = 5;
-  BuiltJob pxfSecond = whiteColourJob(0);
-  pxfSecond.inkLayout = 0x12;
-  pxfSecond.blocks[0].startGraphic[1] = 1;
   if (tool == "stack") return {buildJobFile(colourJob(5)), buildJobFile(colourJob(1))};
-  if (tool == "stack PXF") return {buildJobFile(whiteColourJob(1)), buildJobFile(pxfSecond)};
+  if (tool == "stack PXF") return {buildJobFile(whiteColourJob(1)), buildJobFile(oneBlockWhiteColourJob())};
   if (tool == "merge") return {buildJobFile(whiteJob(2)), buildJobFile(colourJob(1))};
-  if (tool == "polyester") return {buildJobFile(plain), {}};
+  if (tool == "polyester") return {buildJobFile(plainWhiteColourJob()), {}};
   return {buildJobFile(whiteColourJob(1)), {}};
 }
 

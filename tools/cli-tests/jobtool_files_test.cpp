@@ -28,25 +28,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Snapshot = std::map<std::string, Bytes>;
-
-Snapshot Take(const fs::path& dir) {
-  Snapshot s;
-  for (const auto& e : fs::directory_iterator(dir))
-    s[e.path().filename().string()] = e.is_regular_file() ? vrn7::test::readBytes(e.path()) : Bytes{};
-  return s;
-}
+Snapshot Take(const fs::path& dir) { return vrn7::test::folderBytes(dir); }
 
 // Builder jobs that each subcommand takes.
 std::map<std::string, Bytes> Fixtures() {
   using namespace vrn7::test;
-  BuiltJob plain = whiteColourJob(1);
-  plain.driverSetting[15] = 5;
-  BuiltJob pxf = whiteColourJob(0);
-  pxf.inkLayout = 0x12;
-  pxf.blocks[0].startGraphic[1] = 1;
   return {{"c5.svq7", buildJobFile(colourJob(5))}, {"c1.svq7", buildJobFile(colourJob(1))},
-          {"wc.svq7", buildJobFile(whiteColourJob(1))}, {"pxf.svq7", buildJobFile(pxf)},
-          {"w2.svq7", buildJobFile(whiteJob(2))}, {"plain.svq7", buildJobFile(plain)}};
+          {"wc.svq7", buildJobFile(whiteColourJob(1))}, {"pxf.svq7", buildJobFile(oneBlockWhiteColourJob())},
+          {"w2.svq7", buildJobFile(whiteJob(2))}, {"plain.svq7", buildJobFile(plainWhiteColourJob())}};
 }
 
 // A rework subcommand: its arguments with IN1, IN2 for the inputs and OUT1, OUT2 for the outputs.
