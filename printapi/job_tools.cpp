@@ -99,7 +99,8 @@ int ZDPrintTime(const char* jobPath, const char* outputPath) {
   int rc = runTool(tool, tool.Open(jobPath), [&] { return tool.Process(&seconds); });
   if (rc < 0) return rc;
   // Standard output stays open: it belongs to the calling program.
-  if (!outputPath || *outputPath == '\0') return std::fprintf(stdout, "%d", seconds) > 0 && std::fflush(stdout) == 0 ? 0 : kPrintTimeNoOutput;
+  if (!outputPath || *outputPath == '\0')
+    return std::fprintf(stdout, "%d", seconds) > 0 && std::fflush(stdout) == 0 ? 0 : kPrintTimeNoOutput;
   ToolOutputs out{outputPath};
   std::FILE* f = out[0] ? std::fopen(out[0], "wb") : nullptr;
   if (!f) return kPrintTimeNoOutput;

@@ -210,7 +210,8 @@ TEST_F(ToolFiles, EveryFailureLeavesEveryFileAsItWas) {
   for (const ToolRun& t : kToolRuns) {
     for (const Failure& f : failures) {
       for (int mode = 0; mode < 3; ++mode) {
-        SCOPED_TRACE(testing::Message() << t.name << ", " << f.what << ", outputs " << (mode == 0 ? "new" : mode == 1 ? "existing" : "an input"));
+        const char* outputs = mode == 0 ? "new" : mode == 1 ? "existing" : "an input";
+        SCOPED_TRACE(testing::Message() << t.name << ", " << f.what << ", outputs " << outputs);
         fs::remove_all(dir_);
         fs::create_directory(dir_);
         auto [first, second] = f.inputs(t.name);

@@ -96,7 +96,8 @@ bool CheckInput(const char* sub, const char* path, bool missingOk) {
   struct stat st {};
   if (!fd || ::fstat(fd.get(), &st) != 0) {
     if (errno == ENOENT && missingOk) return true;
-    Fail(sub, std::string("cannot read \"") + path + "\": " + (errno == ENOENT ? "no such file" : std::strerror(errno)));
+    const char* why = errno == ENOENT ? "no such file" : std::strerror(errno);
+    Fail(sub, std::string("cannot read \"") + path + "\": " + why);
     return false;
   }
   if (S_ISDIR(st.st_mode)) {
