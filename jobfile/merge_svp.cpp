@@ -77,6 +77,7 @@ int CMergeSvp::Step(Side& s) {
   if (c.Is(SVCMD_COMPRESSION)) {
     s.mode = c.Body().GetByte(0);
   } else if (c.IsRaster()) {
+    if (writtenMode_ < 0) WriteHeld(s.mode);
     if (s.mode != writtenMode_) {
       Cmd(kOut).WriteCompMode(s.mode);
       writtenMode_ = s.mode;
@@ -90,6 +91,26 @@ int CMergeSvp::Step(Side& s) {
     s.done = true;
   }
   return 0;
+}
+
+void CMergeSvp::WriteLine(const CSvpCmd& line, int mode) {
+  if (writtenMode_ < 0 && !heldLine_.empty()) WriteHeld(mode);  // a line without a raster
+  if (writtenMode_ >= 0) {
+    Cmd(kOut).Write(line);
+    return;
+  }
+  const TByteArray& h = line.Header();
+  const TByteArray& b = line.Body();
+  heldLine_.assign(h.GetData(), h.GetData() + h.GetSize());
+  heldLine_.insert(heldLine_.end(), b.GetData(), b.GetData() + b.GetSize());
+}
+
+void CMergeSvp::WriteHeld(int mode) {
+  CSvpCmd& out = Cmd(kOut);
+  out.WriteCompMode(mode);
+  writtenMode_ = mode;
+  out.WriteBytes(heldLine_.data(), heldLine_.size());
+  heldLine_.clear();
 }
 
 int CMergeSvp::MergeBlock() {
@@ -120,19 +141,14 @@ int CMergeSvp::MergeBlock() {
   lastLine_ = firstLine_ = -1;
   lineCount_ = 0;
   writtenMode_ = -1;
+  heldLine_.clear();
   while (!c.done || !w.done) {
     // The smaller of the waiting line numbers goes out first (white on a tie).
     Side* next = nullptr;
     if (!w.done && w.line > lastLine_ && (c.done || w.line <= c.line)) next = &w;
     if (!c.done && c.line > lastLine_ && (w.done || c.line < w.line)) next = &c;
     if (next) {
-      // As the encoder does, the block's compression command comes ahead of its first line: in
-      // the mode of the raster that follows first (colour reads first on a shared line).
-      if (writtenMode_ < 0) {
-        writtenMode_ = !c.done && c.line == next->line ? c.mode : w.mode;
-        out.WriteCompMode(writtenMode_);
-      }
-      out.Write(Cmd(next->in));
+      WriteLine(Cmd(next->in), next->mode);
       lastLine_ = next->line;
       if (firstLine_ < 0) firstLine_ = lastLine_;
       ++lineCount_;
@@ -145,6 +161,7 @@ int CMergeSvp::MergeBlock() {
     }
     if (!next && !read) return kErrLineOrder;  // cannot happen with ordered lines; never loop on
   }
+  if (!heldLine_.empty()) WriteHeld(w.mode);
   if (firstLine_ >= 0) white.Body().SetDWord(0, static_cast<std::uint32_t>(firstLine_));
   out.Write(white);
   mergedSize_ = static_cast<std::uint32_t>(out.File().GetPosition() - start);

@@ -4,6 +4,7 @@
 #define VRN7_JOBFILE_MERGE_SVP_H
 
 #include <array>
+#include <vector>
 
 #include "tool_frame.h"
 
@@ -38,6 +39,11 @@ class CMergeSvp : public CSvpTool {
   int ProcessFooter() override;
   int MergeBlock();
   int Step(Side& s);
+  // The merged block's compression command comes right after its start graphic, as the encoder
+  // writes it, in the mode of the block's first raster: the first line command waits for that
+  // raster (or for the next line, or the block's end), then both go out.
+  void WriteLine(const CSvpCmd& line, int mode);
+  void WriteHeld(int mode);
 
   std::uint16_t platen_[2] = {};
   int blocks_ = 0;
@@ -48,6 +54,7 @@ class CMergeSvp : public CSvpTool {
   std::uint32_t lineCount_ = 0;
   std::uint32_t mergedSize_ = 0;
   int writtenMode_ = -1;
+  std::vector<std::uint8_t> heldLine_;
 };
 
 class CSplitSvp : public CSvpTool {

@@ -41,6 +41,8 @@ int CModifyDivide2::Process(std::uint8_t first, std::uint8_t second) {
 
 int CModifyDivide2::ProcessHeader() {
   return ForRecords(kIn, SVCMD_HEADFASTMOVE, [&](const CSvpCmd& c) {
+    // A job of one block is refused before its block is copied (it may be hundreds of MB).
+    if (c.IsStartFrame() && c.FrameByte(kFrameBlocks) < 2) return kErrNoBlock;
     Cmd(kOut).Write(c);
     return 0;
   });

@@ -122,7 +122,8 @@ int CStackSvp::ProcessFooter() {
     if (c.Is(SVCMD_JOBLAYOUT)) {
       layoutLength_ = c.PayloadLength();
       layout_.Copy(c.Body());
-      // Every record mirrors its block, so each of the first job's gets the mode its block got.
+      // Every record mirrors its block's start graphic (the stream's rule), so each of the first
+      // job's gets the mode its block got, not only the first.
       if (pxf_)
         for (std::uint32_t at = 0; at + kLayoutRecord <= layoutLength_; at += kLayoutRecord)
           layout_.SetByte(static_cast<std::int32_t>(at) + kSgBlockMode, PxfFirstMode(step_));

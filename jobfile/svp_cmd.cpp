@@ -24,11 +24,12 @@ void BuildSharp(TByteArray& header, TByteArray& body, std::uint16_t code, std::u
 
 }  // namespace
 
-int CSvpCmd::Open(const char* path, signed char write) {
+int CSvpCmd::Open(const char* path, signed char write, bool anyFile) {
   header_.RemoveAll();
   body_.RemoveAll();
   writeFailed_ = false;
-  return file_.Open(path, write ? 1u : 0u) ? 0 : kErrOpen;
+  zeros_ = 0;
+  return file_.Open(path, write ? 1u : 0u, anyFile) ? 0 : kErrOpen;
 }
 
 int CSvpCmd::Close() {
@@ -57,6 +58,7 @@ int CSvpCmd::Read() {
     header_.RemoveAll();
     return 0;
   }
+  if (header_.GetByte(0) != kZeroByte) zeros_ = 0;
   switch (header_.GetByte(0)) {
     case kZeroByte: return ReadZeroRun();
     case kEscape: return ReadFrame();
@@ -81,6 +83,8 @@ int CSvpCmd::ReadZeroRun() {
     data[have++] = 0;
   }
   header_.SetSize(have);
+  zeros_ += have;
+  if (zeros_ > kMaxZeroRun) return kErrZeroRun;
   return static_cast<int>(have);
 }
 

@@ -21,6 +21,7 @@ inline constexpr int kErrOtherFrame = -204;      // another escape frame ends be
 inline constexpr int kErrCommandHead = -205;     // "##" command ends inside its 8-byte header
 inline constexpr int kErrCommandPayload = -206;  // "##" command ends inside its payload
 inline constexpr int kErrCommandTooLong = -207;  // payload (rounded up) larger than the body buffer
+inline constexpr int kErrZeroRun = -208;          // more zero bytes in a row than any job holds
 inline constexpr int kErrRecordKind = -301;      // a record begins with a byte other than 00, 1B, "#"
 
 inline constexpr std::uint8_t kZeroByte = 0x00;
@@ -33,6 +34,9 @@ inline constexpr std::size_t kShortFrameBody = 11;
 inline constexpr std::size_t kLongFrameBody = 27;
 inline constexpr std::size_t kSharpHeadSize = img::kCommandHeaderSize;
 inline constexpr std::uint64_t kTrailerAlign = img::kTrailerBlock;
+// Zero bytes in a row: a job has them only as its lead-in (2432), padding and its trailer (under
+// 4 KiB). Far more is no job (a hole in a sparse file, a device of zeros): it ends the read.
+inline constexpr std::uint64_t kMaxZeroRun = std::uint64_t{1} << 20;
 
 // The command codes of the job-data stream (SVCMD_STARTGRAPHIC, ...).
 using enum img::SvCommand;
@@ -43,8 +47,8 @@ class CSvpCmd {
   CSvpCmd(const CSvpCmd&) = delete;
   CSvpCmd& operator=(const CSvpCmd&) = delete;
 
-  // 0, or kErrOpen.
-  int Open(const char* path, signed char write);
+  // 0, or kErrOpen. A regular file only, unless anyFile (TFile::Open).
+  int Open(const char* path, signed char write, bool anyFile = false);
   int Close();
   // Length of the record read (header + body), 0 at the end of the file, or a negative code.
   int Read();
@@ -94,6 +98,7 @@ class CSvpCmd {
   TByteArray header_;
   TByteArray body_;
   bool writeFailed_ = false;
+  std::uint64_t zeros_ = 0;  // zero bytes read in a row
 };
 
 class CCmdInk {

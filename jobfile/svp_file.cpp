@@ -1,7 +1,9 @@
 // Stream owner and bounded byte buffer of the job-file tools.
 #include "svp_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -12,21 +14,42 @@ constexpr std::size_t kStreamBuffer = std::size_t{1} << 18;
 
 }  // namespace
 
-bool TFile::Open(const char* path, unsigned write) {
-  Close();
-  if (!path) return false;
-  file_ = std::fopen(path, write ? "wb" : "rb");
-  // A folder opens for reading on Linux and then reads as empty: it is no file.
+std::FILE* OpenRegularFile(const char* path, bool write) {
+  if (!path) return nullptr;
+  const int flags = (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+  const int fd = ::open(path, flags, 0666);
+  if (fd < 0) return nullptr;
   struct stat st {};
-  if (file_ && (fstat(fileno(file_), &st) != 0 || S_ISDIR(st.st_mode))) Close();
-  // Records are small: a large buffer keeps the number of system calls per job file low.
-  if (file_) std::setvbuf(file_, nullptr, _IOFBF, kStreamBuffer);
-  return file_ != nullptr;
+  std::FILE* f = nullptr;
+  // Blocking again for the transfers.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0 ||
+      !(f = ::fdopen(fd, write ? "wb" : "rb")))
+    ::close(fd);
+  return f;
+}
+
+bool TFile::Open(const char* path, unsigned write, bool anyFile) {
+  Close();
+  if (anyFile && path) {
+    file_ = std::fopen(path, write ? "wb" : "rb");
+    // A folder opens for reading on Linux and then reads as empty: it is no file.
+    struct stat st {};
+    if (file_ && (::fstat(fileno(file_), &st) != 0 || S_ISDIR(st.st_mode))) Close();
+  } else {
+    file_ = OpenRegularFile(path, write != 0);
+  }
+  if (!file_) return false;
+  // Records are small: a large buffer keeps the number of system calls per job file low (the C
+  // library takes the size only together with a buffer).
+  buffer_.reset(new char[kStreamBuffer]);
+  std::setvbuf(file_, buffer_.get(), _IOFBF, kStreamBuffer);
+  return true;
 }
 
 void TFile::Close() {
   if (file_) std::fclose(file_);
   file_ = nullptr;
+  buffer_.reset();
 }
 
 std::uint64_t TFile::Read(void* buffer, std::uint64_t count) {

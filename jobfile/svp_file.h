@@ -9,6 +9,11 @@
 
 namespace vrn7::jobfile {
 
+// Opens a regular file as a stream ("wb" when write, else "rb"); null for anything else. It is
+// opened without waiting (a FIFO without a writer does not hold it) and checked on the
+// descriptor, so a FIFO, a device or a folder fails at once.
+std::FILE* OpenRegularFile(const char* path, bool write);
+
 class TFile {
  public:
   TFile() = default;
@@ -16,8 +21,10 @@ class TFile {
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
 
-  // "wb" when write is non-zero, else "rb". A stream still held is closed first.
-  bool Open(const char* path, unsigned write);
+  // "wb" when write is non-zero, else "rb"; a regular file only (OpenRegularFile) unless
+  // anyFile, which also takes a pipe or a device (waiting for a FIFO's other end) but no folder.
+  // A stream still held is closed first.
+  bool Open(const char* path, unsigned write, bool anyFile = false);
   void Close();
   bool IsOpen() const { return file_ != nullptr; }
 
@@ -38,6 +45,7 @@ class TFile {
 
  private:
   std::FILE* file_ = nullptr;
+  std::unique_ptr<char[]> buffer_;  // the stream's, freed after it is closed
 };
 
 class TByteArray {

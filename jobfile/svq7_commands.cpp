@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "imglib_stream.h"
+#include "svp_cmd.h"
 #include "svq7_file.h"
 #include "svq7_load.h"
 
@@ -54,9 +55,16 @@ int CSvq7File::AnalyzeSvp(SvqReader& f, SvqLoadState& st, unsigned int* colour) 
   int rc = 0;
   bool failed = false;
   std::uint8_t b = 0;
+  std::uint64_t zeros = 0;  // in a row: far more than a lead-in or trailer is no job (a sparse hole)
   while (f.Byte(b)) {
     ++st.leadCount;
-    if (b == 0) continue;
+    if (b == 0) {
+      if (++zeros <= kMaxZeroRun) continue;
+      rc = Fail(st, kSvqErrIllegalCommand, "more zero bytes in a row than a job file holds");
+      failed = true;
+      break;
+    }
+    zeros = 0;
     if (b == kEsc) {
       rc = ReadEscape(f, st);
     } else if (b == kCommandMark) {

@@ -147,6 +147,8 @@ const char* ToolCodeText(int code, ToolKind tool) {
     case -256: return "a command payload is cut short";
     case -207:
     case -257: return "a command is longer than the 64 KiB record buffer";
+    case kErrZeroRun:
+    case kErrZeroRun + kSecondInputShift: return "more zero bytes in a row than a job file holds (not a job file)";
     case -301:
     case -351: return "a record begins with a byte that starts no record";
     case -302:

@@ -63,7 +63,9 @@ inline constexpr int kDriverBlockLevel = 14;
 inline constexpr int kDriverWhiteMax = 23;  // big-endian 16-bit
 
 // A tool that drops the previews also clears the marks that announce one: start-frame byte 15
-// and the preview-position command. Other records are left alone.
+// and the preview-position command, which must agree. Left at 1 (preview before the blocks) a
+// reader would take the first block for the preview (the reversal rewrite looks for a preview
+// that is gone). Other records are left alone.
 void ClearPreviewMarks(CSvpCmd& record);
 
 // Bytes 12-15 of an end frame: big-endian footer size.

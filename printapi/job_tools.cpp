@@ -1,13 +1,14 @@
 // Each exported tool: open, process when the open succeeded, close, clean up, translate.
 #include "job_tools.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <initializer_list>
-#include <string_view>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "jobfile.h"
+#include "pending_file.h"
 
 namespace vrn7::printapi {
 namespace {
@@ -29,21 +30,34 @@ int bandBase(ToolBand band) {
   return -2800;
 }
 
-// Which file an open failure names (0, 1, 2), or 3 when every file was opened.
-int openedFiles(int openCode) {
-  if (openCode == 0) return 3;
-  if (openCode <= -101 && openCode >= -103) return -101 - openCode;
-  return 0;
-}
+// The outputs of one tool run: each is written to a new file beside its target and moved onto it
+// only when the tool succeeded, so a failed tool leaves every file as it was, and an output that
+// names an input replaces it only with the finished result (the tools never write their inputs).
+class ToolOutputs {
+ public:
+  ToolOutputs(std::initializer_list<const char*> targets) {
+    for (const char* target : targets) {
+      // The library leaves the calling program's signals alone.
+      auto& file = files_.emplace_back(std::make_unique<vrn7::PendingFile>(false));
+      std::string why;
+      // A target that cannot be made fails the tool's own open with its open code.
+      paths_.push_back(target && *target && file->create(target, why) ? file->tempPath().c_str() : nullptr);
+    }
+  }
+  const char* operator[](std::size_t i) const { return paths_[i]; }
+  // The tool's result; a negative one takes the new files away.
+  int Finish(int result) {
+    if (result < 0) return result;
+    std::string why;
+    for (auto& file : files_)
+      if (!file->commit(why)) return kErrWrite;
+    return result;
+  }
 
-// Removes the outputs that the tool created (outputs at file positions `positions`) after a
-// failure. A file the open never reached is not ours: it stays.
-void removeOutputs(int result, int openCode, std::initializer_list<std::pair<int, const char*>> outputs) {
-  if (result >= 0) return;
-  int opened = openedFiles(openCode);
-  for (auto [position, path] : outputs)
-    if (path && position < opened) ::unlink(path);
-}
+ private:
+  std::vector<std::unique_ptr<vrn7::PendingFile>> files_;
+  std::vector<const char*> paths_;
+};
 
 template <typename Tool, typename Process>
 int runTool(Tool& tool, int openCode, Process&& process) {
@@ -85,71 +99,70 @@ int ZDPrintTime(const char* jobPath, const char* outputPath) {
   int rc = runTool(tool, tool.Open(jobPath), [&] { return tool.Process(&seconds); });
   if (rc < 0) return rc;
   // Standard output stays open: it belongs to the calling program.
-  bool toStdout = !outputPath || *outputPath == '\0';
-  std::FILE* out = toStdout ? stdout : std::fopen(outputPath, "wb");
-  if (!out) return kPrintTimeNoOutput;
-  bool ok = std::fprintf(out, "%d", seconds) > 0;
-  ok = (toStdout ? std::fflush(out) : std::fclose(out)) == 0 && ok;
-  if (!ok && !toStdout) ::unlink(outputPath);
-  return ok ? 0 : kPrintTimeNoOutput;
+  if (!outputPath || *outputPath == '\0')
+    return std::fprintf(stdout, "%d", seconds) > 0 && std::fflush(stdout) == 0 ? 0 : kPrintTimeNoOutput;
+  ToolOutputs out{outputPath};
+  std::FILE* f = out[0] ? std::fopen(out[0], "wb") : nullptr;
+  if (!f) return kPrintTimeNoOutput;
+  const bool ok = std::fprintf(f, "%d", seconds) > 0;
+  return std::fclose(f) == 0 && ok && out.Finish(0) == 0 ? 0 : kPrintTimeNoOutput;
 }
 
 int ZDStackData(const char* first, const char* second, int pause, const char* output) {
   CStackSvp tool;
-  int open = tool.Open(first, second, output);
-  int rc = runTool(tool, open, [&] { return tool.Process(pause); });
-  removeOutputs(rc, open, {{2, output}});
-  return ToolResult(rc, ToolBand::Stack);
+  ToolOutputs out{output};
+  const int rc = runTool(tool, tool.Open(first, second, out[0]), [&] { return tool.Process(pause); });
+  return ToolResult(out.Finish(rc), ToolBand::Stack);
 }
 
 int ZDStackData_PXF(const char* first, const char* second, int pause, int weightStep, const char* output) {
   CStackSvp_PXF tool;
-  int open = tool.Open(first, second, output);
-  int rc = runTool(tool, open, [&] { return tool.Process(pause, static_cast<std::uint8_t>(weightStep)); });
-  removeOutputs(rc, open, {{2, output}});
-  return ToolResult(rc, ToolBand::Stack);
+  ToolOutputs out{output};
+  const int rc = runTool(tool, tool.Open(first, second, out[0]),
+                         [&] { return tool.Process(pause, static_cast<std::uint8_t>(weightStep)); });
+  return ToolResult(out.Finish(rc), ToolBand::Stack);
 }
 
 int ZDMergeData(const char* white, const char* colour, const char* output) {
   CMergeSvp tool;
-  int open = tool.Open(white, colour, output);
-  int rc = runTool(tool, open, [&] { return tool.Process(); });
-  removeOutputs(rc, open, {{2, output}});
-  return ToolResult(rc, ToolBand::Merge);
+  ToolOutputs out{output};
+  const int rc = runTool(tool, tool.Open(white, colour, out[0]), [&] { return tool.Process(); });
+  return ToolResult(out.Finish(rc), ToolBand::Merge);
 }
 
 int ZDSplitData(const char* input, const char* whiteOutput, const char* colourOutput) {
+  // One file cannot take both jobs: refused with the colour output's open code, nothing touched.
+  if (whiteOutput && colourOutput && vrn7::sameFile(whiteOutput, colourOutput))
+    return ToolResult(kErrOpenThird, ToolBand::Split);
   CSplitSvp tool;
-  int open = tool.Open(input, whiteOutput, colourOutput);
-  int rc = runTool(tool, open, [&] { return tool.Process(); });
-  removeOutputs(rc, open, {{1, whiteOutput}, {2, colourOutput}});
-  return ToolResult(rc, ToolBand::Split);
+  ToolOutputs out{whiteOutput, colourOutput};
+  const int rc = runTool(tool, tool.Open(input, out[0], out[1]), [&] { return tool.Process(); });
+  return ToolResult(out.Finish(rc), ToolBand::Split);
 }
 
 int ZDModifyDivide2(const char* input, const char* output, int first, int second) {
   CModifyDivide2 tool;
-  int rc = runTool(tool, tool.Open(input, output), [&] {
+  ToolOutputs out{output};
+  const int rc = runTool(tool, tool.Open(input, out[0]), [&] {
     return tool.Process(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second));
   });
-  return ToolResult(rc, ToolBand::Divide);  // its output stays, whatever happened
+  return ToolResult(out.Finish(rc), ToolBand::Divide);
 }
 
 int ZDPolyEData(const char* input, const char* output, int level) {
   if (level < 0 || level > kMaxPolyLevel) return ToolResult(-1, ToolBand::Polyester);
   CPolyESvp tool;
-  int open = tool.Open(input, output);
-  int rc = runTool(tool, open, [&] { return tool.Process(level); });
-  removeOutputs(rc, open, {{1, output}});
-  return ToolResult(rc, ToolBand::Polyester);
+  ToolOutputs out{output};
+  const int rc = runTool(tool, tool.Open(input, out[0]), [&] { return tool.Process(level); });
+  return ToolResult(out.Finish(rc), ToolBand::Polyester);
 }
 
 int ZDReversalData(const char* input, const char* output, int index) {
   if (index < 0 || index > kMaxReversalIndex) return ToolResult(-1, ToolBand::Reversal);
   CReversalSvp tool;
-  int open = tool.Open(input, output);
-  int rc = runTool(tool, open, [&] { return tool.Process(index); });
-  removeOutputs(rc, open, {{1, output}});
-  return ToolResult(rc, ToolBand::Reversal);
+  ToolOutputs out{output};
+  const int rc = runTool(tool, tool.Open(input, out[0]), [&] { return tool.Process(index); });
+  return ToolResult(out.Finish(rc), ToolBand::Reversal);
 }
 
 int VRN7PrintTime(const char* jobPath, const char* outputPath) { return ZDPrintTime(jobPath, outputPath); }

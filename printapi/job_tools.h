@@ -1,5 +1,6 @@
 /* The job-file tools of the print interface: each runs one tool over files and answers in its own
- * band of codes. A failed tool leaves no output behind, except the divide rewrite. */
+ * band of codes. An output appears (or replaces the file of its name, an input too) only when the
+ * tool succeeded; a failed tool leaves every file as it was. */
 #ifndef VRN7_JOB_TOOLS_H
 #define VRN7_JOB_TOOLS_H
 
@@ -9,8 +10,8 @@
 extern "C" {
 #endif
 
-/* The estimate in seconds as decimal text into outputPath ("wb"), or to standard output when it is
-   empty or null: 0, -1 (output not opened), or the estimator's code. */
+/* The estimate in seconds as decimal text into outputPath, or to standard output when it is empty
+   or null: 0, -1 (output not written), or the estimator's code. */
 VRN7_API int ZDPrintTime(const char* jobPath, const char* outputPath);
 VRN7_API int ZDStackData(const char* first, const char* second, int pause, const char* output);
 VRN7_API int ZDStackData_PXF(const char* first, const char* second, int pause, int weightStep, const char* output);

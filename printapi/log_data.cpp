@@ -1,13 +1,17 @@
 #include "log_data.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
 #include <span>
 
 #include "byte_order.h"
+#include "jobfile.h"
 
 namespace vrn7::printapi {
 namespace {
@@ -282,7 +286,8 @@ CLogData::CLogData() = default;
 CLogData::CLogData(const std::string& path) { openFile(path); }
 CLogData::~CLogData() = default;
 
-bool CLogData::openFile(const std::string& path) { return openStream(std::fopen(path.c_str(), "rb")); }
+// A regular file only: a FIFO or a device (/dev/zero never ends) fails at once.
+bool CLogData::openFile(const std::string& path) { return openStream(jobfile::OpenRegularFile(path.c_str(), false)); }
 
 bool CLogData::openStream(std::FILE* stream) {
   file_.reset(stream);
@@ -297,8 +302,28 @@ int CLogData::closeFile() {
 bool CLogData::findEdge() {
   if (!file_) return false;
   char word[4];
-  while (std::fread(word, 1, sizeof word, file_.get()) == sizeof word)
+  constexpr int kZeroWordsBeforeSkip = 4096;
+  int zeroWords = 0;
+  while (std::fread(word, 1, sizeof word, file_.get()) == sizeof word) {
     if (!std::memcmp(word, kLogMarker, sizeof word)) return true;
+    if (std::memcmp(word, "\0\0\0\0", sizeof word) != 0) {
+      zeroWords = 0;
+      continue;
+    }
+    // A long run of zeros may be a hole of a sparse file: it holds no marker, so the search goes
+    // on where the data does, in the same 4-byte steps (a huge empty file ends at once).
+    if (++zeroWords < kZeroWordsBeforeSkip) continue;
+    zeroWords = 0;
+    const off_t here = ftello(file_.get());
+    const off_t data = here < 0 ? -1 : ::lseek(fileno(file_.get()), here, SEEK_DATA);
+    if (data < 0) {
+      if (errno == ENXIO) return false;  // only a hole is left
+      if (here < 0 || fseeko(file_.get(), here, SEEK_SET) != 0) return false;
+      continue;
+    }
+    // The stream is set again in any case: the descriptor's offset moved under its buffer.
+    if (fseeko(file_.get(), data > here ? here + (data - here + 3) / 4 * 4 : here, SEEK_SET) != 0) return false;
+  }
   return false;
 }
 
@@ -390,6 +415,7 @@ void CLogData::caseEdgeJob() {
     case kLogJobEnd:
       if (!pendingJob_) break;
       pendingJob_->name = PayloadText(r, f::kName, f::kNameSize);
+      jobIndex_.emplace(uint64_t{pendingJob_->id1} << 32 | pendingJob_->id2, pendingJob_.get());
       jobs_.push_back(std::move(pendingJob_));
       break;
     default: break;
@@ -480,9 +506,9 @@ void CLogData::caseEdgeMaint() {
 
 const TJOB* CLogData::findJob(uint32_t id1, uint32_t id2) const {
   if (!id1 || !id2) return nullptr;
-  for (const auto& j : jobs_)
-    if (j->id1 == id1 && j->id2 == id2) return j.get();
-  return nullptr;
+  // An index, not a walk of the list: every print looks its job up.
+  const auto it = jobIndex_.find(uint64_t{id1} << 32 | id2);
+  return it == jobIndex_.end() ? nullptr : it->second;
 }
 
 int CLogData::writePrint(const std::string& path, int64_t from, int64_t to) const {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vrn7::printapi {
@@ -147,6 +148,7 @@ class CLogData {
   std::unique_ptr<std::FILE, FileCloser> file_;
   LogRecord current_;
   std::vector<std::unique_ptr<TJOB>> jobs_;
+  std::unordered_map<uint64_t, const TJOB*> jobIndex_;  // by id1 and id2: the first job of each
   std::vector<std::unique_ptr<TPRINT>> prints_;
   std::unique_ptr<TJOB> pendingJob_;
   std::unique_ptr<TPRINT> pendingPrint_;

@@ -192,6 +192,19 @@ BuiltJob whiteJob(int blocks) {
   return j;
 }
 
+BuiltJob plainWhiteColourJob() {
+  BuiltJob j = whiteColourJob(1);
+  j.driverSetting[15] = 5;
+  return j;
+}
+
+BuiltJob oneBlockWhiteColourJob() {
+  BuiltJob j = whiteColourJob(0);
+  j.inkLayout = 0x12;
+  j.blocks[0].startGraphic[1] = 1;
+  return j;
+}
+
 std::vector<std::uint8_t> buildJobFile(const BuiltJob& job) { return build(job).bytes; }
 BuiltLayout builtLayout(const BuiltJob& job) { return build(job).layout; }
 
@@ -205,6 +218,13 @@ std::vector<std::uint8_t> readBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path.string());
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::map<std::string, std::vector<std::uint8_t>> folderBytes(const std::filesystem::path& dir) {
+  std::map<std::string, std::vector<std::uint8_t>> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    files[e.path().filename().string()] = e.is_regular_file() ? readBytes(e.path()) : std::vector<std::uint8_t>{};
+  return files;
 }
 
 }  // namespace vrn7::test

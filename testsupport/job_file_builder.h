@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ BuiltBlock whiteBlock(int firstLine, int lines);
 BuiltJob colourJob(int blocks);
 BuiltJob whiteColourJob(int whiteBlocks = 1);
 BuiltJob whiteJob(int blocks);
+// A white-and-colour job at the plain white level (driver byte 15 = 5), as the polyester rewrite
+// takes it; one block of white and colour together (0x12), as PXF stacking takes its second job.
+BuiltJob plainWhiteColourJob();
+BuiltJob oneBlockWhiteColourJob();
 
 // A copy of job with change applied, for tables of cases.
 template <typename Change>
@@ -70,6 +75,8 @@ BuiltLayout builtLayout(const BuiltJob& job);
 
 void writeBytes(const std::filesystem::path& path, std::span<const std::uint8_t> bytes);
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& path);
+// Every entry of a folder with its bytes (none for a folder): what a tool run changed there.
+std::map<std::string, std::vector<std::uint8_t>> folderBytes(const std::filesystem::path& dir);
 
 }  // namespace vrn7::test
 

@@ -110,6 +110,7 @@ struct WriteRequest {
   png_uint_32 width, height;
   int colorType;
   png_uint_32 xPerMetre, yPerMetre;
+  bool fast;
 };
 
 int WriteRows(WriteState* w, std::FILE* file, const WriteRequest* q) {
@@ -118,6 +119,10 @@ int WriteRows(WriteState* w, std::FILE* file, const WriteRequest* q) {
   png_set_IHDR(w->png, w->info, q->width, q->height, kDepth8, q->colorType, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_pHYs(w->png, w->info, q->xPerMetre, q->yPerMetre, PNG_RESOLUTION_METER);
+  if (q->fast) {
+    png_set_compression_level(w->png, 1);
+    png_set_filter(w->png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+  }
   png_write_info(w->png, w->info);
   png_set_bgr(w->png);
   png_write_image(w->png, q->rows);
@@ -196,7 +201,7 @@ int LoadPngFile(const char* path, _RESIZE_PARAM* image, std::size_t maxBytes) {
   return 0;
 }
 
-int SavePngFile(const char* path, const _RESIZE_PARAM* image) {
+int SavePngFile(const char* path, const _RESIZE_PARAM* image, bool fast) {
   if (path == nullptr || image == nullptr || !ValidShape(*image)) return kPngErrArgument;
   if (!ValidChannels(image->channels)) return kPngErrChannels;
   if (image->bitDepth != kDepth8) return kPngErrDepth;
@@ -221,7 +226,8 @@ int SavePngFile(const char* path, const _RESIZE_PARAM* image) {
                        static_cast<png_uint_32>(image->height),
                        ColorType(image->channels),
                        static_cast<png_uint_32>(xPerMetre),
-                       static_cast<png_uint_32>(yPerMetre)};
+                       static_cast<png_uint_32>(yPerMetre),
+                       fast};
   int rc = WriteRows(&w, file.get(), &q);
   if (rc == 0 && (std::fflush(file.get()) != 0 || std::ferror(file.get()) != 0)) rc = kPngErrClose;
   if (std::fclose(file.release()) != 0 && rc == 0) rc = kPngErrClose;

@@ -1,6 +1,11 @@
 #include "merge_svp.h"
 
+#include "rewrite_svp.h"
+#include "stack_svp.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "job_file_builder.h"
 #include "job_walk.h"
@@ -229,6 +234,65 @@ TEST_F(MergeTest, SplitOfATwoBlockJob) {
                              {"no blocks", none, kErrNoBlock},
                              {"33 white blocks", many, kErrSplitTooManyBlocks}};
   for (const Refused& k : refused) EXPECT_EQ(Split(Put(k.job, "bad.svq7")), k.code) << k.what;
+}
+
+TEST_F(MergeTest, OneCompressionCommandAtTheBlockStartInTheFirstRastersMode) {
+  // The colour job switches to mode 2 behind its first line command, as the band output does:
+  // the block starts with one command in mode 2, not one in mode 1 followed by another.
+  BuiltJob white = vrn7::test::whiteJob(1), colour = vrn7::test::colourJob(0);
+  white.blocks[0] = Block(white.blocks[0], 12, 1);
+  colour.blocks.push_back(Block(vrn7::test::colourBlock(0, 0), 10, 1));
+  Bytes c = vrn7::test::buildJobFile(colour);
+  const std::size_t afterLine = vrn7::test::builtLayout(colour).firstBlock + 24 + 16 + 16;
+  const Bytes mode2 = {0x23, 0x23, 0, 0x0B, 0, 0, 0, 8, 2, 0, 0, 0, 0, 0, 0, 0};
+  c.insert(c.begin() + static_cast<std::ptrdiff_t>(afterLine), mode2.begin(), mode2.end());
+  ASSERT_EQ(Merge(vrn7::test::buildJobFile(white), c), 0);
+  const Walked w = WalkFile(At("m.svq7"));
+  const std::vector<std::string> want = {"50", "0b:2", "56:10", "57:10", "5a:10", "56:12", "0b:1", "5b:12", "51"};
+  EXPECT_EQ(w.tokens, want);
+  EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(At("m.svq7")), kMerged));
+}
+
+// Start-frame byte 15 and the preview-position command of a file.
+std::pair<int, int> PreviewMarks(const std::string& path) {
+  CSvpCmd r;
+  EXPECT_EQ(r.Open(path.c_str(), 0), 0);
+  int frame = -1, command = -1;
+  while (r.Read() > 0 && !r.Is(SVCMD_HEADFASTMOVE)) {
+    if (r.IsStartFrame()) frame = r.FrameByte(kFrameLayoutFlag);
+    if (r.Is(SVCMD_PREVIEWPOSITION)) command = r.Body().GetByte(0);
+  }
+  return {frame, command};
+}
+
+TEST_F(MergeTest, ToolsThatDropThePreviewsClearBothMarks) {
+  // Left at 1, the marks would announce a preview ahead of the blocks that is gone: a reader
+  // takes the first block for it (the reversal rewrite then finds no block at all).
+  BuiltJob white = vrn7::test::whiteJob(1), colour = vrn7::test::colourJob(1), both = vrn7::test::whiteColourJob(1);
+  for (BuiltJob* j : {&white, &colour, &both}) j->layoutFlag = 1;
+  ASSERT_EQ(Merge(white, colour), 0);
+  EXPECT_EQ(PreviewMarks(At("m.svq7")), std::pair(0, 0));
+  ASSERT_EQ(Split(Put(both, "wc.svq7")), 0);
+  EXPECT_EQ(PreviewMarks(At("sw.svq7")), std::pair(0, 0));
+  EXPECT_EQ(PreviewMarks(At("sc.svq7")), std::pair(0, 0));
+  CStackSvp stack;
+  ASSERT_EQ(stack.Open(Put(colour, "c1.svq7").c_str(), At("c1.svq7").c_str(), At("st.svq7").c_str()), 0);
+  ASSERT_EQ(stack.Process(3), 0);
+  EXPECT_EQ(PreviewMarks(At("st.svq7")), std::pair(0, 0));
+  for (const char* out : {"m.svq7", "sw.svq7", "sc.svq7", "st.svq7"})
+    EXPECT_TRUE(vrn7::test::isValidStream(vrn7::test::readBytes(At(out)), kMerged)) << out;
+  // A job whose marks still say 1 once its preview is gone is read wrongly: the reversal
+  // rewrite looks for the preview through the blocks and the job ends first.
+  Bytes marked = vrn7::test::buildJobFile(both);
+  const std::size_t blocks = vrn7::test::builtLayout(both).firstBlock;
+  const Bytes previewHead = {0x23, 0x23, 0, 0x65};
+  const auto preview = std::search(marked.begin(), marked.end(), previewHead.begin(), previewHead.end());
+  ASSERT_LT(preview, marked.begin() + static_cast<std::ptrdiff_t>(blocks));
+  marked.erase(preview, marked.begin() + static_cast<std::ptrdiff_t>(blocks));
+  EXPECT_EQ(PreviewMarks(Put(marked, "marked.svq7")), std::pair(1, 1));
+  CReversalSvp reversal;
+  ASSERT_EQ(reversal.Open(At("marked.svq7").c_str(), At("r.svq7").c_str()), 0);
+  EXPECT_EQ(reversal.Process(1), kErrJobEnds);
 }
 
 }  // namespace

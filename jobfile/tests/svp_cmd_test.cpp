@@ -65,9 +65,9 @@ class ReaderTest : public ::testing::Test {
     return out;
   }
   // Reads every record and writes it to a second file; the bytes read back.
-  Bytes CopyRecords(const std::string& in, int* last = nullptr) {
+  Bytes CopyRecords(const std::string& in, int* last = nullptr, bool anyFile = false) {
     CSvpCmd r, w;
-    EXPECT_EQ(r.Open(in.c_str(), 0), 0);
+    EXPECT_EQ(r.Open(in.c_str(), 0, anyFile), 0);
     const auto out = (root_.root() / "copy.svq7").string();
     EXPECT_EQ(w.Open(out.c_str(), 1), 0);
     int n;
@@ -158,8 +158,35 @@ TEST_F(ReaderTest, ReadsFromAPipe) {
   const auto fifo = root_.root() / "pipe";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   std::thread writer([&] { vrn7::test::writeBytes(fifo, bytes); });
-  EXPECT_EQ(CopyRecords(fifo.string()), bytes);
+  EXPECT_EQ(CopyRecords(fifo.string(), nullptr, true), bytes);
   writer.join();
+}
+
+TEST_F(ReaderTest, ToolsTakeRegularFilesOnlyAndNoEndlessZeros) {
+  // A FIFO without a writer, a device of endless zeros, a folder: refused at the open, at once.
+  const auto fifo = root_.root() / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {fifo.string(), std::string("/dev/zero"), root_.root().string()}) {
+    for (signed char write : {0, 1}) {
+      if (write && path == "/dev/zero") continue;
+      CSvpCmd r;
+      EXPECT_EQ(r.Open(path.c_str(), write), kErrOpen) << path << " write " << int(write);
+    }
+  }
+  // Zeros far past any lead-in or trailer (a hole in a sparse file) end the read.
+  struct Case {
+    std::uint64_t zeros;
+    int last;
+  };
+  const Case cases[] = {{kMaxZeroRun, 0}, {kMaxZeroRun + 1, kErrZeroRun}};
+  for (const Case& c : cases) {
+    CSvpCmd r;
+    ASSERT_EQ(r.Open(Put(Zeros(c.zeros), "zeros.bin").c_str(), 0), 0);
+    int n = 0;
+    while ((n = r.Read()) > 0) {
+    }
+    EXPECT_EQ(n, c.last) << c.zeros;
+  }
 }
 
 TEST_F(ReaderTest, BuildersWriteTheirCommandsAndTrailer) {
@@ -192,7 +219,7 @@ TEST_F(ReaderTest, BuildersWriteTheirCommandsAndTrailer) {
 
 TEST_F(ReaderTest, WriteFailureIsReported) {
   CSvpCmd w;
-  ASSERT_EQ(w.Open("/dev/full", 1), 0);
+  ASSERT_EQ(w.Open("/dev/full", 1, true), 0);
   w.WriteLast();
   EXPECT_FALSE(w.Finish());
 }

@@ -19,7 +19,7 @@ namespace vrn7::tools {
 
 // False with `why` set to one line; nothing is left behind then.
 inline bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
-  cli::PendingFile file;
+  PendingFile file;
   if (!file.create(path, why)) return false;
   const int fd = ::open(file.tempPath().c_str(), O_WRONLY | O_CLOEXEC);
   int err = fd < 0 ? errno : 0;

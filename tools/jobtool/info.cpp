@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "job_load.h"
+#include "rework_output.h"
 #include "subcommands.h"
 
 namespace {
@@ -150,6 +151,7 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: the path is longer than 1023 bytes\n", kTool);
     return 1;
   }
+  if (!vrn7::jobtool::CheckInput("info", path, true)) return 1;
   CSvq7File job(path);
   unsigned int colour = 0;
   int code = 0;

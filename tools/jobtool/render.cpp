@@ -9,6 +9,8 @@
 
 #include "imglib_viewer.h"
 #include "job_load.h"
+#include "pending_file.h"
+#include "rework_output.h"
 #include "subcommands.h"
 
 namespace {
@@ -68,6 +70,12 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: the path is longer than 1023 bytes\n", kTool);
     return 1;
   }
+  if (!vrn7::jobtool::CheckInput("render", paths[0], true)) return 1;
+  // The picture never takes the job's place.
+  if (vrn7::sameFile(paths[0], paths[1])) {
+    std::fprintf(stderr, "%s: the output %s names the job itself\n", kTool, paths[1]);
+    return 2;
+  }
   CSvq7File job(paths[0]);
   unsigned int jobGarment = 0;
   int code = 0;
@@ -108,8 +116,20 @@ int Run(int argc, char** argv) {
       return 1;
     }
   }
-  if (int rc = vrn7::img::SavePngFile(paths[1], resize ? &dst : &src); rc != 0) {
+  // Written beside the target and moved onto it whole: a failure leaves an older file as it was.
+  vrn7::PendingFile png;
+  std::string why;
+  if (!png.create(paths[1], why)) {
+    std::fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+    return 1;
+  }
+  // A preview to look at: the fast zlib level keeps the writing a small part of the run.
+  if (int rc = vrn7::img::SavePngFile(png.tempPath().c_str(), resize ? &dst : &src, true); rc != 0) {
     std::fprintf(stderr, "%s: %s: cannot write the PNG file (%d)\n", kTool, paths[1], rc);
+    return 1;
+  }
+  if (!png.commit(why)) {
+    std::fprintf(stderr, "%s: %s\n", kTool, why.c_str());
     return 1;
   }
   std::printf("%s: layer %s, %d x %d pixels, garment 0x%06X\n", paths[1],

@@ -1,18 +1,19 @@
 // Failures and pending outputs of the job-file subcommands.
 #include "rework_output.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 
 #include "cli_number.h"
+#include "pending_file.h"
+#include "unique_fd.h"
 
 namespace vrn7::jobtool {
 
@@ -71,68 +72,42 @@ int RunRework(const char* sub, vrn7::jobfile::ToolKind tool, const std::vector<c
               const std::vector<const char*>& outputs, const std::function<int(const std::vector<const char*>&)>& run) {
   for (const char* in : inputs)
     if (!CheckInput(sub, in)) return kExitFailure;
-  std::vector<std::unique_ptr<PendingOutput>> pending;
+  for (std::size_t i = 0; i < outputs.size(); ++i)
+    for (std::size_t k = i + 1; k < outputs.size(); ++k)
+      if (vrn7::sameFile(outputs[i], outputs[k]))
+        return Fail(sub, std::string("\"") + outputs[i] + "\" and \"" + outputs[k] +
+                             "\" name one file: each output needs its own", kExitUsage);
+  std::vector<std::unique_ptr<vrn7::PendingFile>> pending;
   std::vector<const char*> paths;
+  std::string why;
   for (const char* out : outputs) {
-    pending.push_back(std::make_unique<PendingOutput>(out));
-    if (!pending.back()->Create(sub)) return kExitFailure;
-    paths.push_back(pending.back()->path());
+    pending.push_back(std::make_unique<vrn7::PendingFile>());
+    if (!pending.back()->create(out, why)) return Fail(sub, why);
+    paths.push_back(pending.back()->tempPath().c_str());
   }
   if (const int r = run(paths); r < 0) return ToolFail(sub, r, tool);
-  for (std::size_t i = 0; i < pending.size(); ++i) {
-    if (!pending[i]->Commit(sub)) {
-      for (std::size_t k = 0; k < i; ++k) std::remove(outputs[k]);  // all outputs or none
-      return kExitFailure;
-    }
-  }
+  for (auto& p : pending)
+    if (!p->commit(why)) return Fail(sub, why);
   return 0;
 }
 
-bool CheckInput(const char* sub, const char* path) {
-  std::error_code ec;
-  const auto status = std::filesystem::status(path, ec);
-  if (ec || !std::filesystem::exists(status)) {
-    Fail(sub, std::string("cannot read \"") + path + "\": no such file");
+bool CheckInput(const char* sub, const char* path, bool missingOk) {
+  const vrn7::UniqueFd fd(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat st {};
+  if (!fd || ::fstat(fd.get(), &st) != 0) {
+    if (errno == ENOENT && missingOk) return true;
+    const char* why = errno == ENOENT ? "no such file" : std::strerror(errno);
+    Fail(sub, std::string("cannot read \"") + path + "\": " + why);
     return false;
   }
-  if (std::filesystem::is_directory(status)) {
+  if (S_ISDIR(st.st_mode)) {
     Fail(sub, std::string("\"") + path + "\" is a folder, not a job file");
     return false;
   }
-  return true;
-}
-
-PendingOutput::~PendingOutput() {
-  if (!committed_ && !temp_.empty()) std::remove(temp_.c_str());
-}
-
-bool PendingOutput::Create(const char* sub) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(target_, ec)) {
-    Fail(sub, "\"" + target_ + "\" is a folder");
+  if (!S_ISREG(st.st_mode)) {
+    Fail(sub, std::string("\"") + path + "\" is not a regular file (a FIFO or a device), not a job file");
     return false;
   }
-  std::string name = target_ + ".XXXXXX";
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
-    Fail(sub, "cannot write \"" + target_ + "\": " + std::strerror(errno));
-    return false;
-  }
-  // mkstemp makes the file private; the finished job gets the mode a new file would get.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  close(fd);
-  temp_ = name;
-  return true;
-}
-
-bool PendingOutput::Commit(const char* sub) {
-  if (std::rename(temp_.c_str(), target_.c_str()) != 0) {
-    Fail(sub, "cannot write \"" + target_ + "\": " + std::strerror(errno));
-    return false;
-  }
-  committed_ = true;
   return true;
 }
 

@@ -1,6 +1,6 @@
 // What the job-file subcommands share: arguments (files and "--name value" options), one-line
-// failures, and outputs that exist under their names only once complete (written beside them
-// under a temporary name and renamed at the end; on failure nothing is left).
+// failures, and outputs that exist under their names only once complete (pending_file.h: on a
+// failure or an ending signal nothing is left).
 #ifndef VRN7_TOOLS_JOBTOOL_REWORK_OUTPUT_H
 #define VRN7_TOOLS_JOBTOOL_REWORK_OUTPUT_H
 
@@ -20,8 +20,9 @@ inline constexpr int kExitUsage = 2;
 int Fail(const char* sub, const std::string& message, int status = kExitFailure);
 // A tool's negative result code as one line.
 int ToolFail(const char* sub, int code, vrn7::jobfile::ToolKind tool);
-// An input that is missing or a folder fails here with one line.
-bool CheckInput(const char* sub, const char* path);
+// An input that is missing (unless missingOk: the loader then says so), a folder or no regular
+// file (a FIFO, a device) fails here with one line, at once.
+bool CheckInput(const char* sub, const char* path, bool missingOk = false);
 
 struct Args {
   std::vector<const char*> files;
@@ -38,28 +39,11 @@ bool ParseArgs(const char* sub, int argc, char** argv, std::size_t files, const 
                Args& args);
 
 // Checks the inputs, runs the tool on temporary outputs beside the targets (run gets their paths
-// and returns the tool's code) and renames them onto the targets on success. Exit status.
+// and returns the tool's code) and renames them onto the targets on success; a target may name
+// an input (the input is replaced by the finished result), two outputs may not name one file.
+// Exit status.
 int RunRework(const char* sub, vrn7::jobfile::ToolKind tool, const std::vector<const char*>& inputs,
               const std::vector<const char*>& outputs, const std::function<int(const std::vector<const char*>&)>& run);
-
-class PendingOutput {
- public:
-  explicit PendingOutput(std::string target) : target_(std::move(target)) {}
-  ~PendingOutput();
-  PendingOutput(const PendingOutput&) = delete;
-  PendingOutput& operator=(const PendingOutput&) = delete;
-
-  // Creates the temporary file beside the target; false with one line printed.
-  bool Create(const char* sub);
-  const char* path() const { return temp_.c_str(); }
-  // Moves the finished file onto the target; false with one line printed (the temporary goes).
-  bool Commit(const char* sub);
-
- private:
-  std::string target_;
-  std::string temp_;
-  bool committed_ = false;
-};
 
 }  // namespace vrn7::jobtool
 

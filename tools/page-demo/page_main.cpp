@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
     return line.data();
   };
 
-  vrn7::cli::PendingFile job;
+  vrn7::PendingFile job;
   if (!job.create(jobPath, error)) return Fail(error);
   std::FILE* f = std::fopen(job.tempPath().c_str(), "wb");
   if (f == nullptr) return Fail("cannot write " + jobPath + ": " + std::strerror(errno));

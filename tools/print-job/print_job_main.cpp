@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
     vrn7::printapi::SetFieldText(o.outputPath, files[1]);
   }
   if (int rc = ZDCheckOption(0, o); rc < 0) return Fail("the job options were refused", rc);
-  vrn7::cli::PendingFile output;
+  vrn7::PendingFile output;
   if (files.size() == 2) {
     if (!output.create(files[1], error)) {
       std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());

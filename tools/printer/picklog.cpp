@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "cli_number.h"
+#include "pending_file.h"
 #include "pick_log.h"
 #include "subcommands.h"
 
@@ -102,26 +103,31 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: cannot make the folder %s\n", kTool, dir);
     return 1;
   }
-  // Written under other names first, so that a failed run leaves the folder as it was.
-  const std::string tag = ".partial-" + std::to_string(::getpid());
-  Output outs[] = {
-      {"print.csv", "prints", {}, {}}, {"operation.csv", "events", {}, {}}, {"maintenance.csv", "events", {}, {}}};
-  for (Output& o : outs) {
-    o.final = folder / o.name;
-    o.partial = folder / ("." + std::string(o.name) + tag);
+  // Written under other names first (and taken away on a failure or an ending signal), so that
+  // a failed run leaves the folder as it was.
+  Output outs[] = {{"print.csv", "prints", {}, {}}, {"operation.csv", "events", {}, {}},
+                   {"maintenance.csv", "events", {}, {}}};
+  vrn7::PendingFile pending[3];
+  std::string why;
+  for (std::size_t i = 0; i < 3; ++i) {
+    outs[i].final = folder / outs[i].name;
+    if (!pending[i].create(outs[i].final.string(), why)) {
+      if (made) fs::remove(folder, ec);
+      std::fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+      return 1;
+    }
   }
-  const int rc = ZDPickLog(dump, outs[0].partial.c_str(), outs[1].partial.c_str(), outs[2].partial.c_str(), from, to);
+  const int rc = ZDPickLog(dump, pending[0].tempPath().c_str(), pending[1].tempPath().c_str(),
+                           pending[2].tempPath().c_str(), from, to);
   bool renamed = rc == 0;
-  for (const Output& o : outs) {
-    if (renamed) fs::rename(o.partial, o.final, ec);
-    if (ec) renamed = false;
-  }
+  for (vrn7::PendingFile& p : pending)
+    if (renamed && !p.commit(why)) renamed = false;
   if (!renamed) {
-    for (const Output& o : outs) fs::remove(o.partial, ec);
+    for (vrn7::PendingFile& p : pending) p.discard();
     if (made) fs::remove(folder, ec);
     switch (rc) {
       case vrn7::printapi::kPickLogNotOpened:
-        std::fprintf(stderr, "%s: cannot open the log dump %s\n", kTool, dump);
+        std::fprintf(stderr, "%s: cannot open the log dump %s (a regular file is needed)\n", kTool, dump);
         break;
       case vrn7::printapi::kPickLogNoRecords: std::fprintf(stderr, "%s: no log records in %s\n", kTool, dump); break;
       case vrn7::printapi::kPickLogPrintNotWritten:
@@ -130,7 +136,7 @@ int Run(int argc, char** argv) {
         std::fprintf(stderr, "%s: cannot write %s (%d)\n", kTool,
                      outs[vrn7::printapi::kPickLogPrintNotWritten - rc].final.c_str(), rc);
         break;
-      default: std::fprintf(stderr, "%s: cannot put the CSVs into %s\n", kTool, dir); break;
+      default: std::fprintf(stderr, "%s: cannot put the CSVs into %s: %s\n", kTool, dir, why.c_str()); break;
     }
     return 1;
   }

@@ -1,40 +1,34 @@
 // Output files of the vrn7-printer subcommands: written under a temporary name beside the final
-// one and renamed only when complete, so a failed run leaves nothing behind (and an older file
-// of the same name as it was).
+// one and renamed only when complete (pending_file.h), so a failed or interrupted run leaves
+// nothing behind (and an older file of the same name as it was).
 #pragma once
 
 #include <filesystem>
 #include <string>
-#include <system_error>
-#include <unistd.h>
+
+#include "pending_file.h"
 
 namespace vrn7::cli {
 
 class PendingFile {
  public:
-  explicit PendingFile(std::filesystem::path target)
-      : target_(std::move(target)),
-        temp_(target_.parent_path() / ("." + target_.filename().string() + "." + std::to_string(::getpid()) + ".part")) {}
-  ~PendingFile() {
-    std::error_code ec;
-    if (!kept_) std::filesystem::remove(temp_, ec);
+  // A target whose temporary file cannot be made gets an empty temp(): the writer then fails.
+  explicit PendingFile(std::filesystem::path target) : target_(std::move(target)) {
+    std::string why;
+    if (file_.create(target_.string(), why)) temp_ = file_.tempPath();
   }
-  PendingFile(const PendingFile&) = delete;
-  PendingFile& operator=(const PendingFile&) = delete;
 
   const std::filesystem::path& temp() const { return temp_; }
   const std::filesystem::path& target() const { return target_; }
   bool keep() {
-    std::error_code ec;
-    std::filesystem::rename(temp_, target_, ec);
-    kept_ = !ec;
-    return kept_;
+    std::string why;
+    return !temp_.empty() && file_.commit(why);
   }
 
  private:
   std::filesystem::path target_;
   std::filesystem::path temp_;
-  bool kept_ = false;
+  vrn7::PendingFile file_;
 };
 
 }  // namespace vrn7::cli
