@@ -174,9 +174,13 @@ TEST_F(ToolFiles, AnOutputThatNamesAnInputGetsTheFinishedResult) {
         const std::string x = out == 0 ? named : at("x.svq7"), y = out == 1 ? named : at("y.svq7");
         ASSERT_EQ(t.run(a.c_str(), b.c_str(), x.c_str(), y.c_str()), 0);
         EXPECT_EQ(vrn7::test::readBytes(x), wantX);
-        if (t.outputs == 2) EXPECT_EQ(vrn7::test::readBytes(y), wantY);
+        if (t.outputs == 2) {
+          EXPECT_EQ(vrn7::test::readBytes(y), wantY);
+        }
         const std::string other = in == 0 ? b : a;  // the other input stays as it was
-        if (t.inputs == 2 && other != x) EXPECT_EQ(vrn7::test::readBytes(other), in == 0 ? second : first);
+        if (t.inputs == 2 && other != x) {
+          EXPECT_EQ(vrn7::test::readBytes(other), in == 0 ? second : first);
+        }
         EXPECT_EQ(Take(dir_).size(), std::size_t(2 + t.outputs - 1)) << "no temporary file stays";
       }
     }

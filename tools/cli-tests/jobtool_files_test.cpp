@@ -96,7 +96,9 @@ TEST_F(JobtoolFiles, AnOutputThatNamesAnInputGetsTheFinishedResult) {
         const auto r = Jobtool(Fill(f, f.inputs, outs));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(vrn7::test::readBytes(dir() / outs[0]), want1);
-        if (f.outputs == 2) EXPECT_EQ(vrn7::test::readBytes(dir() / outs[1]), want2);
+        if (f.outputs == 2) {
+          EXPECT_EQ(vrn7::test::readBytes(dir() / outs[1]), want2);
+        }
         Snapshot after = Take(dir());
         for (const std::string& o : outs) after.erase(o);
         Snapshot kept = before;

@@ -199,11 +199,11 @@ TEST_F(PageTools, PrintJobGivesPureWhiteWhiteInkOnlyWhenAsked) {
   const Outcome page = Run(VRN7_PAGE_PROGRAM, {"--page", "4", "white.png", "page.svq7", "page.png"});
   ASSERT_EQ(page.result.status, 0) << page.result.err;
   EXPECT_NE(page.result.out.find("W 0/0/0"), std::string::npos) << page.result.out;
-  struct Case {
+  struct FixWhiteCase {
     std::vector<std::string> args;
     bool whiteInk;
   } cases[] = {{{}, false}, {{"--fix-white"}, true}};
-  for (const Case& c : cases) {
+  for (const FixWhiteCase& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "default" : c.args[0]);
     std::vector<std::string> args = c.args;
     args.insert(args.end(), {"--page", "4", "white.png", "job.svq7"});
