@@ -1,11 +1,11 @@
 // Stream owner and bounded byte buffer of the job-file tools.
 #include "svp_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstring>
+
+#include "regular_file.h"
 
 namespace vrn7::jobfile {
 namespace {
@@ -13,20 +13,6 @@ namespace {
 constexpr std::size_t kStreamBuffer = std::size_t{1} << 18;
 
 }  // namespace
-
-std::FILE* OpenRegularFile(const char* path, bool write) {
-  if (!path) return nullptr;
-  const int flags = (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
-  const int fd = ::open(path, flags, 0666);
-  if (fd < 0) return nullptr;
-  struct stat st {};
-  std::FILE* f = nullptr;
-  // Blocking again for the transfers.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0 ||
-      !(f = ::fdopen(fd, write ? "wb" : "rb")))
-    ::close(fd);
-  return f;
-}
 
 bool TFile::Open(const char* path, unsigned write, bool anyFile) {
   Close();
@@ -36,7 +22,7 @@ bool TFile::Open(const char* path, unsigned write, bool anyFile) {
     struct stat st {};
     if (file_ && (::fstat(fileno(file_), &st) != 0 || S_ISDIR(st.st_mode))) Close();
   } else {
-    file_ = OpenRegularFile(path, write != 0);
+    file_ = openRegularFile(path, write != 0);
   }
   if (!file_) return false;
   // Records are small: a large buffer keeps the number of system calls per job file low (the C

@@ -9,11 +9,6 @@
 
 namespace vrn7::jobfile {
 
-// Opens a regular file as a stream ("wb" when write, else "rb"); null for anything else. It is
-// opened without waiting (a FIFO without a writer does not hold it) and checked on the
-// descriptor, so a FIFO, a device or a folder fails at once.
-std::FILE* OpenRegularFile(const char* path, bool write);
-
 class TFile {
  public:
   TFile() = default;
@@ -21,7 +16,7 @@ class TFile {
   TFile(const TFile&) = delete;
   TFile& operator=(const TFile&) = delete;
 
-  // "wb" when write is non-zero, else "rb"; a regular file only (OpenRegularFile) unless
+  // "wb" when write is non-zero, else "rb"; a regular file only (openRegularFile) unless
   // anyFile, which also takes a pipe or a device (waiting for a FIFO's other end) but no folder.
   // A stream still held is closed first.
   bool Open(const char* path, unsigned write, bool anyFile = false);

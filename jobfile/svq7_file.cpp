@@ -8,6 +8,7 @@
 #include <new>
 
 #include "imglib_viewer.h"
+#include "regular_file.h"
 #include "svp_file.h"
 #include "svq7_load.h"
 
@@ -75,7 +76,7 @@ CSvq7File::~CSvq7File() = default;
 int CSvq7File::LoadData(char* message, std::size_t messageSize, int select, unsigned int* colour,
                         bool headerOnly, bool takeJobColour) {
   if (path.empty()) return kSvqErrNoPath;
-  std::unique_ptr<std::FILE, FileCloser> f(OpenRegularFile(path.c_str(), false));
+  std::unique_ptr<std::FILE, FileCloser> f(openRegularFile(path.c_str(), false));
   if (!f) return kSvqErrOpen;
   return Load(f.get(), message, messageSize, select, colour, headerOnly, takeJobColour);
 }

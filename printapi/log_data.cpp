@@ -12,6 +12,7 @@
 
 #include "byte_order.h"
 #include "jobfile.h"
+#include "regular_file.h"
 
 namespace vrn7::printapi {
 namespace {
@@ -287,7 +288,7 @@ CLogData::CLogData(const std::string& path) { openFile(path); }
 CLogData::~CLogData() = default;
 
 // A regular file only: a FIFO or a device (/dev/zero never ends) fails at once.
-bool CLogData::openFile(const std::string& path) { return openStream(jobfile::OpenRegularFile(path.c_str(), false)); }
+bool CLogData::openFile(const std::string& path) { return openStream(openRegularFile(path.c_str(), false)); }
 
 bool CLogData::openStream(std::FILE* stream) {
   file_.reset(stream);

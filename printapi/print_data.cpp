@@ -13,6 +13,7 @@
 
 #include "cache_folder.h"
 #include "imglib_viewer.h"
+#include "regular_file.h"
 #include "job_insert.h"
 #include "print_job.h"
 #include "printer_list.h"
@@ -163,7 +164,7 @@ int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, c
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queueId, job, 0);
     return kSubmitNoDocument;
   }
-  File in(std::fopen(jobFile, "rb"));
+  File in(openRegularFile(jobFile, false));
   if (!in) {
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queueId, job, 0);
     cupsFinishDocument(CUPS_HTTP_DEFAULT, queueId);
@@ -188,7 +189,7 @@ int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, c
 }
 
 std::string CopyToCacheFolder(const char* jobFile, bool insert, char autoDelete) {
-  File in(std::fopen(jobFile, "rb"));
+  File in(openRegularFile(jobFile, false));
   CacheJobFile copy;
   if (!in || !MakeCacheFolder() || !copy.createNext(static_cast<long>(std::time(nullptr)))) return {};
   std::unique_ptr<JobCommandInserter> inserter;

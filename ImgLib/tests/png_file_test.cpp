@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -373,6 +374,10 @@ TEST_F(PngFileTest, BadFilesFailWithTheirCodeAndLeaveTheRecordAlone) {
   }
   _RESIZE_PARAM im{};
   EXPECT_EQ(LoadPngFile(Path("missing.png").c_str(), &im), kPngErrOpen);
+  // Neither a FIFO without a writer nor a device may hold the caller: refused at the open.
+  ASSERT_EQ(::mkfifo(Path("fifo.png").c_str(), 0600), 0);
+  EXPECT_EQ(LoadPngFile(Path("fifo.png").c_str(), &im), kPngErrOpen);
+  EXPECT_EQ(LoadPngFile("/dev/zero", &im), kPngErrOpen);
   EXPECT_EQ(LoadPNG(nullptr, &im), 0);
   EXPECT_EQ(LoadPNG(Path("good.png").c_str(), nullptr), 0);
 }

@@ -2,6 +2,8 @@
 // holds no C++ object with a destructor; the owners live in the callers' frames.
 #include "png_file.h"
 
+#include "regular_file.h"
+
 #include <png.h>
 
 #include <climits>
@@ -156,7 +158,7 @@ bool ValidChannels(int channels) { return channels >= 1 && channels <= 4; }
 
 int LoadPngFile(const char* path, _RESIZE_PARAM* image, std::size_t maxBytes) {
   if (path == nullptr || image == nullptr) return kPngErrArgument;
-  File file(std::fopen(path, "rb"));
+  File file(openRegularFile(path, false));  // a FIFO or a device would hold the read
   if (!file) return kPngErrOpen;
   png_byte signature[kSignatureBytes];
   if (std::fread(signature, 1, kSignatureBytes, file.get()) != kSignatureBytes ||

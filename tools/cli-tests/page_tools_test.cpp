@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -194,6 +195,37 @@ void WriteWhitePng(const fs::path& p, std::uint32_t side) {
 
 // Pure white is the garment's own colour unless asked otherwise: by default the tool prints it as
 // the library's callers and vrn7-page do, with no white ink; --fix-white gives it white ink.
+// A FIFO (no writer), a device, a folder and a huge sparse file as the picture: one line of error
+// within a second and no output, never a wait on the FIFO or a read through the holes.
+TEST_F(PageTools, PicturesThatAreNoFilesFailWithinASecond) {
+  const fs::path bad = root_.root() / "bad";
+  fs::create_directory(bad);
+  ASSERT_EQ(::mkfifo((bad / "fifo.png").c_str(), 0600), 0);
+  fs::create_directory(bad / "folder.png");
+  {
+    std::ofstream sparse(bad / "sparse.png");
+  }
+  fs::resize_file(bad / "sparse.png", std::uintmax_t{1} << 40);
+  struct Tool {
+    const char* program;
+    std::vector<std::string> outputs;
+  } tools[] = {{VRN7_PAGE_PROGRAM, {"out.svq7", "preview.png"}}, {VRN7_PRINT_JOB_PROGRAM, {"out.svq7"}}};
+  for (const Tool& t : tools) {
+    for (const std::string& in : {(bad / "fifo.png").string(), std::string("/dev/zero"), (bad / "folder.png").string(),
+                                 (bad / "sparse.png").string()}) {
+      SCOPED_TRACE(std::string(t.program) + " " + in);
+      std::vector<std::string> args{"10", t.program, in};  // a hang ends with timeout's 124
+      args.insert(args.end(), t.outputs.begin(), t.outputs.end());
+      const auto start = std::chrono::steady_clock::now();
+      const Outcome o = Run("timeout", args);
+      EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+      EXPECT_EQ(o.result.status, 1) << o.result.err;
+      EXPECT_EQ(std::count(o.result.err.begin(), o.result.err.end(), '\n'), 1) << o.result.err;
+      EXPECT_EQ(o.left, kInputs);
+    }
+  }
+}
+
 TEST_F(PageTools, PrintJobGivesPureWhiteWhiteInkOnlyWhenAsked) {
   WriteWhitePng(work_ / "white.png", 600);
   const Outcome page = Run(VRN7_PAGE_PROGRAM, {"--page", "4", "white.png", "page.svq7", "page.png"});

@@ -4,9 +4,13 @@
 #include <png.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "imglib_viewer.h"
+#include "regular_file.h"
+#include "unique_fd.h"
 
 namespace vrn7::pagejob {
 
@@ -16,9 +20,15 @@ bool ReadPng(const std::string& path, Image& img, std::string& error) {
     error = path + ": it is a folder, not a PNG file";
     return false;
   }
+  errno = 0;
+  const UniqueFile file(openRegularFile(path.c_str(), false));  // a FIFO would hold the read
+  if (!file) {
+    error = path + ": " + (errno != 0 ? std::strerror(errno) : "not a regular file (a FIFO or a device)");
+    return false;
+  }
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) {
+  if (!png_image_begin_read_from_stdio(&png, file.get())) {
     // The reader's own words for a file that is no PNG are terse.
     const std::string why = png.message;
     error = path + ": " + (why.find("Not a PNG") != std::string::npos ? "it is not a PNG file" : why);

@@ -1,0 +1,31 @@
+// Opens a file for a stream only when it is a regular file, decided on the opened descriptor: a
+// FIFO or a device given as a path must fail at once instead of blocking the open or the reads.
+#ifndef VRN7_BASE_REGULAR_FILE_H
+#define VRN7_BASE_REGULAR_FILE_H
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace vrn7 {
+
+// "wb" (created or emptied) when write is true, else "rb"; null for any other kind of file.
+inline std::FILE* openRegularFile(const char* path, bool write) {
+  if (!path) return nullptr;
+  const int flags = (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int fd = ::open(path, flags, 0666);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  std::FILE* f = nullptr;
+  // Blocking again for the transfers.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0 ||
+      !(f = ::fdopen(fd, write ? "wb" : "rb")))
+    ::close(fd);
+  return f;
+}
+
+}  // namespace vrn7
+
+#endif
