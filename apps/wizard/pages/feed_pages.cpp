@@ -11,6 +11,18 @@ namespace {
 
 constexpr const char* kBelt[] = {"popup9A", "popup9B", "popup9C", "popup9D"};
 
+// The example panels' sketches of the printed patterns, the value to choose framed.
+struct Picture {
+  const char* outlet;
+  const char* image;
+};
+constexpr Picture kPictures[] = {
+    {"image4Example", "FeedRoundTrip.png"},
+    {"image6Good", "FeedGood.png"},
+    {"image6Bad", "FeedBad.png"},
+    {"image9Example", "FeedBelt.png"},
+};
+
 }  // namespace
 
 void FeedPages::viewWillAppear() {
@@ -80,6 +92,7 @@ void FeedPages::setLanguage() {
   localize("button9Example", "IDS_EXAMPLE");
   localize("label9Example", "IDS_IMPACT_EXAM3_1");
   localize("button9Close", "IDS_CLOSE");
+  for (const Picture& p : kPictures) localizeImage(p.outlet, p.image);
   const auto feed = signedEntries(kFeedEntries, kFeedNeutral);
   layout().setItems("popup4Forward", feed);
   layout().setItems("popup4Reverse", feed);

@@ -1,5 +1,7 @@
 #include "feed_pages.h"
 
+#include <utility>
+
 #include "pages_fixture.h"
 
 namespace vrn7::wizard::testing {
@@ -73,6 +75,31 @@ TEST_F(FeedPagesTest, EntriesMapToTheValuesSent) {
   h.fakes.zdbidi.setReply("update_belt_pitch_print_head_length_correction", ZdbidiReply{});
   next();
   EXPECT_EQ(h.lastValue(), kCodeMenu);
+}
+
+TEST_F(FeedPagesTest, ExamplePanelsShowTheirPatterns) {
+  struct Case {
+    int page;
+    const char *button, *panel;
+    std::vector<std::pair<const char*, const char*>> pictures;
+  } cases[] = {
+      {3, "push4Example", "panel4Example", {{"image4Example", "FeedRoundTrip.png"}}},
+      {5, "push6Example", "panel6Example", {{"image6Good", "FeedGood.png"}, {"image6Bad", "FeedBad.png"}}},
+      {8, "push9Example", "panel9Example", {{"image9Example", "FeedBelt.png"}}},
+  };
+  state().demoMode = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.panel);
+    auto p = show();
+    layout(*p).setChecked("check1Finish", true);
+    while (p->page() < c.page) {
+      if (p->page() == 5) answer(*p, 0);
+      next();
+    }
+    layout(*p).trigger(c.button, "");
+    EXPECT_TRUE(layout(*p).control(c.panel).sheet);
+    for (const auto& [outlet, image] : c.pictures) EXPECT_EQ(layout(*p).control(outlet).image, image) << outlet;
+  }
 }
 
 TEST_F(FeedPagesTest, MasksPerPageAndMode) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDebug>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -186,6 +187,25 @@ class AdjustPagesTest : public QObject {
     QVERIFY(backAtMenu());
   }
 
+  // Opens a feed page's example panel, checks that its pictures loaded from the bundle, closes it.
+  bool example(const char* n, const QStringList& pictures, const char* close, const QString& name) {
+    QTest::mouseClick(child<QPushButton>(("button" + std::string(n) + "Example").c_str()), Qt::LeftButton);
+    settle();
+    QWidget* panel = w().findChild<QWidget*>(QString("panel") + n + "Example");
+    if (!panel || !panel->isVisible()) return false;
+    for (const QString& p : pictures) {
+      auto* image = panel->findChild<QLabel*>(p);
+      if (!image || image->pixmap().isNull()) {
+        qWarning() << "no picture in" << p;
+        return false;
+      }
+    }
+    if (!shotOf(panel, name)) return false;
+    QTest::mouseClick(panel->findChild<QPushButton*>(close), Qt::LeftButton);
+    settle();
+    return !panel->isVisible();
+  }
+
   void feedPages() {
     open(wizard::kCodeFeed);
     QCOMPARE(page(), 0);
@@ -201,14 +221,7 @@ class AdjustPagesTest : public QObject {
       QVERIFY(shot("feed-" + QString::number(p)));
     }
     QCOMPARE(child<QComboBox>("popup4Forward")->currentText(), QStringLiteral("0"));
-    QTest::mouseClick(child<QPushButton>("button4Example"), Qt::LeftButton);
-    settle();
-    QWidget* panel = w().findChild<QWidget*>("panel4Example");
-    QVERIFY(panel && panel->isVisible());
-    QVERIFY(shotOf(panel, "feed-3-example"));
-    QTest::mouseClick(panel->findChild<QPushButton*>("label4Close"), Qt::LeftButton);
-    settle();
-    QVERIFY(!panel->isVisible());
+    QVERIFY(example("4", {"image4Example"}, "label4Close", "feed-3-example"));
     child<QComboBox>("popup4Forward")->setCurrentIndex(7);   // +3
     child<QComboBox>("popup4Reverse")->setCurrentIndex(12);  // -2
     next();
@@ -219,6 +232,7 @@ class AdjustPagesTest : public QObject {
     QVERIFY(!w().btnNext()->isEnabled());
     QVERIFY(child<QPushButton>("button6Readjust")->isHidden());
     QVERIFY(shot("feed-5"));
+    QVERIFY(example("6", {"image6Good", "image6Bad"}, "button6Close", "feed-5-example"));
     QTest::mouseClick(child<QRadioButton>("radio6Yes"), Qt::LeftButton);
     settle();
     QVERIFY(w().btnNext()->isEnabled());
@@ -230,6 +244,7 @@ class AdjustPagesTest : public QObject {
       QVERIFY(shot("feed-" + QString::number(p)));
     }
     QCOMPARE(child<QComboBox>("popup9A")->currentText(), QStringLiteral("0"));
+    QVERIFY(example("9", {"image9Example"}, "button9Close", "feed-8-example"));
     child<QComboBox>("popup9A")->setCurrentIndex(15);  // -1
     child<QComboBox>("popup9D")->setCurrentIndex(10);  // +4
     next();
@@ -312,13 +327,13 @@ class AdjustPagesTest : public QObject {
          {"_tab", "label1Step", "label1Title", "label1Message", "check1Finish", "label2Step", "label2Title",
           "label2Message", "label2Note", "label2Caution", "label3Step", "label3Title", "label3Message", "label3Note",
           "label4Step", "label4Title", "label4Message", "label4Forward", "popup4Forward", "label4Reverse", "popup4Reverse", "button4Example", "label4Note",
-          "panel4Example", "label4Print", "label4Close", "label5Step", "label5Title", "label5Message", "label5Note",
+          "panel4Example", "label4Print", "image4Example", "label4Close", "label5Step", "label5Title", "label5Message", "label5Note",
           "label6Step", "label6Title", "label6Message", "matrix6Result", "radio6Yes", "radio6No", "button6Example",
           "label6Note", "button6Readjust", "label6ReturnTitle", "button6Return", "panel6Example", "label6GoodTitle",
-          "label6GoodMessage", "label6BadTitle", "label6BadMessage", "button6Close", "label7Step", "label7Title",
+          "label6GoodMessage", "image6Good", "label6BadTitle", "label6BadMessage", "image6Bad", "button6Close", "label7Step", "label7Title",
           "label7Message", "label7Note", "label7Caution", "label8Step", "label8Title", "label8Message", "label8Note",
           "label9Step", "label9Title", "label9Message", "label9A", "popup9A", "label9B", "popup9B", "label9C", "popup9C", "label9D", "popup9D", "button9Example",
-          "panel9Example", "label9Example", "button9Close"},
+          "panel9Example", "label9Example", "image9Example", "button9Close"},
          {"pushCheck", "push4Example", "push4Close", "selectResult", "push6Example", "push6Close", "pushReadjust",
           "pushReturn", "push9Example", "push9Close"}},
         {"PosPages",
