@@ -104,22 +104,30 @@ constexpr auto kTetraCompact = makeTetraCompact();
 constexpr int kFarCorner = kStrideR + kStrideG + 1;
 static_assert(kTetra[0].offset[0] == 0 && kTetra[0].offset[3] == kFarCorner);
 
-// Ink values stay within 4080 and the weights sum to 16, so every weighted sum fits a 16-bit lane:
-// all channels of a corner in one load and one multiply, bit for bit the scalar result. Lane ch
-// of the result is channel ch.
+// Ink values stay within 4080 and the weights sum to 16, so every weighted sum fits a 16-bit lane
+// and any sum of products is exact in 32 bits: the corners go in pairs, their channels side by
+// side, through multiply-adds with the pairs' weights, which come from the entry in one load.
+// Bit for bit the scalar result. Lane ch of the result is channel ch.
 template <int C>
 inline __m128i interpolateVector(const uint16_t* grid, const uint8_t* rgb) {
   const int base = kByteSplit.baseR[rgb[0]] + kByteSplit.baseG[rgb[1]] + kByteSplit.baseB[rgb[2]];
   const TetraCompact& e = kTetraCompact[size_t(kByteSplit.tetraB[rgb[2]] + kByteSplit.tetraG[rgb[1]] + kByteSplit.tetraR[rgb[0]])];
-  const int offsets[4] = {0, e.offset1, e.offset2, kFarCorner};
-  __m128i acc = _mm_setzero_si128();
-  for (int i = 0; i < 4; ++i) {
-    const uint16_t* p = grid + size_t(base + offsets[i]) * C;
-    const __m128i v = C == 4 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
-                             : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    acc = _mm_add_epi16(acc, _mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(e.weight[i]))));
-  }
-  return _mm_srli_epi16(acc, 4);
+  // Words 4..7 of the entry widened are the weights: dwords 2 and 3 the pairs (w0, w1), (w2, w3).
+  const __m128i entry = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&e)), _mm_setzero_si128());
+  const __m128i w01 = _mm_shuffle_epi32(entry, 0xAA);
+  const __m128i w23 = _mm_shuffle_epi32(entry, 0xFF);
+  auto corner = [&](int offset) {
+    const uint16_t* p = grid + size_t(base + offset) * C;
+    return C == 4 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
+                  : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  const __m128i c0 = corner(0), c1 = corner(e.offset1), c2 = corner(e.offset2), c3 = corner(kFarCorner);
+  auto sums = [&](__m128i a01, __m128i a23) {
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(a01, w01), _mm_madd_epi16(a23, w23)), 4);
+  };
+  const __m128i lo = sums(_mm_unpacklo_epi16(c0, c1), _mm_unpacklo_epi16(c2, c3));  // channels 0..3
+  const __m128i hi = C == 4 ? _mm_setzero_si128() : sums(_mm_unpackhi_epi16(c0, c1), _mm_unpackhi_epi16(c2, c3));
+  return _mm_packs_epi32(lo, hi);
 }
 
 template <int C>
