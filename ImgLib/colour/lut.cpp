@@ -62,26 +62,23 @@ inline const TetraEntry& entryFor(const uint8_t rgb[3], int* base) {
 }
 
 #if defined(__SSE2__)
-// Per input byte, its share of the base node and of the tetrahedron index: three loads and two
-// adds per pixel in place of the shifts, masks and the 255 test of entryFor.
-struct ByteSplit {
-  std::array<int32_t, 256> baseR, baseG, baseB;     // node times its stride
-  std::array<int32_t, 256> tetraR, tetraG, tetraB;  // fraction times its place in kTetra
-};
+// Per input byte and channel, its share of the base node (low half) and of the tetrahedron index
+// (high half) in one word: three loads and two adds per pixel in place of the shifts, masks and
+// the 255 test of entryFor. Both sums stay below 4913, so the halves never carry into each other.
+using ByteSplit = std::array<std::array<uint32_t, 256>, 3>;
 constexpr ByteSplit makeByteSplit() {
   ByteSplit t{};
-  for (int v = 0; v < 256; ++v) {
-    const auto b = static_cast<uint8_t>(v);
-    t.baseR[size_t(v)] = nodeOf(b) * kStrideR;
-    t.baseG[size_t(v)] = nodeOf(b) * kStrideG;
-    t.baseB[size_t(v)] = nodeOf(b);
-    t.tetraR[size_t(v)] = fractionOf(b);
-    t.tetraG[size_t(v)] = fractionOf(b) * kNodes;
-    t.tetraB[size_t(v)] = fractionOf(b) * kNodes * kNodes;
-  }
+  constexpr int kStride[3] = {kStrideR, kStrideG, 1};
+  constexpr int kPlace[3] = {1, kNodes, kNodes * kNodes};  // red fastest in kTetra
+  for (int ch = 0; ch < 3; ++ch)
+    for (int v = 0; v < 256; ++v) {
+      const auto b = static_cast<uint8_t>(v);
+      t[size_t(ch)][size_t(v)] = uint32_t(nodeOf(b) * kStride[ch]) | uint32_t(fractionOf(b) * kPlace[ch]) << 16;
+    }
   return t;
 }
 constexpr ByteSplit kByteSplit = makeByteSplit();
+static_assert(kNodeCount < 0x10000);
 
 // kTetra in half the size, for the line conversions (the table is read at random on photo lines,
 // so its size is what costs): the first corner is the base node and the last the far corner of
@@ -110,8 +107,9 @@ static_assert(kTetra[0].offset[0] == 0 && kTetra[0].offset[3] == kFarCorner);
 // Bit for bit the scalar result. Lane ch of the result is channel ch.
 template <int C>
 inline __m128i interpolateVector(const uint16_t* grid, const uint8_t* rgb) {
-  const int base = kByteSplit.baseR[rgb[0]] + kByteSplit.baseG[rgb[1]] + kByteSplit.baseB[rgb[2]];
-  const TetraCompact& e = kTetraCompact[size_t(kByteSplit.tetraB[rgb[2]] + kByteSplit.tetraG[rgb[1]] + kByteSplit.tetraR[rgb[0]])];
+  const uint32_t split = kByteSplit[0][rgb[0]] + kByteSplit[1][rgb[1]] + kByteSplit[2][rgb[2]];
+  const int base = int(split & 0xFFFF);
+  const TetraCompact& e = kTetraCompact[split >> 16];
   // Words 4..7 of the entry widened are the weights: dwords 2 and 3 the pairs (w0, w1), (w2, w3).
   const __m128i entry = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&e)), _mm_setzero_si128());
   const __m128i w01 = _mm_shuffle_epi32(entry, 0xAA);
