@@ -160,7 +160,7 @@ void apply(const Calibration& cal, uint16_t* const* planes, int firstPlane, int 
   for (int p = firstPlane; p <= lastPlane; ++p) {
     const Table& t = cal.tables[size_t(p)];
     uint16_t* v = planes[p] + index;
-    for (int i = 0; i < count; ++i) v[i] = lookup(t, v[i]);
+    lookupRun(t, v, count);
   }
 }
 

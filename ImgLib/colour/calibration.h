@@ -10,6 +10,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "stage_handle.h"
 #include "vrn7_export.h"
 
@@ -41,6 +45,30 @@ struct Calibration : HandleTag<0x5356434Cu> {
 
 // Values above the 12-bit scale take the last entry.
 inline uint16_t lookup(const Table& t, uint16_t v) { return t[std::min<uint16_t>(v, kTableSize - 1)]; }
+
+// lookup over n values in place. Eight at a time: clamped together, each entry read straight into
+// its lane, one load and one store for the eight.
+inline void lookupRun(const Table& t, uint16_t* v, int n) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i last = _mm_set1_epi16(static_cast<short>(kTableSize - 1));
+  for (; i + 8 <= n; i += 8) {
+    __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+    x = _mm_sub_epi16(x, _mm_subs_epu16(x, last));  // min(x, 4080)
+    __m128i r = _mm_setzero_si128();
+    r = _mm_insert_epi16(r, t[size_t(_mm_extract_epi16(x, 0))], 0);
+    r = _mm_insert_epi16(r, t[size_t(_mm_extract_epi16(x, 1))], 1);
+    r = _mm_insert_epi16(r, t[size_t(_mm_extract_epi16(x, 2))], 2);
+    r = _mm_insert_epi16(r, t[size_t(_mm_extract_epi16(x, 3))], 3);
+    r = _mm_insert_epi16(r, t[size_t(_mm_extract_epi16(x, 4))], 4);
+    r = _mm_insert_epi16(r, t[size_t(_mm_extract_epi16(x, 5))], 5);
+    r = _mm_insert_epi16(r, t[size_t(_mm_extract_epi16(x, 6))], 6);
+    r = _mm_insert_epi16(r, t[size_t(_mm_extract_epi16(x, 7))], 7);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), r);
+  }
+#endif
+  for (; i < n; ++i) v[i] = lookup(t, v[i]);
+}
 
 struct Settings {
   int cyan = 0, magenta = 0, yellow = 0, black = 0;  // balance -5..5

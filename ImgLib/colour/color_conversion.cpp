@@ -183,7 +183,7 @@ void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, 
       for (int p = 0; p <= lastCalibrated; ++p) {
         uint16_t* v = planes[p] + at;
         const calibration::Table& t = cal.tables[size_t(p)];
-        for (int i = 0; i < n; ++i) v[i] = calibration::lookup(t, v[i]);
+        calibration::lookupRun(t, v, n);
       }
       uint16_t* w = planes[4] + at;
       if (clearPure && anyPure)
@@ -220,7 +220,7 @@ void fusedColourLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb,
       for (int p = 0; p < 4; ++p) {
         uint16_t* v = planes[p] + at;
         const calibration::Table& t = cal.tables[size_t(p)];
-        for (int i = 0; i < n; ++i) v[i] = calibration::lookup(t, v[i]);
+        calibration::lookupRun(t, v, n);
       }
       if (mask) maskRun<false>(planes, at, mask + first, n);
       inklimit::limitRun16(rule, limit, planes, at, n);

@@ -62,26 +62,23 @@ inline const TetraEntry& entryFor(const uint8_t rgb[3], int* base) {
 }
 
 #if defined(__SSE2__)
-// Per input byte, its share of the base node and of the tetrahedron index: three loads and two
-// adds per pixel in place of the shifts, masks and the 255 test of entryFor.
-struct ByteSplit {
-  std::array<int32_t, 256> baseR, baseG, baseB;     // node times its stride
-  std::array<int32_t, 256> tetraR, tetraG, tetraB;  // fraction times its place in kTetra
-};
+// Per input byte and channel, its share of the base node (low half) and of the tetrahedron index
+// (high half) in one word: three loads and two adds per pixel in place of the shifts, masks and
+// the 255 test of entryFor. Both sums stay below 4913, so the halves never carry into each other.
+using ByteSplit = std::array<std::array<uint32_t, 256>, 3>;
 constexpr ByteSplit makeByteSplit() {
   ByteSplit t{};
-  for (int v = 0; v < 256; ++v) {
-    const auto b = static_cast<uint8_t>(v);
-    t.baseR[size_t(v)] = nodeOf(b) * kStrideR;
-    t.baseG[size_t(v)] = nodeOf(b) * kStrideG;
-    t.baseB[size_t(v)] = nodeOf(b);
-    t.tetraR[size_t(v)] = fractionOf(b);
-    t.tetraG[size_t(v)] = fractionOf(b) * kNodes;
-    t.tetraB[size_t(v)] = fractionOf(b) * kNodes * kNodes;
-  }
+  constexpr int kStride[3] = {kStrideR, kStrideG, 1};
+  constexpr int kPlace[3] = {1, kNodes, kNodes * kNodes};  // red fastest in kTetra
+  for (int ch = 0; ch < 3; ++ch)
+    for (int v = 0; v < 256; ++v) {
+      const auto b = static_cast<uint8_t>(v);
+      t[size_t(ch)][size_t(v)] = uint32_t(nodeOf(b) * kStride[ch]) | uint32_t(fractionOf(b) * kPlace[ch]) << 16;
+    }
   return t;
 }
 constexpr ByteSplit kByteSplit = makeByteSplit();
+static_assert(kNodeCount < 0x10000);
 
 // kTetra in half the size, for the line conversions (the table is read at random on photo lines,
 // so its size is what costs): the first corner is the base node and the last the far corner of
@@ -104,22 +101,31 @@ constexpr auto kTetraCompact = makeTetraCompact();
 constexpr int kFarCorner = kStrideR + kStrideG + 1;
 static_assert(kTetra[0].offset[0] == 0 && kTetra[0].offset[3] == kFarCorner);
 
-// Ink values stay within 4080 and the weights sum to 16, so every weighted sum fits a 16-bit lane:
-// all channels of a corner in one load and one multiply, bit for bit the scalar result. Lane ch
-// of the result is channel ch.
+// Ink values stay within 4080 and the weights sum to 16, so every weighted sum fits a 16-bit lane
+// and any sum of products is exact in 32 bits: the corners go in pairs, their channels side by
+// side, through multiply-adds with the pairs' weights, which come from the entry in one load.
+// Bit for bit the scalar result. Lane ch of the result is channel ch.
 template <int C>
 inline __m128i interpolateVector(const uint16_t* grid, const uint8_t* rgb) {
-  const int base = kByteSplit.baseR[rgb[0]] + kByteSplit.baseG[rgb[1]] + kByteSplit.baseB[rgb[2]];
-  const TetraCompact& e = kTetraCompact[size_t(kByteSplit.tetraB[rgb[2]] + kByteSplit.tetraG[rgb[1]] + kByteSplit.tetraR[rgb[0]])];
-  const int offsets[4] = {0, e.offset1, e.offset2, kFarCorner};
-  __m128i acc = _mm_setzero_si128();
-  for (int i = 0; i < 4; ++i) {
-    const uint16_t* p = grid + size_t(base + offsets[i]) * C;
-    const __m128i v = C == 4 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
-                             : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    acc = _mm_add_epi16(acc, _mm_mullo_epi16(v, _mm_set1_epi16(static_cast<short>(e.weight[i]))));
-  }
-  return _mm_srli_epi16(acc, 4);
+  const uint32_t split = kByteSplit[0][rgb[0]] + kByteSplit[1][rgb[1]] + kByteSplit[2][rgb[2]];
+  const int base = int(split & 0xFFFF);
+  const TetraCompact& e = kTetraCompact[split >> 16];
+  // Words 4..7 of the entry widened are the weights: dwords 2 and 3 the pairs (w0, w1), (w2, w3).
+  const __m128i entry = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(&e)), _mm_setzero_si128());
+  const __m128i w01 = _mm_shuffle_epi32(entry, 0xAA);
+  const __m128i w23 = _mm_shuffle_epi32(entry, 0xFF);
+  auto corner = [&](int offset) {
+    const uint16_t* p = grid + size_t(base + offset) * C;
+    return C == 4 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p))
+                  : _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  };
+  const __m128i c0 = corner(0), c1 = corner(e.offset1), c2 = corner(e.offset2), c3 = corner(kFarCorner);
+  auto sums = [&](__m128i a01, __m128i a23) {
+    return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(a01, w01), _mm_madd_epi16(a23, w23)), 4);
+  };
+  const __m128i lo = sums(_mm_unpacklo_epi16(c0, c1), _mm_unpacklo_epi16(c2, c3));  // channels 0..3
+  const __m128i hi = C == 4 ? _mm_setzero_si128() : sums(_mm_unpackhi_epi16(c0, c1), _mm_unpackhi_epi16(c2, c3));
+  return _mm_packs_epi32(lo, hi);
 }
 
 template <int C>

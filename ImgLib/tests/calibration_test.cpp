@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,26 @@ dg::Curve256 ramp(int step, int offset = 0) {
   dg::Curve256 c{};
   for (int i = 0; i < 256; ++i) c[size_t(i)] = uint16_t(std::min(offset + step * i, 0xFF00));
   return c;
+}
+
+// The run of lookups (eight at a time) against one lookup per value: random tables and values,
+// values past the table clamped, lengths around the steps of eight and starts off alignment.
+TEST(CalibrationLookup, RunEqualsOneLookupPerValue) {
+  std::mt19937 rng(17);
+  Table t;
+  for (auto& e : t) e = uint16_t(rng());
+  for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 100, 1001}) {
+    for (int start : {0, 1, 3}) {
+      std::vector<uint16_t> v(size_t(start + n + 1));
+      for (auto& x : v) x = uint16_t(rng() % 3 ? rng() % kTableSize : rng());
+      v[size_t(start)] = kTableSize - 1;
+      if (n > 1) v[size_t(start + 1)] = kTableSize;
+      std::vector<uint16_t> want = v;
+      for (int i = 0; i < n; ++i) want[size_t(start + i)] = lookup(t, v[size_t(start + i)]);
+      lookupRun(t, v.data() + start, n);
+      ASSERT_EQ(v, want) << n << " from " << start;
+    }
+  }
 }
 
 class CalibrationFiles : public ::testing::Test {

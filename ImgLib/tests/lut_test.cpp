@@ -266,9 +266,14 @@ TEST_F(LutFile, LineConversionEqualsThePixelInterpolation) {
     for (int fg = 0; fg <= 16; ++fg)
       for (int fb = 0; fb <= 16; ++fb) rgb.insert(rgb.end(), {inCell(fr), inCell(fg), inCell(fb)});
   const int n = int(rgb.size() / 3);
-  for (int channels : {4, 5}) {
+  // The random grids, and grids at full ink in every channel, where the weighted sums peak.
+  const std::vector<uint16_t> full(size_t(kNodeCount), kInkFull);
+  const uint16_t* fullPlanes[5] = {full.data(), full.data(), full.data(), full.data(), full.data()};
+  for (int grid = 0; grid < 4; ++grid) {
+    const int channels = grid % 2 ? 5 : 4;
     int err;
-    auto lut = openInk(channels == 5 ? cmykw : cmyk, channels == 5, false, &err);
+    auto lut = grid < 2 ? openInk(channels == 5 ? cmykw : cmyk, channels == 5, false, &err)
+                        : fromPlanes(std::span<const uint16_t* const>(fullPlanes, size_t(channels)), channels == 5);
     ASSERT_TRUE(lut);
     std::vector<std::vector<uint16_t>> planes(5, std::vector<uint16_t>(size_t(n)));
     uint16_t* p[5];
@@ -279,7 +284,7 @@ TEST_F(LutFile, LineConversionEqualsThePixelInterpolation) {
       if (rgb[size_t(3 * i)] == 254 && rgb[size_t(3 * i + 1)] == 254 && rgb[size_t(3 * i + 2)] == 254) continue;
       uint16_t want[5];
       interpolate(lut->grid16.data(), channels, &rgb[size_t(3 * i)], want);
-      for (int ch = 0; ch < channels; ++ch) ASSERT_EQ(planes[size_t(ch)][size_t(i)], want[ch]) << i << " " << ch;
+      for (int ch = 0; ch < channels; ++ch) ASSERT_EQ(planes[size_t(ch)][size_t(i)], want[ch]) << grid << " " << i << " " << ch;
     }
   }
 }
