@@ -25,7 +25,7 @@ struct FileCloser {
 const SvqColorRoutines& LibraryColorRoutines() {
   static const SvqColorRoutines r{MatQuickColor_WCMY_HR,          MatQuickColor_AdvancedCM_WCMY_HR,
                                   MatQuickColor_AdvancedCM_NoBKS, MatQuickColor_AdvancedCM_WCMY,
-                                  MatQuickColor_AdvancedCM_HR,    MatQuickColor_AdvancedCM};
+                                  MatQuickColor_AdvancedCM_HR,    MatQuickColor_AdvancedCM, true};
   return r;
 }
 

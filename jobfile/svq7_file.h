@@ -103,6 +103,9 @@ struct SvqColorRoutines {
   SvqColorFn advancedWcmy;      // standard resolution, white without black
   SvqColorFn advancedHr;        // high resolution, everything else
   SvqColorFn advanced;          // standard resolution, everything else
+  // Each routine turns every cell on its own into 4 bytes (3 when white-only): a picture may be
+  // made in bands, one call per band.
+  bool perCell = false;
 };
 // The imaging library's routines.
 const SvqColorRoutines& LibraryColorRoutines();

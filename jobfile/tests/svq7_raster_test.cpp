@@ -520,5 +520,76 @@ TEST(Svq7Render, CompositeOfTwoFullLayersStaysInRange) {
   EXPECT_EQ(job.ReShow(-1, false, 0), 0);
 }
 
+// A job of random lines over a 2 x 2 inch platen (300 grid rows, several bands of rows), with the
+// given blocks; the same bytes for the same seed.
+Bytes RandomJob(std::uint32_t seed, std::uint8_t inkSet, const Bytes& view, const std::vector<BlockSpec>& blocks) {
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  Svq7Builder b;
+  b.Zeros(16).Start(inkSet).Platen(2, 2).Command(0x002d, view);
+  constexpr std::uint16_t kCodes[] = {0x59, 0x5a, 0x58, 0x57, 0x63, 0x5d};
+  for (const BlockSpec& spec : blocks) {
+    b.StartGraphic(spec);
+    for (int n = 0; n < 400; ++n) {
+      b.Line(static_cast<int>(next() % 2400));
+      Bytes data(1 + next() % 200);
+      for (auto& v : data) v = static_cast<std::uint8_t>(next() % 3 == 0 ? 0xFF : next());
+      Bytes packed;  // literal runs of at most 128 bytes
+      for (std::size_t i = 0; i < data.size(); i += 128) {
+        const std::size_t k = std::min<std::size_t>(128, data.size() - i);
+        packed.push_back(static_cast<std::uint8_t>(k - 1));
+        packed.insert(packed.end(), data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(i + k));
+      }
+      b.Raster(kCodes[next() % std::size(kCodes)], static_cast<int>(next() % 1600), packed);  // within the 600-byte line
+    }
+    b.EndGraphic();
+  }
+  return b.End().bytes();
+}
+
+TEST(Svq7Render, PictureInBandsEqualsThePictureInOneCall) {
+  SvqColorRoutines whole = LibraryColorRoutines();
+  ASSERT_TRUE(whole.perCell);
+  whole.perCell = false;
+  BlockSpec twoBit = DefaultBlock(), oneBit = DefaultBlock(), bottomUp = DefaultBlock();
+  oneBit.dotModes = 0;
+  bottomUp.direction = 0;
+  bottomUp.whiteStep = 9;
+  struct Case {
+    int dpiX;
+    std::uint8_t inkSet, blackInk, altWcmy;
+    std::vector<BlockSpec> blocks;
+  } cases[] = {
+      {1200, 0x12, 0, 1, {twoBit}},          {1200, 0x12, 0, 0, {twoBit, bottomUp}},
+      {600, 0x12, 0, 1, {twoBit}},           {600, 0x12, 0, 0, {oneBit}},
+      {1200, 0x12, 1, 1, {oneBit, twoBit}},  {1200, 0x10, 0, 1, {twoBit}},
+      {600, 0x12, 1, 0, {bottomUp, oneBit}}, {600, 0x10, 0, 0, {oneBit}},
+  };
+  std::uint32_t seed = 7;
+  for (Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case with seed " << seed);
+    for (BlockSpec& s : c.blocks) s.dpiX = c.dpiX;
+    Bytes view(32, 0);
+    view[11] = c.blackInk;
+    view[12] = c.altWcmy;
+    const Bytes bytes = RandomJob(seed++, c.inkSet, view, c.blocks);
+    CSvq7File bands("x"), one("x", whole);
+    ASSERT_EQ(Load(bands, bytes).rc, 0);
+    ASSERT_EQ(Load(one, bytes).rc, 0);
+    for (int entry = 0; entry <= bands.GetLayerCount(); ++entry) {
+      for (const bool only : {false, true}) {
+        for (const unsigned int garment : {0xFFFFFFu, 0x2040C0u}) {
+          ASSERT_EQ(bands.ReShow(entry, only, garment), one.ReShow(entry, only, garment));
+          EXPECT_EQ(bands.pictureIsRgb(), one.pictureIsRgb());
+          EXPECT_EQ(bands.pictureWidth(), one.pictureWidth());
+          ASSERT_EQ(bands.picture(), one.picture()) << "entry " << entry << " white-only " << only;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vrn7::jobfile
