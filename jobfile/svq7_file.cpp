@@ -62,6 +62,19 @@ bool SvqReader::Fill() {
   return max_ > 0;
 }
 
+bool SvqReader::Ensure(std::size_t n) {
+  if (max_ - cnt_ >= n) return true;
+  if (n > kBlock || done_ || max_ < kBlock) return false;
+  const std::size_t kept = max_ - cnt_;
+  std::memmove(buf_.data(), buf_.data() + cnt_, kept);
+  const std::size_t want = kBlock - kept;
+  const std::size_t got = std::fread(buf_.data() + kept, 1, want, f_);
+  max_ = kept + got;
+  cnt_ = 0;
+  if (got < want) done_ = true;  // a short block is the last one, as in Fill
+  return max_ >= n;
+}
+
 void SvqMessage(SvqLoadState& st, const char* text) {
   if (st.message == nullptr || st.messageSize == 0) return;
   std::snprintf(st.message, st.messageSize, "%s", text);

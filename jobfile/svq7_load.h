@@ -34,6 +34,9 @@ class SvqReader {
   void Advance(std::size_t n) { cnt_ += n; }
   // Refills when the block is used up; false when no byte is left.
   bool Fill();
+  // Makes the next n bytes (at most a block) available without a refill, keeping the unread ones;
+  // false when the data end sooner or n is larger than a block.
+  bool Ensure(std::size_t n);
 
  private:
   std::FILE* f_;

@@ -64,6 +64,119 @@ TEST(Svq7Raster, PackBitsLines) {
   EXPECT_EQ(Color(job, 0, 0, 129, 3), 0);
 }
 
+// PackBits and the adding of lines as a plain model of the format: decodes `in` into `line` from
+// `pos` on; the error code of the line, 0 when it decodes.
+int ModelUnpack(const Bytes& in, Bytes& line, std::size_t& pos) {
+  for (std::size_t i = 0; i < in.size();) {
+    const int control = in[i++];
+    if (control >= 0x80) {
+      if (i == in.size()) return 0;
+      const std::uint8_t v = in[i++];
+      if (pos + (257 - control) > line.size()) return -83;
+      for (int k = 0; k < 257 - control; ++k) line[pos++] = v;
+    } else {
+      if (pos + control + 1 > line.size()) return -84;
+      if (i + control + 1 > in.size()) return -85;
+      for (int k = 0; k <= control; ++k) line[pos++] = in[i++];
+    }
+  }
+  return 0;
+}
+
+TEST(Svq7Raster, RandomLinesAddAsThePlainModelSays) {
+  // A 2 x 2 inch platen: lines of 600 bytes, a grid of 600 x 300 cells. Few grid rows, so that
+  // counts pass the 16-bit limit; lines of every length, so that they straddle the reader's blocks.
+  constexpr std::size_t kLine = 600, kCells = 600, kRows = 300;
+  struct Plane {
+    std::uint16_t code;
+    int channel;  // 0..3 colour, 4 white, -1 decoded and not added
+    int offset;
+  } planes[] = {{0x59, 0, -1000}, {0x5a, 1, -1100}, {0x58, 2, -1200}, {0x57, 3, -1300},
+                {0x63, 4, -2200}, {0x5d, 4, -1600}, {0x5b, -1, -1400}};
+  enum Tail { kNone, kRunOverflow, kLiteralOverflow, kLiteralShort };
+  std::uint32_t seed = 99;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (const Tail tail : {kNone, kRunOverflow, kLiteralOverflow, kLiteralShort, kNone, kNone}) {
+    SCOPED_TRACE(testing::Message() << "tail " << tail << " seed " << seed);
+    Svq7Builder b;
+    b.Zeros(16).Start().Platen(2, 2).StartGraphic(DefaultBlock());
+    std::vector<std::uint32_t> colour(kCells * kRows * 4, 0), white(kCells * kRows, 0);
+    int expected = 0;
+    const int lines = 1500;
+    for (int n = 0; n <= lines && expected == 0; ++n) {
+      const Plane& pl = planes[next(std::size(planes))];
+      const int lineNo = static_cast<int>(next(24));
+      int leftDots = static_cast<int>(next(4) == 0 ? next(2400) : next(64));
+      std::size_t pos = static_cast<std::size_t>(leftDots) / 8 * 2;
+      Bytes packed;
+      const std::size_t room = kLine - pos;
+      std::size_t planned = 0;
+      const std::size_t want = next(3) == 0 ? room : next(static_cast<std::uint32_t>(room) + 1);
+      while (planned < want) {
+        const std::size_t k = std::min<std::size_t>(want - planned, 1 + next(129));
+        if (k >= 2 && next(2) == 0) {
+          packed.push_back(static_cast<std::uint8_t>(257 - k));
+          packed.push_back(static_cast<std::uint8_t>(next(256)));
+        } else {
+          const std::size_t lit = std::min<std::size_t>(k, 128);
+          packed.push_back(static_cast<std::uint8_t>(lit - 1));
+          for (std::size_t i = 0; i < lit; ++i) packed.push_back(static_cast<std::uint8_t>(next(4) == 0 ? 0xFF : next(256)));
+          planned += lit;
+          continue;
+        }
+        planned += k;
+      }
+      if (next(5) == 0) packed.push_back(0xF0);  // a run control as the last byte
+      if (n == lines) {
+        if (tail == kNone) break;
+        // The last line fails: past the line by a run or a literal, or a literal past the command.
+        pos = kLine - 4;
+        packed = tail == kRunOverflow ? Bytes{0xFC, 0x11} : tail == kLiteralOverflow ? Bytes{0x04, 1, 2, 3, 4, 5}
+                                                                                    : Bytes{0x00, 0x22, 0x02, 1};
+        leftDots = static_cast<int>(pos / 2 * 8);
+      }
+      Bytes line(kLine, 0);
+      std::size_t end = pos;
+      const std::size_t left = pos;
+      const int rc = ModelUnpack(packed, line, end);
+      b.Line(lineNo).Raster(pl.code, leftDots, packed);
+      if (rc != 0) {
+        EXPECT_EQ(rc, tail == kRunOverflow ? -83 : tail == kLiteralOverflow ? -84 : -85);
+        expected = rc + pl.offset;
+        break;
+      }
+      const std::size_t row = static_cast<std::size_t>(lineNo / 8);
+      for (std::size_t x = left; x < end; ++x) {
+        const int levels = (line[x] & 3) + (line[x] >> 2 & 3) + (line[x] >> 4 & 3) + (line[x] >> 6 & 3);
+        const std::uint32_t w = static_cast<std::uint32_t>(levels * 512 / 3);
+        if (pl.channel >= 0 && pl.channel < 4) {
+          std::uint32_t& c = colour[(row * kCells + x) * 4 + static_cast<std::size_t>(pl.channel)];
+          c = std::min<std::uint32_t>(0xFFFF, c + w);
+        } else if (pl.channel == 4) {
+          white[row * kCells + x] = std::min<std::uint32_t>(0xFFFF, white[row * kCells + x] + w);
+        }
+      }
+    }
+    CSvq7File job("x");
+    const auto r = Load(job, b.EndGraphic().End().bytes());
+    ASSERT_EQ(r.rc, expected);
+    const SvqPlaneSet* s = job.planeSet(0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(static_cast<std::size_t>(s->width), kCells);
+    ASSERT_EQ(static_cast<std::size_t>(s->height), kRows);
+    std::size_t full = 0;
+    for (std::size_t i = 0; i < colour.size(); ++i) {
+      ASSERT_EQ(s->color[i], colour[i]) << "colour cell " << i / 4 << " channel " << i % 4;
+      full += colour[i] == 0xFFFF;
+    }
+    for (std::size_t i = 0; i < white.size(); ++i) ASSERT_EQ(s->white[i], white[i]) << "white cell " << i;
+    EXPECT_GT(full, 0u);  // the limit was reached
+  }
+}
+
 TEST(Svq7Raster, DecoderFaultsCarryThePlane) {
   struct Case {
     const char* name;
