@@ -258,6 +258,9 @@ class CSvq7File {
 // The last rendered picture as R G B bytes per cell over the garment 0x00BBGGRR, the grid's last
 // row first: with the raster direction the encoder writes, the job's first line comes first.
 std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment);
+// The same pixels as B G R bytes, the grid's first row first: PictureRgb's rows in the order and
+// channel order of a picture record for the PNG writer.
+std::vector<std::uint8_t> PictureBgr(const CSvq7File& job, unsigned int garment);
 
 }  // namespace vrn7::jobfile
 

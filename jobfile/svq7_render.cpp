@@ -79,7 +79,10 @@ void CSvq7File::MakeRGBBmp(int planeIndex, bool whiteOnly, unsigned int colour, 
   });
 }
 
-std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment) {
+namespace {
+// The picture over the garment, three bytes per cell: R G B with the grid's last row first, or
+// B G R with the grid's first row first (the record order of the PNG writer). In bands of rows.
+std::vector<std::uint8_t> OverGarment(const CSvq7File& job, unsigned int garment, bool bgrGridOrder) {
   const std::size_t w = static_cast<std::size_t>(job.pictureWidth());
   const std::size_t h = static_cast<std::size_t>(job.pictureHeight());
   const std::vector<unsigned char>& pic = job.picture();
@@ -88,15 +91,30 @@ std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment)
   const int g[3] = {static_cast<int>(garment & 0xFF), static_cast<int>(garment >> 8 & 0xFF),
                     static_cast<int>(garment >> 16 & 0xFF)};
   const std::size_t inBytes = job.pictureIsRgb() ? 3 : 4;
-  for (std::size_t r = 0; r < h; ++r) {
-    const unsigned char* in = pic.data() + (h - 1 - r) * w * inBytes;
-    std::uint8_t* out = rgb.data() + r * w * 3;
-    for (std::size_t x = 0; x < w; ++x, in += inBytes, out += 3) {
-      const int a = inBytes == 4 ? in[3] : 255;
-      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((in[c] * a + g[c] * (255 - a) + 127) / 255);
+  const int rows = static_cast<int>(h);
+  SvqForBands(rows, SvqBandCount(rows), [&](int first, int end) {
+    for (std::size_t r = static_cast<std::size_t>(first); r < static_cast<std::size_t>(end); ++r) {
+      const unsigned char* in = pic.data() + (bgrGridOrder ? r : h - 1 - r) * w * inBytes;
+      std::uint8_t* out = rgb.data() + r * w * 3;
+      for (std::size_t x = 0; x < w; ++x, in += inBytes, out += 3) {
+        const int a = inBytes == 4 ? in[3] : 255;
+        for (int c = 0; c < 3; ++c) {
+          const auto v = static_cast<std::uint8_t>((in[c] * a + g[c] * (255 - a) + 127) / 255);
+          out[bgrGridOrder ? 2 - c : c] = v;
+        }
+      }
     }
-  }
+  });
   return rgb;
+}
+}  // namespace
+
+std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment) {
+  return OverGarment(job, garment, false);
+}
+
+std::vector<std::uint8_t> PictureBgr(const CSvq7File& job, unsigned int garment) {
+  return OverGarment(job, garment, true);
 }
 
 }  // namespace vrn7::jobfile

@@ -698,6 +698,25 @@ TEST(Svq7Render, PictureInBandsEqualsThePictureInOneCall) {
           EXPECT_EQ(bands.pictureIsRgb(), one.pictureIsRgb());
           EXPECT_EQ(bands.pictureWidth(), one.pictureWidth());
           ASSERT_EQ(bands.picture(), one.picture()) << "entry " << entry << " white-only " << only;
+          // Over the garment: row by row as a plain loop would, and the PNG writer's order.
+          const std::size_t w = static_cast<std::size_t>(one.pictureWidth());
+          const std::size_t h = static_cast<std::size_t>(one.pictureHeight());
+          const std::size_t inBytes = one.pictureIsRgb() ? 3 : 4;
+          const int g[3] = {static_cast<int>(garment & 0xFF), static_cast<int>(garment >> 8 & 0xFF),
+                            static_cast<int>(garment >> 16 & 0xFF)};
+          std::vector<std::uint8_t> rgb(w * h * 3), bgr(w * h * 3);
+          for (std::size_t r = 0; r < h; ++r)
+            for (std::size_t x = 0; x < w; ++x) {
+              const unsigned char* in = one.picture().data() + ((h - 1 - r) * w + x) * inBytes;
+              const int a = inBytes == 4 ? in[3] : 255;
+              for (std::size_t c = 0; c < 3; ++c) {
+                const auto v = static_cast<std::uint8_t>((in[c] * a + g[c] * (255 - a) + 127) / 255);
+                rgb[(r * w + x) * 3 + c] = v;
+                bgr[((h - 1 - r) * w + x) * 3 + 2 - c] = v;
+              }
+            }
+          ASSERT_EQ(PictureRgb(bands, garment), rgb);
+          ASSERT_EQ(PictureBgr(bands, garment), bgr);
         }
       }
     }
