@@ -563,6 +563,19 @@ int CSvq7File::MakeTotalLayer(SvqLoadState& st) {
     for (int x = 0; x < sum.width; ++x) column[static_cast<std::size_t>(x)] = SvqSourceCell(x, s->width, sum.width);
     const bool white = inkMode == 2 && s->white;
     const int rows = std::min(sum.height, s->height);
+    if (s->width == sum.width) {
+      // Cell for cell: one pass over the rows both sets have. A count times the entries stays far
+      // inside 32 bits (at most 0xFFFF x kMaxLayerEntries).
+      const auto times32 = static_cast<std::uint32_t>(n);
+      auto addAll = [times32](std::uint16_t* d, const std::uint16_t* v, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k)
+          d[k] = static_cast<std::uint16_t>(std::min<std::uint32_t>(kFullCell, d[k] + v[k] * times32));
+      };
+      const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(sum.width);
+      addAll(sum.color.get(), s->color.get(), cells * kChannels);
+      if (white) addAll(sum.white.get(), s->white.get(), cells);
+      continue;
+    }
     for (int r = 0; r < rows; ++r) {
       const std::size_t to = static_cast<std::size_t>(r) * static_cast<std::size_t>(sum.width);
       const std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(s->width);

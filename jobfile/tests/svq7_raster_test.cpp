@@ -691,6 +691,28 @@ TEST(Svq7Render, PictureInBandsEqualsThePictureInOneCall) {
     CSvq7File bands("x"), one("x", whole);
     ASSERT_EQ(Load(bands, bytes).rc, 0);
     ASSERT_EQ(Load(one, bytes).rc, 0);
+    // The composite: every entry's set added cell by cell (a narrower set over two cells each),
+    // held at a full cell.
+    const SvqPlaneSet* sum = bands.planeSet(bands.entryPlane(bands.CompositeEntry()));
+    ASSERT_NE(sum, nullptr);
+    std::vector<std::uint32_t> color(static_cast<std::size_t>(sum->width) * sum->height * 4, 0);
+    std::vector<std::uint32_t> white(color.size() / 4, 0);
+    for (int entry = 0; entry < bands.GetLayerCount(); ++entry) {
+      const SvqPlaneSet* s = bands.planeSet(bands.entryPlane(entry));
+      if (s == nullptr || !s->color) continue;
+      for (int r = 0; r < std::min(sum->height, s->height); ++r)
+        for (int x = 0; x < sum->width; ++x) {
+          const int from = s->width >= sum->width ? x : x / 2;
+          if (from >= s->width) break;
+          const std::size_t d = static_cast<std::size_t>(r) * sum->width + x;
+          const std::size_t f = static_cast<std::size_t>(r) * s->width + from;
+          for (std::size_t c = 0; c < 4; ++c) color[d * 4 + c] = std::min(16384u, color[d * 4 + c] + s->color[f * 4 + c]);
+          if (sum->white && s->white) white[d] = std::min(16384u, white[d] + s->white[f]);
+        }
+    }
+    for (std::size_t i = 0; i < color.size(); ++i) ASSERT_EQ(sum->color[i], color[i]) << "composite cell " << i / 4;
+    if (sum->white)
+      for (std::size_t i = 0; i < white.size(); ++i) ASSERT_EQ(sum->white[i], white[i]) << "composite white " << i;
     for (int entry = 0; entry <= bands.GetLayerCount(); ++entry) {
       for (const bool only : {false, true}) {
         for (const unsigned int garment : {0xFFFFFFu, 0x2040C0u}) {
