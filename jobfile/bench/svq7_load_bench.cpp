@@ -92,14 +92,18 @@ void BM_Load16x21(benchmark::State& state) {
 }
 BENCHMARK(BM_Load16x21)->Unit(benchmark::kMillisecond);
 
+// The job loaded ahead of the timed loop; false (the run skipped) when it does not load.
+bool LoadOnce(CSvq7File& job, unsigned int& colour, benchmark::State& state) {
+  char message[vrn7::jobfile::kSvqMessageSize];
+  if (job.LoadData(message, sizeof message, 0, &colour, false, false) == 0) return true;
+  state.SkipWithError(message);
+  return false;
+}
+
 void BM_Render16x21(benchmark::State& state) {
   CSvq7File job(JobPath().c_str());
-  char message[vrn7::jobfile::kSvqMessageSize];
   unsigned int colour = 0;
-  if (job.LoadData(message, sizeof message, 0, &colour, false, false) != 0) {
-    state.SkipWithError(message);
-    return;
-  }
+  if (!LoadOnce(job, colour, state)) return;
   for (auto _ : state) benchmark::DoNotOptimize(job.ReShow(job.CompositeEntry(), false, 0));
   state.counters["peak_rss_MB"] = PeakMb();
 }
@@ -109,12 +113,8 @@ BENCHMARK(BM_Render16x21)->Unit(benchmark::kMillisecond);
 // pixels per inch and written as a PNG at the fast level.
 void BM_RenderPng16x21(benchmark::State& state) {
   CSvq7File job(JobPath().c_str());
-  char message[vrn7::jobfile::kSvqMessageSize];
   unsigned int colour = 0;
-  if (job.LoadData(message, sizeof message, 0, &colour, false, false) != 0) {
-    state.SkipWithError(message);
-    return;
-  }
+  if (!LoadOnce(job, colour, state)) return;
   const std::string out = (std::filesystem::temp_directory_path() / "svq7_render_bench.png").string();
   for (auto _ : state) {
     job.ReShow(job.CompositeEntry(), false, colour);
