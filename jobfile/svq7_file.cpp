@@ -25,7 +25,7 @@ struct FileCloser {
 const SvqColorRoutines& LibraryColorRoutines() {
   static const SvqColorRoutines r{MatQuickColor_WCMY_HR,          MatQuickColor_AdvancedCM_WCMY_HR,
                                   MatQuickColor_AdvancedCM_NoBKS, MatQuickColor_AdvancedCM_WCMY,
-                                  MatQuickColor_AdvancedCM_HR,    MatQuickColor_AdvancedCM};
+                                  MatQuickColor_AdvancedCM_HR,    MatQuickColor_AdvancedCM, true};
   return r;
 }
 
@@ -60,6 +60,19 @@ bool SvqReader::Fill() {
   cnt_ = 0;
   if (max_ < kBlock) done_ = true;
   return max_ > 0;
+}
+
+bool SvqReader::Ensure(std::size_t n) {
+  if (max_ - cnt_ >= n) return true;
+  if (n > kBlock || done_ || max_ < kBlock) return false;
+  const std::size_t kept = max_ - cnt_;
+  std::memmove(buf_.data(), buf_.data() + cnt_, kept);
+  const std::size_t want = kBlock - kept;
+  const std::size_t got = std::fread(buf_.data() + kept, 1, want, f_);
+  max_ = kept + got;
+  cnt_ = 0;
+  if (got < want) done_ = true;  // a short block is the last one, as in Fill
+  return max_ >= n;
 }
 
 void SvqMessage(SvqLoadState& st, const char* text) {

@@ -103,6 +103,9 @@ struct SvqColorRoutines {
   SvqColorFn advancedWcmy;      // standard resolution, white without black
   SvqColorFn advancedHr;        // high resolution, everything else
   SvqColorFn advanced;          // standard resolution, everything else
+  // Each routine turns every cell on its own into 4 bytes (3 when white-only): a picture may be
+  // made in bands, one call per band.
+  bool perCell = false;
 };
 // The imaging library's routines.
 const SvqColorRoutines& LibraryColorRoutines();
@@ -255,6 +258,9 @@ class CSvq7File {
 // The last rendered picture as R G B bytes per cell over the garment 0x00BBGGRR, the grid's last
 // row first: with the raster direction the encoder writes, the job's first line comes first.
 std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment);
+// The same pixels as B G R bytes, the grid's first row first: PictureRgb's rows in the order and
+// channel order of a picture record for the PNG writer.
+std::vector<std::uint8_t> PictureBgr(const CSvq7File& job, unsigned int garment);
 
 }  // namespace vrn7::jobfile
 

@@ -2,11 +2,14 @@
 #ifndef VRN7_JOBFILE_SVQ7_LOAD_H
 #define VRN7_JOBFILE_SVQ7_LOAD_H
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace vrn7::jobfile {
@@ -31,6 +34,9 @@ class SvqReader {
   void Advance(std::size_t n) { cnt_ += n; }
   // Refills when the block is used up; false when no byte is left.
   bool Fill();
+  // Makes the next n bytes (at most a block) available without a refill, keeping the unread ones;
+  // false when the data end sooner or n is larger than a block.
+  bool Ensure(std::size_t n);
 
  private:
   std::FILE* f_;
@@ -51,6 +57,26 @@ inline int SvqBlockWidth(std::size_t lineBytes, int colorBits, int whiteBits) {
 // Cell of a narrower plane set under cell x of a wider picture or composite: the only narrower sets
 // are those of one-bit data, whose cells cover two.
 inline int SvqSourceCell(int x, int sourceWidth, int width) { return sourceWidth >= width ? x : x / 2; }
+
+// Bands of rows for work that splits by rows: at most one per core, none of fewer than 64 rows.
+int SvqBandCount(int rows);
+// Runs f(first, end) for each of `bands` consecutive bands of rows 0..rows-1, the first on the
+// calling thread and the others on threads of their own; a band is never empty unless rows is 0.
+template <typename F>
+void SvqForBands(int rows, int bands, F f) {
+  bands = std::max(1, std::min(bands, rows));
+  auto bound = [&](int i) { return static_cast<int>(static_cast<long long>(rows) * i / bands); };
+  std::vector<std::thread> workers;
+  for (int i = 1; i < bands; ++i) {
+    try {
+      workers.emplace_back(f, bound(i), bound(i + 1));
+    } catch (const std::system_error&) {
+      f(bound(i), bound(i + 1));  // no thread to be had: this band on the calling thread
+    }
+  }
+  f(bound(0), bound(1));
+  for (std::thread& t : workers) t.join();
+}
 
 struct SvqLoadState {
   SvqLoadState();

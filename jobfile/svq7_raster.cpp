@@ -1,6 +1,9 @@
 // Job-file loader: raster lines into the grid of dot counts, the closing of a block, the ink amounts
 // of the dot-count command and the composite layer.
 #include <zlib.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -120,6 +123,79 @@ void ExpandHalf(std::uint16_t* p, int width, int height, int k, bool columns, st
   }
 }
 
+
+// The weights of line bytes left..end-1 added into one channel of interleaved C M Y K cells, each
+// count held at 0xFFFF: a saturating add, two cells (one 128-bit word) at a time where SSE2 is.
+template <int Ch>
+void AddChannel(std::uint16_t* cells, const std::uint8_t* line, const std::uint16_t* table, std::size_t x,
+                std::size_t end) {
+#ifdef __SSE2__
+  for (; x + 2 <= end; x += 2) {
+    __m128i* p = reinterpret_cast<__m128i*>(cells + x * kChannels);
+    __m128i a = _mm_insert_epi16(_mm_setzero_si128(), table[line[x]], Ch);
+    a = _mm_insert_epi16(a, table[line[x + 1]], Ch + kChannels);
+    _mm_storeu_si128(p, _mm_adds_epu16(_mm_loadu_si128(p), a));
+  }
+#endif
+  for (; x < end; ++x) {
+    std::uint16_t& c = cells[x * kChannels + Ch];
+    c = static_cast<std::uint16_t>(std::min(kCountMax, c + table[line[x]]));
+  }
+}
+
+void AddWhite(std::uint16_t* cells, const std::uint8_t* line, const std::uint16_t* table, std::size_t x,
+              std::size_t end) {
+#ifdef __SSE2__
+  for (; x + 8 <= end; x += 8) {
+    const std::uint8_t* b = line + x;
+    const __m128i a = _mm_setr_epi16(static_cast<short>(table[b[0]]), static_cast<short>(table[b[1]]),
+                                     static_cast<short>(table[b[2]]), static_cast<short>(table[b[3]]),
+                                     static_cast<short>(table[b[4]]), static_cast<short>(table[b[5]]),
+                                     static_cast<short>(table[b[6]]), static_cast<short>(table[b[7]]));
+    __m128i* p = reinterpret_cast<__m128i*>(cells + x);
+    _mm_storeu_si128(p, _mm_adds_epu16(_mm_loadu_si128(p), a));
+  }
+#endif
+  for (; x < end; ++x) cells[x] = static_cast<std::uint16_t>(std::min(kCountMax, cells[x] + table[line[x]]));
+}
+
+// PackBits from memory, as ExtractTiffCompression reads it from the file: `used` is what that
+// would have taken of the payload when it stops, at the end or at a fault.
+int UnpackBits(const std::uint8_t* in, std::size_t n, std::uint8_t* line, std::size_t cap, std::size_t& pos,
+               std::size_t& used) {
+  std::size_t i = 0;
+  int rc = 0;
+  while (i < n) {
+    const std::uint8_t control = in[i++];
+    if (control >= 0x80) {
+      if (i == n) break;  // a run control as the payload's last byte ends the line
+      const std::uint8_t value = in[i++];
+      const std::size_t count = 257 - std::size_t{control};
+      if (pos + count > cap) {
+        rc = kSvqErrPackRepeatOverflow;
+        break;
+      }
+      std::memset(line + pos, value, count);
+      pos += count;
+    } else {
+      const std::size_t count = std::size_t{control} + 1;
+      if (pos + count > cap) {
+        rc = kSvqErrPackLiteralOverflow;
+        break;
+      }
+      if (count > n - i) {
+        rc = kSvqErrPackLiteralShort;
+        break;
+      }
+      std::memcpy(line + pos, in + i, count);
+      i += count;
+      pos += count;
+    }
+  }
+  used = i;
+  return rc;
+}
+
 }  // namespace
 
 int CSvq7File::MakeRasterBuffer(const std::uint8_t* startGraphic, SvqLoadState& st) {
@@ -158,6 +234,14 @@ int CSvq7File::ExtractTiffCompression(SvqReader& f, SvqLoadState& st, std::size_
   std::uint8_t* line = st.lineBuffer.data();
   const std::size_t cap = st.lineBytes;
   std::size_t pos = st.leftOffset;
+  if (f.Ensure(n)) {
+    // The whole payload is in the block: decoded in place, the bytes used taken as below.
+    std::size_t used = 0;
+    const int rc = UnpackBits(f.Current(), n, line, cap, pos, used);
+    f.Advance(used);
+    if (rc == 0) end = pos;
+    return rc;
+  }
   std::size_t left = n;
   while (left > 0) {
     std::uint8_t control = 0;
@@ -279,19 +363,19 @@ void CSvq7File::AddLine(SvqLoadState& st, int planeId, std::size_t left, std::si
   const std::size_t base = static_cast<std::size_t>(row) * static_cast<std::size_t>(s->width);
   if (planeId < kChannels) {
     const std::uint16_t* table = DOT4_TABLE.data() + (colorBits == 0 ? kOneBitHalf : 0);
-    std::uint16_t* cell = s->color.get() + base * kChannels + static_cast<std::size_t>(planeId);
-    for (std::size_t x = left; x < end; ++x) {
-      std::uint16_t& c = cell[x * kChannels];
-      c = static_cast<std::uint16_t>(std::min(kCountMax, c + table[line[x]]));
+    std::uint16_t* cells = s->color.get() + base * kChannels;
+    switch (planeId) {
+      case 0: AddChannel<0>(cells, line, table, left, end); break;
+      case 1: AddChannel<1>(cells, line, table, left, end); break;
+      case 2: AddChannel<2>(cells, line, table, left, end); break;
+      default: AddChannel<3>(cells, line, table, left, end); break;
     }
     return;
   }
   const int channel = planeId & 0xFF;
   if (!s->white || (channel != 0xFF && channel != whiteSelect)) return;
   const std::uint16_t* table = DOT4_TABLE.data() + (whiteBits == 0 ? kOneBitHalf : 0);
-  std::uint16_t* cell = s->white.get() + base;
-  for (std::size_t x = left; x < end; ++x)
-    cell[x] = static_cast<std::uint16_t>(std::min(kCountMax, cell[x] + table[line[x]]));
+  AddWhite(s->white.get() + base, line, table, left, end);
 }
 
 void CSvq7File::ExpandHalfResolution(SvqPlaneSet& s) {
@@ -479,6 +563,19 @@ int CSvq7File::MakeTotalLayer(SvqLoadState& st) {
     for (int x = 0; x < sum.width; ++x) column[static_cast<std::size_t>(x)] = SvqSourceCell(x, s->width, sum.width);
     const bool white = inkMode == 2 && s->white;
     const int rows = std::min(sum.height, s->height);
+    if (s->width == sum.width) {
+      // Cell for cell: one pass over the rows both sets have. A count times the entries stays far
+      // inside 32 bits (at most 0xFFFF x kMaxLayerEntries).
+      const auto times32 = static_cast<std::uint32_t>(n);
+      auto addAll = [times32](std::uint16_t* d, const std::uint16_t* v, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k)
+          d[k] = static_cast<std::uint16_t>(std::min<std::uint32_t>(kFullCell, d[k] + v[k] * times32));
+      };
+      const std::size_t cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(sum.width);
+      addAll(sum.color.get(), s->color.get(), cells * kChannels);
+      if (white) addAll(sum.white.get(), s->white.get(), cells);
+      continue;
+    }
     for (int r = 0; r < rows; ++r) {
       const std::size_t to = static_cast<std::size_t>(r) * static_cast<std::size_t>(sum.width);
       const std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(s->width);

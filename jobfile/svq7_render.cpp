@@ -1,5 +1,7 @@
 // Job-file loader: one layer's counts into a picture through the print-simulation colour routines.
 #include <algorithm>
+#include <thread>
+#include <vector>
 
 #include "svq7_file.h"
 #include "svq7_load.h"
@@ -15,6 +17,12 @@ unsigned char Coverage(std::uint16_t count) {
   return static_cast<unsigned char>(std::min(kFullCoverage, (count + 128) / 256));
 }
 }  // namespace
+
+int SvqBandCount(int rows) {
+  constexpr int kMinRows = 64, kMaxBands = 8;
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  return std::clamp(rows / kMinRows, 1, std::min(cores, kMaxBands));
+}
 
 int CSvq7File::ReShow(int entry, bool whiteOnly, unsigned int colour) {
   if (entry < 0 || entry >= entryCount()) return 0;
@@ -36,32 +44,45 @@ void CSvq7File::MakeRGBBmp(int planeIndex, bool whiteOnly, unsigned int colour, 
   pictureWidth_ = width;
   picture_.assign(cells * 4, 0);
   const bool withWhite = inkMode == 2;
-  std::vector<unsigned char> cmyk(cells * 4, 0);
-  std::vector<unsigned char> white(withWhite ? cells : 0, 0);
-  const int rows = std::min(height, s.height);
-  for (int r = 0; r < rows; ++r) {
-    const std::size_t to = static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
-    const std::size_t from = static_cast<std::size_t>(r) * static_cast<std::size_t>(s.width);
-    for (int x = 0; x < width; ++x) {
-      const int source = SvqSourceCell(x, s.width, width);
-      if (source >= s.width) break;
-      const std::size_t sx = from + static_cast<std::size_t>(source);
-      const std::size_t d = to + static_cast<std::size_t>(x);
-      for (std::size_t c = 0; c < 4; ++c) cmyk[d * 4 + c] = Coverage(s.color[sx * 4 + c]);
-      if (withWhite && s.white) white[d] = Coverage(s.white[sx]);
-    }
-  }
   const bool wcmy = noBlack && withWhite;
   SvqColorFn fn = hr ? (wcmy ? (altWcmy ? colors_.wcmyHr : colors_.advancedWcmyHr) : colors_.advancedHr)
                      : (wcmy ? (altWcmy ? colors_.advancedNoBks : colors_.advancedWcmy) : colors_.advanced);
   const bool only = withWhite && whiteOnly;
   pictureRgb_ = only;
   if (cells == 0) return;
-  fn(picture_.data(), cmyk.data(), withWhite ? white.data() : nullptr, static_cast<int>(cells),
-     static_cast<signed char>(only ? 1 : 0), withWhite ? colour : kNoGarment);
+  const int rows = std::min(height, s.height);
+  const std::size_t outBytes = only ? 3 : 4;
+  // Bands of rows: the coverage of a band, then the colour routine over it. Routines that work
+  // cell by cell take the bands on several threads; any other gets the whole picture at once.
+  const int bands = colors_.perCell ? SvqBandCount(height) : 1;
+  SvqForBands(height, bands, [&](int first, int end) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t n = static_cast<std::size_t>(end - first) * w;
+    std::vector<unsigned char> cmyk(n * 4, 0);
+    std::vector<unsigned char> white(withWhite ? n : 0, 0);
+    for (int r = first; r < std::min(end, rows); ++r) {
+      const std::size_t to = static_cast<std::size_t>(r - first) * w;
+      const std::uint16_t* color = s.color.get() + static_cast<std::size_t>(r) * static_cast<std::size_t>(s.width) * 4;
+      const std::uint16_t* wrow = s.white ? s.white.get() + static_cast<std::size_t>(r) * static_cast<std::size_t>(s.width) : nullptr;
+      for (int x = 0; x < width; ++x) {
+        const int source = SvqSourceCell(x, s.width, width);
+        if (source >= s.width) break;
+        const std::size_t sx = static_cast<std::size_t>(source);
+        const std::size_t d = to + static_cast<std::size_t>(x);
+        for (std::size_t c = 0; c < 4; ++c) cmyk[d * 4 + c] = Coverage(color[sx * 4 + c]);
+        if (withWhite && wrow) white[d] = Coverage(wrow[sx]);
+      }
+    }
+    fn(picture_.data() + static_cast<std::size_t>(first) * w * outBytes, cmyk.data(),
+       withWhite ? white.data() : nullptr, static_cast<int>(n), static_cast<signed char>(only ? 1 : 0),
+       withWhite ? colour : kNoGarment);
+  });
 }
 
-std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment) {
+namespace {
+// The picture over the garment, three bytes per cell: R G B with the grid's last row first, or
+// B G R with the grid's first row first (the record order of the PNG writer). In bands of rows.
+std::vector<std::uint8_t> OverGarment(const CSvq7File& job, unsigned int garment, bool bgrGridOrder) {
   const std::size_t w = static_cast<std::size_t>(job.pictureWidth());
   const std::size_t h = static_cast<std::size_t>(job.pictureHeight());
   const std::vector<unsigned char>& pic = job.picture();
@@ -70,15 +91,30 @@ std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment)
   const int g[3] = {static_cast<int>(garment & 0xFF), static_cast<int>(garment >> 8 & 0xFF),
                     static_cast<int>(garment >> 16 & 0xFF)};
   const std::size_t inBytes = job.pictureIsRgb() ? 3 : 4;
-  for (std::size_t r = 0; r < h; ++r) {
-    const unsigned char* in = pic.data() + (h - 1 - r) * w * inBytes;
-    std::uint8_t* out = rgb.data() + r * w * 3;
-    for (std::size_t x = 0; x < w; ++x, in += inBytes, out += 3) {
-      const int a = inBytes == 4 ? in[3] : 255;
-      for (int c = 0; c < 3; ++c) out[c] = static_cast<std::uint8_t>((in[c] * a + g[c] * (255 - a) + 127) / 255);
+  const int rows = static_cast<int>(h);
+  SvqForBands(rows, SvqBandCount(rows), [&](int first, int end) {
+    for (std::size_t r = static_cast<std::size_t>(first); r < static_cast<std::size_t>(end); ++r) {
+      const unsigned char* in = pic.data() + (bgrGridOrder ? r : h - 1 - r) * w * inBytes;
+      std::uint8_t* out = rgb.data() + r * w * 3;
+      for (std::size_t x = 0; x < w; ++x, in += inBytes, out += 3) {
+        const int a = inBytes == 4 ? in[3] : 255;
+        for (int c = 0; c < 3; ++c) {
+          const auto v = static_cast<std::uint8_t>((in[c] * a + g[c] * (255 - a) + 127) / 255);
+          out[bgrGridOrder ? 2 - c : c] = v;
+        }
+      }
     }
-  }
+  });
   return rgb;
+}
+}  // namespace
+
+std::vector<std::uint8_t> PictureRgb(const CSvq7File& job, unsigned int garment) {
+  return OverGarment(job, garment, false);
+}
+
+std::vector<std::uint8_t> PictureBgr(const CSvq7File& job, unsigned int garment) {
+  return OverGarment(job, garment, true);
 }
 
 }  // namespace vrn7::jobfile

@@ -248,6 +248,39 @@ TEST_F(PngFileTest, SavedRecordDecodesUprightInRgbOrderAndLoadsBackEqual) {
   }
 }
 
+TEST_F(PngFileTest, FastFormHoldsThePixelsAndResolutionOfTheDefaultForm) {
+  // Sizes around the strips the fast form deflates apart: one row, one strip, many strips.
+  struct Case {
+    int width, height, channels;
+  } cases[] = {{1, 1, 1}, {5, 3, 2}, {7, 64, 3}, {33, 65, 4}, {300, 517, 3}, {129, 1000, 4}, {2, 700, 1}};
+  std::uint32_t seed = 12345;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << "x" << c.channels);
+    std::vector<std::uint8_t> px(static_cast<std::size_t>(c.width) * c.height * c.channels);
+    for (std::size_t i = 0; i < px.size(); ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      // Runs and noise, so that deflate finds matches across the strip joins.
+      px[i] = (i / 97) % 3 == 0 ? static_cast<std::uint8_t>(i / 400) : static_cast<std::uint8_t>(seed >> 24);
+    }
+    _RESIZE_PARAM im{150, 300, 1, c.width, c.height, c.channels, 8, px.data()};
+    const fs::path plain = Path("plain.png"), fast = Path("fast.png");
+    ASSERT_EQ(SavePngFile(plain.c_str(), &im), 0);
+    ASSERT_EQ(SavePngFile(fast.c_str(), &im, true), 0);
+    Loaded a, b;
+    ASSERT_EQ(LoadPngFile(plain.c_str(), &a.im), 0);
+    ASSERT_EQ(LoadPngFile(fast.c_str(), &b.im), 0);
+    ASSERT_EQ(b.im.width, c.width);
+    ASSERT_EQ(b.im.height, c.height);
+    ASSERT_EQ(b.im.channels, c.channels);
+    EXPECT_EQ(std::vector<std::uint8_t>(b.im.data, b.im.data + px.size()), px);
+    EXPECT_EQ(std::vector<std::uint8_t>(a.im.data, a.im.data + px.size()), px);
+    EXPECT_EQ(b.im.xResolution, a.im.xResolution);
+    EXPECT_EQ(b.im.yResolution, a.im.yResolution);
+    int w = 0, h = 0;
+    EXPECT_EQ(DecodeRgba(fast, w, h), DecodeRgba(plain, w, h));  // libpng's own reader agrees
+  }
+}
+
 TEST_F(PngFileTest, ResolutionFromAndToThePhysicalPixelChunk) {
   struct Case {
     const char* name;

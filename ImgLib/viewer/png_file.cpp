@@ -5,13 +5,17 @@
 #include "regular_file.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <climits>
 #include <cmath>
 #include <csetjmp>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <vector>
 
 namespace vrn7::img {
@@ -132,6 +136,117 @@ int WriteRows(WriteState* w, std::FILE* file, const WriteRequest* q) {
   return 0;
 }
 
+// The fast form: strips of rows filtered with Sub and deflated at level 1 on several threads, each
+// strip ending on a byte boundary (a sync flush) so that the strips join into one zlib stream.
+// The pixels are those libpng would write; only the compressed bytes differ.
+constexpr png_uint_32 kStripRows = 64;
+constexpr unsigned kMaxStrips = 8;
+
+struct Strip {
+  std::vector<unsigned char> out;
+  uLong adler = 1;
+  uLong raw = 0;
+  bool ok = false;
+};
+
+void DeflateStrip(const WriteRequest& q, int channels, png_uint_32 first, png_uint_32 end, bool last, Strip& s) {
+  const std::size_t stride = static_cast<std::size_t>(q.width) * static_cast<std::size_t>(channels);
+  z_stream zs{};
+  if (deflateInit2(&zs, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+  s.raw = static_cast<uLong>((end - first) * (stride + 1));
+  s.out.resize(deflateBound(&zs, s.raw) + 16);
+  zs.next_out = s.out.data();
+  zs.avail_out = static_cast<uInt>(s.out.size());
+  std::vector<unsigned char> row(stride + 1);
+  const bool swap = channels >= 3;  // blue first in memory, red first in the file
+  bool ok = true;
+  for (png_uint_32 y = first; y < end && ok; ++y) {
+    const unsigned char* in = q.rows[y];
+    unsigned char* f = row.data() + 1;
+    row[0] = PNG_FILTER_VALUE_SUB;
+    unsigned char prev[4] = {0, 0, 0, 0};
+    for (std::size_t x = 0; x < stride; x += static_cast<std::size_t>(channels)) {
+      for (int c = 0; c < channels; ++c) {
+        const int from = swap && c != 1 && c != 3 ? 2 - c : c;
+        const unsigned char v = in[x + static_cast<std::size_t>(from)];
+        f[x + static_cast<std::size_t>(c)] = static_cast<unsigned char>(v - prev[c]);
+        prev[c] = v;
+      }
+    }
+    s.adler = adler32(s.adler, row.data(), static_cast<uInt>(row.size()));
+    zs.next_in = row.data();
+    zs.avail_in = static_cast<uInt>(row.size());
+    const int flush = y + 1 < end ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH);
+    const int r = deflate(&zs, flush);
+    ok = zs.avail_in == 0 && (flush == Z_FINISH ? r == Z_STREAM_END : r == Z_OK);
+  }
+  if (first == end && last) ok = deflate(&zs, Z_FINISH) == Z_STREAM_END;
+  s.out.resize(s.out.size() - zs.avail_out);
+  deflateEnd(&zs);
+  s.ok = ok;
+}
+
+void Put32(std::vector<unsigned char>& b, png_uint_32 v) {
+  const unsigned char p[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
+                              static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
+  b.insert(b.end(), p, p + 4);
+}
+
+bool PutChunk(std::FILE* file, const char* type, const unsigned char* data, std::size_t n) {
+  std::vector<unsigned char> head;
+  Put32(head, static_cast<png_uint_32>(n));
+  head.insert(head.end(), type, type + 4);
+  uLong crc = crc32(0, head.data() + 4, 4);
+  if (n > 0) crc = crc32(crc, data, static_cast<uInt>(n));
+  std::vector<unsigned char> tail;
+  Put32(tail, static_cast<png_uint_32>(crc));
+  return std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
+         (n == 0 || std::fwrite(data, 1, n, file) == n) && std::fwrite(tail.data(), 1, 4, file) == 4;
+}
+
+int WriteRowsFast(std::FILE* file, const WriteRequest* q, int channels) {
+  const png_uint_32 h = q->height;
+  const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned count = static_cast<unsigned>(
+      std::clamp<png_uint_32>((h + kStripRows - 1) / kStripRows, 1, std::min(hw, kMaxStrips)));
+  std::vector<Strip> strips(count);
+  std::vector<std::thread> workers;
+  auto bounds = [&](unsigned i) { return static_cast<png_uint_32>(static_cast<unsigned long long>(h) * i / count); };
+  try {
+    for (unsigned i = 1; i < count; ++i)
+      workers.emplace_back(DeflateStrip, std::cref(*q), channels, bounds(i), bounds(i + 1), i + 1 == count,
+                           std::ref(strips[i]));
+  } catch (...) {
+    for (std::thread& t : workers) t.join();
+    return kPngErrEncode;
+  }
+  DeflateStrip(*q, channels, bounds(0), bounds(1), count == 1, strips[0]);
+  for (std::thread& t : workers) t.join();
+  uLong adler = 1;
+  for (const Strip& s : strips) {
+    if (!s.ok) return kPngErrEncode;
+    adler = adler32_combine(adler, s.adler, static_cast<z_off_t>(s.raw));
+  }
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<unsigned char> ihdr;
+  Put32(ihdr, q->width);
+  Put32(ihdr, h);
+  const unsigned char rest[5] = {kDepth8, static_cast<unsigned char>(q->colorType), 0, 0, 0};
+  ihdr.insert(ihdr.end(), rest, rest + 5);
+  std::vector<unsigned char> phys;
+  Put32(phys, q->xPerMetre);
+  Put32(phys, q->yPerMetre);
+  phys.push_back(PNG_RESOLUTION_METER);
+  const unsigned char zlibHeader[2] = {0x78, 0x01};  // deflate, 32 KiB window, fastest level
+  std::vector<unsigned char> trailer;
+  Put32(trailer, static_cast<png_uint_32>(adler));
+  bool ok = std::fwrite(kSignature, 1, 8, file) == 8 && PutChunk(file, "IHDR", ihdr.data(), ihdr.size()) &&
+            PutChunk(file, "pHYs", phys.data(), phys.size()) && PutChunk(file, "IDAT", zlibHeader, 2);
+  for (const Strip& s : strips) ok = ok && PutChunk(file, "IDAT", s.out.data(), s.out.size());
+  ok = ok && PutChunk(file, "IDAT", trailer.data(), trailer.size()) && PutChunk(file, "IEND", nullptr, 0);
+  return ok ? 0 : kPngErrClose;
+}
+
 int ColorType(int channels) {
   switch (channels) {
     case 1: return PNG_COLOR_TYPE_GRAY;
@@ -230,7 +345,7 @@ int SavePngFile(const char* path, const _RESIZE_PARAM* image, bool fast) {
                        static_cast<png_uint_32>(xPerMetre),
                        static_cast<png_uint_32>(yPerMetre),
                        fast};
-  int rc = WriteRows(&w, file.get(), &q);
+  int rc = fast ? WriteRowsFast(file.get(), &q, image->channels) : WriteRows(&w, file.get(), &q);
   if (rc == 0 && (std::fflush(file.get()) != 0 || std::ferror(file.get()) != 0)) rc = kPngErrClose;
   if (std::fclose(file.release()) != 0 && rc == 0) rc = kPngErrClose;
   if (rc != 0) std::remove(path);  // no half-written picture stays behind

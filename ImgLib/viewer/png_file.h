@@ -46,7 +46,7 @@ inline constexpr std::size_t kPngMaxImageBytes = std::size_t{1} << 29;
 // only written on success. maxBytes lowers the size limit (the fuzzer uses it).
 int LoadPngFile(const char* path, _RESIZE_PARAM* image, std::size_t maxBytes = kPngMaxImageBytes);
 // Writes image to path; 0 or a kPngErr code. A failed write leaves no file behind. fast: zlib
-// level 1 with the Sub filter (several times faster, a little larger) instead of the defaults.
+// level 1 with the Sub filter, strips deflated on several threads (the same pixels, a little larger).
 int SavePngFile(const char* path, const _RESIZE_PARAM* image, bool fast = false);
 // Scales src into dst's width and height; 0 or a kPngErr code.
 int ResizeImageData(const _RESIZE_PARAM* src, _RESIZE_PARAM* dst);

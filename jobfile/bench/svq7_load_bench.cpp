@@ -9,6 +9,7 @@
 #include <string>
 
 #include "../tests/svq7_fixture.h"
+#include "imglib_viewer.h"
 #include "svq7_file.h"
 
 namespace {
@@ -91,17 +92,44 @@ void BM_Load16x21(benchmark::State& state) {
 }
 BENCHMARK(BM_Load16x21)->Unit(benchmark::kMillisecond);
 
+// The job loaded ahead of the timed loop; false (the run skipped) when it does not load.
+bool LoadOnce(CSvq7File& job, unsigned int& colour, benchmark::State& state) {
+  char message[vrn7::jobfile::kSvqMessageSize];
+  if (job.LoadData(message, sizeof message, 0, &colour, false, false) == 0) return true;
+  state.SkipWithError(message);
+  return false;
+}
+
 void BM_Render16x21(benchmark::State& state) {
   CSvq7File job(JobPath().c_str());
-  char message[vrn7::jobfile::kSvqMessageSize];
   unsigned int colour = 0;
-  if (job.LoadData(message, sizeof message, 0, &colour, false, false) != 0) {
-    state.SkipWithError(message);
-    return;
-  }
+  if (!LoadOnce(job, colour, state)) return;
   for (auto _ : state) benchmark::DoNotOptimize(job.ReShow(job.CompositeEntry(), false, 0));
   state.counters["peak_rss_MB"] = PeakMb();
 }
 BENCHMARK(BM_Render16x21)->Unit(benchmark::kMillisecond);
+
+// What `vrn7-jobtool render` does after the load: the composite over the garment, scaled to 150
+// pixels per inch and written as a PNG at the fast level.
+void BM_RenderPng16x21(benchmark::State& state) {
+  CSvq7File job(JobPath().c_str());
+  unsigned int colour = 0;
+  if (!LoadOnce(job, colour, state)) return;
+  const std::string out = (std::filesystem::temp_directory_path() / "svq7_render_bench.png").string();
+  for (auto _ : state) {
+    job.ReShow(job.CompositeEntry(), false, colour);
+    std::vector<unsigned char> bgr = vrn7::jobfile::PictureBgr(job, colour);
+    _RESIZE_PARAM src{150, 150, 1, job.pictureWidth(), job.pictureHeight(), 3, 8, bgr.data()};
+    std::vector<unsigned char> scaled(static_cast<std::size_t>(kWidthInches) * 150 * job.pictureHeight() * 3);
+    _RESIZE_PARAM dst{150, 150, 1, kWidthInches * 150, job.pictureHeight(), 3, 8, scaled.data()};
+    if (vrn7::img::ResizeImageData(&src, &dst) != 0 || vrn7::img::SavePngFile(out.c_str(), &dst, true) != 0) {
+      state.SkipWithError("cannot scale or write the picture");
+      return;
+    }
+  }
+  std::filesystem::remove(out);
+  state.counters["peak_rss_MB"] = PeakMb();
+}
+BENCHMARK(BM_RenderPng16x21)->Unit(benchmark::kMillisecond);
 
 }  // namespace

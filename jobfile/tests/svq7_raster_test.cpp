@@ -64,6 +64,119 @@ TEST(Svq7Raster, PackBitsLines) {
   EXPECT_EQ(Color(job, 0, 0, 129, 3), 0);
 }
 
+// PackBits and the adding of lines as a plain model of the format: decodes `in` into `line` from
+// `pos` on; the error code of the line, 0 when it decodes.
+int ModelUnpack(const Bytes& in, Bytes& line, std::size_t& pos) {
+  for (std::size_t i = 0; i < in.size();) {
+    const int control = in[i++];
+    if (control >= 0x80) {
+      if (i == in.size()) return 0;
+      const std::uint8_t v = in[i++];
+      if (pos + (257 - control) > line.size()) return -83;
+      for (int k = 0; k < 257 - control; ++k) line[pos++] = v;
+    } else {
+      if (pos + control + 1 > line.size()) return -84;
+      if (i + control + 1 > in.size()) return -85;
+      for (int k = 0; k <= control; ++k) line[pos++] = in[i++];
+    }
+  }
+  return 0;
+}
+
+TEST(Svq7Raster, RandomLinesAddAsThePlainModelSays) {
+  // A 2 x 2 inch platen: lines of 600 bytes, a grid of 600 x 300 cells. Few grid rows, so that
+  // counts pass the 16-bit limit; lines of every length, so that they straddle the reader's blocks.
+  constexpr std::size_t kLine = 600, kCells = 600, kRows = 300;
+  struct Plane {
+    std::uint16_t code;
+    int channel;  // 0..3 colour, 4 white, -1 decoded and not added
+    int offset;
+  } planes[] = {{0x59, 0, -1000}, {0x5a, 1, -1100}, {0x58, 2, -1200}, {0x57, 3, -1300},
+                {0x63, 4, -2200}, {0x5d, 4, -1600}, {0x5b, -1, -1400}};
+  enum Tail { kNone, kRunOverflow, kLiteralOverflow, kLiteralShort };
+  std::uint32_t seed = 99;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (const Tail tail : {kNone, kRunOverflow, kLiteralOverflow, kLiteralShort, kNone, kNone}) {
+    SCOPED_TRACE(testing::Message() << "tail " << tail << " seed " << seed);
+    Svq7Builder b;
+    b.Zeros(16).Start().Platen(2, 2).StartGraphic(DefaultBlock());
+    std::vector<std::uint32_t> colour(kCells * kRows * 4, 0), white(kCells * kRows, 0);
+    int expected = 0;
+    const int lines = 1500;
+    for (int n = 0; n <= lines && expected == 0; ++n) {
+      const Plane& pl = planes[next(std::size(planes))];
+      const int lineNo = static_cast<int>(next(24));
+      int leftDots = static_cast<int>(next(4) == 0 ? next(2400) : next(64));
+      std::size_t pos = static_cast<std::size_t>(leftDots) / 8 * 2;
+      Bytes packed;
+      const std::size_t room = kLine - pos;
+      std::size_t planned = 0;
+      const std::size_t want = next(3) == 0 ? room : next(static_cast<std::uint32_t>(room) + 1);
+      while (planned < want) {
+        const std::size_t k = std::min<std::size_t>(want - planned, 1 + next(129));
+        if (k >= 2 && next(2) == 0) {
+          packed.push_back(static_cast<std::uint8_t>(257 - k));
+          packed.push_back(static_cast<std::uint8_t>(next(256)));
+        } else {
+          const std::size_t lit = std::min<std::size_t>(k, 128);
+          packed.push_back(static_cast<std::uint8_t>(lit - 1));
+          for (std::size_t i = 0; i < lit; ++i) packed.push_back(static_cast<std::uint8_t>(next(4) == 0 ? 0xFF : next(256)));
+          planned += lit;
+          continue;
+        }
+        planned += k;
+      }
+      if (next(5) == 0) packed.push_back(0xF0);  // a run control as the last byte
+      if (n == lines) {
+        if (tail == kNone) break;
+        // The last line fails: past the line by a run or a literal, or a literal past the command.
+        pos = kLine - 4;
+        packed = tail == kRunOverflow ? Bytes{0xFC, 0x11} : tail == kLiteralOverflow ? Bytes{0x04, 1, 2, 3, 4, 5}
+                                                                                    : Bytes{0x00, 0x22, 0x02, 1};
+        leftDots = static_cast<int>(pos / 2 * 8);
+      }
+      Bytes line(kLine, 0);
+      std::size_t end = pos;
+      const std::size_t left = pos;
+      const int rc = ModelUnpack(packed, line, end);
+      b.Line(lineNo).Raster(pl.code, leftDots, packed);
+      if (rc != 0) {
+        EXPECT_EQ(rc, tail == kRunOverflow ? -83 : tail == kLiteralOverflow ? -84 : -85);
+        expected = rc + pl.offset;
+        break;
+      }
+      const std::size_t row = static_cast<std::size_t>(lineNo / 8);
+      for (std::size_t x = left; x < end; ++x) {
+        const int levels = (line[x] & 3) + (line[x] >> 2 & 3) + (line[x] >> 4 & 3) + (line[x] >> 6 & 3);
+        const std::uint32_t w = static_cast<std::uint32_t>(levels * 512 / 3);
+        if (pl.channel >= 0 && pl.channel < 4) {
+          std::uint32_t& c = colour[(row * kCells + x) * 4 + static_cast<std::size_t>(pl.channel)];
+          c = std::min<std::uint32_t>(0xFFFF, c + w);
+        } else if (pl.channel == 4) {
+          white[row * kCells + x] = std::min<std::uint32_t>(0xFFFF, white[row * kCells + x] + w);
+        }
+      }
+    }
+    CSvq7File job("x");
+    const auto r = Load(job, b.EndGraphic().End().bytes());
+    ASSERT_EQ(r.rc, expected);
+    const SvqPlaneSet* s = job.planeSet(0);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(static_cast<std::size_t>(s->width), kCells);
+    ASSERT_EQ(static_cast<std::size_t>(s->height), kRows);
+    std::size_t full = 0;
+    for (std::size_t i = 0; i < colour.size(); ++i) {
+      ASSERT_EQ(s->color[i], colour[i]) << "colour cell " << i / 4 << " channel " << i % 4;
+      full += colour[i] == 0xFFFF;
+    }
+    for (std::size_t i = 0; i < white.size(); ++i) ASSERT_EQ(s->white[i], white[i]) << "white cell " << i;
+    EXPECT_GT(full, 0u);  // the limit was reached
+  }
+}
+
 TEST(Svq7Raster, DecoderFaultsCarryThePlane) {
   struct Case {
     const char* name;
@@ -518,6 +631,118 @@ TEST(Svq7Render, CompositeOfTwoFullLayersStaysInRange) {
   ASSERT_EQ(Load(two, Job().StartGraphic(twice).Raster(kC, 0, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);
   EXPECT_EQ(Color(two, two.entryPlane(two.CompositeEntry()), 0, 0, 0), 4096);
   EXPECT_EQ(job.ReShow(-1, false, 0), 0);
+}
+
+// A job of random lines over a 2 x 2 inch platen (300 grid rows, several bands of rows), with the
+// given blocks; the same bytes for the same seed.
+Bytes RandomJob(std::uint32_t seed, std::uint8_t inkSet, const Bytes& view, const std::vector<BlockSpec>& blocks) {
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  Svq7Builder b;
+  b.Zeros(16).Start(inkSet).Platen(2, 2).Command(0x002d, view);
+  constexpr std::uint16_t kCodes[] = {0x59, 0x5a, 0x58, 0x57, 0x63, 0x5d};
+  for (const BlockSpec& spec : blocks) {
+    b.StartGraphic(spec);
+    for (int n = 0; n < 400; ++n) {
+      b.Line(static_cast<int>(next() % 2400));
+      Bytes data(1 + next() % 200);
+      for (auto& v : data) v = static_cast<std::uint8_t>(next() % 3 == 0 ? 0xFF : next());
+      Bytes packed;  // literal runs of at most 128 bytes
+      for (std::size_t i = 0; i < data.size(); i += 128) {
+        const std::size_t k = std::min<std::size_t>(128, data.size() - i);
+        packed.push_back(static_cast<std::uint8_t>(k - 1));
+        packed.insert(packed.end(), data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(i + k));
+      }
+      b.Raster(kCodes[next() % std::size(kCodes)], static_cast<int>(next() % 1600), packed);  // within the 600-byte line
+    }
+    b.EndGraphic();
+  }
+  return b.End().bytes();
+}
+
+TEST(Svq7Render, PictureInBandsEqualsThePictureInOneCall) {
+  SvqColorRoutines whole = LibraryColorRoutines();
+  ASSERT_TRUE(whole.perCell);
+  whole.perCell = false;
+  BlockSpec twoBit = DefaultBlock(), oneBit = DefaultBlock(), bottomUp = DefaultBlock();
+  oneBit.dotModes = 0;
+  bottomUp.direction = 0;
+  bottomUp.whiteStep = 9;
+  struct Case {
+    int dpiX;
+    std::uint8_t inkSet, blackInk, altWcmy;
+    std::vector<BlockSpec> blocks;
+  } cases[] = {
+      {1200, 0x12, 0, 1, {twoBit}},          {1200, 0x12, 0, 0, {twoBit, bottomUp}},
+      {600, 0x12, 0, 1, {twoBit}},           {600, 0x12, 0, 0, {oneBit}},
+      {1200, 0x12, 1, 1, {oneBit, twoBit}},  {1200, 0x10, 0, 1, {twoBit}},
+      {600, 0x12, 1, 0, {bottomUp, oneBit}}, {600, 0x10, 0, 0, {oneBit}},
+  };
+  std::uint32_t seed = 7;
+  for (Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case with seed " << seed);
+    for (BlockSpec& s : c.blocks) s.dpiX = c.dpiX;
+    Bytes view(32, 0);
+    view[11] = c.blackInk;
+    view[12] = c.altWcmy;
+    const Bytes bytes = RandomJob(seed++, c.inkSet, view, c.blocks);
+    CSvq7File bands("x"), one("x", whole);
+    ASSERT_EQ(Load(bands, bytes).rc, 0);
+    ASSERT_EQ(Load(one, bytes).rc, 0);
+    // The composite: every entry's set added cell by cell (a narrower set over two cells each),
+    // held at a full cell.
+    const SvqPlaneSet* sum = bands.planeSet(bands.entryPlane(bands.CompositeEntry()));
+    ASSERT_NE(sum, nullptr);
+    std::vector<std::uint32_t> color(static_cast<std::size_t>(sum->width) * sum->height * 4, 0);
+    std::vector<std::uint32_t> white(color.size() / 4, 0);
+    for (int entry = 0; entry < bands.GetLayerCount(); ++entry) {
+      const SvqPlaneSet* s = bands.planeSet(bands.entryPlane(entry));
+      if (s == nullptr || !s->color) continue;
+      for (int r = 0; r < std::min(sum->height, s->height); ++r)
+        for (int x = 0; x < sum->width; ++x) {
+          const int from = s->width >= sum->width ? x : x / 2;
+          if (from >= s->width) break;
+          const std::size_t d = static_cast<std::size_t>(r) * sum->width + x;
+          const std::size_t f = static_cast<std::size_t>(r) * s->width + from;
+          for (std::size_t c = 0; c < 4; ++c) color[d * 4 + c] = std::min(16384u, color[d * 4 + c] + s->color[f * 4 + c]);
+          if (sum->white && s->white) white[d] = std::min(16384u, white[d] + s->white[f]);
+        }
+    }
+    for (std::size_t i = 0; i < color.size(); ++i) ASSERT_EQ(sum->color[i], color[i]) << "composite cell " << i / 4;
+    if (sum->white)
+      for (std::size_t i = 0; i < white.size(); ++i) ASSERT_EQ(sum->white[i], white[i]) << "composite white " << i;
+    for (int entry = 0; entry <= bands.GetLayerCount(); ++entry) {
+      for (const bool only : {false, true}) {
+        for (const unsigned int garment : {0xFFFFFFu, 0x2040C0u}) {
+          ASSERT_EQ(bands.ReShow(entry, only, garment), one.ReShow(entry, only, garment));
+          EXPECT_EQ(bands.pictureIsRgb(), one.pictureIsRgb());
+          EXPECT_EQ(bands.pictureWidth(), one.pictureWidth());
+          ASSERT_EQ(bands.picture(), one.picture()) << "entry " << entry << " white-only " << only;
+          // Over the garment: row by row as a plain loop would, and the PNG writer's order.
+          const std::size_t w = static_cast<std::size_t>(one.pictureWidth());
+          const std::size_t h = static_cast<std::size_t>(one.pictureHeight());
+          const std::size_t inBytes = one.pictureIsRgb() ? 3 : 4;
+          const int g[3] = {static_cast<int>(garment & 0xFF), static_cast<int>(garment >> 8 & 0xFF),
+                            static_cast<int>(garment >> 16 & 0xFF)};
+          std::vector<std::uint8_t> rgb(w * h * 3), bgr(w * h * 3);
+          for (std::size_t r = 0; r < h; ++r)
+            for (std::size_t x = 0; x < w; ++x) {
+              const unsigned char* in = one.picture().data() + ((h - 1 - r) * w + x) * inBytes;
+              const int a = inBytes == 4 ? in[3] : 255;
+              for (std::size_t c = 0; c < 3; ++c) {
+                const auto v = static_cast<std::uint8_t>((in[c] * a + g[c] * (255 - a) + 127) / 255);
+                rgb[(r * w + x) * 3 + c] = v;
+                bgr[((h - 1 - r) * w + x) * 3 + 2 - c] = v;
+              }
+            }
+          ASSERT_EQ(PictureRgb(bands, garment), rgb);
+          ASSERT_EQ(PictureBgr(bands, garment), bgr);
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

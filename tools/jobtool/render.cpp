@@ -92,19 +92,9 @@ int Run(int argc, char** argv) {
     return 1;
   }
   // The picture's cells are as wide as one raster byte; the PNG gets square pixels.
-  const std::vector<std::uint8_t> rgb = vrn7::jobfile::PictureRgb(job, garment);
+  // PNG records hold the bottom row first and blue first.
+  std::vector<unsigned char> bgr = vrn7::jobfile::PictureBgr(job, garment);
   const int w = job.pictureWidth(), h = job.pictureHeight();
-  std::vector<unsigned char> bgr(rgb.size());
-  for (int r = 0; r < h; ++r) {
-    // PNG records hold the bottom row first and blue first.
-    const std::uint8_t* in = &rgb[static_cast<std::size_t>(h - 1 - r) * w * 3];
-    unsigned char* out = &bgr[static_cast<std::size_t>(r) * w * 3];
-    for (int x = 0; x < w; ++x) {
-      out[x * 3] = in[x * 3 + 2];
-      out[x * 3 + 1] = in[x * 3 + 1];
-      out[x * 3 + 2] = in[x * 3];
-    }
-  }
   _RESIZE_PARAM src{kPixelsPerInch, kPixelsPerInch, 1, w, h, 3, 8, bgr.data()};
   const int outWidth = std::max(1, static_cast<int>(job.platenWidth) * kPixelsPerInch);
   std::vector<unsigned char> scaled(static_cast<std::size_t>(outWidth) * h * 3);
