@@ -706,13 +706,14 @@ TEST(Svq7Render, PictureInBandsEqualsThePictureInOneCall) {
           if (from >= s->width) break;
           const std::size_t d = static_cast<std::size_t>(r) * sum->width + x;
           const std::size_t f = static_cast<std::size_t>(r) * s->width + from;
-          for (std::size_t c = 0; c < 4; ++c) color[d * 4 + c] = std::min(16384u, color[d * 4 + c] + s->color[f * 4 + c]);
+          for (std::size_t k = 0; k < 4; ++k) color[d * 4 + k] = std::min(16384u, color[d * 4 + k] + s->color[f * 4 + k]);
           if (sum->white && s->white) white[d] = std::min(16384u, white[d] + s->white[f]);
         }
     }
     for (std::size_t i = 0; i < color.size(); ++i) ASSERT_EQ(sum->color[i], color[i]) << "composite cell " << i / 4;
-    if (sum->white)
+    if (sum->white) {
       for (std::size_t i = 0; i < white.size(); ++i) ASSERT_EQ(sum->white[i], white[i]) << "composite white " << i;
+    }
     for (int entry = 0; entry <= bands.GetLayerCount(); ++entry) {
       for (const bool only : {false, true}) {
         for (const unsigned int garment : {0xFFFFFFu, 0x2040C0u}) {
@@ -731,10 +732,10 @@ TEST(Svq7Render, PictureInBandsEqualsThePictureInOneCall) {
             for (std::size_t x = 0; x < w; ++x) {
               const unsigned char* in = one.picture().data() + ((h - 1 - r) * w + x) * inBytes;
               const int a = inBytes == 4 ? in[3] : 255;
-              for (std::size_t c = 0; c < 3; ++c) {
-                const auto v = static_cast<std::uint8_t>((in[c] * a + g[c] * (255 - a) + 127) / 255);
-                rgb[(r * w + x) * 3 + c] = v;
-                bgr[((h - 1 - r) * w + x) * 3 + 2 - c] = v;
+              for (std::size_t k = 0; k < 3; ++k) {
+                const auto v = static_cast<std::uint8_t>((in[k] * a + g[k] * (255 - a) + 127) / 255);
+                rgb[(r * w + x) * 3 + k] = v;
+                bgr[((h - 1 - r) * w + x) * 3 + 2 - k] = v;
               }
             }
           ASSERT_EQ(PictureRgb(bands, garment), rgb);
