@@ -3,7 +3,7 @@
  *
  * Open a handle, make any number of calls with it, close it. Every call takes the handle first and
  * an error record last (which may be null); the record holds code 0 after a successful call, else
- * a library code (1000 to 1011, -1) or the printer's own result code. Texts, buffers and records
+ * a library code (ZDBIDI_ERROR_..., 1000 to 1011 and -1) or the printer's own result code. Texts, buffers and records
  * returned belong to the caller, who frees them with the matching zdbidi_free_ function; they stay
  * valid after the handle is closed. The command layer encodes the records as they are given. */
 #ifndef ZDBIDI_H
@@ -83,6 +83,23 @@ typedef struct zdbidi_error_tag {
   const char* what; /* static text or null; never freed */
 } zdbidi_error_tag;
 
+/* The library's own codes in zdbidi_error_tag; any other non-zero code is the printer's result. */
+enum {
+  ZDBIDI_ERROR_INVALID_ARGUMENT = 1000, /* null, or outside the range of its field: nothing was sent */
+  ZDBIDI_ERROR_PRINTER_NOT_FOUND = 1001,
+  ZDBIDI_ERROR_UNSUPPORTED_PRINTER = 1002, /* e.g. a control-port call to a USB printer */
+  ZDBIDI_ERROR_PRINTER_NOT_CONNECTED = 1003,
+  ZDBIDI_ERROR_ACCESS_DENIED = 1004,
+  ZDBIDI_ERROR_TIMEOUT = 1005,
+  ZDBIDI_ERROR_INCORRECT_RESPONSE = 1006, /* a reply that its own fields do not allow */
+  ZDBIDI_ERROR_OUT_OF_MEMORY = 1007,
+  ZDBIDI_ERROR_OS_ERROR = 1008,
+  ZDBIDI_ERROR_USB_PORT_BUSY = 1009,
+  ZDBIDI_ERROR_SYSTEM_ERROR = 1010,
+  ZDBIDI_ERROR_COMMUNICATION_ERROR = 1011,
+  ZDBIDI_ERROR_UNKNOWN = -1
+};
+
 /* Result of the _raw functions; free bytes with zdbidi_free_bytes. Failure: 0 and null. */
 typedef struct zdbidi_bytes_tag {
   size_t length;
@@ -150,8 +167,9 @@ VRN7_API void zdbidi_update_ipv4_address(zdbidi_printer_tag* printer, zdbidi_ipv
 VRN7_API char* zdbidi_fetch_hostname(zdbidi_printer_tag* printer, zdbidi_error_tag* error);
 VRN7_API void zdbidi_update_hostname(zdbidi_printer_tag* printer, const char* name, zdbidi_error_tag* error);
 
-/* Print heads. Head kinds, indexes and resolutions pass on their low 8 bits, adjustment values
- * their low 8 bits as signed numbers. The firing functions with index take the index first. */
+/* Print heads. A head kind, index or resolution outside its range, or an adjustment value outside
+ * -128..127, is refused with ZDBIDI_ERROR_INVALID_ARGUMENT and nothing is sent. The firing
+ * functions with index take the index first. */
 VRN7_API void zdbidi_update_print_head_serial_number(zdbidi_printer_tag* printer, zdbidi_print_head_t head,
                                                      const char* serial, zdbidi_error_tag* error);
 VRN7_API void zdbidi_update_print_head_serial_number_with_index(zdbidi_printer_tag* printer, int head, int index,

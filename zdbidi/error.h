@@ -5,22 +5,25 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "zdbidi.h"
+
 namespace ZdBidi {
 
+// The values are the public header's, so callers and the library name one code alike.
 enum class ErrorCode : int32_t {
-  InvalidArgument = 1000,
-  PrinterNotFound = 1001,
-  UnsupportedPrinter = 1002,
-  PrinterNotConnected = 1003,
-  AccessDenied = 1004,
-  Timeout = 1005,
-  IncorrectResponse = 1006,
-  OutOfMemory = 1007,
-  OsError = 1008,
-  UsbPortBusy = 1009,
-  SystemError = 1010,
-  CommunicationError = 1011,
-  Unknown = -1,
+  InvalidArgument = ZDBIDI_ERROR_INVALID_ARGUMENT,
+  PrinterNotFound = ZDBIDI_ERROR_PRINTER_NOT_FOUND,
+  UnsupportedPrinter = ZDBIDI_ERROR_UNSUPPORTED_PRINTER,
+  PrinterNotConnected = ZDBIDI_ERROR_PRINTER_NOT_CONNECTED,
+  AccessDenied = ZDBIDI_ERROR_ACCESS_DENIED,
+  Timeout = ZDBIDI_ERROR_TIMEOUT,
+  IncorrectResponse = ZDBIDI_ERROR_INCORRECT_RESPONSE,
+  OutOfMemory = ZDBIDI_ERROR_OUT_OF_MEMORY,
+  OsError = ZDBIDI_ERROR_OS_ERROR,
+  UsbPortBusy = ZDBIDI_ERROR_USB_PORT_BUSY,
+  SystemError = ZDBIDI_ERROR_SYSTEM_ERROR,
+  CommunicationError = ZDBIDI_ERROR_COMMUNICATION_ERROR,
+  Unknown = ZDBIDI_ERROR_UNKNOWN,
 };
 
 // Holds a code of the table above or a printer result code passed through.

@@ -21,7 +21,7 @@ inline constexpr const char* kModelName = "Quarnel VRN-7";
 inline constexpr const char* kVirtualPrinter = "Virtual Printer";
 inline constexpr int kErrMainTooOld = -210;
 // The log file could not be created or written.
-inline constexpr int kErrLogFile = 1008;
+inline constexpr int kErrLogFile = ZDBIDI_ERROR_OS_ERROR;
 
 // Firing rows of the firing page set: 0 colour 1200 dpi, 1 white 1200 dpi, 2 colour 600 dpi.
 struct FireRow {

@@ -11,7 +11,7 @@
 namespace vrn7::wizard {
 namespace {
 
-constexpr int kErrIncorrectResponse = 1006;  // the library's code for a reply it cannot use
+constexpr int kErrIncorrectResponse = ZDBIDI_ERROR_INCORRECT_RESPONSE;
 
 bool fitsSignedByte(int v) { return v >= -128 && v <= 127; }
 
@@ -295,9 +295,13 @@ const char* ZdBidiWrap::getErrMsg(int code) {
     case 12: return "IDS_IP1_FAILED1";
     case 13: return "IDS_IP1_FAILED2";
     case 19: return "IDS_ERR_TIME";
-    case 1001: case 1002: case 1003: case 1004: case 1007: case 1010: return "IDS_ERR_UNEXPECTED_ERROR";
-    case 1005: case 1006: case 1011: return "IDS_EER_COMMUNICATION";
-    case 1009: return "IDS_ERR_USB_BUSY";
+    case ZDBIDI_ERROR_PRINTER_NOT_FOUND: case ZDBIDI_ERROR_UNSUPPORTED_PRINTER:
+    case ZDBIDI_ERROR_PRINTER_NOT_CONNECTED: case ZDBIDI_ERROR_ACCESS_DENIED: case ZDBIDI_ERROR_OUT_OF_MEMORY:
+    case ZDBIDI_ERROR_SYSTEM_ERROR:
+      return "IDS_ERR_UNEXPECTED_ERROR";
+    case ZDBIDI_ERROR_TIMEOUT: case ZDBIDI_ERROR_INCORRECT_RESPONSE: case ZDBIDI_ERROR_COMMUNICATION_ERROR:
+      return "IDS_EER_COMMUNICATION";
+    case ZDBIDI_ERROR_USB_PORT_BUSY: return "IDS_ERR_USB_BUSY";
     case -210: return "IDS_IP_CHKVER";
     case -211: return "IDS_IP1_2";
     case -220: return "IDS_POS_ERR_1";

@@ -166,7 +166,7 @@ constexpr Text kImaging[] = {
 
 // Most specific first: a code falls in the first band that holds it.
 constexpr Band kBands[] = {
-    {1000, 1011, "The printer library failed."},
+    {ZDBIDI_ERROR_INVALID_ARGUMENT, ZDBIDI_ERROR_COMMUNICATION_ERROR, "The printer library failed."},
     {-39, -20, "The imaging pipeline failed (an internal error)."},
     {-99, -40, "The band maker failed (an internal error)."},
     {-119, -100, "The calibration stage failed."},
