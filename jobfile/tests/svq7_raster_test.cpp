@@ -643,8 +643,8 @@ Bytes RandomJob(std::uint32_t seed, std::uint8_t inkSet, const Bytes& view, cons
   Svq7Builder b;
   b.Zeros(16).Start(inkSet).Platen(2, 2).Command(0x002d, view);
   constexpr std::uint16_t kCodes[] = {0x59, 0x5a, 0x58, 0x57, 0x63, 0x5d};
-  for (const BlockSpec& spec : blocks) {
-    b.StartGraphic(spec);
+  for (const BlockSpec& block : blocks) {
+    b.StartGraphic(block);
     for (int n = 0; n < 400; ++n) {
       b.Line(static_cast<int>(next() % 2400));
       Bytes data(1 + next() % 200);
