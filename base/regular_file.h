@@ -26,6 +26,19 @@ inline std::FILE* openRegularFile(const char* path, bool write) {
   return f;
 }
 
+// True while the name leads, without following a link, to the regular file held as `held` (from
+// fstat on its descriptor): in a shared folder someone may have put another file there meanwhile.
+inline bool namesFile(const char* path, const struct stat& held) {
+  struct stat now {};
+  return ::lstat(path, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == held.st_dev &&
+         now.st_ino == held.st_ino;
+}
+
+// Removes the name only while it still names the held file; true when it did.
+inline bool removeIfSame(const char* path, const struct stat& held) {
+  return namesFile(path, held) && ::unlink(path) == 0;
+}
+
 }  // namespace vrn7
 
 #endif

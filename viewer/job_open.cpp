@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "regular_file.h"
 #include "stack_svp.h"
 
 namespace vrn7::viewer {
@@ -101,14 +102,8 @@ const char* OpenRefusalKey(OpenRefusal r) {
   }
 }
 
-bool NamesFile(const std::string& path, const struct stat& st) {
-  struct stat now {};
-  return ::lstat(path.c_str(), &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == st.st_dev &&
-         now.st_ino == st.st_ino;
-}
+bool NamesFile(const std::string& path, const struct stat& st) { return namesFile(path.c_str(), st); }
 
-bool RemoveIfSame(const std::string& path, const struct stat& st) {
-  return NamesFile(path, st) && ::unlink(path.c_str()) == 0;
-}
+bool RemoveIfSame(const std::string& path, const struct stat& st) { return removeIfSame(path.c_str(), st); }
 
 }  // namespace vrn7::viewer

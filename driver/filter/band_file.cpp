@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "regular_file.h"
 #include "unique_fd.h"
 
 namespace vrn7::filter {
@@ -71,10 +72,8 @@ int OpenBandFile(const std::string& path, const std::string& user, std::string* 
 }
 
 void RemoveBandFile(const std::string& path, int fd) {
-  struct stat named {}, held {};
-  if (::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &held) == 0 && named.st_dev == held.st_dev &&
-      named.st_ino == held.st_ino)
-    ::unlink(path.c_str());
+  struct stat held {};
+  if (::fstat(fd, &held) == 0) removeIfSame(path.c_str(), held);
 }
 
 BandHeader DecodeBandHeader(const unsigned char (&b)[kBandHeaderSize]) {
