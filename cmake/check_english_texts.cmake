@@ -1,11 +1,11 @@
 # Every IDS_ key used in the application sources and layouts has a text in an English table.
 cmake_minimum_required(VERSION 3.25)
 # cmake -DROOT=<source dir> -P check_english_texts.cmake
-file(GLOB_RECURSE sources ${ROOT}/apps/*.cpp ${ROOT}/apps/*.h ${ROOT}/apps/*.ui
+file(GLOB_RECURSE sources ${ROOT}/apps/*.cpp ${ROOT}/apps/*.h ${ROOT}/apps/*.ui ${ROOT}/ui/*.cpp ${ROOT}/ui/*.h
      ${ROOT}/viewer/*.cpp ${ROOT}/viewer/*.h ${ROOT}/viewer/*.ui
      ${ROOT}/launcher/*.cpp ${ROOT}/launcher/*.h ${ROOT}/launcher/*.ui
      ${ROOT}/driver/pde/*.cpp ${ROOT}/driver/pde/*.h ${ROOT}/driver/pde/*.ui)
-file(GLOB_RECURSE tables ${ROOT}/apps/*.strings ${ROOT}/viewer/*.strings ${ROOT}/launcher/*.strings
+file(GLOB_RECURSE tables ${ROOT}/apps/*.strings ${ROOT}/ui/*.strings ${ROOT}/viewer/*.strings ${ROOT}/launcher/*.strings
      ${ROOT}/driver/pde/*.strings)
 list(FILTER tables INCLUDE REGEX "/en\\.lproj/Localizable\\.strings$")
 
