@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "printer_state.h"
 
 namespace vrn7sim {
@@ -37,7 +38,7 @@ const char* StatusKey(uint8_t kind) {
 bool ChecksumOk(const std::vector<uint8_t>& p) {
   if (p.size() < kPartHeader + kChecksumSize) return false;
   const uint64_t size = GetBE32(p, kSizeAt);
-  return p.size() >= kPartHeader + size + kChecksumSize && WordSum(p.data() + kPartHeader, size) == GetBE32(p, kPartHeader + size);
+  return p.size() >= kPartHeader + size + kChecksumSize && vrn7::sumBe32({p.data() + kPartHeader, size}) == GetBE32(p, kPartHeader + size);
 }
 
 // Why the part cannot be installed, or empty.

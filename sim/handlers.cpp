@@ -1,6 +1,8 @@
 // Handler table and the payload helpers of the handler groups.
 #include "handlers.h"
 
+#include "byte_order.h"
+
 namespace vrn7sim {
 
 void HandlerTable::Add(uint16_t request_code, Handler handler) { handlers_[request_code] = std::move(handler); }
@@ -25,25 +27,22 @@ HandlerGroup::HandlerGroup(const char*, void (*add)(HandlerTable&)) { add(Handle
 
 void PutBE16(std::vector<uint8_t>& out, size_t offset, uint16_t value) {
   if (out.size() < offset + 2) out.resize(offset + 2, 0);
-  out[offset] = static_cast<uint8_t>(value >> 8);
-  out[offset + 1] = static_cast<uint8_t>(value);
+  vrn7::putBe16(out, offset, value);
 }
 
 void PutBE32(std::vector<uint8_t>& out, size_t offset, uint32_t value) {
   if (out.size() < offset + 4) out.resize(offset + 4, 0);
-  for (int i = 0; i < 4; ++i) out[offset + i] = static_cast<uint8_t>(value >> (24 - 8 * i));
+  vrn7::putBe32(out, offset, value);
 }
 
 uint16_t GetBE16(const std::vector<uint8_t>& in, size_t offset) {
   if (in.size() < offset + 2) return 0;
-  return static_cast<uint16_t>((in[offset] << 8) | in[offset + 1]);
+  return vrn7::getBe16(in, offset);
 }
 
 uint32_t GetBE32(const std::vector<uint8_t>& in, size_t offset) {
   if (in.size() < offset + 4) return 0;
-  uint32_t v = 0;
-  for (int i = 0; i < 4; ++i) v = (v << 8) | in[offset + i];
-  return v;
+  return vrn7::getBe32(in, offset);
 }
 
 std::vector<uint8_t> ResultPayload(uint32_t result, size_t size) {

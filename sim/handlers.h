@@ -60,7 +60,7 @@ struct HandlerGroup {
   static const ::vrn7sim::HandlerGroup vrn7sim_group_registration_##name{#name, &vrn7sim_group_##name}; \
   static void vrn7sim_group_##name([[maybe_unused]] ::vrn7sim::HandlerTable& table)
 
-// Payload helpers for handlers (big-endian like the printer's wire).
+// Payload helpers for handlers (big-endian like the printer's wire): writes grow the payload.
 void PutBE16(std::vector<uint8_t>& out, size_t offset, uint16_t value);
 void PutBE32(std::vector<uint8_t>& out, size_t offset, uint32_t value);
 uint16_t GetBE16(const std::vector<uint8_t>& in, size_t offset);  // 0 past the end

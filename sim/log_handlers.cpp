@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "printer_state.h"
 
 namespace vrn7sim {
@@ -99,7 +100,7 @@ std::vector<WireCommand> LoadBlock(const WireCommand& req, nlohmann::json& s) {
   PutBE32(p, 12, (*block)["word1"].get<uint32_t>());
   PutBE32(p, 16, static_cast<uint32_t>(data.size()));
   p.insert(p.end(), data.begin(), data.end());
-  uint32_t sum = WordSum(data.data(), data.size());
+  uint32_t sum = vrn7::sumBe32(data);
   if (s["eeprom"].value("corrupt_checksum", false)) sum ^= 1;
   PutBE32(p, p.size(), sum);
   return Replies(0x07, p);
@@ -111,7 +112,7 @@ std::vector<WireCommand> StoreBlock(const WireCommand& req, HandlerContext& ctx)
   const auto& p = req.payload;
   const uint64_t n = GetBE32(p, 8);
   if (p.size() < 16 + n) return Replies(0x09, ResultPayload(kResultBadRequest));
-  if (WordSum(p.data() + 12, n) != GetBE32(p, 12 + n)) return Replies(0x09, ResultPayload(kResultBadChecksum));
+  if (vrn7::sumBe32({p.data() + 12, n}) != GetBE32(p, 12 + n)) return Replies(0x09, ResultPayload(kResultBadChecksum));
   nlohmann::json* block = FindBlock(ctx.state["eeprom"]["blocks"], GetBE32(p, 0));
   if (block == nullptr) return Replies(0x09, ResultPayload(kResultNoSuchBlock));
   (*block)["word1"] = GetBE32(p, 4);

@@ -5,6 +5,8 @@
 
 #include <chrono>
 
+#include "byte_order.h"
+
 namespace vrn7sim {
 
 namespace {
@@ -120,8 +122,8 @@ const Field kVrn9LiveFields[] = {
 };
 
 void PutBE64(std::vector<uint8_t>& out, size_t offset, uint64_t v) {
-  PutBE32(out, offset, static_cast<uint32_t>(v >> 32));
-  PutBE32(out, offset + 4, static_cast<uint32_t>(v));
+  if (out.size() < offset + 8) out.resize(offset + 8, 0);
+  vrn7::putBe64(out, offset, v);
 }
 
 // Four bytes from an array of four numbers.
@@ -192,16 +194,6 @@ std::string GetText(const std::vector<uint8_t>& in, size_t offset, size_t size) 
   std::string s;
   for (size_t i = offset; i < offset + size && i < in.size() && in[i] != 0; ++i) s += static_cast<char>(in[i]);
   return s;
-}
-
-uint32_t WordSum(const uint8_t* data, size_t size) {
-  uint32_t sum = 0;
-  for (size_t i = 0; i < size; i += 4) {
-    uint32_t w = 0;
-    for (size_t k = 0; k < 4; ++k) w = (w << 8) | (i + k < size ? data[i + k] : 0u);
-    sum += w;
-  }
-  return sum;
 }
 
 std::vector<uint8_t> BuildInkCartridgeRecords(const nlohmann::json& state) {

@@ -35,7 +35,5 @@ std::vector<uint8_t> BuildInkCartridgeRecords(const nlohmann::json& state);
 // Writes up to `size` bytes of text at `offset`, the rest of the field zero.
 void PutText(std::vector<uint8_t>& out, size_t offset, size_t size, const std::string& text);
 std::string GetText(const std::vector<uint8_t>& in, size_t offset, size_t size);
-// Sum of big-endian 32-bit words, the last padded with zero bytes.
-uint32_t WordSum(const uint8_t* data, size_t size);
 
 }  // namespace vrn7sim

@@ -121,27 +121,24 @@ const std::vector<TcpService>& RegisteredServices() { return Services(); }
 Connection::Connection(int fd, Simulator& sim) : fd_(fd), sim_(sim) {}
 Connection::~Connection() { Close(); }
 
-void Connection::Close() {
-  if (fd_ >= 0) close(fd_);
-  fd_ = -1;
-}
+void Connection::Close() { fd_.reset(); }
 
 void Connection::Reset() {
-  if (fd_ < 0) return;
+  if (!fd_) return;
   const linger hard{1, 0};
-  setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  setsockopt(fd_.get(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   Close();
 }
 
 bool Connection::ReadExact(uint8_t* out, size_t n) {
   size_t done = 0;
   while (done < n) {
-    if (fd_ < 0 || sim_.Stopping()) return false;
-    pollfd p{fd_, POLLIN, 0};
+    if (!fd_ || sim_.Stopping()) return false;
+    pollfd p{fd_.get(), POLLIN, 0};
     const int r = poll(&p, 1, kPollMs);
     if (r < 0 && errno != EINTR) return false;
     if (r <= 0) continue;
-    const ssize_t k = recv(fd_, out + done, n - done, 0);
+    const ssize_t k = recv(fd_.get(), out + done, n - done, 0);
     if (k == 0) return false;
     if (k < 0) {
       if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
@@ -154,12 +151,12 @@ bool Connection::ReadExact(uint8_t* out, size_t n) {
 
 size_t Connection::ReadSome(uint8_t* out, size_t max) {
   for (;;) {
-    if (fd_ < 0 || sim_.Stopping()) return 0;
-    pollfd p{fd_, POLLIN, 0};
+    if (!fd_ || sim_.Stopping()) return 0;
+    pollfd p{fd_.get(), POLLIN, 0};
     const int r = poll(&p, 1, kPollMs);
     if (r < 0 && errno != EINTR) return 0;
     if (r <= 0) continue;
-    const ssize_t k = recv(fd_, out, max, 0);
+    const ssize_t k = recv(fd_.get(), out, max, 0);
     if (k > 0) return static_cast<size_t>(k);
     if (k == 0) return 0;
     if (errno != EINTR && errno != EAGAIN && errno != EWOULDBLOCK) return 0;
@@ -174,14 +171,14 @@ int Connection::ReadByte() {
 bool Connection::SendPlain(const std::vector<uint8_t>& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    if (fd_ < 0 || sim_.Stopping()) return false;
-    const ssize_t k = send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    if (!fd_ || sim_.Stopping()) return false;
+    const ssize_t k = send(fd_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (k > 0) {
       done += static_cast<size_t>(k);
       continue;
     }
     if (k < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-      pollfd p{fd_, POLLOUT, 0};
+      pollfd p{fd_.get(), POLLOUT, 0};
       poll(&p, 1, kPollMs);
       continue;
     }
@@ -223,7 +220,7 @@ bool Connection::Send(const std::vector<uint8_t>& bytes, const Faults& faults) {
 
 struct Simulator::Listener {
   TcpService service;
-  int fd = -1;
+  vrn7::UniqueFd fd;
   uint16_t port = 0;
   std::thread thread;
 };
@@ -237,17 +234,16 @@ Simulator::Simulator(Config config) : config_(std::move(config)), faults_(config
 
 Simulator::~Simulator() { Stop(); }
 
-bool Simulator::Bind(const std::string& name, uint16_t port, int type, int& fd, std::string* error) {
+bool Simulator::Bind(const std::string& name, uint16_t port, int type, vrn7::UniqueFd& fd, std::string* error) {
   const auto fail = [&](const char* what) {
     if (error) *error = name + ": " + what + " " + config_.address + ":" + std::to_string(port) + ": " + std::strerror(errno);
-    if (fd >= 0) close(fd);
-    fd = -1;
+    fd.reset();
     return false;
   };
-  fd = socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return fail("socket");
+  fd.reset(socket(AF_INET, type | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  if (!fd) return fail("socket");
   const int one = 1;
-  if (type == SOCK_STREAM) setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  if (type == SOCK_STREAM) setsockopt(fd.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_port = htons(port);
@@ -255,8 +251,8 @@ bool Simulator::Bind(const std::string& name, uint16_t port, int type, int& fd, 
     errno = EINVAL;
     return fail("address");
   }
-  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return fail("bind");
-  if (type == SOCK_STREAM && listen(fd, 16) != 0) return fail("listen");
+  if (bind(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return fail("bind");
+  if (type == SOCK_STREAM && listen(fd.get(), 16) != 0) return fail("listen");
   return true;
 }
 
@@ -295,26 +291,24 @@ bool Simulator::Start(std::string* error) {
     return ntohs(a.sin_port);
   };
   const auto undo = [&] {
-    for (auto& l : listeners_) close(l->fd);
     listeners_.clear();
-    if (snmp_fd_ >= 0) close(snmp_fd_);
-    snmp_fd_ = -1;
+    snmp_fd_.reset();
     return false;
   };
   for (const auto& service : RegisteredServices()) {
     auto l = std::make_unique<Listener>();
     l->service = service;
     if (!Bind(service.name, port_of(service.name, service.default_port), SOCK_STREAM, l->fd, error)) return undo();
-    l->port = bound_port(l->fd);
+    l->port = bound_port(l->fd.get());
     listeners_.push_back(std::move(l));
   }
   if (config_.snmp) {
     if (!Bind("snmp", port_of("snmp", kSnmpPort), SOCK_DGRAM, snmp_fd_, error)) return undo();
-    snmp_port_ = bound_port(snmp_fd_);
+    snmp_port_ = bound_port(snmp_fd_.get());
   }
   stopping_ = false;
   for (auto& l : listeners_) l->thread = std::thread([this, raw = l.get()] { AcceptLoop(*raw); });
-  if (snmp_fd_ >= 0) snmp_thread_ = std::thread([this] { RunSnmpAgent(*this, snmp_fd_); });
+  if (snmp_fd_) snmp_thread_ = std::thread([this] { RunSnmpAgent(*this, snmp_fd_.get()); });
   started_ = true;
   return true;
 }
@@ -324,12 +318,11 @@ void Simulator::Stop() {
   stopping_ = true;
   for (auto& l : listeners_) {
     if (l->thread.joinable()) l->thread.join();
-    close(l->fd);
+    l->fd.reset();
   }
   listeners_.clear();
   if (snmp_thread_.joinable()) snmp_thread_.join();
-  if (snmp_fd_ >= 0) close(snmp_fd_);
-  snmp_fd_ = -1;
+  snmp_fd_.reset();
   std::vector<std::unique_ptr<Worker>> workers;
   {
     std::lock_guard lock(mutex_);
@@ -342,9 +335,9 @@ void Simulator::Stop() {
 
 void Simulator::AcceptLoop(Listener& listener) {
   while (!stopping_) {
-    pollfd p{listener.fd, POLLIN, 0};
+    pollfd p{listener.fd.get(), POLLIN, 0};
     if (poll(&p, 1, kPollMs) <= 0) continue;
-    const int fd = accept4(listener.fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    const int fd = accept4(listener.fd.get(), nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) continue;
     auto worker = std::make_unique<Worker>();
     Worker* raw = worker.get();
@@ -367,7 +360,7 @@ void Simulator::AcceptLoop(Listener& listener) {
 }
 
 uint16_t Simulator::Port(const std::string& service) const {
-  if (service == "snmp") return snmp_fd_ >= 0 ? snmp_port_ : 0;
+  if (service == "snmp") return snmp_fd_ ? snmp_port_ : 0;
   for (const auto& l : listeners_)
     if (l->service.name == service) return l->port;
   return 0;

@@ -17,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "handlers.h"
+#include "unique_fd.h"
 
 namespace vrn7sim {
 
@@ -99,11 +100,11 @@ class Connection {
   void Close();
   // Closes with a reset instead of an orderly end, so that the peer's sends fail.
   void Reset();
-  bool Closed() const { return fd_ < 0; }
+  bool Closed() const { return !fd_; }
   Simulator& Sim() { return sim_; }
 
  private:
-  int fd_;
+  vrn7::UniqueFd fd_;
   Simulator& sim_;
 };
 
@@ -156,7 +157,7 @@ class Simulator {
   struct Listener;
   void AcceptLoop(Listener& listener);
   void SnmpLoop(int fd);
-  bool Bind(const std::string& name, uint16_t port, int type, int& fd, std::string* error);
+  bool Bind(const std::string& name, uint16_t port, int type, vrn7::UniqueFd& fd, std::string* error);
 
   Config config_;
   std::atomic<bool> stopping_{false};
@@ -168,7 +169,7 @@ class Simulator {
   mutable std::mutex state_mutex_;
   nlohmann::json state_;
   std::vector<std::unique_ptr<Listener>> listeners_;
-  int snmp_fd_ = -1;
+  vrn7::UniqueFd snmp_fd_;
   uint16_t snmp_port_ = 0;
   std::thread snmp_thread_;
   struct Worker;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "byte_order.h"
 #include "simulator.h"
 
 namespace vrn7sim {
@@ -42,8 +43,8 @@ struct Reader {
     if (len & 0x80) {
       const size_t n = len & 0x7F;
       if (n == 0 || n > 4 || end - p < n) return false;
-      len = 0;
-      for (size_t i = 0; i < n; ++i) len = (len << 8) | b[p++];
+      len = vrn7::getBeN(b, p, n);
+      p += n;
     }
     if (end - p < len) return false;
     c_at = p;

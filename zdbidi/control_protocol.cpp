@@ -115,8 +115,8 @@ std::vector<uint8_t> Request::Serialize() const {
   std::vector<uint8_t> out(kHeaderSize + payload.size(), 0);
   out[0] = kFrameMark;
   out[1] = kFrameMark;
-  wire::PutBe16(out, 2, code);
-  wire::PutBe32(out, 4, static_cast<uint32_t>(payload.size()));
+  vrn7::putBe16(out, 2, code);
+  vrn7::putBe32(out, 4, static_cast<uint32_t>(payload.size()));
   std::copy(payload.begin(), payload.end(), out.begin() + kHeaderSize);
   return out;
 }
@@ -156,8 +156,8 @@ commands::CmykWhiteInkCartridgeStatus InkCartridgeStatus::ParseResponse(const Re
 
 Request PartsLog::CreateRequest(uint32_t since, uint32_t value) {
   Request r{kPartsLogRequest, {}};
-  wire::AppendBe32(r.payload, since);
-  wire::AppendBe32(r.payload, value);
+  vrn7::appendBe32(r.payload, since);
+  vrn7::appendBe32(r.payload, value);
   return r;
 }
 

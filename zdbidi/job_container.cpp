@@ -5,6 +5,7 @@
 #include <cstring>
 #include <streambuf>
 
+#include "byte_order.h"
 #include "error.h"
 
 namespace ZdBidi {
@@ -17,17 +18,6 @@ constexpr size_t kCategoryOffset = 6;
 constexpr size_t kJobIdOffset = 8;
 // Payloads are read in slices so that memory grows with the bytes that really arrive.
 constexpr size_t kReadSlice = 1u << 20;
-
-uint32_t BigEndian32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
-}
-
-void Put32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 24);
-  p[1] = static_cast<uint8_t>(v >> 16);
-  p[2] = static_cast<uint8_t>(v >> 8);
-  p[3] = static_cast<uint8_t>(v);
-}
 
 void AppendBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
   out.insert(out.end(), bytes.begin(), bytes.end());
@@ -121,13 +111,13 @@ void ReadExactly(Source& s, uint8_t* out, size_t n) { VerifyResponse(s.Read(out,
 uint16_t Read16(Source& s) {
   uint8_t b[2];
   ReadExactly(s, b, 2);
-  return static_cast<uint16_t>((b[0] << 8) | b[1]);
+  return vrn7::getBe16(b, 0);
 }
 
 uint32_t Read32(Source& s) {
   uint8_t b[4];
   ReadExactly(s, b, 4);
-  return BigEndian32(b);
+  return vrn7::getBe32(b, 0);
 }
 
 // Reads `length` payload bytes; the cap is checked before anything is allocated.
@@ -176,14 +166,14 @@ JobStart ParseJobStart(Source& s) {
   }
   std::memcpy(rec, kStartMarker, sizeof kStartMarker);
   ReadExactly(s, rec + sizeof kStartMarker, kJobStartSize - sizeof kStartMarker);
-  return JobStart{rec[kTypeOffset], rec[kCategoryOffset], BigEndian32(rec + kJobIdOffset)};
+  return JobStart{rec[kTypeOffset], rec[kCategoryOffset], vrn7::getBe32(rec, kJobIdOffset)};
 }
 
 JobEnd ParseJobEnd(Source& s) {
   uint8_t rec[kJobEndSize];
   ReadExactly(s, rec, kJobEndSize);
   VerifyResponse(std::memcmp(rec, kEndMarker, sizeof kEndMarker) == 0);
-  return JobEnd{rec[kTypeOffset], BigEndian32(rec + kJobIdOffset)};
+  return JobEnd{rec[kTypeOffset], vrn7::getBe32(rec, kJobIdOffset)};
 }
 
 // Reads the commands and the end record; `on_command(code, length)` must take
@@ -283,23 +273,16 @@ std::vector<uint8_t> Padded(std::vector<uint8_t> out) {
 
 }  // namespace
 
-void copy_as_big_endian(uint16_t value, std::vector<uint8_t>& output) {
-  output.push_back(static_cast<uint8_t>(value >> 8));
-  output.push_back(static_cast<uint8_t>(value));
-}
+void copy_as_big_endian(uint16_t value, std::vector<uint8_t>& output) { vrn7::appendBe16(output, value); }
 
-void copy_as_big_endian(uint32_t value, std::vector<uint8_t>& output) {
-  uint8_t b[4];
-  Put32(b, value);
-  output.insert(output.end(), b, b + 4);
-}
+void copy_as_big_endian(uint32_t value, std::vector<uint8_t>& output) { vrn7::appendBe32(output, value); }
 
 std::vector<uint8_t> JobStart::Serialize() const {
   std::vector<uint8_t> rec(kJobStartSize, 0);
   std::memcpy(rec.data(), kStartMarker, sizeof kStartMarker);
   rec[kTypeOffset] = type;
   rec[kCategoryOffset] = category;
-  Put32(rec.data() + kJobIdOffset, job_id);
+  vrn7::putBe32(rec, kJobIdOffset, job_id);
   return rec;
 }
 
@@ -307,7 +290,7 @@ std::vector<uint8_t> JobEnd::Serialize() const {
   std::vector<uint8_t> rec(kJobEndSize, 0);
   std::memcpy(rec.data(), kEndMarker, sizeof kEndMarker);
   rec[kTypeOffset] = type;
-  Put32(rec.data() + kJobIdOffset, job_id);
+  vrn7::putBe32(rec, kJobIdOffset, job_id);
   return rec;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "network_settings.h"
+#include "unique_fd.h"
 
 namespace ZdBidi::communications::mac {
 
@@ -28,7 +29,7 @@ class NetworkPort {
   bool WaitFor(short events, std::chrono::milliseconds wait);
   void WaitConnected();
 
-  int fd_ = -1;
+  vrn7::UniqueFd fd_;
   bool connected_ = false;
   NetworkSettings settings_;
   Clock::time_point deadline_;

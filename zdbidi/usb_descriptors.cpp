@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 
+#include "byte_order.h"
+
 namespace ZdBidi::communications::usb {
 
 namespace {
@@ -26,7 +28,7 @@ Result GetDescriptor(DeviceHandle& device, uint8_t index, uint16_t language, std
 
 std::string DeviceIdText(std::span<const uint8_t> reply) {
   if (reply.size() < 2) return {};
-  const size_t length = (size_t{reply[0]} << 8) | reply[1];
+  const size_t length = vrn7::getBe16(reply, 0);
   const size_t end = std::min({length, kDeviceIdTextEnd, reply.size()});
   if (end <= 2) return {};
   return std::string(reply.begin() + 2, reply.begin() + static_cast<std::ptrdiff_t>(end));
@@ -133,7 +135,7 @@ Result GetStringDescriptor(DeviceHandle& device, uint8_t index, std::string& des
   length &= ~size_t{1};
   if (length < 4) return kSuccess;
   for (size_t at = 2; at + 1 < length; at += 2) {
-    const uint16_t unit = uint16_t(buffer[at] | (buffer[at + 1] << 8));
+    const uint16_t unit = vrn7::getLe16(buffer, at);  // UTF-16LE
     if (unit == 0) break;
     uint8_t bytes[3];
     const size_t n = SimpleUnicodeToUTF8(unit, bytes);

@@ -26,14 +26,14 @@ RequestCommand InkCartridgeStatusRequest() { return MakeRequest(kInkCartridgeSta
 
 RequestCommand LoadEepromBlockDataRequest(uint32_t block) {
   std::vector<uint8_t> p(8, 0);
-  wire::PutBe32(p, 0, block);
+  vrn7::putBe32(p, 0, block);
   return MakeRequest(kLoadEepromBlockDataRequest, std::move(p));
 }
 
 RequestCommand FetchPartsLogRequest(uint32_t since, uint32_t value) {
   std::vector<uint8_t> p(8, 0);
-  wire::PutBe32(p, 0, since);
-  wire::PutBe32(p, 4, value);
+  vrn7::putBe32(p, 0, since);
+  vrn7::putBe32(p, 4, value);
   return MakeRequest(kFetchPartsLogRequest, std::move(p));
 }
 

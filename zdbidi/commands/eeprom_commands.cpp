@@ -13,11 +13,11 @@ std::vector<uint8_t> EepromBlockData::Serialize() const {
   VerifyArgument(length == 0 || data != nullptr);
   std::vector<uint8_t> out;
   out.reserve(16 + length);
-  wire::AppendBe32(out, word0);
-  wire::AppendBe32(out, word1);
-  wire::AppendBe32(out, static_cast<uint32_t>(length));
+  vrn7::appendBe32(out, word0);
+  vrn7::appendBe32(out, word1);
+  vrn7::appendBe32(out, static_cast<uint32_t>(length));
   if (length != 0) out.insert(out.end(), data, data + length);
-  wire::AppendBe32(out, commands::BlockChecksum(data, length));
+  vrn7::appendBe32(out, commands::BlockChecksum(data, length));
   return out;
 }
 
@@ -46,7 +46,7 @@ Vrn7RequestJob ControlJob(uint32_t job_id, std::vector<RequestCommand> commands)
 }  // namespace
 
 uint32_t BlockChecksum(const uint8_t* data, size_t length) {
-  return data == nullptr ? 0 : wire::WordSum(wire::Bytes(data, length));
+  return data == nullptr ? 0 : vrn7::sumBe32(wire::Bytes(data, length));
 }
 
 RequestCommand StoreEepromBlockDataRequest(const EepromBlockData& block) {
@@ -88,7 +88,7 @@ LoadedEepromBlock LoadEepromBlockData::ParseResponse(Replies replies) {
   // 64-bit sum: a length near 2^32 must not wrap past the check.
   VerifyResponse(wire::Has(b, kLoadDataAt, uint64_t{n} + kChecksumSize));
   const wire::Bytes data = b.subspan(kLoadDataAt, n);
-  VerifyResponse(wire::WordSum(data) == wire::Be32(b, kLoadDataAt + n));
+  VerifyResponse(vrn7::sumBe32(data) == wire::Be32(b, kLoadDataAt + n));
   return LoadedEepromBlock{result, wire::Be32(b, kLoadWord0At), wire::Be32(b, kLoadWord1At),
                            std::vector<uint8_t>(data.begin(), data.end())};
 }

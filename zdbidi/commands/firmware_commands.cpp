@@ -22,10 +22,10 @@ RequestCommand PartCommand(const zdbidi_firmware_tag& part) {
   const auto* data = reinterpret_cast<const uint8_t*>(part.data);
   std::vector<uint8_t> p(kPartHeaderSize, 0);
   p[0] = static_cast<uint8_t>(type);
-  wire::PutBe32(p, kPartSizeAt, part.size);
-  wire::PutBe32(p, kPartVersionAt, part.version);
+  vrn7::putBe32(p, kPartSizeAt, part.size);
+  vrn7::putBe32(p, kPartVersionAt, part.version);
   p.insert(p.end(), data, data + part.size);
-  wire::AppendBe32(p, BlockChecksum(data, part.size));
+  vrn7::appendBe32(p, BlockChecksum(data, part.size));
   return RequestCommand{Command{kFirmwarePartRequest, std::move(p)}, false};
 }
 }  // namespace

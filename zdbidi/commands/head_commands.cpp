@@ -65,8 +65,8 @@ std::vector<uint8_t> UpdateVRating::CreateRequestPayload() const {
   VerifyArgument(head < kHeadsWithoutIndex);
   VerifyArgument(rating_ < kVRatingLimit);
   std::vector<uint8_t> p(8, 0);
-  wire::PutBe32(p, 0, head);
-  wire::PutBe32(p, 4, rating_);
+  vrn7::putBe32(p, 0, head);
+  vrn7::putBe32(p, 4, rating_);
   return p;
 }
 
@@ -77,7 +77,7 @@ std::vector<uint8_t> UpdateVRatingWithIndex::CreateRequestPayload() const {
   std::vector<uint8_t> p(16, 0);
   p[3] = U8(head_);
   p[7] = U8(index_);
-  wire::PutBe32(p, 8, rating_);
+  vrn7::putBe32(p, 8, rating_);
   return p;
 }
 
@@ -94,7 +94,7 @@ std::vector<uint8_t> UpdatePrintHeadSeialNumber::CreateRequestPayload() const {
   const uint32_t head = static_cast<uint32_t>(head_);
   VerifyArgument(head < kHeadsWithoutIndex);
   std::vector<uint8_t> p(12, 0);
-  wire::PutBe32(p, 0, head);
+  vrn7::putBe32(p, 0, head);
   PutSerial(p, 4, serial_);
   return p;
 }

@@ -59,7 +59,7 @@ std::vector<uint8_t> UpdateIpAddressConfiguration::CreateRequestPayload() const 
   const uint32_t c = static_cast<uint32_t>(configuration_);
   VerifyArgument(c < kConfigurations);
   std::vector<uint8_t> p(8, 0);
-  wire::PutBe32(p, 0, c);
+  vrn7::putBe32(p, 0, c);
   return p;
 }
 
@@ -83,7 +83,7 @@ std::vector<uint8_t> UpdateLocalTime::CreateRequestPayload() const {
   // Before 2000 or past the printer clock's range would wrap into a wrong date.
   VerifyArgument(seconds >= 0 && seconds <= int64_t{std::numeric_limits<uint32_t>::max()});
   std::vector<uint8_t> p(8, 0);
-  wire::PutBe32(p, 0, static_cast<uint32_t>(seconds));
+  vrn7::putBe32(p, 0, static_cast<uint32_t>(seconds));
   return p;
 }
 
@@ -201,8 +201,8 @@ FetchHumidifyExtensionPayload FetchHumidifyExtension::ParseResponse(Payload p) c
 Vrn7RequestJob UpdatePolyesterPrintingExpirationTime::CreateJob(uint32_t job_id, TimePoint expiration_time,
                                                                TimePoint printer_time) {
   std::vector<uint8_t> p(8, 0);
-  wire::PutBe32(p, 0, printer_clock_of_request_time(expiration_time));
-  wire::PutBe32(p, 4, printer_clock_of_request_time(printer_time));
+  vrn7::putBe32(p, 0, printer_clock_of_request_time(expiration_time));
+  vrn7::putBe32(p, 4, printer_clock_of_request_time(printer_time));
   Vrn7RequestJob job;
   job.start = JobStartForControlJob(job_id);
   job.commands = {MaintenanceModeRequest(), MakeRequest(kDefinition.request_id, std::move(p))};

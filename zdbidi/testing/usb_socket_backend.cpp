@@ -11,6 +11,9 @@
 #include <cstring>
 #include <thread>
 
+#include "byte_order.h"
+#include "unique_fd.h"
+
 namespace ZdBidi::testing {
 namespace {
 
@@ -22,8 +25,7 @@ constexpr uint16_t kPacket = 512;
 
 class SocketHandle final : public usb::DeviceHandle {
  public:
-  SocketHandle(int fd, std::string deviceId) : fd_(fd), device_id_(std::move(deviceId)) {}
-  ~SocketHandle() override { close(fd_); }
+  SocketHandle(vrn7::UniqueFd fd, std::string deviceId) : fd_(std::move(fd)), device_id_(std::move(deviceId)) {}
 
   usb::Result Control(const usb::ControlSetup& s, std::span<uint8_t> data, size_t& got,
                       std::chrono::milliseconds) override {
@@ -31,8 +33,7 @@ class SocketHandle final : public usb::DeviceHandle {
     if (s.request_type == 0xA1 && s.request == 0x00) {  // GET_DEVICE_ID: length, then the text
       std::vector<uint8_t> reply(2);
       reply.insert(reply.end(), device_id_.begin(), device_id_.end());
-      reply[0] = static_cast<uint8_t>(reply.size() >> 8);
-      reply[1] = static_cast<uint8_t>(reply.size());
+      vrn7::putBe16(reply, 0, static_cast<uint16_t>(reply.size()));
       got = std::min(reply.size(), data.size());
       std::copy_n(reply.begin(), got, data.begin());
       return usb::kSuccess;
@@ -53,7 +54,7 @@ class SocketHandle final : public usb::DeviceHandle {
                         std::chrono::milliseconds) override {
     transferred = 0;
     while (transferred < length) {
-      const ssize_t n = send(fd_, data + transferred, length - transferred, MSG_NOSIGNAL);
+      const ssize_t n = send(fd_.get(), data + transferred, length - transferred, MSG_NOSIGNAL);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return usb::kDeviceError;
       transferred += static_cast<size_t>(n);
@@ -64,18 +65,18 @@ class SocketHandle final : public usb::DeviceHandle {
   usb::Result BulkRead(uint8_t, uint8_t* data, size_t length, size_t& transferred,
                        std::chrono::milliseconds timeout) override {
     transferred = 0;
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     const int ready = poll(&p, 1, static_cast<int>(timeout.count()));
     if (ready == 0) return usb::kTransactionTimeout;
     if (ready < 0) return errno == EINTR ? usb::kTransactionTimeout : usb::kDeviceError;
-    const ssize_t n = recv(fd_, data, length, 0);
+    const ssize_t n = recv(fd_.get(), data, length, 0);
     if (n <= 0) return usb::kDeviceError;  // the far end went away: the device is gone
     transferred = static_cast<size_t>(n);
     return usb::kSuccess;
   }
 
  private:
-  int fd_;
+  vrn7::UniqueFd fd_;
   std::string device_id_;
 };
 
@@ -93,17 +94,15 @@ class SocketDevice final : public usb::Device {
   }
   const usb::DeviceInfo& Info() const override { return info_; }
   usb::Result Open(std::unique_ptr<usb::DeviceHandle>& handle) override {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0) return usb::kNoDevice;
+    vrn7::UniqueFd fd(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (!fd) return usb::kNoDevice;
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(port_);
     if (inet_pton(AF_INET, address_.c_str(), &a.sin_addr) != 1 ||
-        connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-      close(fd);
+        connect(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0)
       return usb::kNoDevice;
-    }
-    handle = std::make_unique<SocketHandle>(fd, device_id_);
+    handle = std::make_unique<SocketHandle>(std::move(fd), device_id_);
     return usb::kSuccess;
   }
 

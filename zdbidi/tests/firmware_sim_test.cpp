@@ -8,6 +8,7 @@
 #include "command_sim.h"
 #include "commands/firmware_commands.h"
 #include "commands/identification_commands.h"
+#include "byte_order.h"
 #include "printer_state.h"
 
 namespace ZdBidi::commands {
@@ -21,7 +22,7 @@ std::vector<uint8_t> Part(uint8_t type, const std::vector<uint8_t>& image, uint3
   vrn7sim::PutBE32(p, 8, version);
   p.insert(p.end(), image.begin(), image.end());
   p.resize(p.size() + 4);
-  vrn7sim::PutBE32(p, p.size() - 4, vrn7sim::WordSum(image.data(), image.size()));
+  vrn7sim::PutBE32(p, p.size() - 4, vrn7::sumBe32(image));
   return p;
 }
 
