@@ -21,6 +21,8 @@
 #include <system_error>
 #include <filesystem>
 
+#include "unique_fd.h"
+
 namespace vrn7 {
 namespace pending_detail {
 
@@ -128,11 +130,11 @@ class PendingFile {
     }
     if (handler_) removePendingFilesOnSignals();
     std::string temp = target + ".XXXXXX";
-    int fd = -1;
+    UniqueFd fd;
     {
       SignalsHeld held;
-      fd = ::mkostemp(temp.data(), O_CLOEXEC);
-      if (fd < 0) {
+      fd.reset(::mkostemp(temp.data(), O_CLOEXEC));
+      if (!fd) {
         why = "cannot write " + target + ": " + std::strerror(errno);
         return false;
       }
@@ -143,9 +145,9 @@ class PendingFile {
     // mkstemp makes the file private; give it the mode a plain create would.
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    const bool moded = ::fchmod(fd, 0666 & ~mask) == 0;
+    const bool moded = ::fchmod(fd.get(), 0666 & ~mask) == 0;
     const int err = errno;
-    ::close(fd);
+    fd.reset();
     if (!moded || slot_ < 0) {
       why = "cannot write " + target + ": " + (moded ? "its name is too long" : std::strerror(err));
       discard();

@@ -9,20 +9,23 @@
 
 #include <cstdio>
 
+#include "unique_fd.h"
+
 namespace vrn7 {
 
 // "wb" (created or emptied) when write is true, else "rb"; null for any other kind of file.
 inline std::FILE* openRegularFile(const char* path, bool write) {
   if (!path) return nullptr;
   const int flags = (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-  const int fd = ::open(path, flags, 0666);
-  if (fd < 0) return nullptr;
+  UniqueFd fd(::open(path, flags, 0666));
+  if (!fd) return nullptr;
   struct stat st {};
   std::FILE* f = nullptr;
   // Blocking again for the transfers.
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0 ||
-      !(f = ::fdopen(fd, write ? "wb" : "rb")))
-    ::close(fd);
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd.get(), F_SETFL, 0) != 0 ||
+      !(f = ::fdopen(fd.get(), write ? "wb" : "rb")))
+    return nullptr;
+  fd.release();  // the stream's now
   return f;
 }
 

@@ -1,7 +1,8 @@
-// Owners of a file descriptor and of a stdio stream: closed once, by the destructor.
+// Owners of a file descriptor, a stdio stream and a folder listing: closed once, by the destructor.
 #ifndef VRN7_BASE_UNIQUE_FD_H
 #define VRN7_BASE_UNIQUE_FD_H
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -29,6 +30,9 @@ class UniqueFd {
     if (fd_ >= 0) ::close(fd_);
     fd_ = fd;
   }
+  // Closes now and gives close()'s result (0 when nothing was held; -1 with errno): a writer
+  // whose last bytes can still be lost at close checks it.
+  int close() { return fd_ < 0 ? 0 : ::close(release()); }
 
  private:
   int fd_;
@@ -38,6 +42,11 @@ struct FileCloser {
   void operator()(std::FILE* f) const { std::fclose(f); }
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
+
+struct DirCloser {
+  void operator()(DIR* d) const { ::closedir(d); }
+};
+using UniqueDir = std::unique_ptr<DIR, DirCloser>;
 
 }  // namespace vrn7
 

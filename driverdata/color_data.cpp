@@ -18,11 +18,6 @@ constexpr int kHeader = 116;
 constexpr double kInkFull = 4080.0;
 constexpr double kFull16 = 0xFF00;
 
-void appendLe16(std::vector<uint8_t>& b, uint16_t v) {
-  b.push_back(static_cast<uint8_t>(v));
-  b.push_back(static_cast<uint8_t>(v >> 8));
-}
-
 std::vector<uint8_t> header(const char* magic, size_t fieldAt, int32_t a, int32_t b) {
   std::vector<uint8_t> h(kHeader, 0);
   std::memcpy(h.data(), magic, std::strlen(magic));

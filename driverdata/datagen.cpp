@@ -2,7 +2,6 @@
 #include "datagen.h"
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,19 +73,6 @@ bool writeFile(const std::filesystem::path& dir, std::string_view name, std::spa
 
 bool writeFile(const std::filesystem::path& dir, std::string_view name, std::string_view text, std::string& error) {
   return writeFile(dir, name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), error);
-}
-
-void putLe32(std::span<std::uint8_t> out, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[offset + i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
-void putLe16(std::span<std::uint8_t> out, std::size_t offset, std::uint16_t value) {
-  out[offset] = static_cast<std::uint8_t>(value);
-  out[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void putFloatLe(std::span<std::uint8_t> out, std::size_t offset, float value) {
-  putLe32(out, offset, std::bit_cast<std::uint32_t>(value));
 }
 
 }  // namespace vrn7::datagen

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "byte_order.h"  // the writers use its little-endian helpers
+
 namespace vrn7::datagen {
 
 // Writes its files into dir; returns false and says why in error.
@@ -42,11 +44,6 @@ bool writeAll(const std::filesystem::path& dir, std::string& error);
 bool writeFile(const std::filesystem::path& dir, std::string_view name, std::span<const std::uint8_t> bytes,
                std::string& error);
 bool writeFile(const std::filesystem::path& dir, std::string_view name, std::string_view text, std::string& error);
-
-// Little-endian helpers for the driver data formats.
-void putLe32(std::span<std::uint8_t> out, std::size_t offset, std::uint32_t value);
-void putLe16(std::span<std::uint8_t> out, std::size_t offset, std::uint16_t value);
-void putFloatLe(std::span<std::uint8_t> out, std::size_t offset, float value);
 
 }  // namespace vrn7::datagen
 

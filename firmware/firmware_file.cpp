@@ -6,6 +6,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "byte_order.h"
+
 namespace vrn7::firmware {
 
 namespace {
@@ -51,15 +53,6 @@ uint16_t Crc16(std::span<const uint8_t> data) {
   return static_cast<uint16_t>(~c);
 }
 
-uint16_t ReadBe16(std::span<const uint8_t> data, size_t offset) {
-  return static_cast<uint16_t>(data[offset] << 8 | data[offset + 1]);
-}
-
-uint32_t ReadBe32(std::span<const uint8_t> data, size_t offset) {
-  return uint32_t{data[offset]} << 24 | uint32_t{data[offset + 1]} << 16 | uint32_t{data[offset + 2]} << 8 |
-         data[offset + 3];
-}
-
 const char* Describe(Fault fault) {
   switch (fault) {
     case Fault::None: return "a firmware file for this printer";
@@ -81,12 +74,12 @@ const char* Describe(Fault fault) {
 }
 
 uint32_t FirmwareFile::ComponentSize(size_t index) const {
-  return data.size() >= header::kSize ? ReadBe32(data, kComponents[index].sizeAt) : 0;
+  return data.size() >= header::kSize ? getBe32(data, kComponents[index].sizeAt) : 0;
 }
 
 std::span<const uint8_t> FirmwareFile::ComponentBytes(size_t index) const {
   if (data.size() < header::kSize) return {};
-  const uint64_t offset = ReadBe32(data, kComponents[index].offsetAt);
+  const uint64_t offset = getBe32(data, kComponents[index].offsetAt);
   const uint64_t size = ComponentSize(index);
   if (size == 0 || !Inside(offset, size, 0, data.size())) return {};
   return std::span<const uint8_t>(data).subspan(static_cast<size_t>(offset), static_cast<size_t>(size));
@@ -97,21 +90,21 @@ CheckResult CheckBytes(std::vector<uint8_t> data) {
   if (data.size() > kMaxFileSize) return fail(Fault::TooLarge);
   if (data.size() < header::kSize) return fail(Fault::TooShort);
   if (!ModelMatches(data)) return fail(Fault::Model);
-  if (ReadBe16(data, header::kMarkerAt) != header::kFormatMarker) return fail(Fault::Marker);
-  const uint64_t start = ReadBe32(data, header::kRangeStartAt);
-  const uint64_t length = ReadBe32(data, header::kRangeLengthAt);
+  if (getBe16(data, header::kMarkerAt) != header::kFormatMarker) return fail(Fault::Marker);
+  const uint64_t start = getBe32(data, header::kRangeStartAt);
+  const uint64_t length = getBe32(data, header::kRangeLengthAt);
   if (length >= data.size() || !Inside(start, length, 0, data.size())) return fail(Fault::RangeOutside);
   const auto range = std::span<const uint8_t>(data).subspan(static_cast<size_t>(start), static_cast<size_t>(length));
-  if (Crc16(range) != ReadBe32(data, header::kChecksumAt) >> 16) return fail(Fault::Checksum);
+  if (Crc16(range) != getBe32(data, header::kChecksumAt) >> 16) return fail(Fault::Checksum);
   // What is sent must be what the CRC vouched for; a component of size 0 is one the file lacks.
   for (const Component& c : kComponents) {
-    const uint64_t offset = ReadBe32(data, c.offsetAt), size = ReadBe32(data, c.sizeAt);
+    const uint64_t offset = getBe32(data, c.offsetAt), size = getBe32(data, c.sizeAt);
     if (size == 0) continue;
     if (!Inside(offset, size, 0, data.size())) return fail(Fault::ComponentOutside);
     if (!Inside(offset, size, start, start + length)) return fail(Fault::ComponentUnchecked);
   }
   CheckResult r;
-  for (size_t i = 0; i < kComponentCount; ++i) r.file.versions[i] = ReadBe32(data, kComponents[i].versionAt);
+  for (size_t i = 0; i < kComponentCount; ++i) r.file.versions[i] = getBe32(data, kComponents[i].versionAt);
   r.file.data = std::move(data);
   return r;
 }

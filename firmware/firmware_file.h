@@ -59,10 +59,6 @@ std::string FormatVersion(uint32_t version);
 // CRC-16 with polynomial 0x1021, initial value 0xFFFF, no reflection, final complement.
 uint16_t Crc16(std::span<const uint8_t> data);
 
-// Big-endian values at a byte offset; the caller has checked the length.
-uint16_t ReadBe16(std::span<const uint8_t> data, size_t offset);
-uint32_t ReadBe32(std::span<const uint8_t> data, size_t offset);
-
 enum class Fault {
   None,
   NoPath,

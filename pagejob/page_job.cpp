@@ -77,8 +77,6 @@ JobSink::JobSink(std::FILE* out) : out_(out) {
 }
 
 JobSink::~JobSink() {
-  for (std::FILE* f : temp_)
-    if (f != nullptr) std::fclose(f);
   EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(hash_));
 }
 
@@ -108,14 +106,14 @@ int JobSink::Write(int channel, const unsigned char* data, std::size_t length) {
     bytes_ += length;
     return 0;
   }
-  std::FILE*& f = temp_[static_cast<std::size_t>(channel)];
-  if (f == nullptr) f = std::tmpfile();
-  if (f == nullptr || std::fwrite(data, 1, length, f) != length) return -1;
+  UniqueFile& f = temp_[static_cast<std::size_t>(channel)];
+  if (!f) f.reset(std::tmpfile());
+  if (!f || std::fwrite(data, 1, length, f.get()) != length) return -1;
   return 0;
 }
 
 int JobSink::Flush(int channel) {
-  std::FILE* f = temp_[static_cast<std::size_t>(channel)];
+  std::FILE* f = temp_[static_cast<std::size_t>(channel)].get();
   if (f == nullptr) return 0;
   std::rewind(f);
   std::array<unsigned char, 2048> buf{};
@@ -123,8 +121,7 @@ int JobSink::Flush(int channel) {
   while ((n = std::fread(buf.data(), 1, buf.size(), f)) > 0) {
     if (Write(0, buf.data(), n) < 0) return -1;
   }
-  std::fclose(f);
-  temp_[static_cast<std::size_t>(channel)] = nullptr;
+  temp_[static_cast<std::size_t>(channel)].reset();
   return 0;
 }
 

@@ -15,6 +15,7 @@
 #include "job_session.h"
 #include "png_input.h"
 #include "sv_types.h"
+#include "unique_fd.h"
 
 namespace vrn7::pagejob {
 
@@ -57,7 +58,7 @@ class JobSink {
   int Flush(int channel);
 
   std::FILE* out_;
-  std::array<std::FILE*, 4> temp_{};
+  std::array<UniqueFile, 4> temp_;
   std::array<std::size_t, 4> sincePad_{};
   void* hash_ = nullptr;
   std::uint64_t bytes_ = 0;

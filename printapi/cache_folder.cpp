@@ -16,6 +16,7 @@
 #include "byte_order.h"
 #include "full_io.h"
 #include "paths.h"
+#include "unique_fd.h"
 
 namespace vrn7::printapi {
 namespace {
@@ -83,7 +84,7 @@ bool MakeCacheFolder() {
 
 void DeleteOldFile(const char* folder, const char* extension, long cutoff) {
   if (!folder || !extension) return;
-  std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder), ::closedir);
+  UniqueDir dir(::opendir(folder));
   if (!dir) return;
   int dfd = ::dirfd(dir.get());
   while (dirent* e = ::readdir(dir.get())) {
@@ -102,7 +103,7 @@ bool CreateCacheFile(std::string_view extension, std::string_view stem, CacheFil
     std::string path = folder + id + std::string(extension);
     const int fd = createExclusive(path);
     if (fd >= 0) {
-      *out = CacheFile{fd, id, path};
+      *out = CacheFile{UniqueFd(fd), id, path};
       return true;
     }
     // A folder or a link under the name is as taken as a file.
@@ -113,13 +114,13 @@ bool CreateCacheFile(std::string_view extension, std::string_view stem, CacheFil
 }
 
 CacheJobFile::~CacheJobFile() {
-  if (stream_ || markFd_ >= 0) finish(false);
+  if (stream_ || markFd_) finish(false);
 }
 
 bool CacheJobFile::createNext(long time) {
   CacheFile file;
   if (!MakeCacheFolder() || !CreateCacheFile(kJobFileExtension, std::to_string(time), &file)) return false;
-  return attach(file);
+  return attach(std::move(file));
 }
 
 bool CacheJobFile::createNamed(const std::string& id) {
@@ -127,22 +128,25 @@ bool CacheJobFile::createNamed(const std::string& id) {
   if (!MakeCacheFolder()) return false;
   CacheFile file;
   const int fd = createExclusive(path_);
-  if (fd >= 0) return attach(CacheFile{fd, id, path_});
+  if (fd >= 0) return attach(CacheFile{UniqueFd(fd), id, path_});
   if (errno != EEXIST) return false;
   // unlink() removes a link itself, never what it points to; a folder stays and the name with it.
   ::unlink(path_.c_str());
   if (!CreateCacheFile(kJobFileExtension, id, &file)) return false;
-  return attach(file);
+  return attach(std::move(file));
 }
 
-bool CacheJobFile::attach(const CacheFile& file) {
+bool CacheJobFile::attach(CacheFile file) {
   id_ = file.id;
   path_ = file.path;
-  markFd_ = ::dup(file.fd);
-  stream_ = markFd_ >= 0 ? ::fdopen(file.fd, "wb") : nullptr;
-  if (stream_) return true;
+  markFd_.reset(::dup(file.fd.get()));
+  stream_ = markFd_ ? ::fdopen(file.fd.get(), "wb") : nullptr;
+  if (stream_) {
+    file.fd.release();  // the stream owns it now
+    return true;
+  }
   const int saved = errno;
-  ::close(file.fd);
+  file.fd.reset();
   finish(false);
   errno = saved;
   return false;
@@ -151,22 +155,17 @@ bool CacheJobFile::attach(const CacheFile& file) {
 bool CacheJobFile::finish(bool good) {
   if (stream_ && std::fclose(stream_) != 0) good = false;
   stream_ = nullptr;
-  if (good && (markFd_ < 0 || ::fchmod(markFd_, kJobFileCompleteMode) != 0)) good = false;
+  if (good && (!markFd_ || ::fchmod(markFd_.get(), kJobFileCompleteMode) != 0)) good = false;
   if (!good && !path_.empty()) ::unlink(path_.c_str());
-  if (markFd_ >= 0) ::close(markFd_);
-  markFd_ = -1;
+  markFd_.reset();
   return good;
 }
 
-BandFileWriter::~BandFileWriter() {
-  if (fd_ >= 0) ::close(fd_);
-}
-
 bool BandFileWriter::writeRecord(std::span<const std::uint8_t> header, std::span<const std::uint8_t> body) {
-  if (fd_ < 0 || ::fchmod(fd_, kBandWritingMode) != 0) return false;
+  if (!fd_ || ::fchmod(fd_.get(), kBandWritingMode) != 0) return false;
   // write() has put the bytes where every reader sees them: no flush needed before the mode.
-  if (!writeFull(fd_, header) || !writeFull(fd_, body)) return false;
-  return ::fchmod(fd_, kBandReadableMode) == 0;
+  if (!writeFull(fd_.get(), header) || !writeFull(fd_.get(), body)) return false;
+  return ::fchmod(fd_.get(), kBandReadableMode) == 0;
 }
 
 bool BandFileWriter::writeBand(int width, int rows, int firstRow, std::span<const std::uint8_t> pixels) {
@@ -185,8 +184,7 @@ bool BandFileWriter::writeBand(int width, int rows, int firstRow, std::span<cons
 bool BandFileWriter::finish() {
   std::array<std::uint8_t, kBandEndSize> end{};
   bool ok = writeRecord(end, {});
-  if (fd_ >= 0 && ::close(fd_) != 0) ok = false;
-  fd_ = -1;
+  if (fd_.close() != 0) ok = false;
   return ok;
 }
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "unique_fd.h"
+
 namespace vrn7::printapi {
 
 inline constexpr std::string_view kBandExtension = ".tmp";
@@ -52,7 +54,7 @@ void DeleteOldFile(const char* folder, const char* extension, long cutoff);
 
 // A file of ours in the cache folder, made with O_CREAT|O_EXCL|O_NOFOLLOW.
 struct CacheFile {
-  int fd = -1;
+  UniqueFd fd;
   std::string id;
   std::string path;
 };
@@ -86,18 +88,17 @@ class CacheJobFile {
   bool finish(bool good);
 
  private:
-  bool attach(const CacheFile& file);
+  bool attach(CacheFile file);
   std::string path_;
   std::string id_;
   std::FILE* stream_ = nullptr;
-  int markFd_ = -1;  // sets the completion mode once the stream is closed
+  UniqueFd markFd_;  // sets the completion mode once the stream is closed
 };
 
 // Writer of the band file. Owns the descriptor.
 class BandFileWriter {
  public:
   explicit BandFileWriter(int fd) : fd_(fd) {}
-  ~BandFileWriter();
   BandFileWriter(const BandFileWriter&) = delete;
   BandFileWriter& operator=(const BandFileWriter&) = delete;
 
@@ -110,7 +111,7 @@ class BandFileWriter {
 
  private:
   bool writeRecord(std::span<const std::uint8_t> header, std::span<const std::uint8_t> body);
-  int fd_;
+  UniqueFd fd_;
 };
 
 }  // namespace vrn7::printapi

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "unique_fd.h"
+
 namespace vrn7::printapi {
 
 // The log's clocks count seconds from 2000-01-01T00:00:00Z; add this for the Unix epoch.
@@ -134,10 +136,6 @@ class CLogData {
   const std::vector<TEVENT>& maintEvents() const { return maint_; }
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
-
   bool findEdge();
   bool readEdge();
   void caseEdgeJob();
@@ -145,7 +143,7 @@ class CLogData {
   void caseEdgeOper();
   void caseEdgeMaint();
 
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  UniqueFile file_;
   LogRecord current_;
   std::vector<std::unique_ptr<TJOB>> jobs_;
   std::unordered_map<uint64_t, const TJOB*> jobIndex_;  // by id1 and id2: the first job of each

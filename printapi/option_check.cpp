@@ -12,6 +12,7 @@
 
 #include "imglib_stream.h"
 #include "sv_types.h"
+#include "unique_fd.h"
 
 namespace vrn7::printapi {
 namespace {
@@ -47,16 +48,15 @@ bool InBalance(int32_t v) { return v >= -kMaxBalance && v <= kMaxBalance; }
 // Reads the first bytes of the trans file; the file is closed again before returning.
 int CheckTransFile(const _VRN7_OPTION& o) {
   const std::string path(img::fieldText(o.transPath));
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return kOptTransOpen;
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) return kOptTransOpen;
   std::array<uint8_t, kTransHeaderSize> h{};
   std::size_t got = 0;
   while (got < h.size()) {
-    const ssize_t n = ::read(fd, h.data() + got, h.size() - got);
+    const ssize_t n = ::read(fd.get(), h.data() + got, h.size() - got);
     if (n <= 0) break;  // end of file, or a read error (a directory): the header is short
     got += static_cast<std::size_t>(n);
   }
-  ::close(fd);
   if (got < kTransHeaderSize) return kOptTransShort;
   if (!std::equal(kTransMagic.begin(), kTransMagic.end(), h.begin())) return kOptTransMagic;
   if (h[kTransResolutionAt] != o.resolution) return kOptTransResolution;

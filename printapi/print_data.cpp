@@ -14,6 +14,7 @@
 #include "cache_folder.h"
 #include "imglib_viewer.h"
 #include "regular_file.h"
+#include "unique_fd.h"
 #include "job_insert.h"
 #include "print_job.h"
 #include "printer_list.h"
@@ -24,13 +25,6 @@ namespace {
 
 constexpr std::size_t kRgba = 4;
 constexpr const char* kRawFormat = "application/octet-stream";
-
-struct FileCloser {
-  void operator()(std::FILE* f) const {
-    if (f) std::fclose(f);
-  }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 bool isFileOutput(const char* queue) {
   return queue && std::string_view(queue).find(kFileOutputQueueMark) != std::string_view::npos;
@@ -164,7 +158,7 @@ int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, c
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queueId, job, 0);
     return kSubmitNoDocument;
   }
-  File in(openRegularFile(jobFile, false));
+  UniqueFile in(openRegularFile(jobFile, false));
   if (!in) {
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queueId, job, 0);
     cupsFinishDocument(CUPS_HTTP_DEFAULT, queueId);
@@ -189,7 +183,7 @@ int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, c
 }
 
 std::string CopyToCacheFolder(const char* jobFile, bool insert, char autoDelete) {
-  File in(openRegularFile(jobFile, false));
+  UniqueFile in(openRegularFile(jobFile, false));
   CacheJobFile copy;
   if (!in || !MakeCacheFolder() || !copy.createNext(static_cast<long>(std::time(nullptr)))) return {};
   std::unique_ptr<JobCommandInserter> inserter;

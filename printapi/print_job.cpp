@@ -126,7 +126,7 @@ int openOnQueue(void** handle, const char* queueName, _VRN7_OPTION option) {
     if (!CreateCacheFile(kBandExtension, std::to_string(now), &file)) return kOpenCannotCreate;
     job->jobId = file.id;
     job->bandFilePath = file.path;
-    job->band = std::make_unique<BandFileWriter>(file.fd);
+    job->band = std::make_unique<BandFileWriter>(file.fd.release());
     // The band file exists before the job is submitted: the filter waits for its first record.
     job->settingsJob = SettingsJob::start(std::string(queue), job->jobId, job->records.option);
     if (!job->settingsJob) {

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <vector>
 
+#include "byte_order.h"
 #include "printer_api.h"
 #include "printer_list.h"
 
@@ -24,20 +25,6 @@ constexpr size_t kResultLastByte = 11;  // last byte of the result word after th
 constexpr uint8_t kStartPrintId[] = {'V', 'R', 'N', 'L'};
 constexpr int kPlatenHeightTiming = 1;
 constexpr int32_t kLibraryCodeOne = 1;
-
-uint32_t Be32(const uint8_t* p) {
-  return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
-}
-
-void PutBe16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v >> 8);
-  p[1] = static_cast<uint8_t>(v);
-}
-
-void PutBe32(uint8_t* p, uint32_t v) {
-  PutBe16(p, static_cast<uint16_t>(v >> 16));
-  PutBe16(p + 2, static_cast<uint16_t>(v));
-}
 
 // The configuration requests by index; the rows past the last index are the status query's and
 // others that ZDConfigurePrinter does not reach.
@@ -63,15 +50,15 @@ bool ConnectWithin(int fd, const sockaddr* to, socklen_t length, std::chrono::mi
 
 std::array<uint8_t, 12> ControlRequest(uint16_t code) {
   std::array<uint8_t, 12> r{'@', '@'};
-  PutBe16(r.data() + 2, code);
-  PutBe32(r.data() + 4, 4);
+  putBe16(r, 2, code);
+  putBe32(r, 4, 4);
   return r;
 }
 
 std::array<uint8_t, kControlHeaderBytes> ControlReplyHeader(uint16_t requestCode, uint32_t payloadBytes) {
   std::array<uint8_t, kControlHeaderBytes> h{'@', '@'};
-  PutBe16(h.data() + 2, static_cast<uint16_t>(requestCode + kReplyOffset));
-  PutBe32(h.data() + 4, payloadBytes);
+  putBe16(h, 2, static_cast<uint16_t>(requestCode + kReplyOffset));
+  putBe32(h, 4, payloadBytes);
   return h;
 }
 
@@ -91,10 +78,7 @@ void CZdbidiPrinter::Close() {
 
 CNetworkPrinter::~CNetworkPrinter() { Close(); }
 
-void CNetworkPrinter::Close() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
-}
+void CNetworkPrinter::Close() { fd_.reset(); }
 
 int CNetworkPrinter::Open(const char* address, uint16_t port) {
   Close();
@@ -106,10 +90,10 @@ int CNetworkPrinter::Open(const char* address, uint16_t port) {
   addrinfo* found = nullptr;
   const std::string service = std::to_string(port);
   if (::getaddrinfo(address, service.c_str(), &hints, &found) != 0 || found == nullptr) return kNotAnswering;
-  fd_ = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  const bool connected = fd_ >= 0 && ConnectWithin(fd_, found->ai_addr, found->ai_addrlen, timings_.connect);
+  fd_.reset(::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+  const bool connected = fd_ && ConnectWithin(fd_.get(), found->ai_addr, found->ai_addrlen, timings_.connect);
   ::freeaddrinfo(found);
-  if (fd_ < 0) return kNoSocket;
+  if (!fd_) return kNoSocket;
   if (!connected) {
     Close();
     return kNoConnection;
@@ -118,18 +102,18 @@ int CNetworkPrinter::Open(const char* address, uint16_t port) {
 }
 
 int CNetworkPrinter::Send(std::span<const uint8_t> bytes) {
-  if (fd_ < 0) return -1;
+  if (!fd_) return -1;
   const auto until = std::chrono::steady_clock::now() + timings_.connect;
   size_t sent = 0;
   while (sent < bytes.size()) {
-    const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+    const ssize_t n = ::send(fd_.get(), bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n > 0) {
       sent += static_cast<size_t>(n);
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-    pollfd p{fd_, POLLOUT, 0};
+    pollfd p{fd_.get(), POLLOUT, 0};
     if (n == 0 || errno != EAGAIN || left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1)
       return -1;
   }
@@ -139,24 +123,24 @@ int CNetworkPrinter::Send(std::span<const uint8_t> bytes) {
 int CNetworkPrinter::Read(uint8_t* buffer, size_t& size) {
   const size_t capacity = size;
   size = 0;
-  if (fd_ < 0 || buffer == nullptr || capacity == 0) return kNothingRead;
+  if (!fd_ || buffer == nullptr || capacity == 0) return kNothingRead;
   // The whole frame or a full buffer, within the waits a reply is given; a trickle cannot
   // stretch them.
   const auto until = std::chrono::steady_clock::now() + timings_.readWait * timings_.readAttempts;
   size_t got = 0;
   const auto wanted = [&] {
     if (got < kControlHeaderBytes) return capacity;
-    const uint64_t frame = uint64_t{kControlHeaderBytes} + Be32(buffer + 4);
+    const uint64_t frame = uint64_t{kControlHeaderBytes} + getBe32(std::span<const uint8_t>(buffer, got), 4);
     return static_cast<size_t>(std::min<uint64_t>(capacity, frame));
   };
   while (got < wanted()) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     if (left.count() <= 0) return kNothingRead;
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
     if (ready < 0 && errno == EINTR) continue;
     if (ready <= 0) return kNothingRead;
-    const ssize_t n = ::recv(fd_, buffer + got, wanted() - got, 0);
+    const ssize_t n = ::recv(fd_.get(), buffer + got, wanted() - got, 0);
     if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
     if (n <= 0) return kNothingRead;  // closed or failed before the frame was whole
     got += static_cast<size_t>(n);

@@ -9,6 +9,7 @@
 #include <span>
 #include <array>
 
+#include "unique_fd.h"
 #include "zdbidi.h"
 
 namespace vrn7::printapi {
@@ -90,7 +91,7 @@ class CNetworkPrinter {
   void Close();
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   ControlTimings timings_;
 };
 

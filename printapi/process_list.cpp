@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "unique_fd.h"
+
 namespace vrn7::printapi {
 namespace {
 
@@ -49,7 +51,7 @@ std::string argv0Name(const std::string& dir) {
 
 int GetProcessID(std::string_view name) {
   if (name.empty()) return -1;
-  std::unique_ptr<DIR, int (*)(DIR*)> proc(::opendir("/proc"), ::closedir);
+  UniqueDir proc(::opendir("/proc"));
   if (!proc) return -1;
   while (dirent* e = ::readdir(proc.get())) {
     if (!isPid(e->d_name)) continue;

@@ -5,16 +5,18 @@
 #include <ctime>
 #include <memory>
 
+#include "byte_order.h"
+
 namespace vrn7::printapi {
 namespace {
 
 constexpr int64_t kEpoch2000 = 946684800;  // 2000-01-01T00:00:00Z in Unix seconds
 constexpr uint16_t kLevelUnknown = 0xFFFF;
 
+// An item value of 1, 2 or 4 bytes.
 uint32_t Be(const uint8_t* p, int32_t size) {
-  uint32_t v = 0;
-  for (int32_t i = 0; i < size; ++i) v = (v << 8) | p[i];
-  return v;
+  const auto n = static_cast<size_t>(size);
+  return static_cast<uint32_t>(getBeN({p, n}, 0, n));
 }
 
 void Append(std::string& out, const char* format, auto... values) {

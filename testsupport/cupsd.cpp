@@ -22,6 +22,8 @@
 #include <sstream>
 #include <thread>
 
+#include "unique_fd.h"
+
 namespace vrn7::testsupport {
 namespace fs = std::filesystem;
 
@@ -97,16 +99,15 @@ bool pickAddress(std::string* address, int* port) {
     unsigned b = 1 + (pid / 254 + serial++) % 254;
     unsigned c = 1 + rd() % 254;
     std::string text = "127." + std::to_string(a) + "." + std::to_string(b) + "." + std::to_string(c);
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
+    const UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
+    if (!fd) return false;
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     sa.sin_port = 0;
     ::inet_pton(AF_INET, text.c_str(), &sa.sin_addr);
     socklen_t len = sizeof sa;
-    bool ok = ::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-              ::getsockname(fd, reinterpret_cast<sockaddr*>(&sa), &len) == 0;
-    ::close(fd);
+    const bool ok = ::bind(fd.get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
+                    ::getsockname(fd.get(), reinterpret_cast<sockaddr*>(&sa), &len) == 0;
     if (ok) {
       *address = text;
       *port = ntohs(sa.sin_port);
@@ -117,15 +118,13 @@ bool pickAddress(std::string* address, int* port) {
 }
 
 bool canConnect(const std::string& address, int port) {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  if (fd < 0) return false;
+  const UniqueFd fd(::socket(AF_INET, SOCK_STREAM, 0));
+  if (!fd) return false;
   sockaddr_in sa{};
   sa.sin_family = AF_INET;
   sa.sin_port = htons(static_cast<std::uint16_t>(port));
   ::inet_pton(AF_INET, address.c_str(), &sa.sin_addr);
-  bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
-  ::close(fd);
-  return ok;
+  return ::connect(fd.get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0;
 }
 
 // Shell text in single quotes; a single quote inside becomes '\''.

@@ -6,26 +6,19 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "byte_order.h"
+
 namespace vrn7::test {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-void put16(Bytes& b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v >> 8);
-  b[at + 1] = static_cast<std::uint8_t>(v);
-}
-void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  put16(b, at, v >> 16);
-  put16(b, at + 2, v);
-}
-
 // "##", code, length, payload, zero padding to a multiple of 4.
 void command(Bytes& out, std::uint16_t code, std::span<const std::uint8_t> payload) {
   Bytes c(8 + (payload.size() + 3) / 4 * 4, 0);
   c[0] = c[1] = 0x23;
-  put16(c, 2, code);
-  put32(c, 4, static_cast<std::uint32_t>(payload.size()));
+  putBe16(c, 2, code);
+  putBe32(c, 4, static_cast<std::uint32_t>(payload.size()));
   std::copy(payload.begin(), payload.end(), c.begin() + 8);
   out.insert(out.end(), c.begin(), c.end());
 }
@@ -72,8 +65,8 @@ Built build(const BuiltJob& job) {
   command(out, 0x002C, job.printMode);
   Bytes platen(32, 0);
   platen[0] = 1;
-  put16(platen, 2, job.platenWidth);
-  put16(platen, 4, job.platenHeight);
+  putBe16(platen, 2, job.platenWidth);
+  putBe16(platen, 4, job.platenHeight);
   command(out, 0x0004, platen);
   command(out, 0x0034, Bytes{'1', '6', 'x', '1', '8', 0});
   command(out, 0x0005, 8, {{1, 1}});
@@ -101,7 +94,7 @@ Built build(const BuiltJob& job) {
       }
     }
     Bytes end(16, 0);
-    put32(end, 0, static_cast<std::uint32_t>(b.firstLine));
+    putBe32(end, 0, static_cast<std::uint32_t>(b.firstLine));
     command(out, 0x0051, end);
     records.push_back({static_cast<std::uint32_t>(out.size() - at), static_cast<std::uint32_t>(b.lines)});
   }
@@ -109,24 +102,24 @@ Built build(const BuiltJob& job) {
   Bytes layout(32 * job.blocks.size(), 0);
   for (std::size_t i = 0; i < job.blocks.size(); ++i) {
     std::copy(job.blocks[i].startGraphic.begin(), job.blocks[i].startGraphic.end(), layout.begin() + 32 * i);
-    put32(layout, 32 * i + 16, records[i].size);
-    put32(layout, 32 * i + 20, static_cast<std::uint32_t>(job.blocks[i].firstLine));
-    put32(layout, 32 * i + 24, records[i].lines);
+    putBe32(layout, 32 * i + 16, records[i].size);
+    putBe32(layout, 32 * i + 20, static_cast<std::uint32_t>(job.blocks[i].firstLine));
+    putBe32(layout, 32 * i + 24, records[i].lines);
   }
   command(out, 0x0054, layout);
   Bytes dots(job.shortDots ? 64 : 136, 0);
   for (std::size_t e = 0; e < 8; ++e) {
     if (job.shortDots) {
       dots[8 * e] = static_cast<std::uint8_t>(e);
-      put32(dots, 8 * e + 4, job.dots[e][0]);
+      putBe32(dots, 8 * e + 4, job.dots[e][0]);
     } else {
       dots[16 * e] = static_cast<std::uint8_t>(e);
-      for (std::size_t v = 0; v < 3; ++v) put32(dots, 16 * e + 4 + 4 * v, job.dots[e][v]);
+      for (std::size_t v = 0; v < 3; ++v) putBe32(dots, 16 * e + 4 + 4 * v, job.dots[e][v]);
     }
   }
   if (!job.shortDots) {
-    put32(dots, 128, job.whiteInk);
-    put32(dots, 132, job.colourInk);
+    putBe32(dots, 128, job.whiteInk);
+    putBe32(dots, 132, job.colourInk);
   }
   command(out, 0x0053, dots);
   if (job.layoutFlag == 2) command(out, 0x0065, kPng);
@@ -136,7 +129,7 @@ Built build(const BuiltJob& job) {
   const std::uint8_t endMagic[5] = {0x1B, 0x7C, 0x31, 0x30, 0x24};
   std::copy(endMagic, endMagic + 5, end.begin());
   std::copy_n(reinterpret_cast<const std::uint8_t*>(&job.jobTime), 4, end.begin() + 8);
-  put32(end, 12, static_cast<std::uint32_t>(r.layout.endFrame - r.layout.footer));
+  putBe32(end, 12, static_cast<std::uint32_t>(r.layout.endFrame - r.layout.footer));
   out.insert(out.end(), end.begin(), end.end());
   const std::size_t rest = out.size() % 2048;
   out.resize(out.size() + (rest ? 2048 - rest : 0) + 2048, 0);

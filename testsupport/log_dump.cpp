@@ -4,12 +4,10 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "byte_order.h"
+
 namespace vrn7::test {
 namespace {
-
-void putBe32(std::vector<uint8_t>& out, size_t off, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[off + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
-}
 
 void putText(std::vector<uint8_t>& out, size_t off, const std::string& text) {
   std::copy(text.begin(), text.end(), out.begin() + static_cast<std::ptrdiff_t>(off));
@@ -21,18 +19,12 @@ LogDump& LogDump::record(uint32_t clock, uint32_t code, uint8_t status, const st
                          std::optional<uint8_t> length, uint8_t pad) {
   if (!length && payload.size() > 255) throw std::invalid_argument("log payload over 255 bytes");
   raw(std::string("EdGe"));
-  const uint8_t header[12] = {static_cast<uint8_t>(clock >> 24),
-                              static_cast<uint8_t>(clock >> 16),
-                              static_cast<uint8_t>(clock >> 8),
-                              static_cast<uint8_t>(clock),
-                              0,
-                              0,
-                              length.value_or(static_cast<uint8_t>(payload.size())),
-                              status,
-                              static_cast<uint8_t>(code),
-                              static_cast<uint8_t>(code >> 8),
-                              static_cast<uint8_t>(code >> 16),
-                              static_cast<uint8_t>(code >> 24)};
+  // The clock big-endian, the code little-endian, as the printer writes them.
+  uint8_t header[12] = {};
+  putBe32(header, 0, clock);
+  header[6] = length.value_or(static_cast<uint8_t>(payload.size()));
+  header[7] = status;
+  putLe32(header, 8, code);
   bytes_.insert(bytes_.end(), header, header + sizeof header);
   bytes_.insert(bytes_.end(), payload.begin(), payload.end());
   bytes_.insert(bytes_.end(), (4 - payload.size() % 4) % 4, pad);
@@ -73,7 +65,7 @@ LogDump& LogDump::jobStart(uint32_t clock, const LogJob& j) {
     putBe32(p, 60 + 4 * i, j.colorDots[i]);
     putBe32(p, 108 + 4 * i, j.whiteDots[i]);
   }
-  for (int i = 0; i < 4; ++i) p[158 + i] = static_cast<uint8_t>(j.create >> (8 * i));
+  putLe32(p, 158, j.create);
   p[162] = j.saturation;
   p[163] = j.contrast;
   p[164] = j.volume;
@@ -100,8 +92,7 @@ LogDump& LogDump::blockDetail(uint32_t clock, uint32_t block, uint16_t resolutio
   std::vector<uint8_t> p(16 * block + 8);
   putBe32(p, 4, block);
   const size_t slot = 16 * (block - 1);
-  p[slot + 16] = static_cast<uint8_t>(resolution >> 8);
-  p[slot + 17] = static_cast<uint8_t>(resolution);
+  putBe16(p, slot + 16, resolution);
   p[slot + 20] = multipass;
   p[slot + 21] = pause;
   p[slot + 22] = doubleValue;

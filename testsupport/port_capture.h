@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "unique_fd.h"
+
 namespace vrn7::testsupport {
 
 // A printer on the job port, as the print system's socket backend reaches it: takes one
@@ -20,7 +22,7 @@ namespace vrn7::testsupport {
 class PortCapture {
  public:
   PortCapture() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    fd_.reset(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
     sockaddr_in sa{};
     sa.sin_family = AF_INET;
     const unsigned pid = static_cast<unsigned>(::getpid());
@@ -28,13 +30,10 @@ class PortCapture {
                std::to_string(1 + std::random_device{}() % 254);
     ::inet_pton(AF_INET, address_.c_str(), &sa.sin_addr);
     socklen_t len = sizeof sa;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd_, 4) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&sa), &len) != 0)
+    if (!fd_ || ::bind(fd_.get(), reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0 || ::listen(fd_.get(), 4) != 0 ||
+        ::getsockname(fd_.get(), reinterpret_cast<sockaddr*>(&sa), &len) != 0)
       return;
     port_ = ntohs(sa.sin_port);
-  }
-  ~PortCapture() {
-    if (fd_ >= 0) ::close(fd_);
   }
   bool ok() const { return port_ > 0; }
   // No status queries: the capture speaks only the job port.
@@ -43,18 +42,17 @@ class PortCapture {
   // The bytes of the next connection; empty when none came in time.
   std::vector<unsigned char> next(int timeoutMs = 60000) {
     std::vector<unsigned char> out;
-    pollfd p{fd_, POLLIN, 0};
+    pollfd p{fd_.get(), POLLIN, 0};
     if (::poll(&p, 1, timeoutMs) != 1) return out;
-    const int c = ::accept(fd_, nullptr, nullptr);
-    if (c < 0) return out;
+    const UniqueFd c(::accept(fd_.get(), nullptr, nullptr));
+    if (!c) return out;
     unsigned char buf[65536];
-    for (ssize_t n; (n = ::read(c, buf, sizeof buf)) > 0;) out.insert(out.end(), buf, buf + n);
-    ::close(c);
+    for (ssize_t n; (n = ::read(c.get(), buf, sizeof buf)) > 0;) out.insert(out.end(), buf, buf + n);
     return out;
   }
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   int port_ = 0;
   std::string address_;
 };

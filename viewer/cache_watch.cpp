@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace vrn7::viewer {
@@ -20,28 +21,20 @@ constexpr std::uint32_t kMask = IN_ATTRIB | IN_CREATE | IN_MOVED_TO | IN_ONLYDIR
 CacheWatch::~CacheWatch() { stop(); }
 
 bool CacheWatch::start(const std::string& folder) {
-  if (fd_ >= 0) return true;
-  const int fd = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (fd < 0) return false;
-  if (inotify_add_watch(fd, folder.c_str(), kMask) < 0) {
-    close(fd);
-    return false;
-  }
-  fd_ = fd;
+  if (fd_) return true;
+  UniqueFd fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  if (!fd || inotify_add_watch(fd.get(), folder.c_str(), kMask) < 0) return false;
+  fd_ = std::move(fd);
   folder_ = folder;
   if (folder_.empty() || folder_.back() != '/') folder_ += '/';
   return true;
 }
 
-void CacheWatch::stop() {
-  if (fd_ < 0) return;
-  close(fd_);
-  fd_ = -1;
-}
+void CacheWatch::stop() { fd_.reset(); }
 
 bool CacheWatch::wait(int timeoutMs) const {
-  if (fd_ < 0) return false;
-  pollfd p{fd_, POLLIN, 0};
+  if (!fd_) return false;
+  pollfd p{fd_.get(), POLLIN, 0};
   int r;
   do {
     r = poll(&p, 1, timeoutMs);
@@ -50,13 +43,13 @@ bool CacheWatch::wait(int timeoutMs) const {
 }
 
 void CacheWatch::readEvents(const std::function<void(const std::string& path)>& report) {
-  if (fd_ < 0) return;
+  if (!fd_) return;
   // Several events of one file (create, write, mode) come together; its state is read once it
   // is handled, so each path is reported once per call.
   std::vector<std::string> paths;
   alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
   for (;;) {
-    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    const ssize_t n = read(fd_.get(), buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // EAGAIN: nothing more pending
     for (ssize_t at = 0; at + static_cast<ssize_t>(sizeof(inotify_event)) <= n;) {

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "unique_fd.h"
+
 namespace vrn7::viewer {
 
 class CacheWatch {
@@ -21,9 +23,9 @@ class CacheWatch {
   // watched (missing, unreadable): the watch stays off.
   bool start(const std::string& folder);
   void stop();
-  bool watching() const { return fd_ >= 0; }
+  bool watching() const { return static_cast<bool>(fd_); }
   // For the event loop; -1 while not watching.
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
 
   // Waits up to timeoutMs for events; true when some are pending.
   bool wait(int timeoutMs) const;
@@ -32,7 +34,7 @@ class CacheWatch {
   void readEvents(const std::function<void(const std::string& path)>& report);
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string folder_;  // ends in '/'
 };
 

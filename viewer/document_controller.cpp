@@ -8,6 +8,7 @@
 
 #include "cache_folder.h"
 #include "paths.h"
+#include "unique_fd.h"
 
 namespace vrn7::viewer {
 
@@ -31,13 +32,12 @@ bool HasJobExtension(const std::string& path) {
 // Entry names in the order the folder lists them; none when it cannot be listed.
 std::vector<std::string> ListFolder(const std::string& folder) {
   std::vector<std::string> names;
-  DIR* d = opendir(folder.c_str());
-  if (d == nullptr) return names;
-  while (const dirent* e = readdir(d)) {
+  const UniqueDir d(opendir(folder.c_str()));
+  if (!d) return names;
+  while (const dirent* e = readdir(d.get())) {
     const std::string n = e->d_name;
     if (n != "." && n != "..") names.push_back(n);
   }
-  closedir(d);
   return names;
 }
 

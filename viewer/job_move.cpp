@@ -73,7 +73,7 @@ MoveResult SaveJobFile(int job, const struct stat& st, const std::string& from, 
   if (!CopyData(job, now.st_size, out.get())) return fail(MoveResult::kCopyFailed);
   if (::fchmod(out.get(), UserFileMode()) != 0) return fail(MoveResult::kCopyFailed);
   if (::fsync(out.get()) != 0) return fail(MoveResult::kSyncFailed);
-  if (::close(out.release()) != 0) return fail(MoveResult::kSyncFailed);
+  if (out.close() != 0) return fail(MoveResult::kSyncFailed);
   if (::rename(temp.c_str(), to.c_str()) != 0) return fail(MoveResult::kReplaceFailed);
   SyncFolder(folder);
   // Saved over the cache file itself, the name is the copy now and stays.

@@ -22,7 +22,7 @@ vrn7::UniqueFd Connect(const std::string& host, uint16_t port) {
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
-  if (host.empty() || getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return {};
+  if (host.empty() || getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return vrn7::UniqueFd();
   vrn7::UniqueFd fd(socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol));
   if (fd && connect(fd.get(), found->ai_addr, found->ai_addrlen) != 0 && errno != EINPROGRESS) fd.reset();
   freeaddrinfo(found);

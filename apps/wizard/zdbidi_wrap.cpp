@@ -6,6 +6,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "byte_order.h"
 #include "mainte_text.h"
 
 namespace vrn7::wizard {
@@ -15,14 +16,10 @@ constexpr int kErrIncorrectResponse = ZDBIDI_ERROR_INCORRECT_RESPONSE;
 
 bool fitsSignedByte(int v) { return v >= -128 && v <= 127; }
 
-std::uint32_t bigEndian32(const std::uint8_t* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
-}
-
 // The library's address words hold the first octet at the lowest address.
 std::uint32_t networkOrder(std::uint32_t firstOctetHigh) {
-  std::uint8_t b[4] = {std::uint8_t(firstOctetHigh >> 24), std::uint8_t(firstOctetHigh >> 16),
-                       std::uint8_t(firstOctetHigh >> 8), std::uint8_t(firstOctetHigh)};
+  std::uint8_t b[4];
+  putBe32(b, 0, firstOctetHigh);
   std::uint32_t w;
   std::memcpy(&w, b, 4);
   return w;
@@ -214,9 +211,9 @@ int ZdBidiWrap::setHostName(const std::string& name) {
 int ZdBidiWrap::getIpAddress(std::uint32_t& address, std::uint32_t& mask, std::uint32_t& gateway) {
   std::vector<std::uint8_t> d;
   if (int rc = loadBlock(kBlockNetwork, kOffsetGateway + 4, d); rc != 0) return rc;
-  address = bigEndian32(&d[kOffsetAddress]);
-  mask = bigEndian32(&d[kOffsetMask]);
-  gateway = bigEndian32(&d[kOffsetGateway]);
+  address = getBe32(d, kOffsetAddress);
+  mask = getBe32(d, kOffsetMask);
+  gateway = getBe32(d, kOffsetGateway);
   return 0;
 }
 

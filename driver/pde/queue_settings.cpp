@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "pane_options.h"
+#include "unique_fd.h"
 
 namespace vrn7::pde {
 namespace {
@@ -107,10 +108,9 @@ std::vector<std::pair<std::string, std::string>> SystemLineOptions(const std::st
 bool ServerCopyOfPpd(const std::string& queue, char* path, std::size_t size) {
   char resource[1024];
   std::snprintf(resource, sizeof resource, "/printers/%s.ppd", queue.c_str());
-  const int fd = cupsTempFd(path, static_cast<int>(size));
-  if (fd < 0) return false;
-  const bool ok = cupsGetFd(CUPS_HTTP_DEFAULT, resource, fd) == HTTP_STATUS_OK;
-  ::close(fd);
+  const UniqueFd fd(cupsTempFd(path, static_cast<int>(size)));
+  if (!fd) return false;
+  const bool ok = cupsGetFd(CUPS_HTTP_DEFAULT, resource, fd.get()) == HTTP_STATUS_OK;
   if (!ok) ::unlink(path);
   return ok;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "byte_order.h"
 #include "update_plan.h"
 
 using namespace vrn7::firmware;
@@ -14,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   const auto& bytes = r.file.data;
-  const uint64_t start = ReadBe32(bytes, header::kRangeStartAt);
-  const uint64_t end = start + ReadBe32(bytes, header::kRangeLengthAt);
+  const uint64_t start = vrn7::getBe32(bytes, header::kRangeStartAt);
+  const uint64_t end = start + vrn7::getBe32(bytes, header::kRangeLengthAt);
   for (const auto& part : UpdateParts(r.file, Versions{})) {
     const uint64_t at = static_cast<uint64_t>(part.data - bytes.data());
     if (part.size == 0 || at < start || at + part.size > end || part.version != r.file.MainVersion()) __builtin_trap();

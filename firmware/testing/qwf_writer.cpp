@@ -4,6 +4,8 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "byte_order.h"
+
 namespace vrn7::firmware::qwf {
 
 namespace {
@@ -21,14 +23,15 @@ QwfContents SampleContents(const Versions& versions, size_t fill) {
   return c;
 }
 
+// A field written past the end is a fault of the test, not a damaged file.
 void PutBe16(std::vector<uint8_t>& data, size_t offset, uint16_t value) {
-  data.at(offset) = static_cast<uint8_t>(value >> 8);
-  data.at(offset + 1) = static_cast<uint8_t>(value);
+  if (offset >= data.size() || data.size() - offset < 2) throw std::out_of_range("qwf field past the end");
+  vrn7::putBe16(data, offset, value);
 }
 
 void PutBe32(std::vector<uint8_t>& data, size_t offset, uint32_t value) {
-  PutBe16(data, offset, static_cast<uint16_t>(value >> 16));
-  PutBe16(data, offset + 2, static_cast<uint16_t>(value));
+  if (offset >= data.size() || data.size() - offset < 4) throw std::out_of_range("qwf field past the end");
+  vrn7::putBe32(data, offset, value);
 }
 
 std::vector<uint8_t> BuildQwf(const QwfContents& contents) {
@@ -54,8 +57,8 @@ std::vector<uint8_t> BuildQwf(const QwfContents& contents) {
 
 void Reseal(std::vector<uint8_t>& data) {
   if (data.size() < header::kSize) return;
-  const uint64_t start = ReadBe32(data, header::kRangeStartAt);
-  const uint64_t length = ReadBe32(data, header::kRangeLengthAt);
+  const uint64_t start = vrn7::getBe32(data, header::kRangeStartAt);
+  const uint64_t length = vrn7::getBe32(data, header::kRangeLengthAt);
   if (start + length > data.size()) return;
   PutBe16(data, header::kChecksumAt,
           Crc16(std::span<const uint8_t>(data).subspan(static_cast<size_t>(start), static_cast<size_t>(length))));

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "byte_order.h"
 #include "qwf_writer.h"
 #include "temp_root.h"
 
@@ -92,7 +93,7 @@ class CheckBytesTest : public ::testing::Test {
     c.trailing = trailing;
     return BuildQwf(c);
   }
-  static uint32_t At(const std::vector<uint8_t>& d, size_t offset) { return ReadBe32(d, offset); }
+  static uint32_t At(const std::vector<uint8_t>& d, size_t offset) { return vrn7::getBe32(d, offset); }
 };
 
 TEST_F(CheckBytesTest, ValidFileKeepsItsBytesAndVersions) {

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 
+#include "byte_order.h"
 #include "unique_fd.h"
 
 namespace vrn7::ping {
@@ -27,8 +28,6 @@ constexpr std::size_t kIpv4SourceOffset = 12;
 constexpr std::size_t kIpv4ProtocolOffset = 9;
 // One Ethernet frame: a reply larger than this is not ours.
 constexpr std::size_t kReceiveBytes = 1518;
-
-std::uint16_t Be16(const std::uint8_t* p) { return static_cast<std::uint16_t>((p[0] << 8) | p[1]); }
 
 struct AddrInfo {
   addrinfo* list = nullptr;
@@ -72,15 +71,9 @@ std::vector<std::uint8_t> EchoRequest(int family, std::uint16_t identifier, std:
                                       std::size_t dataBytes) {
   std::vector<std::uint8_t> out(kIcmpHeaderBytes + dataBytes, 0);
   out[0] = family == AF_INET6 ? kEchoRequestV6 : kEchoRequestV4;
-  out[4] = static_cast<std::uint8_t>(identifier >> 8);
-  out[5] = static_cast<std::uint8_t>(identifier);
-  out[6] = static_cast<std::uint8_t>(sequence >> 8);
-  out[7] = static_cast<std::uint8_t>(sequence);
-  if (family != AF_INET6) {
-    const std::uint16_t sum = InternetChecksum(out);
-    out[2] = static_cast<std::uint8_t>(sum >> 8);
-    out[3] = static_cast<std::uint8_t>(sum);
-  }
+  putBe16(out, 4, identifier);
+  putBe16(out, 6, sequence);
+  if (family != AF_INET6) putBe16(out, 2, InternetChecksum(out));
   return out;
 }
 
@@ -100,11 +93,11 @@ bool IsEchoReply(std::span<const std::uint8_t> packet, const sockaddr_storage& f
     return false;
   }
   if (packet.size() - at < kIcmpHeaderBytes) return false;
-  const std::uint8_t* icmp = packet.data() + at;
+  const auto icmp = packet.subspan(at);
   const std::uint8_t reply = expect.family == AF_INET6 ? kEchoReplyV6 : kEchoReplyV4;
   if (icmp[0] != reply || icmp[1] != 0) return false;
-  if (expect.checkIdentifier && Be16(icmp + 4) != expect.identifier) return false;
-  return Be16(icmp + 6) == expect.sequence;
+  if (expect.checkIdentifier && getBe16(icmp, 4) != expect.identifier) return false;
+  return getBe16(icmp, 6) == expect.sequence;
 }
 
 Reachability CheckHost(const std::string& host, const EchoOptions& options) {

@@ -114,7 +114,7 @@ TEST(CacheFolder, ATakenNameGivesASuffixedOneAndNeverFollowsALink) {
     for (int id = 501; id < 1701; ++id) std::ofstream(dir / (std::to_string(id) + ".svq7"));
     CacheFile file;
     ASSERT_TRUE(CreateCacheFile(kJobFileExtension, "500", &file));
-    ::close(file.fd);
+    file.fd.reset();
     EXPECT_TRUE(IsSuffixedJobId(file.id)) << file.id;
     EXPECT_EQ(file.id.rfind("500-", 0), 0u) << file.id;
     EXPECT_EQ(file.path, (dir / (file.id + ".svq7")).string());
@@ -124,7 +124,7 @@ TEST(CacheFolder, ATakenNameGivesASuffixedOneAndNeverFollowsALink) {
 
   CacheFile free;
   ASSERT_TRUE(CreateCacheFile(kBandExtension, "500", &free));  // a free name is taken as it is
-  ::close(free.fd);
+  free.fd.reset();
   EXPECT_EQ(free.id, "500");
 }
 
@@ -151,7 +151,7 @@ TEST(BandFile, OneBandIsHeaderPixelsAndEndRecord) {
   constexpr int kWidth = 9600, kRows = 600;
   std::vector<std::uint8_t> pixels(std::size_t{kWidth} * kRows * 4);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
-  BandFileWriter writer(file.fd);
+  BandFileWriter writer(file.fd.release());
   ASSERT_TRUE(writer.writeBand(kWidth, kRows, 0, pixels));
   EXPECT_EQ(ModeOf(file.path), 0444u);
   ASSERT_TRUE(writer.finish());
@@ -172,7 +172,7 @@ TEST(BandFile, AFailedWriteLeavesTheFileUnreadable) {
   ASSERT_TRUE(MakeCacheFolder());
   CacheFile file;
   ASSERT_TRUE(CreateCacheFile(kBandExtension, "7", &file));
-  ::close(file.fd);
+  file.fd.reset();
   BandFileWriter writer(::open(file.path.c_str(), O_RDONLY));  // every write fails
   std::vector<std::uint8_t> pixels(4 * 4);
   EXPECT_FALSE(writer.writeBand(2, 2, 0, pixels));
@@ -221,7 +221,7 @@ TEST(BandFile, AReaderFollowingTheWaitRuleNeverSeesAPartialBand) {
     }
     ::close(fd);
   });
-  BandFileWriter writer(file.fd);
+  BandFileWriter writer(file.fd.release());
   std::vector<std::uint8_t> pixels(std::size_t{kWidth} * kRows * 4);
   for (int b = 0; b < kBands; ++b) {
     std::fill(pixels.begin(), pixels.end(), static_cast<std::uint8_t>(b + 1));

@@ -2,6 +2,7 @@
 #include "output_sink.h"
 
 #include "sv_result.h"
+#include "unique_fd.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,6 @@ namespace vrn7::printapi {
 namespace {
 
 using img::kErrFileOutChannel;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 std::vector<unsigned char> contents(std::FILE* f) {
   std::fflush(f);
@@ -54,7 +50,7 @@ TEST(OutputSink, EachStreamPadsOnItsOwnCount) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    File out(std::tmpfile());
+    UniqueFile out(std::tmpfile());
     SendDataParam* sink = OpenSendDataParam(out.get());
     ASSERT_NE(sink, nullptr);
     for (const auto& s : c.sends) {
@@ -68,7 +64,7 @@ TEST(OutputSink, EachStreamPadsOnItsOwnCount) {
 }
 
 TEST(OutputSink, PaddingBytesAreZeros) {
-  File out(std::tmpfile());
+  UniqueFile out(std::tmpfile());
   SendDataParam* sink = OpenSendDataParam(out.get());
   auto data = bytes(5);
   ASSERT_EQ(SVSendData(data.data(), 5, sink, 1, 0, 0), 0);
@@ -77,7 +73,7 @@ TEST(OutputSink, PaddingBytesAreZeros) {
 }
 
 TEST(OutputSink, PartsLandWhereTheEncoderFlushesThem) {
-  File out(std::tmpfile());
+  UniqueFile out(std::tmpfile());
   SendDataParam* sink = OpenSendDataParam(out.get());
   auto head = bytes(4, 10), part = bytes(4096, 0), tail = bytes(4, 20);
   ASSERT_EQ(SVSendData(part.data(), 4096, sink, 0, 2, 0), 0);  // written ahead of its place
@@ -95,7 +91,7 @@ TEST(OutputSink, PartsLandWhereTheEncoderFlushesThem) {
 }
 
 TEST(OutputSink, BadChannelsAndHandles) {
-  File out(std::tmpfile());
+  UniqueFile out(std::tmpfile());
   SendDataParam* sink = OpenSendDataParam(out.get());
   unsigned char b = 0;
   EXPECT_EQ(SendTmpData(sink, 0), kSinkFlushBadChannel);
@@ -108,7 +104,7 @@ TEST(OutputSink, BadChannelsAndHandles) {
 
 TEST(OutputSink, ShortWritesGiveTheirCodes) {
   // A stream opened for reading refuses every write.
-  File in(std::fopen("/dev/null", "r"));
+  UniqueFile in(std::fopen("/dev/null", "r"));
   ASSERT_TRUE(in);
   SendDataParam* sink = OpenSendDataParam(in.get());
   auto data = bytes(8);

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "pending_file.h"
+#include "unique_fd.h"
 
 namespace vrn7::tools {
 
@@ -21,14 +22,14 @@ namespace vrn7::tools {
 inline bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
   PendingFile file;
   if (!file.create(path, why)) return false;
-  const int fd = ::open(file.tempPath().c_str(), O_WRONLY | O_CLOEXEC);
-  int err = fd < 0 ? errno : 0;
+  UniqueFd fd(::open(file.tempPath().c_str(), O_WRONLY | O_CLOEXEC));
+  int err = fd ? 0 : errno;
   for (size_t done = 0; err == 0 && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno != EINTR) err = errno;
     if (n > 0) done += static_cast<size_t>(n);
   }
-  if (fd >= 0 && ::close(fd) != 0 && err == 0) err = errno;
+  if (fd.close() != 0 && err == 0) err = errno;
   if (err != 0) {
     why = "cannot write " + path + ": " + std::strerror(err);
     return false;

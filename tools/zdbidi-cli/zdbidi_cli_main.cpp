@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "result_text.h"
+#include "unique_fd.h"
 #include "zdbidi.h"
 
 namespace {
@@ -192,7 +193,7 @@ std::vector<uint8_t> FileBytes(const std::string& path) {
 // Log bytes go to a file ("-": counted only). While the command line is checked (no printer)
 // the file is not created, only its folder looked at.
 struct LogSink {
-  std::FILE* file = nullptr;
+  vrn7::UniqueFile file;
   uint64_t bytes = 0;
   uint64_t calls = 0;
   bool write_failed = false;
@@ -207,11 +208,8 @@ struct LogSink {
       if (!folder.empty() && !fs::is_directory(folder, ec)) throw UsageError{"cannot write '" + path + "': no such folder"};
       return;
     }
-    file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) throw UsageError{"cannot write '" + path + "': " + std::strerror(errno)};
-  }
-  ~LogSink() {
-    if (file) std::fclose(file);
+    file.reset(std::fopen(path.c_str(), "wb"));
+    if (!file) throw UsageError{"cannot write '" + path + "': " + std::strerror(errno)};
   }
   LogSink(const LogSink&) = delete;
   LogSink& operator=(const LogSink&) = delete;
@@ -221,7 +219,7 @@ struct LogSink {
     if (data == nullptr) return true;  // end mark of a parts log
     ++sink->calls;
     sink->bytes += length;
-    if (sink->file && std::fwrite(data, 1, length, sink->file) != length) sink->write_failed = true;
+    if (sink->file && std::fwrite(data, 1, length, sink->file.get()) != length) sink->write_failed = true;
     return !sink->write_failed;
   }
 };

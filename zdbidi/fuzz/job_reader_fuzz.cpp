@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "byte_order.h"
 #include "error.h"
 #include "job_container.h"
 
@@ -27,7 +28,7 @@ std::istringstream StreamOf(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ZdBidi;
   const std::vector<uint8_t> bytes(data, data + size);
-  const uint32_t id = size >= 4 ? (uint32_t{data[0]} << 24 | uint32_t{data[1]} << 16 | uint32_t{data[2]} << 8 | data[3]) : 0;
+  const uint32_t id = size >= 4 ? vrn7::getBe32({data, size}, 0) : 0;
 
   Guarded([&] { ParseVrn7Job(bytes); });
   Guarded([&] { ParseVrn7NetworkBidi(bytes); });

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "page_job.h"
+#include "unique_fd.h"
 
 namespace vrn7::testjobs {
 namespace {
@@ -333,15 +334,14 @@ std::vector<std::uint8_t> makeTestJob(const TestJob& job, std::string& error) {
   const pagejob::LineSource lines = [&](int y) -> const std::uint8_t* {
     return drawing.line(y, w, line) ? line.data() : nullptr;
   };
-  std::FILE* tmp = std::tmpfile();
-  if (tmp == nullptr) {
+  const UniqueFile tmp(std::tmpfile());
+  if (!tmp) {
     error = "no temporary file";
     return {};
   }
-  pagejob::JobSink sink(tmp);
+  pagejob::JobSink sink(tmp.get());
   sink.KeepCopy();
   const pagejob::PageRun run = pagejob::RunPage(records, h, sink, lines, 64, fixedClock);
-  std::fclose(tmp);
   if (run.openError != 0 || run.result < 0) {
     error = "pipeline failed with " + std::to_string(run.openError != 0 ? run.openError : run.result);
     return {};

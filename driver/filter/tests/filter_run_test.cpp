@@ -585,7 +585,7 @@ struct BandFile {
   std::unique_ptr<printapi::BandFileWriter> writer;
   explicit BandFile(int id = kBandJobId) {
     if (printapi::MakeCacheFolder() && printapi::CreateCacheFile(printapi::kBandExtension, std::to_string(id), &file))
-      writer = std::make_unique<printapi::BandFileWriter>(file.fd);
+      writer = std::make_unique<printapi::BandFileWriter>(file.fd.release());
   }
 };
 
