@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "byte_order.h"
 #include "command_test_util.h"
 
 namespace ZdBidi::commands {
@@ -19,8 +20,8 @@ std::vector<uint8_t> FirmwareReply(std::initializer_list<std::pair<uint16_t, uin
   auto p = ResultPayload(0, 4);
   for (const auto& [id, word] : entries) {
     std::vector<uint8_t> e(16, 0xEE);  // bytes 2..3 and 8..15 are not read
-    e[0] = uint8_t(id >> 8), e[1] = uint8_t(id);
-    for (int i = 0; i < 4; ++i) e[4 + i] = uint8_t(word >> (24 - 8 * i));
+    vrn7::putBe16(e, 0, id);
+    vrn7::putBe32(e, 4, word);
     p.insert(p.end(), e.begin(), e.end());
   }
   return p;

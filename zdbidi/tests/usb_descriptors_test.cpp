@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "byte_order.h"
 #include "usb_fake_backend.h"
 
 namespace ZdBidi::testing {
@@ -11,8 +12,7 @@ using usb::ControlSetup;
 
 std::vector<uint8_t> WithLength(size_t length, size_t total) {
   std::vector<uint8_t> out(total, 'x');
-  out[0] = uint8_t(length >> 8);
-  out[1] = uint8_t(length);
+  vrn7::putBe16(out, 0, uint16_t(length));
   return out;
 }
 

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "byte_order.h"
 #include "usb_backend.h"
 
 namespace ZdBidi::testing {
@@ -192,18 +193,14 @@ class FakeUsbBackend final : public usb::Backend {
 inline std::vector<uint8_t> DeviceIdReply(const std::string& text) {
   const size_t length = text.size() + 2;
   std::vector<uint8_t> out(length);
-  out[0] = uint8_t(length >> 8);
-  out[1] = uint8_t(length);
+  vrn7::putBe16(out, 0, uint16_t(length));
   std::copy(text.begin(), text.end(), out.begin() + 2);
   return out;
 }
 
 inline std::vector<uint8_t> StringDescriptor(const std::u16string& text) {
   std::vector<uint8_t> out{uint8_t(2 + 2 * text.size()), 3};
-  for (char16_t c : text) {
-    out.push_back(uint8_t(c & 0xFF));
-    out.push_back(uint8_t(c >> 8));
-  }
+  for (char16_t c : text) vrn7::appendLe16(out, c);
   return out;
 }
 
