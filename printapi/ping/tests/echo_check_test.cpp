@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "unique_fd.h"
+
 namespace vrn7::ping {
 namespace {
 
@@ -187,13 +189,12 @@ class PrivateNetwork {
   auto inside(F f) {
     decltype(f()) result{};
     std::thread t([&] {
-      const int fd = open(("/run/netns/" + name_).c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) {
+      UniqueFd ns(open(("/run/netns/" + name_).c_str(), O_RDONLY | O_CLOEXEC));
+      if (!ns || setns(ns.get(), CLONE_NEWNET) != 0) {
         ADD_FAILURE() << "cannot enter " << name_;
-        if (fd >= 0) close(fd);
         return;
       }
-      close(fd);
+      ns.reset();
       result = f();
     });
     t.join();
