@@ -161,9 +161,11 @@ int Failed(const Log& log, const Error& error) {
   return error.code;
 }
 
-// When a job fails for want of driver data, which file of which folder is missing and how to make it.
-void TellMissingDriverData(const Log& log) {
+// The same, and when driver data is missing, which file of which folder and how to make it.
+int FailedWithDataHint(const Log& log, const Error& error) {
+  Failed(log, error);
   if (const std::string hint = img::missingDriverData(); !hint.empty()) log("ERROR: %s", hint.c_str());
+  return error.code;
 }
 
 // The command line's facts the run keeps; user and title cut as the record holds them.
@@ -549,10 +551,14 @@ Status OpenJob(CZDApi& api, const _ZD_OPTION& record, const JobOutput& output, c
   return Error{rc, "the job could not be opened: " + ResultMessage(rc)};
 }
 
-// What was written stays as it is; the stream is not finished, a job file never complete.
-void AbandonJob(CZDApi& api, JobOutput& output) {
+// A page that failed or a job cancelled ends without the close: what was written stays as it is,
+// the stream is not finished, a job file never complete. A cancelled job ends with 0.
+int AbandonJob(CZDApi& api, JobOutput& output, const Status& sent, const FilterIo& io, const Log& log) {
   api.Abandon();
   output.Abandon();
+  if (!cancelled(io)) return sent.code();
+  log("DEBUG: job cancelled");
+  return 0;
 }
 
 Status CloseJob(CZDApi& api, JobOutput& output, const Log& log) {
@@ -586,11 +592,7 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
 
   const _ZD_OPTION record = FillOption(options, argv[4], args->title);
   if (const Status checked = CheckOptions(record, options, log); !checked) return Failed(log, checked.error());
-  if (const Status data = CheckDriverData(); !data) {
-    Failed(log, data.error());
-    TellMissingDriverData(log);
-    return data.code();
-  }
+  if (const Status data = CheckDriverData(); !data) return FailedWithDataHint(log, data.error());
   Result<OpenedPage> input = OpenPageInput(argv, options, record, args->user, io, log);
   if (!input) return Failed(log, input.error());
   if (input->fromBandFile && cancelled(io)) {
@@ -601,23 +603,13 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
   JobOutput output(io.output);
   if (const Status opened = output.Open(args->queue, args->jobId, log); !opened) return Failed(log, opened.error());
   if (const Status opened = OpenJob(api, record, output, log); !opened) {
-    Failed(log, opened.error());
-    TellMissingDriverData(log);
     output.Abandon();
-    return opened.code();
+    return FailedWithDataHint(log, opened.error());
   }
 
   const Status sent = SendPage(api, *input, io, log);
   if (!sent) Failed(log, sent.error());
-  if (cancelled(io)) {
-    AbandonJob(api, output);
-    log("DEBUG: job cancelled");
-    return 0;
-  }
-  if (!sent) {
-    AbandonJob(api, output);
-    return sent.code();
-  }
+  if (!sent || cancelled(io)) return AbandonJob(api, output, sent, io, log);
 
   const Status closed = CloseJob(api, output, log);
   if (!closed) Failed(log, closed.error());
