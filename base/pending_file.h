@@ -119,13 +119,14 @@ class PendingFile {
   PendingFile& operator=(const PendingFile&) = delete;
 
   // Makes the empty temporary file "<target>.XXXXXX" (mode as a plain create). An error saying
-  // "cannot write <target>: <reason>" (the errno value as its code, 0 for a reason of ours) when
-  // the target is a folder or the file cannot be made.
+  // "cannot write <target>: <reason>", with an errno value as its code, when the target is a
+  // folder or the file cannot be made.
   Status create(const std::string& target) {
     using namespace pending_detail;
     discard();
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return Error{EISDIR, "cannot write " + target + ": it is a folder"};
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      return Error{EISDIR, "cannot write " + target + ": it is a folder"};
     if (handler_) removePendingFilesOnSignals();
     std::string temp = target + ".XXXXXX";
     int fd = -1;

@@ -1,4 +1,5 @@
-// The filter's run: options, gate, check, output, page (CUPS raster or band file), close.
+// The filter's run, one step each: arguments, options, gate, check, page input (CUPS raster or band
+// file), output, job open, page, close. A step that fails gives the run's code and its "ERROR: " line.
 #include "filter_run.h"
 
 #include <cups/raster.h>
@@ -181,7 +182,7 @@ Result<JobArguments> ReadArguments(std::span<const char* const> argv, const Log&
   if (argv.size() != kArgsWithoutFile && argv.size() != kArgsWithFile)
     return Error{kRunUsage, "usage: VRN7Filter job-id user title copies options [file]"};
   for (const char* a : argv)
-    if (!a) return Error{kRunUsage, ""};
+    if (!a) return Error{kRunUsage, ""};  // never from the print system: no line for it
   return JobArguments{argv[0], argv[1], std::string(CutArgument(argv[2])), std::string(CutArgument(argv[3]))};
 }
 
@@ -215,10 +216,12 @@ struct RasterPage {
   RasterPlace place;
 };
 
+// 8-bit chunky RGB, 3 bytes per pixel: the only raster the page imaging takes.
 bool IsChunkyRgb(const cups_page_header2_t& h) {
   const unsigned space = RawField(h.cupsColorSpace);
   const bool rgb = space == CUPS_CSPACE_RGB || space == CUPS_CSPACE_SRGB || space == CUPS_CSPACE_ADOBERGB;
-  return rgb && h.cupsBitsPerColor == 8 && h.cupsBitsPerPixel == 24 && RawField(h.cupsColorOrder) == CUPS_ORDER_CHUNKED &&
+  return rgb && h.cupsBitsPerColor == 8 && h.cupsBitsPerPixel == 24 &&
+         RawField(h.cupsColorOrder) == CUPS_ORDER_CHUNKED &&
          static_cast<std::uint64_t>(h.cupsBytesPerLine) == static_cast<std::uint64_t>(h.cupsWidth) * kRgbBytes;
 }
 
