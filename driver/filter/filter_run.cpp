@@ -485,8 +485,8 @@ struct OpenedPage {
 };
 
 Result<OpenedPage> OpenPageInput(std::span<const char* const> argv, const OptionSource& options,
-                                const _ZD_OPTION& record, const std::string& user, const FilterIo& io,
-                                const Log& log) {
+                                 const _ZD_OPTION& record, const std::string& user, const FilterIo& io,
+                                 const Log& log) {
   OpenedPage input;
   input.fromBandFile = InputOf(options) == PageInput::BandFile;
   if (input.fromBandFile) {
