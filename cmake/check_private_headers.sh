@@ -75,11 +75,26 @@ done
 tags() { "$ctags" -f - --language-force=c++ --kinds-c++=cdefgnpstuvx --fields=+Ks --extras=-q "$@" 2>/dev/null |
   awk -F'\t' '{ s = 0; for (i = 4; i <= NF; i++) if ($i ~ /^(class|struct|union|enum|function):/) s = 1;
                if (!s && length($1) >= 4 && $1 !~ /_H$/ && $1 !~ /^operator/) print $1 "\t" $2 }' | sort -u; }
-prune=()
-for d in "${module_dirs[@]}"; do prune+=(-path "$d" -prune -o); done
+# A source belongs to the folder of the nearest CMakeLists.txt above it: the module's own folders
+# (their tests too) and the EXEMPT_DIRs may look inside; a module in a subfolder may not.
+in_list() { local x=$1 e; shift; for e in "$@"; do [[ "$e" == "$x" ]] && return 0; done; return 1; }
+: >"$tmp/outside"
+: >"$tmp/sources"
+while IFS= read -r -d '' src; do
+  dir=$(dirname "$src")
+  own=""
+  while :; do
+    in_list "$dir" "${module_dirs[@]}" && own=module
+    [[ -n "$own" || -f "$dir/CMakeLists.txt" || "$dir" == "$others" || "$dir" == / ]] && break
+    dir=$(dirname "$dir")
+  done
+  [[ -n "$own" ]] && continue
+  printf '%s\0' "$src" >>"$tmp/outside"
+  in_list "$dir" "${exempt[@]}" || printf '%s\0' "$src" >>"$tmp/sources"
+done < <(find "$others" \( -path '*/build*' -o -path '*/.git' \) -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
+           -type f -print0)
 {
-  find "$others" "${prune[@]}" \( -path '*/build*' -o -path '*/.git' \) -prune -o \
-    \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -type f -print0
+  cat "$tmp/outside"
   for h in "${exported[@]}"; do find_header "$h" | tr '\n' '\0' || true; done
 } | xargs -0 -r "$ctags" -f - --language-force=c++ --kinds-c++=cdefgnpstuvxlz --extras=-q 2>/dev/null | cut -f1 |
   sort -u >"$tmp/shared"
@@ -87,9 +102,6 @@ for d in "${module_dirs[@]}"; do prune+=(-path "$d" -prune -o); done
 for f in "${private[@]}"; do tags "$f"; done | awk -F'\t' 'NR == FNR { shared[$1] = 1; next } !($1 in shared)' "$tmp/shared" - \
   >"$tmp/names"
 cut -f1 "$tmp/names" | sort | uniq -u >"$tmp/words"  # a name in two private headers is ambiguous too
-for d in "${exempt[@]}"; do prune+=(-path "$d" -prune -o); done
-find "$others" "${prune[@]}" \( -path '*/build*' -o -path '*/.git' \) -prune -o \
-  \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) -type f -print0 >"$tmp/sources"
 if [[ -s "$tmp/words" ]]; then
   while IFS=: read -r file line word; do
     from=$(awk -F'\t' -v w="$word" '$1 == w { print $2; exit }' "$tmp/names")

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "job_load.h"
 #include "command_line.h"
+#include "job_load.h"
 #include "rework_output.h"
 #include "subcommands.h"
 

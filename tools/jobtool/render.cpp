@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "imglib_viewer.h"
 #include "command_line.h"
+#include "imglib_viewer.h"
 #include "job_load.h"
 #include "pending_file.h"
 #include "rework_output.h"
