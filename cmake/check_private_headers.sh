@@ -69,14 +69,14 @@ for f in "${private[@]}"; do
   fi
 done
 
-# Names at namespace scope (types, functions, constants, macros but include guards) of each private
+# Names at namespace scope (types, functions, constants, macros but include guards; not namespaces) of each private
 # header, kept where nothing outside the module (a header, a source's own helper) nor a public header
 # declares the name.
-tags() { "$ctags" -f - --language-force=c++ --kinds-c++=cdefgnpstuvx --fields=+Ks --extras=-q "$@" 2>/dev/null |
+tags() { "$ctags" -f - --language-force=c++ --kinds-c++=cdefgpstuvx --fields=+Ks --extras=-q "$@" 2>/dev/null |
   awk -F'\t' '{ s = 0; for (i = 4; i <= NF; i++) if ($i ~ /^(class|struct|union|enum|function):/) s = 1;
                if (!s && length($1) >= 4 && $1 !~ /_H$/ && $1 !~ /^operator/) print $1 "\t" $2 }' | sort -u; }
 # A source belongs to the folder of the nearest CMakeLists.txt above it: the module's own folders
-# (their tests too) and the EXEMPT_DIRs may look inside; a module in a subfolder may not.
+# (their tests too) and what lies below an EXEMPT_DIR may look inside; a module in a subfolder may not.
 in_list() { local x=$1 e; shift; for e in "$@"; do [[ "$e" == "$x" ]] && return 0; done; return 1; }
 : >"$tmp/outside"
 : >"$tmp/sources"
@@ -90,7 +90,9 @@ while IFS= read -r -d '' src; do
   done
   [[ -n "$own" ]] && continue
   printf '%s\0' "$src" >>"$tmp/outside"
-  in_list "$dir" "${exempt[@]}" || printf '%s\0' "$src" >>"$tmp/sources"
+  under=0
+  for e in "${exempt[@]}"; do [[ "$src" == "$e"/* ]] && under=1; done
+  [[ $under -eq 1 ]] || printf '%s\0' "$src" >>"$tmp/sources"
 done < <(find "$others" \( -path '*/build*' -o -path '*/.git' \) -prune -o \( -name '*.cpp' -o -name '*.h' -o -name '*.c' \) \
            -type f -print0)
 {
@@ -110,7 +112,7 @@ if [[ -s "$tmp/words" ]]; then
   done < <(while IFS= read -r -d '' src; do
              # Comments and string literals name things without using them.
              sed -E 's://.*$::; s:/\*.*\*/::g; s:^[[:space:]]*\*.*$::; s:"([^"\\]|\\.)*":"":g' "$src" |
-               grep -nowF -f "$tmp/words" | sed "s|^|$src:|"
+               { grep -nowF -f "$tmp/words" || true; } | sed "s|^|$src:|"
            done <"$tmp/sources" | sort -u)
 fi
 echo "checked ${#public[@]} public and ${#private[@]} private headers, $(wc -l <"$tmp/words") private names"
