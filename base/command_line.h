@@ -15,14 +15,14 @@ struct CliOption {
   std::string_view name;  // as typed: "--ink"
   bool takesValue = false;
   // The option's value (the next argument, whatever it looks like), null for a flag. False ends
-  // the reading: it has said why.
+  // the reading (the callback has said why, or leaves that to the program).
   std::function<bool(const char* value)> take;
 };
 
 struct CommandLine {
   std::vector<CliOption> options;
-  // Each argument that is no option, in order; false ends the reading (it has said why). Unset:
-  // a positional is refused as an unknown option.
+  // Each argument that is no option, in order; false ends the reading as an option's callback
+  // does. Unset: a positional is refused as an unknown option.
   std::function<bool(const char* arg)> positional;
   // Printed on standard output for --help or -h; null: those are unknown options too.
   const char* help = nullptr;
@@ -40,7 +40,7 @@ enum class CliStatus {
   kHelp,     // the help was printed: exit 0
   kUnknown,  // arg is no option of the program
   kNoValue,  // arg is the last argument and takes a value
-  kRefused,  // a callback refused arg and has said why
+  kRefused,  // a callback refused arg
 };
 
 struct CliResult {

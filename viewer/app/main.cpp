@@ -81,19 +81,18 @@ int main(int argc, char** argv) {
   // argument is a file's name, whatever it looks like.
   QStringList args;
   QString shots;
-  const cli::CommandLine commandLine{{{"--screenshots", true,
-                                       [&](const char* v) {
-                                         shots = QString::fromLocal8Bit(v);
-                                         return true;
-                                       }}},
-                                     [&](const char* arg) {
-                                       args << QString::fromLocal8Bit(arg);
-                                       return true;
-                                     },
-                                     nullptr,
-                                     true,
-                                     false,
-                                     true};
+  const cli::CommandLine commandLine{.options = {{"--screenshots", true,
+                                                  [&](const char* v) {
+                                                    shots = QString::fromLocal8Bit(v);
+                                                    return true;
+                                                  }}},
+                                     .positional =
+                                         [&](const char* arg) {
+                                           args << QString::fromLocal8Bit(arg);
+                                           return true;
+                                         },
+                                     .passUnknown = true,
+                                     .optionsFirst = true};
   // A --screenshots without its folder is a file's name too.
   if (const auto parsed = cli::parseCommandLine(commandLine, argc, argv); !parsed.done())
     args << QString::fromLocal8Bit(parsed.arg);

@@ -37,7 +37,8 @@ std::optional<DemoOptions> takeDemoOptions(int argc, char** argv, std::vector<ch
                                        return true;
                                      },
                                      nullptr,
-                                     true};
+                                     /*passUnknown=*/true};
+  // Only --screenshots can stop the reading: last, or with an empty folder.
   if (!cli::parseCommandLine(commandLine, argc, argv).done()) {
     error = QStringLiteral("--screenshots needs a folder");
     return std::nullopt;
