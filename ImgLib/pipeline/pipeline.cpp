@@ -12,6 +12,7 @@
 #include "auto_setting.h"
 #include "band_output.h"
 #include "halftone.h"
+#include "ink_weights.h"
 #include "page_threads.h"
 #include "sv_result.h"
 
@@ -28,12 +29,16 @@ constexpr int kPlaneGroups = 8;
 constexpr int kColourGroups = 4;
 constexpr float kWhiteReduce = 0.95f;
 
+// The estimate runs in float.
 struct InkConstants {
   float large, medium, small;
 };
-constexpr InkConstants kInk600{3.8e-5f, 2e-5f, 9.92e-6f};
-constexpr InkConstants kInkHighColour{1.6e-5f, 8e-6f, 3.2e-6f};
-constexpr InkConstants kInkHighWhite{2e-5f, 1e-5f, 4e-6f};
+constexpr InkConstants asFloat(const InkWeights& w) {
+  return {static_cast<float>(w.large), static_cast<float>(w.medium), static_cast<float>(w.small)};
+}
+constexpr InkConstants kInk600 = asFloat(kInkWeights600);
+constexpr InkConstants kInkHighColour = asFloat(kInkWeights1200Colour);
+constexpr InkConstants kInkHighWhite = asFloat(kInkWeights1200White);
 constexpr int kMaxThreads = 64;
 
 std::atomic<int> gDefaultThreads{0};
