@@ -7,7 +7,6 @@ namespace vrn7::jobfile {
 namespace {
 
 constexpr int kWhite = 0, kColour = 1, kOut = 2;
-constexpr std::uint8_t kColourOnly = 0x10;
 
 bool MergeVersion(const CSvpCmd& c) {
   const std::uint8_t v = c.FrameByte(kStartOffType);
@@ -22,7 +21,7 @@ int CMergeSvp::ProcessHeader() {
   bool sawColour = false, sawWhite = false;
   int r = ForRecords(kColour, SVCMD_HEADFASTMOVE, [&](const CSvpCmd& c) {
     if (c.IsStartFrame()) {
-      if (!MergeVersion(c) || c.FrameByte(kStartOffCategory) != kKindPrint || c.FrameByte(kStartOffModeFlags) != kColourOnly ||
+      if (!MergeVersion(c) || c.FrameByte(kStartOffCategory) != kKindPrint || c.FrameByte(kStartOffModeFlags) != kModeColour ||
           c.FrameByte(kStartOffBlockCount) != 1)
         return kErrMergeColourJob;
       sawColour = true;
@@ -42,7 +41,7 @@ int CMergeSvp::ProcessHeader() {
         return kErrMergeWhiteJob;
       blocks_ = c.FrameByte(kStartOffBlockCount);
       if (blocks_ == 0) return kErrNoBlock;
-      c.SetFrameByte(kStartOffModeFlags, ink | kInkColourBit);
+      c.SetFrameByte(kStartOffModeFlags, ink | kModeColour);
       sawWhite = true;
     } else if (c.Is(SVCMD_PLATENSIZE)) {
       if (c.Body().GetWord(kPlatenOffWidth) != platen_[0] || c.Body().GetWord(kPlatenOffHeight) != platen_[1])

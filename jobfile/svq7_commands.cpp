@@ -16,7 +16,6 @@ using namespace vrn7::img;
 
 constexpr std::size_t kFrameMark = kFrameOffMark;
 static_assert(std::equal(kStartMagic.begin(), kStartMagic.begin() + kFrameMark, kEndMagic.begin()));
-constexpr std::uint8_t kInkSetColourOnly = 0x10;
 constexpr std::uint16_t kCmdJobComment = 0x0006;
 constexpr std::uint16_t kCmdAccepted = 0x0052;  // carries no payload the loader reads
 constexpr std::uint16_t kCmdRasterFirst = SVCMD_K;
@@ -99,7 +98,7 @@ int CSvq7File::ReadEscape(SvqReader& f, SvqLoadState& st) {
       return Fail(st, kSvqErrStartUndefined, "undefine start command");
     if (st.started) return Fail(st, kSvqErrStartDouble, "double start command");
     inkSet = body[kStartOffModeFlags - kBody];
-    inkMode = inkSet == kInkSetColourOnly ? 1 : 2;
+    inkMode = inkSet == kModeColour ? 1 : 2;
     st.started = true;
     // Bytes 16 to 31 are reserved; a frame cut short there still counts.
     f.Skip(kStartRecordSize - kEndRecordSize);

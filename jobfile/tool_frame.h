@@ -30,7 +30,6 @@ inline constexpr int kErrNoBlock = -404;  // the job lacks a block the tool need
 // Start frame values the tools check (the field offsets are the stream's, img::fields).
 inline constexpr std::uint8_t kFrameVersionTool = img::kStartType;
 inline constexpr std::uint8_t kKindPrint = img::kCategoryPrint;
-inline constexpr std::uint8_t kInkColourBit = 0x10;
 // One job-layout body per block.
 inline constexpr int kLayoutRecord = static_cast<int>(img::kLayoutBodySize);
 

@@ -31,6 +31,8 @@ inline constexpr int kStartOffCategory = 6;
 inline constexpr int kStartOffJobId = 8;  // job time, native order
 // High nibble: the job has colour; low nibble: it has white (0x10 colour only).
 inline constexpr int kStartOffModeFlags = 12;
+inline constexpr std::uint8_t kModeColour = 0x10;
+inline constexpr std::uint8_t kModeWhite = 0x04;  // as the encoder writes it (0x02 is white too)
 inline constexpr int kStartOffBlockCount = 13;
 inline constexpr int kStartOffPassTotal = 14;
 inline constexpr int kStartOffPreviewPosition = 15;

@@ -94,11 +94,11 @@ std::array<std::uint8_t, kStartRecordSize> startRecord(std::uint32_t jobTime, co
   putNative32(r, kStartOffJobId, jobTime);
   std::uint8_t mode;
   if (print.forceWhiteBlock)
-    mode = 0x04;
+    mode = kModeWhite;
   else if (out.whiteData.whiteInType == WHITE_IN_GREY)
-    mode = out.whiteData.whiteOn ? 0x04 : 0x10;
+    mode = out.whiteData.whiteOn ? kModeWhite : kModeColour;
   else
-    mode = out.whiteData.whiteOn ? 0x14 : 0x10;
+    mode = out.whiteData.whiteOn ? kModeColour | kModeWhite : kModeColour;
   r[kStartOffModeFlags] = mode;
   r[kStartOffBlockCount] = low(blockCount);
   r[kStartOffPassTotal] = low(passTotal);
