@@ -101,7 +101,7 @@ int CSvq7File::ReadEscape(SvqReader& f, SvqLoadState& st) {
     inkMode = inkSet == kModeColour ? 1 : 2;
     st.started = true;
     // Bytes 16 to 31 are reserved; a frame cut short there still counts.
-    f.Skip(kStartRecordSize - kEndRecordSize);
+    f.Skip(kStartRecordSize - (1 + sizeof head + sizeof body));
     return 0;
   }
   if (mark == kEndMagic[kFrameMark]) {
@@ -226,7 +226,7 @@ int CSvq7File::SetDrvSetting(SvqReader& f, std::uint32_t length, SvqLoadState& s
   time = p[kDrvOffWhiteDataWordB];
   whiteness = p[kDrvOffWhiteVolumeLevel];
   transparent = p[kDrvOffTransColorOn];
-  transColor = static_cast<int>(getLe24(p, kDrvOffTransColor));
+  transColor = getLe24(p, kDrvOffTransColor);
   toleance = p[kDrvOffTransTolerance];
   choke = p[kDrvOffChokeRadiusX];
   machineMode = p[kDrvOffWhiteInk];
