@@ -24,8 +24,8 @@ constexpr int kPreviewFirst = 1;
 constexpr int kPreviewFooter = 2;
 constexpr int kTransWrite = 1;
 constexpr int kTransApply = 2;
-constexpr int kDotCounters = 24;  // 8 plane groups x large, medium, small
-constexpr int kPlaneGroups = 8;
+constexpr int kDotCounters = static_cast<int>(kDotCounterCount);
+constexpr int kPlaneGroups = static_cast<int>(kInkEstimateCount);
 constexpr int kColourGroups = 4;
 constexpr float kWhiteReduce = 0.95f;
 
@@ -315,7 +315,8 @@ int Pipeline::Strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IM
   return kOk;
 }
 
-void Pipeline::InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const {
+void Pipeline::InkEstimate(std::array<unsigned int, kDotCounterCount>& sums,
+                           std::array<float, kInkEstimateCount>& est) const {
   sums.fill(0);
   for (int b = 0; b < blocks_; ++b) {
     const unsigned int* dots = bandOutputs_[static_cast<std::size_t>(b)]->dots().data();
@@ -368,8 +369,8 @@ int Pipeline::Footer(signed char whiteSet) {
     rc = BlockEncoder(b)->sendLayoutBody();
     if (rc < 0) return rc;
   }
-  std::array<unsigned int, 24> sums{};
-  std::array<float, 8> est{};
+  std::array<unsigned int, kDotCounterCount> sums{};
+  std::array<float, kInkEstimateCount> est{};
   InkEstimate(sums, est);
   rc = head.sendDotNum(sums, est, whiteSet != 0);
   if (rc < 0) return rc;
