@@ -125,10 +125,10 @@ int CMergeSvp::MergeBlock() {
   const TByteArray& cp = colour.Body();
   for (int i = kSgOffDpiX; i < kSgOffDpiY + 2; ++i)  // horizontal and vertical dpi
     if (wp.GetByte(i) != cp.GetByte(i)) return kErrMergeResolution;
-  colourPass_ = cp.GetByte(kSgOffWhiteDouble);
+  colourPass_ = cp.GetByte(kSgOffMultiPass);
   dotModes_ = static_cast<std::uint8_t>((wp.GetByte(kSgOffDotMode) & 0x0C) | (cp.GetByte(kSgOffDotMode) & 0x03));
   wp.SetByte(kSgOffColour, 1);
-  wp.SetByte(kSgOffWhiteDouble, colourPass_);
+  wp.SetByte(kSgOffMultiPass, colourPass_);
   wp.SetByte(kSgOffDotMode, dotModes_);
   const std::int64_t start = out.File().GetPosition();
   out.Write(white);
@@ -181,7 +181,7 @@ int CMergeSvp::ProcessFooter() {
       TByteArray& p = c.Body();
       const int at = kLayoutRecord * (blocks_ - 1);
       p.SetByte(at + kSgOffColour, 1);
-      p.SetByte(at + kSgOffWhiteDouble, colourPass_);
+      p.SetByte(at + kSgOffMultiPass, colourPass_);
       p.SetByte(at + kSgOffDotMode, dotModes_);
       p.SetDWord(at + kLayoutOffBlockSize, mergedSize_);
       if (firstLine_ >= 0) p.SetDWord(at + kLayoutOffFirstLine, static_cast<std::uint32_t>(firstLine_));

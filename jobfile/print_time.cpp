@@ -103,7 +103,7 @@ int CPrintTime::ProcessGraphic() {
         b.whiteCode = b.white ? p.GetByte(kSgOffWhiteStep) : 0;
         b.repeat = p.GetByte(kSgOffPassCount);
         b.resolution = p.GetWord(kSgOffDpiY);
-        b.colourPass = p.GetByte(kSgOffWhiteDouble);
+        b.colourPass = p.GetByte(kSgOffMultiPass);
         b.pause = p.GetByte(kSgOffPauseFlag) ? p.GetByte(kSgOffPauseSpan) : 0;
       } else if (c.Is(SVCMD_LINENO)) {
         const std::uint32_t line = p.GetWord(kLineNoOffLine);

@@ -125,7 +125,7 @@ int CPolyESvp::ProcessGraphic() {
         const bool colourFlag = p.GetByte(kSgOffColour) != 0, whiteFlag = p.GetByte(kSgOffWhiteKind) != 0;
         if (white && (colourFlag || !whiteFlag)) return kErrPolyWhiteBlock;
         if (!white && (!colourFlag || whiteFlag)) return kErrPolyColourBlock;
-        if (p.GetByte(kSgOffWhiteDouble) != 0) return white ? kErrPolyWhitePass : kErrPolyColourPass;
+        if (p.GetByte(kSgOffMultiPass) != 0) return white ? kErrPolyWhitePass : kErrPolyColourPass;
         p.SetByte(kSgOffBlockMode, white ? kPoly[level_].blockMode : 1);
         sawStart = true;
       } else if (c.Is(SVCMD_ENDGRAPHIC) && !sawStart) {

@@ -303,7 +303,7 @@ int CSvq7File::SetStartGraphic(SvqReader& f, std::uint32_t length, SvqLoadState&
   whiteBits = SvqWhiteBits(p);
   if (rc == 0) rc = SetRasterDirection(p, st);
   gridWidth = SvqBlockWidth(st.lineBytes, colorBits, whiteBits);
-  if (p[kSgOffColour] != 0) multiPass = p[kSgOffWhiteDouble];
+  if (p[kSgOffColour] != 0) multiPass = p[kSgOffMultiPass];
   const std::uint8_t pauseFlag = p[kSgOffPauseFlag], span = p[kSgOffPauseSpan];
   if (pauseFlag != 0 && entryCount() >= 2) {
     if (p[kSgOffWhiteKind] != 0 && entryType_[entryType_.size() - 2] != kLayerColor) {

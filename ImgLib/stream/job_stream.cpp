@@ -263,7 +263,7 @@ Payload16 startGraphicPayload(const _LAYER_INFO& layer, const _PRINT_INFO& print
   p[kSgOffCompression] = print.compressionType == COMPRESSION_TIFF ? 1 : 0;
   putBe16(p, kSgOffDpiX, static_cast<std::uint16_t>(dpiOf(out.resolution)));
   putBe16(p, kSgOffDpiY, static_cast<std::uint16_t>(dpiOf(out.resolutionY)));
-  p[kSgOffWhiteDouble] = (print.printFlagB && layer.hasColor) ? 2 : low(layer.whiteDouble);
+  p[kSgOffMultiPass] = (print.printFlagB && layer.hasColor) ? 2 : low(layer.whiteDouble);
   if (out.pauseColorOn && layer.hasColor) {
     p[kSgOffPauseFlag] = 1;
     p[kSgOffPauseSpan] = low(out.pauseColorSpan);

@@ -63,7 +63,7 @@ std::string Describe(const CSvpCmd& c) {
       return Format(
           "start-graphic colour=%d white=%d code=%d repeat=%d dpi=%dx%d pass=%d pause=%d/%d dots=0x%02x mode=%d",
           p.GetByte(kSgOffColour), p.GetByte(kSgOffWhiteKind), p.GetByte(kSgOffWhiteStep), p.GetByte(kSgOffPassCount), p.GetWord(kSgOffDpiX),
-          p.GetWord(kSgOffDpiY), p.GetByte(kSgOffWhiteDouble), p.GetByte(kSgOffPauseFlag), p.GetByte(kSgOffPauseSpan),
+          p.GetWord(kSgOffDpiY), p.GetByte(kSgOffMultiPass), p.GetByte(kSgOffPauseFlag), p.GetByte(kSgOffPauseSpan),
           p.GetByte(kSgOffDotMode), p.GetByte(kSgOffBlockMode));
     case SVCMD_ENDGRAPHIC: return Format("end-graphic first-line=%" PRIu32, p.GetDWord(kEndGraphicOffFirstLine));
     case SVCMD_DOTNUM: {
