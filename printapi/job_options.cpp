@@ -173,6 +173,12 @@ const OptionLimit* limitOfCode(int code) {
   return nullptr;
 }
 
+const OptionLimit* limitFor(std::string_view key, const _VRN7_OPTION& o, int setupMode) {
+  for (const auto& l : kLimits)
+    if (l.key && key == l.key && limitHolds(l, o, setupMode)) return &l;
+  return nullptr;
+}
+
 std::string choiceText(const JobOptionRow& row, long index) {
   return index >= 0 && static_cast<std::size_t>(index) < row.choices.size() ? row.choices[index] : "";
 }

@@ -127,6 +127,9 @@ std::span<const OptionLimit> optionLimitTable();
 bool limitHolds(const OptionLimit& limit, const _VRN7_OPTION& option, int setupMode);
 // The first row of a check code; null for a code no limit row gives.
 const OptionLimit* limitOfCode(int code);
+// The row of `key` that holds for a record checked under `setupMode`; null when none does (the key
+// is not checked for that record).
+const OptionLimit* limitFor(std::string_view key, const _VRN7_OPTION& option, int setupMode);
 // The row of a key, or null.
 const JobOptionRow* findJobOption(std::string_view key);
 // The text of a value among a row's choices ("" for an index outside them).

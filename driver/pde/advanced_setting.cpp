@@ -1,9 +1,9 @@
 // Advanced pane: the transparent colour ("False" or the colour's value text), the minimum white's
 // normal and special ranges, and which rows the ink set prints.
+#include "job_options.h"
 #include "option.h"
 #include "pane_options.h"
 #include "panes.h"
-#include "settings_plist.h"
 #include "value_text.h"
 
 namespace vrn7::pde {
@@ -19,7 +19,8 @@ const std::vector<KeyControls> kKeys = {
     {"SvContrast", "sliderContrast", "labelContrast", "textContrast"},
 };
 
-constexpr int kNormalMax = 2, kSpecialMax = 6;
+// The normal column's top; the special column reaches the check's limit.
+constexpr int kNormalMax = 2;
 constexpr int kColumnNormal = 0, kColumnSpecial = 1;
 
 }  // namespace
@@ -34,18 +35,28 @@ void AdvancedSetting::initializeControls() {
   ctl("checkTransparent").title = optionTitle("SvTransparent") + ":";
   ctl("matrixMinWhite_0").title = strings_.text("NORMAL");
   ctl("matrixMinWhite_1").title = strings_.text("SPECIAL");
-  const bool zeroAllowed = (setupMode_ & kSetupModeZeroMinWhite) != 0;
+  // What the check takes from a white-and-colour job under this setup mode.
+  _VRN7_OPTION job{};
+  job.inkSet = printapi::kInkWhiteColor;
+  if (const printapi::OptionLimit* limit = printapi::limitFor(printapi::kMinWhiteKey, job, setupMode_)) {
+    minWhiteMin_ = static_cast<int>(limit->min);
+    minWhiteSpecialMax_ = static_cast<int>(limit->max);
+  }
   const long m = IntegerOfText(getSetting("SvMinWhite"));
   minWhiteColumn_ = m > kNormalMax ? kColumnSpecial : kColumnNormal;
-  minWhiteMax_ = minWhiteColumn_ == kColumnSpecial ? kSpecialMax : kNormalMax;
-  if (!zeroAllowed) minWhiteMin_ = 1;
+  minWhiteMax_ = minWhiteColumn_ == kColumnSpecial ? minWhiteSpecialMax_ : kNormalMax;
 }
 
 void AdvancedSetting::selectMinWhite(int column) {
   minWhiteColumn_ = column == kColumnSpecial ? kColumnSpecial : kColumnNormal;
   show("SvMinWhite", "1");
   valueChanged("sliderMinWhite", "1");
-  minWhiteMax_ = minWhiteColumn_ == kColumnSpecial ? kSpecialMax : kNormalMax;
+  minWhiteMax_ = minWhiteColumn_ == kColumnSpecial ? minWhiteSpecialMax_ : kNormalMax;
+}
+
+std::optional<SliderRange> AdvancedSetting::sliderRange(const std::string& key) const {
+  if (key == "SvMinWhite") return SliderRange{minWhiteMin_, minWhiteMax_};
+  return PaneBase::sliderRange(key);
 }
 
 void AdvancedSetting::resoreValues() {

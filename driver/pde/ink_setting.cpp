@@ -2,6 +2,7 @@
 // resetting the mask, and the whiteness and print-time read-outs.
 #include <cstdio>
 
+#include "job_options.h"
 #include "option.h"
 #include "option_convert.h"
 #include "pane_options.h"
@@ -27,7 +28,6 @@ const std::vector<KeyControls> kKeys = {
 };
 
 constexpr int kHighlightCount = 14;
-constexpr int kHighlightWithoutDivide = 9;
 constexpr const char* kMaskAfterMaterialBlack = "3";
 
 // The pane's print-time table for "VRN746", [resolution 0 600 dpi, 1 1200 dpi][highlight].
@@ -37,6 +37,14 @@ constexpr int kPrintTime[2][kHighlightCount] = {
 };
 constexpr std::string_view kResolutionIndex[] = {"600dpi", "1200dpi"};
 constexpr const char* kNoReadOut = "-";
+
+// The highest highlight the check takes without divide.
+int HighlightWithoutDivide() {
+  _VRN7_OPTION job{};
+  job.inkSet = printapi::kInkWhiteColor;
+  const printapi::OptionLimit* limit = printapi::limitFor(printapi::kHighlightKey, job, 0);
+  return limit ? static_cast<int>(limit->max) : 0;
+}
 
 }  // namespace
 
@@ -76,8 +84,9 @@ void InkSetting::valueChanged(const std::string& control, const std::string& val
   if (control == "checkMaterialBlack") show("SvMask", kMaskAfterMaterialBlack);
   const bool divide = IsTrueText(control == "checkDivide" ? v : this->value("SvDivide"));
   const long highlight = IntegerOfText(control == "sliderHighlight" ? v : this->value("SvHighlight"));
-  if (!divide && highlight > kHighlightWithoutDivide) {
-    const std::string clamped = std::to_string(kHighlightWithoutDivide);
+  static const int highest = HighlightWithoutDivide();
+  if (!divide && highlight > highest) {
+    const std::string clamped = std::to_string(highest);
     show("SvHighlight", clamped);
     if (control == "sliderHighlight") v = clamped;
   }

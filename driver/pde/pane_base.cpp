@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "job_options.h"
 #include "pane_options.h"
 #include "process_list.h"
 #include "value_text.h"
@@ -49,6 +50,12 @@ std::vector<std::string> PaneBase::ppdKeys() const {
   std::vector<std::string> out;
   for (const auto& k : keys_) out.push_back(k.key);
   return out;
+}
+
+std::optional<SliderRange> PaneBase::sliderRange(const std::string& key) const {
+  const printapi::JobOptionRow* row = printapi::findJobOption(key);
+  if (row == nullptr || row->kind != printapi::OptionKind::Integer) return std::nullopt;
+  return SliderRange{row->min, row->max};
 }
 
 void PaneBase::willShow() {
