@@ -27,7 +27,7 @@ std::optional<std::string> Summary::value(const std::string& title) const {
 }
 
 std::optional<Alert> PrintBlocker(const PaneHost& host, const Strings& strings) {
-  const PpdOption* sizes = host.ppdOption("PageSize");
+  const PpdOption* sizes = host.ppdOption(printapi::kPageSizeKey);
   if (!sizes || !sizes->findChoice(host.pageFormatPaper()))
     return Alert{strings.text("Error"), strings.text("ErrorPageSize")};
   if (host.printerId().find("FileOutput") != std::string::npos) {
