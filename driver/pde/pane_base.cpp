@@ -4,6 +4,7 @@
 
 #include "job_options.h"
 #include "pane_options.h"
+#include "print_job.h"
 #include "process_list.h"
 #include "value_text.h"
 
@@ -30,7 +31,7 @@ std::optional<Alert> PrintBlocker(const PaneHost& host, const Strings& strings) 
   const PpdOption* sizes = host.ppdOption(printapi::kPageSizeKey);
   if (!sizes || !sizes->findChoice(host.pageFormatPaper()))
     return Alert{strings.text("Error"), strings.text("ErrorPageSize")};
-  if (host.printerId().find("FileOutput") != std::string::npos) {
+  if (host.printerId().find(printapi::kFileOutputQueueMark) != std::string::npos) {
     const bool running = std::any_of(std::begin(kViewerNames), std::end(kViewerNames),
                                      [](const char* n) { return printapi::GetProcessID(n) >= 0; });
     if (!running) return Alert{strings.text("Error"), strings.text("ErrorFileViewer")};
