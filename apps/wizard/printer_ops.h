@@ -32,9 +32,9 @@ struct FireRow {
   const char* checkJob;
 };
 inline constexpr FireRow kFireRows[] = {
-    {kRes1200, kFireHeadColor, "FireColor_1200"},
-    {kRes1200, kFireHeadWhite, "FireWhite_1200"},
-    {kRes600, kFireHeadColor, "FireColor_600"},
+    {kRes1200, kHeadColor, "FireColor_1200"},
+    {kRes1200, kHeadWhite, "FireWhite_1200"},
+    {kRes600, kHeadColor, "FireColor_600"},
 };
 
 // Test jobs of the print position and platen feed page sets.

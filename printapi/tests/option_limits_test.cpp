@@ -5,9 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "job_options.h"
 #include "option_check.h"
 
 namespace vrn7::printapi {
@@ -160,6 +167,47 @@ TEST(OptionLimits, InkSetOutsideTheFour) {
       o.inkSet = static_cast<uint8_t>(ink);
       EXPECT_EQ(CheckOption(o, c.setupMode), kOptInkSet) << ink << ", " << Describe(c);
     }
+}
+
+// The record's header says each field's range in a comment for C callers: every range there is
+// the option table's, context rows and all.
+TEST(OptionLimits, TheRecordsCommentsSayTheTablesRanges) {
+  const std::map<std::string, std::string> keyOfField = {
+      {"copies", kCopiesKey},           {"machineMode", kMachineModeKey},
+      {"pageSize", kPageSizeKey},       {"inkSet", kInkKey},
+      {"resolution", kResolutionKey},   {"highlight", kHighlightKey},
+      {"mask", kMaskKey},               {"inkVolume", kVolumeInkKey},
+      {"doublePrint", kDoublePrintKey}, {"tolerance", kToleranceKey},
+      {"minWhite", kMinWhiteKey},       {"choke", kChokeKey},
+      {"saturation", kSaturationKey},   {"brightness", kBrightnessKey},
+      {"contrast", kContrastKey},       {"cyanBalance", kCyanBalanceKey},
+      {"magentaBalance", kMagentaBalanceKey}, {"yellowBalance", kYellowBalanceKey},
+      {"blackBalance", kBlackBalanceKey}, {"divideSpan", kDivideSpanKey},
+      {"pauseSpan", kPauseSpanKey},
+  };
+  std::ifstream in(VRN7_OPTION_HEADER);
+  ASSERT_TRUE(in) << VRN7_OPTION_HEADER;
+  const std::regex fieldLine(R"(^\s*(?:u?int(?:8|32)_t|char)\s+(\w+)(?:\[\w+\])?;\s*/\*(.*)\*/\s*$)");
+  const std::regex range(R"((-?[0-9]+)\.\.(-?[0-9]+))");
+  int compared = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::smatch m;
+    if (!std::regex_match(line, m, fieldLine)) continue;
+    const std::string field = m[1], comment = m[2];
+    std::set<std::pair<long, long>> said;
+    for (auto it = std::sregex_iterator(comment.begin(), comment.end(), range); it != std::sregex_iterator(); ++it)
+      said.insert({std::stol((*it)[1]), std::stol((*it)[2])});
+    if (said.empty() || field == "flags") continue;  // the flag word's comment numbers bits
+    SCOPED_TRACE(field + ": " + comment);
+    const auto key = keyOfField.find(field);
+    ASSERT_NE(key, keyOfField.end()) << "a range on a field the check does not limit";
+    std::set<std::pair<long, long>> limits;
+    for (const OptionLimit& l : optionLimitTable())
+      if (l.key && key->second == l.key) limits.insert({l.min, l.max});
+    EXPECT_EQ(said, limits);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 18);
 }
 
 }  // namespace
