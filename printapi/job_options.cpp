@@ -67,19 +67,20 @@ constexpr OptionLimit kLimits[] = {
 constexpr bool queueCanReach(LimitWhen when) { return when != LimitWhen::WideChoke; }
 
 // The range the queue offers for a key: the span of its limit rows that a queue's job can reach.
-constexpr int queueMin(std::string_view key) {
-  long m = 0;
+struct QueueRange {
+  int min = 0;
+  int max = 0;
+};
+constexpr QueueRange queueRange(std::string_view key) {
+  QueueRange r;
   bool any = false;
-  for (const OptionLimit& l : kLimits)
-    if (l.key && key == l.key && queueCanReach(l.when) && (!any || l.min < m)) m = l.min, any = true;
-  return static_cast<int>(m);
-}
-constexpr int queueMax(std::string_view key) {
-  long m = 0;
-  bool any = false;
-  for (const OptionLimit& l : kLimits)
-    if (l.key && key == l.key && queueCanReach(l.when) && (!any || l.max > m)) m = l.max, any = true;
-  return static_cast<int>(m);
+  for (const OptionLimit& l : kLimits) {
+    if (!l.key || key != l.key || !queueCanReach(l.when)) continue;
+    if (!any || l.min < r.min) r.min = static_cast<int>(l.min);
+    if (!any || l.max > r.max) r.max = static_cast<int>(l.max);
+    any = true;
+  }
+  return r;
 }
 
 constexpr JobOptionRow choice(const char* key, OptionKind kind, long (*get)(const _VRN7_OPTION&),
@@ -92,7 +93,7 @@ constexpr JobOptionRow boolean(const char* key, long (*get)(const _VRN7_OPTION&)
 }
 constexpr JobOptionRow integer(const char* key, long (*get)(const _VRN7_OPTION&), void (*set)(_VRN7_OPTION&, long),
                                bool read = true) {
-  return {key, OptionKind::Integer, get, set, {}, queueMin(key), queueMax(key), read, nullptr};
+  return {key, OptionKind::Integer, get, set, {}, queueRange(key).min, queueRange(key).max, read, nullptr};
 }
 constexpr JobOptionRow derived(const char* key, std::string (*derive)(const _VRN7_OPTION&, std::string_view)) {
   return {key, OptionKind::Derived, nullptr, nullptr, {}, 0, 0, false, derive};
