@@ -21,6 +21,8 @@
 #include <system_error>
 #include <filesystem>
 
+#include "result.h"
+
 namespace vrn7 {
 namespace pending_detail {
 
@@ -116,16 +118,15 @@ class PendingFile {
   PendingFile(const PendingFile&) = delete;
   PendingFile& operator=(const PendingFile&) = delete;
 
-  // Makes the empty temporary file "<target>.XXXXXX" (mode as a plain create). False with `why`
-  // set to one line when the target is a folder or the file cannot be made.
-  bool create(const std::string& target, std::string& why) {
+  // Makes the empty temporary file "<target>.XXXXXX" (mode as a plain create). An error saying
+  // "cannot write <target>: <reason>", with an errno value as its code, when the target is a
+  // folder or the file cannot be made.
+  Status create(const std::string& target) {
     using namespace pending_detail;
     discard();
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      why = "cannot write " + target + ": it is a folder";
-      return false;
-    }
+    if (::stat(target.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+      return Error{EISDIR, "cannot write " + target + ": it is a folder"};
     if (handler_) removePendingFilesOnSignals();
     std::string temp = target + ".XXXXXX";
     int fd = -1;
@@ -133,8 +134,8 @@ class PendingFile {
       SignalsHeld held;
       fd = ::mkostemp(temp.data(), O_CLOEXEC);
       if (fd < 0) {
-        why = "cannot write " + target + ": " + std::strerror(errno);
-        return false;
+        const int err = errno;
+        return Error::fromErrno(err, "cannot write " + target);
       }
       target_ = target;
       temp_ = temp;
@@ -147,31 +148,33 @@ class PendingFile {
     const int err = errno;
     ::close(fd);
     if (!moded || slot_ < 0) {
-      why = "cannot write " + target + ": " + (moded ? "its name is too long" : std::strerror(err));
       discard();
-      return false;
+      if (moded) return Error{ENAMETOOLONG, "cannot write " + target + ": its name is too long"};
+      return Error::fromErrno(err, "cannot write " + target);
     }
-    return true;
+    return {};
   }
   const std::string& tempPath() const { return temp_; }
   const std::string& target() const { return target_; }
-  // Renames the temporary file to the target; false with `why` set (the temporary file is gone).
-  bool commit(std::string& why) {
-    if (temp_.empty()) {
-      why = "cannot write " + target_ + ": nothing was written";
-      return false;
-    }
+  // Renames the temporary file to the target; on an error ("cannot write <target>: <reason>") the
+  // temporary file is gone.
+  Status commit() {
+    if (temp_.empty()) return Error{ENOENT, "cannot write " + target_ + ": nothing was written"};
     pending_detail::SignalsHeld held;
     if (::rename(temp_.c_str(), target_.c_str()) != 0) {
-      why = "cannot write " + target_ + ": " + std::strerror(errno);
+      const int err = errno;
+      Error failed = Error::fromErrno(err, "cannot write " + target_);
       discard();
-      return false;
+      return failed;
     }
     if (slot_ >= 0) pending_detail::gUsed[slot_].store(false);
     slot_ = -1;
     temp_.clear();
-    return true;
+    return {};
   }
+  // The same for callers that keep the reason in a string of their own (the tools' mains).
+  bool create(const std::string& target, std::string& why) { return told(create(target), why); }
+  bool commit(std::string& why) { return told(commit(), why); }
   // Takes the temporary file away now.
   void discard() {
     pending_detail::SignalsHeld held;
@@ -182,6 +185,11 @@ class PendingFile {
   }
 
  private:
+  static bool told(const Status& s, std::string& why) {
+    if (!s) why = s.message();
+    return s.ok();
+  }
+
   std::string target_, temp_;
   int slot_ = -1;  // in the signal handler's list
   bool handler_;

@@ -64,21 +64,24 @@ bool IsSuffixedJobId(std::string_view id) {
 
 bool IsJobId(std::string_view id) { return isDigits(id) || IsSuffixedJobId(id); }
 
-bool MakeCacheFolder() {
+Status MakeCacheFolder() {
   std::string folder = img::cacheFolder();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  if (isFolder(folder)) return true;
+  if (isFolder(folder)) return {};
+  const auto failed = [&folder](int err) { return Error::fromErrno(err, "cannot make the cache folder " + folder); };
   // The folders above it exist on an installed system; under a relocated root they may not.
   for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
     std::string parent = folder.substr(0, slash);
-    if (!isFolder(parent) && ::mkdir(parent.c_str(), kParentFolderMode) != 0 && errno != EEXIST) return false;
+    if (!isFolder(parent) && ::mkdir(parent.c_str(), kParentFolderMode) != 0 && errno != EEXIST) return failed(errno);
   }
   if (::mkdir(folder.c_str(), kCacheFolderMode) == 0) {
     // Made here: 0777 whatever the file-creation mask.
     ::chmod(folder.c_str(), kCacheFolderMode);
-    return true;
+    return {};
   }
-  return errno == EEXIST && isFolder(folder);
+  const int err = errno;
+  if (err == EEXIST && isFolder(folder)) return {};
+  return failed(err);
 }
 
 void DeleteOldFile(const char* folder, const char* extension, long cutoff) {
@@ -94,58 +97,58 @@ void DeleteOldFile(const char* folder, const char* extension, long cutoff) {
   }
 }
 
-bool CreateCacheFile(std::string_view extension, std::string_view stem, CacheFile* out) {
+Result<CacheFile> CreateCacheFile(std::string_view extension, std::string_view stem) {
   const std::string folder = img::cacheFolder();
   std::string id(stem);
+  std::string path;
   for (int attempt = 0; attempt <= kMaxSuffixTries; ++attempt) {
     if (attempt > 0) id = std::string(stem) + "-" + std::to_string(randomSuffix());
-    std::string path = folder + id + std::string(extension);
+    path = folder + id + std::string(extension);
     const int fd = createExclusive(path);
-    if (fd >= 0) {
-      *out = CacheFile{fd, id, path};
-      return true;
-    }
+    if (fd >= 0) return CacheFile{fd, id, path};
     // A folder or a link under the name is as taken as a file.
-    if (errno != EEXIST && errno != ELOOP && errno != EISDIR) return false;
+    if (const int err = errno; err != EEXIST && err != ELOOP && err != EISDIR)
+      return Error::fromErrno(err, "cannot create " + path);
   }
-  errno = EEXIST;
-  return false;
+  return Error::fromErrno(EEXIST, "cannot create " + path);
 }
 
 CacheJobFile::~CacheJobFile() {
   if (stream_ || markFd_ >= 0) finish(false);
 }
 
-bool CacheJobFile::createNext(long time) {
-  CacheFile file;
-  if (!MakeCacheFolder() || !CreateCacheFile(kJobFileExtension, std::to_string(time), &file)) return false;
-  return attach(file);
+Error CacheJobFile::cannotCreate(int err) const { return Error::fromErrno(err, "cannot create the job file " + path_); }
+
+Status CacheJobFile::createNext(long time) {
+  if (Status made = MakeCacheFolder(); !made) return made;
+  const Result<CacheFile> file = CreateCacheFile(kJobFileExtension, std::to_string(time));
+  if (!file) return file.error();
+  return attach(*file);
 }
 
-bool CacheJobFile::createNamed(const std::string& id) {
+Status CacheJobFile::createNamed(const std::string& id) {
   path_ = img::cacheFile(id + std::string(kJobFileExtension));
-  if (!MakeCacheFolder()) return false;
-  CacheFile file;
+  if (const Status made = MakeCacheFolder(); !made) return cannotCreate(made.code());
   const int fd = createExclusive(path_);
   if (fd >= 0) return attach(CacheFile{fd, id, path_});
-  if (errno != EEXIST) return false;
+  if (errno != EEXIST) return cannotCreate(errno);
   // unlink() removes a link itself, never what it points to; a folder stays and the name with it.
   ::unlink(path_.c_str());
-  if (!CreateCacheFile(kJobFileExtension, id, &file)) return false;
-  return attach(file);
+  const Result<CacheFile> file = CreateCacheFile(kJobFileExtension, id);
+  if (!file) return cannotCreate(file.code());
+  return attach(*file);
 }
 
-bool CacheJobFile::attach(const CacheFile& file) {
+Status CacheJobFile::attach(const CacheFile& file) {
   id_ = file.id;
   path_ = file.path;
   markFd_ = ::dup(file.fd);
   stream_ = markFd_ >= 0 ? ::fdopen(file.fd, "wb") : nullptr;
-  if (stream_) return true;
+  if (stream_) return {};
   const int saved = errno;
   ::close(file.fd);
   finish(false);
-  errno = saved;
-  return false;
+  return cannotCreate(saved);
 }
 
 bool CacheJobFile::finish(bool good) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "result.h"
+
 namespace vrn7::printapi {
 
 inline constexpr std::string_view kBandExtension = ".tmp";
@@ -36,9 +38,9 @@ inline constexpr std::size_t kBandEndSize = 32;
 inline constexpr int kBandBytesPerPixel = 4;
 
 // Makes the cache folder (and the folders above it, 0755) when missing; a folder made here gets
-// mode 0777 whatever the file-creation mask; an existing one keeps its mode. False when it is
-// not a folder or cannot be made.
-bool MakeCacheFolder();
+// mode 0777 whatever the file-creation mask; an existing one keeps its mode. An error (the errno
+// value as its code) when it is not a folder or cannot be made.
+Status MakeCacheFolder();
 
 // A job id names our files: "<digits>" (the time, or the print system's job id), or, when that
 // name was taken, "<digits>-<digits>" (a random suffix). Anyone may make names in the folder, so a
@@ -61,8 +63,8 @@ struct CacheFile {
 
 // Creates "<stem><extension>" in the cache folder, or, while the name is in use (a job opened in
 // the same second, or anything anyone else put there), "<stem>-<random digits><extension>".
-// False with errno set when no file could be made.
-bool CreateCacheFile(std::string_view extension, std::string_view stem, CacheFile* out);
+// An error with the errno value as its code when no file could be made.
+Result<CacheFile> CreateCacheFile(std::string_view extension, std::string_view stem);
 
 // A job file for the viewer in the cache folder, written through its stream. The viewer opens a
 // file of mode 0777 as complete: finish() sets that mode on the file's own descriptor after a good
@@ -74,12 +76,13 @@ class CacheJobFile {
   CacheJobFile(const CacheJobFile&) = delete;
   CacheJobFile& operator=(const CacheJobFile&) = delete;
 
-  // "<time>.svq7", or a suffixed name when that is taken (see CreateCacheFile).
-  bool createNext(long time);
+  // "<time>.svq7", or a suffixed name when that is taken (see CreateCacheFile). Errors carry the
+  // errno value as their code.
+  Status createNext(long time);
   // "<id>.svq7" for a job id given by the print system; a file or link left under that name is
-  // replaced, and what cannot be replaced (a folder) gives a suffixed name. False with errno set;
-  // path() still names the file that was tried.
-  bool createNamed(const std::string& id);
+  // replaced, and what cannot be replaced (a folder) gives a suffixed name. An error says "cannot
+  // create the job file <path>: <reason>", and path() still names the file that was tried.
+  Status createNamed(const std::string& id);
 
   std::FILE* stream() const { return stream_; }
   const std::string& id() const { return id_; }
@@ -88,7 +91,8 @@ class CacheJobFile {
   bool finish(bool good);
 
  private:
-  bool attach(const CacheFile& file);
+  Status attach(const CacheFile& file);
+  Error cannotCreate(int err) const;
   std::string path_;
   std::string id_;
   std::FILE* stream_ = nullptr;

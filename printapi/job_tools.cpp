@@ -39,18 +39,16 @@ class ToolOutputs {
     for (const char* target : targets) {
       // The library leaves the calling program's signals alone.
       auto& file = files_.emplace_back(std::make_unique<vrn7::PendingFile>(false));
-      std::string why;
       // A target that cannot be made fails the tool's own open with its open code.
-      paths_.push_back(target && *target && file->create(target, why) ? file->tempPath().c_str() : nullptr);
+      paths_.push_back(target && *target && file->create(target) ? file->tempPath().c_str() : nullptr);
     }
   }
   const char* operator[](std::size_t i) const { return paths_[i]; }
   // The tool's result; a negative one takes the new files away.
   int Finish(int result) {
     if (result < 0) return result;
-    std::string why;
     for (auto& file : files_)
-      if (!file->commit(why)) return kErrWrite;
+      if (!file->commit()) return kErrWrite;
     return result;
   }
 

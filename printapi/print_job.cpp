@@ -122,11 +122,11 @@ int openOnQueue(void** handle, const char* queueName, _VRN7_OPTION option) {
     long now = static_cast<long>(std::time(nullptr));
     DeleteOldFile(img::cacheFolder().c_str(), std::string(kBandExtension).c_str(), now - kBandFileMaxAge);
     // Created here, exclusively and never through a link: no one else's file is ever written.
-    CacheFile file;
-    if (!CreateCacheFile(kBandExtension, std::to_string(now), &file)) return kOpenCannotCreate;
-    job->jobId = file.id;
-    job->bandFilePath = file.path;
-    job->band = std::make_unique<BandFileWriter>(file.fd);
+    const Result<CacheFile> file = CreateCacheFile(kBandExtension, std::to_string(now));
+    if (!file) return kOpenCannotCreate;
+    job->jobId = file->id;
+    job->bandFilePath = file->path;
+    job->band = std::make_unique<BandFileWriter>(file->fd);
     // The band file exists before the job is submitted: the filter waits for its first record.
     job->settingsJob = SettingsJob::start(std::string(queue), job->jobId, job->records.option);
     if (!job->settingsJob) {

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "command_line.h"
 #include "simulator.h"
 
 namespace {
@@ -83,52 +84,71 @@ bool ParsePort(const char* text, uint16_t& out) {
 int main(int argc, char** argv) {
   vrn7sim::Config config;
   long max_seconds = 3600;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(kUsage, stdout);
+  // Each option's own refusal; the reading ends with it.
+  std::string refusal;
+  const auto refuse = [&refusal](std::string why) {
+    refusal = std::move(why);
+    return false;
+  };
+  const auto port = [&](const char* option, const char* service) {
+    return vrn7::cli::CliOption{option, true, [&config, &refuse, option, service](const char* v) {
+                                  uint16_t p = 0;
+                                  if (!ParsePort(v, p)) return refuse(std::string("bad ") + option + " " + v + " (0 to 65535)");
+                                  config.ports[service] = p;
+                                  return true;
+                                }};
+  };
+  const vrn7::cli::CommandLine commandLine{
+      {{"--no-snmp", false,
+        [&](const char*) {
+          config.snmp = false;
+          return true;
+        }},
+       {"--address", true,
+        [&](const char* v) {
+          config.address = v;
+          return true;
+        }},
+       port("--job-port", "job"), port("--control-port", "control"), port("--snmp-port", "snmp"),
+       {"--state", true,
+        [&](const char* v) {
+          std::string text, why;
+          if (!ReadFile(v, text, why)) return refuse(why);
+          config.state = nlohmann::json::parse(text, nullptr, false);
+          if (config.state.is_discarded() || !config.state.is_object())
+            return refuse(std::string("not a JSON object: ") + v);
+          return true;
+        }},
+       {"--log", true,
+        [&](const char* v) {
+          std::string why;
+          if (!CanAppend(v, why)) return refuse(why);
+          config.log_path = v;
+          return true;
+        }},
+       {"--max-seconds", true,
+        [&](const char* v) {
+          char* end = nullptr;
+          errno = 0;
+          max_seconds = std::strtol(v, &end, 10);
+          if (end == v || *end != '\0' || errno != 0 || max_seconds <= 0 || max_seconds > kMaxSeconds)
+            return refuse(std::string("bad --max-seconds ") + v + " (1 to " + std::to_string(kMaxSeconds) + ")");
+          return true;
+        }}},
+      nullptr,
+      kUsage};
+  const vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
+  switch (parsed.status) {
+    case vrn7::cli::CliStatus::kDone:
+      break;
+    case vrn7::cli::CliStatus::kHelp:
       return 0;
-    }
-    if (a == "--no-snmp") {
-      config.snmp = false;
-      continue;
-    }
-    static const char* const kWithValue[] = {"--address", "--job-port", "--control-port", "--snmp-port",
-                                             "--state",   "--log",      "--max-seconds"};
-    if (std::find(std::begin(kWithValue), std::end(kWithValue), a) == std::end(kWithValue))
-      return Usage("unknown argument " + a);
-    if (i + 1 >= argc) return Usage(a + " needs a value");
-    const std::string next = argv[++i];
-    const auto port = [&](const char* service) {
-      uint16_t p = 0;
-      if (!ParsePort(next.c_str(), p)) return false;
-      config.ports[service] = p;
-      return true;
-    };
-    std::string why;
-    if (a == "--address") {
-      config.address = next;
-    } else if (a == "--job-port") {
-      if (!port("job")) return Usage("bad --job-port " + next + " (0 to 65535)");
-    } else if (a == "--control-port") {
-      if (!port("control")) return Usage("bad --control-port " + next + " (0 to 65535)");
-    } else if (a == "--snmp-port") {
-      if (!port("snmp")) return Usage("bad --snmp-port " + next + " (0 to 65535)");
-    } else if (a == "--state") {
-      std::string text;
-      if (!ReadFile(next, text, why)) return Usage(why);
-      config.state = nlohmann::json::parse(text, nullptr, false);
-      if (config.state.is_discarded() || !config.state.is_object()) return Usage("not a JSON object: " + next);
-    } else if (a == "--log") {
-      if (!CanAppend(next, why)) return Usage(why);
-      config.log_path = next;
-    } else {
-      char* end = nullptr;
-      errno = 0;
-      max_seconds = std::strtol(next.c_str(), &end, 10);
-      if (end == next.c_str() || *end != '\0' || errno != 0 || max_seconds <= 0 || max_seconds > kMaxSeconds)
-        return Usage("bad --max-seconds " + next + " (1 to " + std::to_string(kMaxSeconds) + ")");
-    }
+    case vrn7::cli::CliStatus::kUnknown:
+      return Usage(std::string("unknown argument ") + parsed.arg);
+    case vrn7::cli::CliStatus::kNoValue:
+      return Usage(std::string(parsed.arg) + " needs a value");
+    case vrn7::cli::CliStatus::kRefused:
+      return Usage(refusal);
   }
 
   vrn7sim::Simulator sim(config);

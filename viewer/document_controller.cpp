@@ -59,7 +59,7 @@ void DocumentController::launch(const std::string& folder) {
 }
 
 void DocumentController::launch() {
-  printapi::MakeCacheFolder();  // a folder that cannot be made is still scanned, for nothing
+  (void)printapi::MakeCacheFolder();  // a folder that cannot be made is still scanned, for nothing
   launch(img::cacheFolder());
 }
 

@@ -127,135 +127,190 @@ inline __m128i variableThreshold(__m128i walk, __m128i s) {
   return _mm_add_epi32(walk, _mm_slli_epi32(fifth, 16));
 }
 
-template <EdFamily kFamily, bool kForward>
-void diffuseColour4(ColourLanes& l, int width) {
-  if (width <= 0) return;
-  const std::int32_t* threshold = scaled().threshold.data();
-  const std::int32_t* seeds = scaled().seed.data();
-  constexpr int kNear = kForward ? -2 : 2;
-  const int x0 = kForward ? 0 : width - 1;
-  std::int32_t* const cur = l.rows + 4 * l.cur;
-  const std::int32_t* const prev = l.rows + 4 * l.prev;
-  __m128i n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cur + 4 * (2 * x0 + kNear)));
-  __m128i idx = _mm_setr_epi32(l.idx[0], l.idx[1], l.idx[2], l.idx[3]);
-  __m128i seed = _mm_setr_epi32(l.b[0], l.b[1], l.b[2], l.b[3]);
-  __m128i acc = _mm_setzero_si128();
-  const __m128i one = _mm_set1_epi32(1);
-  const __m128i allOnes = _mm_set1_epi32(-1);
-  const __m128i fullSample = _mm_set1_epi32(kFullSample);
-  const __m128i fullInk = _mm_set1_epi32(kFull);
-  const __m128i walkMask = _mm_set1_epi32(kWalkMask);
-  alignas(16) std::int32_t lane[4];
+inline __m128i loadLanes(const std::int32_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
+inline void storeLanes(std::int32_t* p, __m128i v) { _mm_storeu_si128(reinterpret_cast<__m128i*>(p), v); }
 
-  // Pixel x from its clamped samples; `given` holds the walk's thresholds when the caller read
-  // them for a whole byte (and moves the walk on itself), else they are read here. `interior`
-  // (a std::bool_constant) when no sample of the pixel is blank or full ink: the steps for those
-  // fall away.
-  auto pixel = [&](auto interior, int x, __m128i s, const __m128i* given) {
-    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 8 * x));
-    const __m128i s8 = _mm_slli_epi32(s, 8);
-    __m128i v, dot;
-    if constexpr (decltype(interior)::value) {
-      __m128i thr = *given;
-      if constexpr (kFamily == EdFamily::kTiravoln) {
-        v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n, u), 1), s8);
-      } else {
-        thr = variableThreshold(thr, s);
-        v = _mm_add_epi32(variableLean(n, u, s), s8);
-      }
-      const __m128i below = _mm_cmpgt_epi32(thr, v);
-      dot = _mm_andnot_si128(below, allOnes);
-      v = _mm_sub_epi32(v, _mm_andnot_si128(below, fullInk));
-    } else {
-      const __m128i walk =
-          given ? *given
-                : _mm_setr_epi32(threshold[_mm_extract_epi16(idx, 0)], threshold[_mm_extract_epi16(idx, 2)],
-                                 threshold[_mm_extract_epi16(idx, 4)], threshold[_mm_extract_epi16(idx, 6)]);
-      const __m128i isFull = _mm_cmpeq_epi32(s, fullSample);
-      const __m128i isBlank = _mm_cmpeq_epi32(s, _mm_setzero_si128());
-      if constexpr (kFamily == EdFamily::kTiravoln) {
-        v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n, u), 1), s8);
-        const __m128i hit = _mm_andnot_si128(_mm_cmpgt_epi32(walk, v), allOnes);
-        dot = _mm_or_si128(isFull, _mm_andnot_si128(isBlank, hit));
-        const __m128i inked = _mm_sub_epi32(v, _mm_and_si128(dot, fullInk));
-        const __m128i seeded = _mm_setr_epi32(seeds[_mm_extract_epi16(seed, 0)], seeds[_mm_extract_epi16(seed, 2)],
-                                              seeds[_mm_extract_epi16(seed, 4)], seeds[_mm_extract_epi16(seed, 6)]);
-        v = blend(isBlank, seeded, inked);
-        seed = _mm_and_si128(_mm_add_epi32(seed, _mm_and_si128(isBlank, one)), _mm_set1_epi32(kSeedMask));
-        if (!given) idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(isFull, one)), walkMask);
-      } else {
-        // Everything that does not depend on the neighbour first, so that the chain from one
-        // pixel's error to the next is short.
-        const __m128i thr = variableThreshold(walk, s);
-        // Blank runs decay instead of reseeding: +4.0 below -3.0, else -149.0, as -149.0 plus
-        // 153.0 below -3.0.
-        const __m128i blankBase = _mm_and_si128(isBlank, _mm_set1_epi32(-0x950000));
-        const __m128i blankLift = _mm_and_si128(isBlank, _mm_set1_epi32(0x990000));
-        const __m128i lean = variableLean(n, u, s);
-        const __m128i notBlank = _mm_andnot_si128(isBlank, allOnes);
-        const __m128i inkIfFull = _mm_and_si128(isFull, fullInk);
-        const __m128i inkIfHit = _mm_and_si128(notBlank, fullInk);
-        v = _mm_add_epi32(lean, s8);
-        // A blank pixel never dots, a full one always; the rest where v reaches the threshold.
-        const __m128i below = _mm_cmpgt_epi32(thr, v);
-        dot = _mm_or_si128(isFull, _mm_andnot_si128(below, notBlank));
-        const __m128i taken = _mm_or_si128(inkIfFull, _mm_andnot_si128(below, inkIfHit));
-        const __m128i lift = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-0x30000), v), blankLift);
-        v = _mm_sub_epi32(_mm_add_epi32(_mm_add_epi32(v, blankBase), lift), taken);
-        if (!given) idx = _mm_and_si128(_mm_add_epi32(idx, _mm_andnot_si128(_mm_or_si128(isFull, isBlank), one)), walkMask);
-      }
-    }
-    n = v;
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(cur + 8 * x), v);
-    // Each pixel's bit is shifted in from the side its byte starts on (dot is all ones or zero).
-    if constexpr (kForward) {
-      acc = _mm_sub_epi32(_mm_add_epi32(acc, acc), dot);
-    } else {
-      acc = _mm_or_si128(_mm_srli_epi32(acc, 1), _mm_and_si128(dot, _mm_set1_epi32(0x80)));
-    }
-  };
-  auto flush = [&](int x, int bits) {
-    if (kForward && bits < 8) acc = _mm_sll_epi32(acc, _mm_cvtsi32_si128(8 - bits));  // a short last byte
-    _mm_store_si128(reinterpret_cast<__m128i*>(lane), acc);
-    for (int k = 0; k < 4; ++k) l.out[k][x >> 3] = static_cast<std::uint8_t>(lane[k]);
-    acc = _mm_setzero_si128();
-  };
+// One line of the four colour planes through their lanes. The running state (the neighbour's
+// error, each plane's place in the walk and in the seeds, the byte being built) is kept in the
+// object, which the steps of a line share.
+template <EdFamily kFamily, bool kForward>
+class ColourLine {
+ public:
+  ColourLine(ColourLanes& l, int width)
+      : l_(l),
+        width_(width),
+        whole_(width / 8 * 8),
+        threshold_(scaled().threshold.data()),
+        seeds_(scaled().seed.data()),
+        cur_(l.rows + 4 * l.cur),
+        prev_(l.rows + 4 * l.prev),
+        n_(loadLanes(cur_ + 4 * (2 * (kForward ? 0 : width - 1) + kNear))),
+        idx_(_mm_setr_epi32(l.idx[0], l.idx[1], l.idx[2], l.idx[3])),
+        seed_(_mm_setr_epi32(l.b[0], l.b[1], l.b[2], l.b[3])) {}
+
   // Whole bytes take their samples eight pixels at a time; the partial byte at the line's end
   // (last going forward, first going back) one pixel at a time.
-  const int whole = width / 8 * 8;
-  auto partial = [&] {
-    if (whole == width) return;
-    for (int k = 0; k < width - whole; ++k) {
-      const int x = kForward ? whole + k : width - 1 - k;
-      pixel(std::false_type{}, x, samplesAt(l.in, x), nullptr);
+  void run() {
+    if constexpr (kForward) {
+      for (int x = 0; x < whole_; x += 8) wholeByte(x);
+      partialByte();
+    } else {
+      partialByte();
+      for (int x = whole_ - 8; x >= 0; x -= 8) wholeByte(x);
     }
-    flush(whole, width - whole);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(l_.idx), idx_);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lane_), seed_);
+    for (int k = 0; k < 4; ++k) l_.b[k] = lane_[k];
+  }
+
+ private:
+  static constexpr int kNear = kForward ? -2 : 2;
+
+  // A pixel's error, and all ones in the lanes that make a dot.
+  struct Diffused {
+    __m128i error;
+    __m128i dot;
   };
+
+  // Pixel x from its clamped samples; `given` holds the walk's thresholds when the caller read
+  // them for a whole byte (and moves the walk on itself), else they are read here. kInterior when
+  // no sample of the pixel is blank or full ink: the steps for those fall away.
+  template <bool kInterior>
+  void pixel(int x, __m128i s, const __m128i* given) {
+    const __m128i u = loadLanes(prev_ + 8 * x);
+    Diffused d;
+    if constexpr (kInterior) {
+      d = interiorPixel(s, u, *given);
+    } else if constexpr (kFamily == EdFamily::kTiravoln) {
+      d = tiravolnPixel(s, u, given);
+    } else {
+      d = variablePixel(s, u, given);
+    }
+    n_ = d.error;
+    storeLanes(cur_ + 8 * x, d.error);
+    // Each pixel's bit is shifted in from the side its byte starts on (dot is all ones or zero).
+    if constexpr (kForward) {
+      acc_ = _mm_sub_epi32(_mm_add_epi32(acc_, acc_), d.dot);
+    } else {
+      acc_ = _mm_or_si128(_mm_srli_epi32(acc_, 1), _mm_and_si128(d.dot, _mm_set1_epi32(0x80)));
+    }
+  }
+
+  Diffused interiorPixel(__m128i s, __m128i u, __m128i walk) const {
+    const __m128i s8 = _mm_slli_epi32(s, 8);
+    __m128i thr = walk, v;
+    if constexpr (kFamily == EdFamily::kTiravoln) {
+      v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n_, u), 1), s8);
+    } else {
+      thr = variableThreshold(thr, s);
+      v = _mm_add_epi32(variableLean(n_, u, s), s8);
+    }
+    const __m128i below = _mm_cmpgt_epi32(thr, v);
+    return {_mm_sub_epi32(v, _mm_andnot_si128(below, _mm_set1_epi32(kFull))),
+            _mm_andnot_si128(below, _mm_set1_epi32(-1))};
+  }
+
+  // The walk's thresholds at each plane's place, unless the byte's were given.
+  __m128i walkAt(const __m128i* given) const {
+    if (given) return *given;
+    return _mm_setr_epi32(threshold_[_mm_extract_epi16(idx_, 0)], threshold_[_mm_extract_epi16(idx_, 2)],
+                          threshold_[_mm_extract_epi16(idx_, 4)], threshold_[_mm_extract_epi16(idx_, 6)]);
+  }
+
+  // Tiravoln: full ink always dots; a blank pixel never does and takes the next seed as its error.
+  Diffused tiravolnPixel(__m128i s, __m128i u, const __m128i* given) {
+    const __m128i one = _mm_set1_epi32(1);
+    const __m128i walk = walkAt(given);
+    const __m128i isFull = _mm_cmpeq_epi32(s, _mm_set1_epi32(kFullSample));
+    const __m128i isBlank = _mm_cmpeq_epi32(s, _mm_setzero_si128());
+    const __m128i v = _mm_add_epi32(_mm_srai_epi32(_mm_add_epi32(n_, u), 1), _mm_slli_epi32(s, 8));
+    const __m128i hit = _mm_andnot_si128(_mm_cmpgt_epi32(walk, v), _mm_set1_epi32(-1));
+    const __m128i dot = _mm_or_si128(isFull, _mm_andnot_si128(isBlank, hit));
+    const __m128i inked = _mm_sub_epi32(v, _mm_and_si128(dot, _mm_set1_epi32(kFull)));
+    const __m128i seeded = _mm_setr_epi32(seeds_[_mm_extract_epi16(seed_, 0)], seeds_[_mm_extract_epi16(seed_, 2)],
+                                          seeds_[_mm_extract_epi16(seed_, 4)], seeds_[_mm_extract_epi16(seed_, 6)]);
+    seed_ = _mm_and_si128(_mm_add_epi32(seed_, _mm_and_si128(isBlank, one)), _mm_set1_epi32(kSeedMask));
+    if (!given) idx_ = _mm_and_si128(_mm_add_epi32(idx_, _mm_andnot_si128(isFull, one)), _mm_set1_epi32(kWalkMask));
+    return {blend(isBlank, seeded, inked), dot};
+  }
+
+  // Variable: a blank pixel never dots, a full one always; the rest where the error reaches the
+  // threshold.
+  Diffused variablePixel(__m128i s, __m128i u, const __m128i* given) {
+    const __m128i allOnes = _mm_set1_epi32(-1);
+    const __m128i walk = walkAt(given);
+    const __m128i isFull = _mm_cmpeq_epi32(s, _mm_set1_epi32(kFullSample));
+    const __m128i isBlank = _mm_cmpeq_epi32(s, _mm_setzero_si128());
+    // Everything that does not depend on the neighbour first, so that the chain from one
+    // pixel's error to the next is short.
+    const __m128i thr = variableThreshold(walk, s);
+    // Blank runs decay instead of reseeding: +4.0 below -3.0, else -149.0, as -149.0 plus
+    // 153.0 below -3.0.
+    const __m128i blankBase = _mm_and_si128(isBlank, _mm_set1_epi32(-0x950000));
+    const __m128i blankLift = _mm_and_si128(isBlank, _mm_set1_epi32(0x990000));
+    const __m128i lean = variableLean(n_, u, s);
+    const __m128i notBlank = _mm_andnot_si128(isBlank, allOnes);
+    const __m128i inkIfFull = _mm_and_si128(isFull, _mm_set1_epi32(kFull));
+    const __m128i inkIfHit = _mm_and_si128(notBlank, _mm_set1_epi32(kFull));
+    __m128i v = _mm_add_epi32(lean, _mm_slli_epi32(s, 8));
+    const __m128i below = _mm_cmpgt_epi32(thr, v);
+    const __m128i dot = _mm_or_si128(isFull, _mm_andnot_si128(below, notBlank));
+    const __m128i taken = _mm_or_si128(inkIfFull, _mm_andnot_si128(below, inkIfHit));
+    const __m128i lift = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-0x30000), v), blankLift);
+    v = _mm_sub_epi32(_mm_add_epi32(_mm_add_epi32(v, blankBase), lift), taken);
+    if (!given)
+      idx_ = _mm_and_si128(_mm_add_epi32(idx_, _mm_andnot_si128(_mm_or_si128(isFull, isBlank), _mm_set1_epi32(1))),
+                           _mm_set1_epi32(kWalkMask));
+    return {v, dot};
+  }
+
+  // The byte of pixel x goes out to each plane's line; bits: its pixels (fewer in a short last byte).
+  void flush(int x, int bits) {
+    if (kForward && bits < 8) acc_ = _mm_sll_epi32(acc_, _mm_cvtsi32_si128(8 - bits));  // a short last byte
+    _mm_store_si128(reinterpret_cast<__m128i*>(lane_), acc_);
+    for (int k = 0; k < 4; ++k) l_.out[k][x >> 3] = static_cast<std::uint8_t>(lane_[k]);
+    acc_ = _mm_setzero_si128();
+  }
+
+  void partialByte() {
+    if (whole_ == width_) return;
+    for (int k = 0; k < width_ - whole_; ++k) {
+      const int x = kForward ? whole_ + k : width_ - 1 - k;
+      pixel<false>(x, samplesAt(l_.in, x), nullptr);
+    }
+    flush(whole_, width_ - whole_);
+  }
+
   // Variable, a byte blank in all four planes (a transparent run): no dot, the walk stays, and
-  // each error is the blank decay of the weighted eighth, the same steps as in pixel().
-  auto blankByte = [&](int x) {
+  // each error is the blank decay of the weighted eighth, the same steps as in variablePixel().
+  void blankByte(int x) {
     const __m128i base = _mm_set1_epi32(-0x950000), lift = _mm_set1_epi32(0x990000);
     const __m128i floor = _mm_set1_epi32(-0x30000);
     auto blank = [&](int k) {
-      const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 8 * k));
-      const __m128i v = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(n, 3), n), u), 3);
-      n = _mm_add_epi32(_mm_add_epi32(v, base), _mm_and_si128(_mm_cmpgt_epi32(floor, v), lift));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(cur + 8 * k), n);
+      const __m128i u = loadLanes(prev_ + 8 * k);
+      const __m128i v = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(n_, 3), n_), u), 3);
+      n_ = _mm_add_epi32(_mm_add_epi32(v, base), _mm_and_si128(_mm_cmpgt_epi32(floor, v), lift));
+      storeLanes(cur_ + 8 * k, n_);
     };
     if constexpr (kForward) {
       for (int k = 0; k < 8; ++k) blank(x + k);
     } else {
       for (int k = 7; k >= 0; --k) blank(x + k);
     }
-    for (int k = 0; k < 4; ++k) l.out[k][x >> 3] = 0;
-  };
-  auto wholeByte = [&](int x) {
+    for (int k = 0; k < 4; ++k) l_.out[k][x >> 3] = 0;
+  }
+
+  static bool allBlank(const __m128i (&px)[8]) {
+    __m128i any = _mm_or_si128(_mm_or_si128(px[0], px[1]), _mm_or_si128(px[2], px[3]));
+    any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(px[4], px[5]), _mm_or_si128(px[6], px[7])));
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF;
+  }
+
+  void wholeByte(int x) {
     __m128i px[8];
-    transposeSamples(l.in, x, px);
+    transposeSamples(l_.in, x, px);
     if constexpr (kFamily == EdFamily::kVariable) {
-      __m128i any = _mm_or_si128(_mm_or_si128(px[0], px[1]), _mm_or_si128(px[2], px[3]));
-      any = _mm_or_si128(any, _mm_or_si128(_mm_or_si128(px[4], px[5]), _mm_or_si128(px[6], px[7])));
-      if (_mm_movemask_epi8(_mm_cmpeq_epi32(any, _mm_setzero_si128())) == 0xFFFF) {
+      if (allBlank(px)) {
         blankByte(x);
         return;
       }
@@ -264,9 +319,10 @@ void diffuseColour4(ColourLanes& l, int width) {
     // plane moves at all eight pixels of the byte or at none, the thresholds of the byte are
     // eight steps in a row from each plane's place: read at once, not pixel by pixel (a plane
     // that does not move reads eight it does not use).
+    const __m128i allOnes = _mm_set1_epi32(-1);
     __m128i all = allOnes, any = _mm_setzero_si128(), edge = _mm_setzero_si128();
     for (const __m128i& s : px) {
-      const __m128i full = _mm_cmpeq_epi32(s, fullSample);
+      const __m128i full = _mm_cmpeq_epi32(s, _mm_set1_epi32(kFullSample));
       const __m128i fullOrBlank = _mm_or_si128(full, _mm_cmpeq_epi32(s, _mm_setzero_si128()));
       const __m128i still = kFamily == EdFamily::kVariable ? fullOrBlank : full;
       all = _mm_andnot_si128(still, all);
@@ -274,46 +330,61 @@ void diffuseColour4(ColourLanes& l, int width) {
       edge = _mm_or_si128(edge, fullOrBlank);
     }
     if (_mm_movemask_epi8(_mm_or_si128(all, _mm_andnot_si128(any, allOnes))) == 0xFFFF) {
-      _mm_store_si128(reinterpret_cast<__m128i*>(lane), idx);
-      const std::int32_t* t0 = threshold + lane[0];
-      const std::int32_t* t1 = threshold + lane[1];
-      const std::int32_t* t2 = threshold + lane[2];
-      const std::int32_t* t3 = threshold + lane[3];
-      __m128i walk[8];
-      auto row = [](const std::int32_t* t) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(t)); };
-      transpose4(row(t0), row(t1), row(t2), row(t3), walk);
-      transpose4(row(t0 + 4), row(t1 + 4), row(t2 + 4), row(t3 + 4), walk + 4);
-      // No sample of the byte is blank or full.
-      const bool interior = _mm_movemask_epi8(edge) == 0;
-      auto run = [&](auto kind) {
-        if constexpr (kForward) {
-          for (int k = 0; k < 8; ++k) pixel(kind, x + k, px[k], &walk[k]);
-        } else {
-          for (int k = 7; k >= 0; --k) pixel(kind, x + k, px[k], &walk[7 - k]);
-        }
-      };
-      if (interior) run(std::true_type{});
-      else run(std::false_type{});
-      idx = _mm_and_si128(_mm_add_epi32(idx, _mm_and_si128(all, _mm_set1_epi32(kBlockPixels))), walkMask);
+      // No sample of the byte is blank or full: the interior steps.
+      if (_mm_movemask_epi8(edge) == 0) walkedByte<true>(x, px, all);
+      else walkedByte<false>(x, px, all);
     } else {
-      if constexpr (kForward) {
-        for (int k = 0; k < 8; ++k) pixel(std::false_type{}, x + k, px[k], nullptr);
-      } else {
-        for (int k = 7; k >= 0; --k) pixel(std::false_type{}, x + k, px[k], nullptr);
-      }
+      bytePixels<false>(x, px, nullptr);
     }
     flush(x, 8);
-  };
-  if constexpr (kForward) {
-    for (int x = 0; x < whole; x += 8) wholeByte(x);
-    partial();
-  } else {
-    partial();
-    for (int x = whole - 8; x >= 0; x -= 8) wholeByte(x);
   }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(l.idx), idx);
-  _mm_store_si128(reinterpret_cast<__m128i*>(lane), seed);
-  for (int k = 0; k < 4; ++k) l.b[k] = lane[k];
+
+  // A byte whose planes each move the walk at all eight pixels (the lanes set in `moving`) or at
+  // none: the byte's thresholds read at once, the walk moved on by eight where it moves.
+  template <bool kInterior>
+  void walkedByte(int x, const __m128i (&px)[8], __m128i moving) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(lane_), idx_);
+    const std::int32_t* t0 = threshold_ + lane_[0];
+    const std::int32_t* t1 = threshold_ + lane_[1];
+    const std::int32_t* t2 = threshold_ + lane_[2];
+    const std::int32_t* t3 = threshold_ + lane_[3];
+    __m128i walk[8];
+    transpose4(loadLanes(t0), loadLanes(t1), loadLanes(t2), loadLanes(t3), walk);
+    transpose4(loadLanes(t0 + 4), loadLanes(t1 + 4), loadLanes(t2 + 4), loadLanes(t3 + 4), walk + 4);
+    bytePixels<kInterior>(x, px, walk);
+    idx_ = _mm_and_si128(_mm_add_epi32(idx_, _mm_and_si128(moving, _mm_set1_epi32(kBlockPixels))),
+                         _mm_set1_epi32(kWalkMask));
+  }
+
+  // The byte's eight pixels in the line's direction; walk: the byte's thresholds in that order, or
+  // null to read them pixel by pixel.
+  template <bool kInterior>
+  void bytePixels(int x, const __m128i (&px)[8], const __m128i* walk) {
+    if constexpr (kForward) {
+      for (int k = 0; k < 8; ++k) pixel<kInterior>(x + k, px[k], walk ? &walk[k] : nullptr);
+    } else {
+      for (int k = 7; k >= 0; --k) pixel<kInterior>(x + k, px[k], walk ? &walk[7 - k] : nullptr);
+    }
+  }
+
+  ColourLanes& l_;
+  const int width_;
+  const int whole_;
+  const std::int32_t* const threshold_;
+  const std::int32_t* const seeds_;
+  std::int32_t* const cur_;
+  const std::int32_t* const prev_;
+  __m128i n_;  // the neighbour's error, the pixel before in the line
+  __m128i idx_;
+  __m128i seed_;
+  __m128i acc_ = _mm_setzero_si128();
+  alignas(16) std::int32_t lane_[4];
+};
+
+template <EdFamily kFamily, bool kForward>
+void diffuseColour4(ColourLanes& l, int width) {
+  if (width <= 0) return;
+  ColourLine<kFamily, kForward>(l, width).run();
 }
 #endif
 

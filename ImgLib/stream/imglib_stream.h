@@ -1,8 +1,8 @@
-// Job-data stream of the imaging library: encoder, stream records, band output, file-output sink, trans file.
+// Job-data stream of the imaging library: encoder, stream records, file-output sink, trans file (what
+// other modules use; band output stays inside).
 #ifndef VRN7_IMGLIB_IMGLIB_STREAM_H
 #define VRN7_IMGLIB_IMGLIB_STREAM_H
 
-#include "band_output.h"
 #include "file_out_data.h"
 #include "job_encoder.h"
 #include "job_stream.h"

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "regular_file.h"
-#include "unique_fd.h"
 
 namespace vrn7::filter {
 namespace {
@@ -44,31 +43,24 @@ bool WaitFileSize(int fd, long long size, const BandWait& wait, const volatile s
   return false;
 }
 
-int OpenBandFile(const std::string& path, const std::string& user, std::string* why) {
+Result<UniqueFd> OpenBandFile(const std::string& path, const std::string& user) {
   // O_NONBLOCK: a fifo put there must not hold the job; a regular file reads the same either way.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
-    *why = errno == ELOOP ? "it is a symbolic link" : std::strerror(errno);
-    return -1;
+    const int err = errno;
+    return Error{err, err == ELOOP ? "it is a symbolic link" : std::strerror(err)};
   }
   struct stat st {};
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    *why = "it is not a regular file";
-    return -1;
-  }
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return Error{0, "it is not a regular file"};
   std::vector<char> buf(kUserRecordBytes);
   passwd pw{};
   passwd* found = nullptr;
-  if (::getpwnam_r(user.c_str(), &pw, buf.data(), buf.size(), &found) != 0 || !found) {
-    *why = "the job's user \"" + user + "\" is not known here";
-    return -1;
-  }
-  if (st.st_uid != found->pw_uid) {
-    *why = "it belongs to uid " + std::to_string(st.st_uid) + ", not to the job's user \"" + user + "\" (uid " +
-           std::to_string(found->pw_uid) + ")";
-    return -1;
-  }
-  return fd.release();
+  if (::getpwnam_r(user.c_str(), &pw, buf.data(), buf.size(), &found) != 0 || !found)
+    return Error{0, "the job's user \"" + user + "\" is not known here"};
+  if (st.st_uid != found->pw_uid)
+    return Error{0, "it belongs to uid " + std::to_string(st.st_uid) + ", not to the job's user \"" + user +
+                        "\" (uid " + std::to_string(found->pw_uid) + ")"};
+  return fd;
 }
 
 void RemoveBandFile(const std::string& path, int fd) {

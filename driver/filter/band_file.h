@@ -7,6 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "result.h"
+#include "unique_fd.h"
+
 namespace vrn7::filter {
 
 inline constexpr std::size_t kBandHeaderSize = 16;
@@ -28,9 +31,9 @@ bool WaitFileSize(int fd, long long size, const BandWait& wait, const volatile s
 
 // Opens the band file for reading, never through a link nor blocking on anything but a file, and
 // keeps it only when it is a regular file owned by `user` (the job's user): the folder is open to
-// every local user, and a file someone else put under the job's name must never print. -1 with
-// *why set to the reason otherwise.
-int OpenBandFile(const std::string& path, const std::string& user, std::string* why);
+// every local user, and a file someone else put under the job's name must never print. Otherwise
+// an error whose message is the reason (its code the errno value when the open failed, else 0).
+Result<UniqueFd> OpenBandFile(const std::string& path, const std::string& user);
 
 // Removes the band file once read, unless its name now names another file.
 void RemoveBandFile(const std::string& path, int fd);

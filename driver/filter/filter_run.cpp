@@ -1,4 +1,5 @@
-// The filter's run: options, gate, check, output, page (CUPS raster or band file), close.
+// The filter's run, one step each: arguments, options, gate, check, page input (CUPS raster or band
+// file), output, job open, page, close. A step that fails gives the run's code and its "ERROR: " line.
 #include "filter_run.h"
 
 #include <cups/raster.h>
@@ -32,6 +33,7 @@
 #include "ppd_file.h"
 #include "print_job.h"
 #include "raster_place.h"
+#include "result.h"
 #include "result_text.h"
 #include "unique_fd.h"
 #include "zd_api.h"
@@ -142,6 +144,57 @@ std::string RefusedOption(const _ZD_OPTION& o, const OptionSource& options, int 
   return s;
 }
 
+// A failure the run tells as an "ERROR: " line (none when its message is empty) and ends with.
+int Failed(const Log& log, const Error& error) {
+  if (!error.message.empty()) log("ERROR: %s", error.message.c_str());
+  return error.code;
+}
+
+// The same, and when driver data is missing, which file of which folder and how to make it.
+int FailedWithDataHint(const Log& log, const Error& error) {
+  Failed(log, error);
+  if (const std::string hint = img::missingDriverData(); !hint.empty()) log("ERROR: %s", hint.c_str());
+  return error.code;
+}
+
+// The command line's facts the run keeps; user and title cut as the record holds them.
+struct JobArguments {
+  std::string queue;
+  std::string jobId;
+  std::string user;
+  std::string title;
+};
+
+Result<JobArguments> ReadArguments(std::span<const char* const> argv, const Log& log) {
+  for (std::size_t i = 0; i < argv.size(); ++i) log("DEBUG: argv[ %zu ] = %s", i, argv[i] ? argv[i] : "");
+  if (argv.size() != kArgsWithoutFile && argv.size() != kArgsWithFile)
+    return Error{kRunUsage, "usage: VRN7Filter job-id user title copies options [file]"};
+  for (const char* a : argv)
+    if (!a) return Error{kRunUsage, ""};  // never from the print system: no line for it
+  return JobArguments{argv[0], argv[1], std::string(CutArgument(argv[2])), std::string(CutArgument(argv[3]))};
+}
+
+Result<PpdFile> OpenQueuePpd(const char* ppdPath) {
+  PpdFile ppd = OpenPpdFile(ppdPath);
+  if (!ppd) return Error{kRunUsage, std::string("cannot open the PPD file ") + (ppdPath ? ppdPath : "(PPD not set)")};
+  return ppd;
+}
+
+Status CheckOptions(const _ZD_OPTION& record, const OptionSource& options, const Log& log) {
+  int rc = CZDApi::CheckOption(record);
+  log("DEBUG: CZDApi::CheckOption() = %d", rc);
+  if (rc >= 0) rc = NumberCutByItsField(record, options);
+  if (rc >= 0) return {};
+  const std::string which = RefusedOption(record, options, rc);
+  return Error{rc, "the job's options are refused: " + ResultMessage(rc, which.c_str())};
+}
+
+// What can be checked before the job's first byte: a job refused here sends nothing.
+Status CheckDriverData() {
+  if (img::missingDriverData().empty()) return {};
+  return Error{img::kErrPipelineOpen, ResultMessage(img::kErrPipelineOpen)};
+}
+
 // The first page of the CUPS raster input, opened and its header checked before the job opens:
 // a page refused here sends nothing to the printer.
 struct RasterPage {
@@ -151,49 +204,46 @@ struct RasterPage {
   RasterPlace place;
 };
 
-int OpenRasterPage(std::span<const char* const> argv, const FilterIo& io, const Log& log, int pageWidth,
-                   int pageHeight, RasterPage* page) {
+// 8-bit chunky RGB, 3 bytes per pixel: the only raster the page imaging takes.
+bool IsChunkyRgb(const cups_page_header2_t& h) {
+  const unsigned space = RawField(h.cupsColorSpace);
+  const bool rgb = space == CUPS_CSPACE_RGB || space == CUPS_CSPACE_SRGB || space == CUPS_CSPACE_ADOBERGB;
+  return rgb && h.cupsBitsPerColor == 8 && h.cupsBitsPerPixel == 24 &&
+         RawField(h.cupsColorOrder) == CUPS_ORDER_CHUNKED &&
+         static_cast<std::uint64_t>(h.cupsBytesPerLine) == static_cast<std::uint64_t>(h.cupsWidth) * kRgbBytes;
+}
+
+Result<RasterPage> OpenRasterPage(std::span<const char* const> argv, const FilterIo& io, const Log& log, int pageWidth,
+                                  int pageHeight) {
+  RasterPage page;
   int fd = io.input;
   if (argv.size() == kArgsWithFile) {
-    page->own.reset(::open(argv[6], O_RDONLY | O_CLOEXEC));
-    if (!page->own) {
+    page.own.reset(::open(argv[6], O_RDONLY | O_CLOEXEC));
+    if (!page.own) {
+      // Told before the pause, not after it.
       log("ERROR: Unable to open raster file - %s", std::strerror(errno));
       std::this_thread::sleep_for(kRasterFileRetryPause);
-      return kRunUsage;
+      return Error{kRunUsage, ""};
     }
-    fd = page->own.get();
+    fd = page.own.get();
   }
-  page->ras.reset(cupsRasterOpen(fd, CUPS_RASTER_READ));
-  if (!page->ras) {
-    log("ERROR: the input is not a CUPS raster stream");
-    return kRunNoRasterStream;
-  }
-  cups_page_header2_t& h = page->header;
-  if (!cupsRasterReadHeader2(page->ras.get(), &h)) {
+  page.ras.reset(cupsRasterOpen(fd, CUPS_RASTER_READ));
+  if (!page.ras) return Error{kRunNoRasterStream, "the input is not a CUPS raster stream"};
+  cups_page_header2_t& h = page.header;
+  if (!cupsRasterReadHeader2(page.ras.get(), &h)) {
     // Also what the raster reader makes of a header it refuses: no page is not a finished job.
     log("DEBUG: cupsRasterReadHeader2() = 0");
-    log("ERROR: no page in the raster stream");
-    return kRunNoRasterStream;
+    return Error{kRunNoRasterStream, "no page in the raster stream"};
   }
   log("DEBUG: cupsRasterReadHeader2() = 1, %ux%u, %u bits per pixel, %u bytes per line, colour space %u", h.cupsWidth,
       h.cupsHeight, h.cupsBitsPerPixel, h.cupsBytesPerLine, RawField(h.cupsColorSpace));
-  const unsigned space = RawField(h.cupsColorSpace);
-  const bool rgb = space == CUPS_CSPACE_RGB || space == CUPS_CSPACE_SRGB || space == CUPS_CSPACE_ADOBERGB;
-  if (!rgb || h.cupsBitsPerColor != 8 || h.cupsBitsPerPixel != 24 || RawField(h.cupsColorOrder) != CUPS_ORDER_CHUNKED ||
-      static_cast<std::uint64_t>(h.cupsBytesPerLine) != static_cast<std::uint64_t>(h.cupsWidth) * kRgbBytes) {
-    log("ERROR: the raster is not 8-bit RGB of 3 bytes per pixel");
-    return kRunBadRaster;
-  }
-  std::string why;
-  const auto place = PlaceRaster(h, pageWidth, pageHeight, &why);
-  if (!place) {
-    log("ERROR: %s", ResultMessage(printapi::kProcessBadSize, why.c_str()).c_str());
-    return printapi::kProcessBadSize;
-  }
-  page->place = *place;
+  if (!IsChunkyRgb(h)) return Error{kRunBadRaster, "the raster is not 8-bit RGB of 3 bytes per pixel"};
+  const Result<RasterPlace> place = PlaceRaster(h, pageWidth, pageHeight);
+  if (!place) return Error{place.code(), ResultMessage(place.code(), place.message().c_str())};
+  page.place = *place;
   if (place->x != 0 || place->y != 0 || h.cupsWidth != static_cast<unsigned>(pageWidth))
     log("DEBUG: raster placed at %d,%d on the page of %dx%d", place->x, place->y, pageWidth, pageHeight);
-  return 0;
+  return page;
 }
 
 // One band of raster lines read ahead of the page imaging.
@@ -320,36 +370,30 @@ class RasterReader {
 
 // The page's lines in bands of 600, each line put at its place on a page-wide line; the next
 // band is read while this one is imaged.
-int SendRasterPage(CZDApi& api, RasterPage& page, const FilterIo& io, const Log& log) {
+Status SendRasterPage(CZDApi& api, RasterPage& page, const FilterIo& io, const Log& log) {
   const RasterPlace& at = page.place;
   const std::size_t pageLine = static_cast<std::size_t>(api.pageWidth()) * kRgbBytes;
   RasterReader reader(page, pageLine, api.pageWidth());
   // One thread for the page (VRN7_THREADS=1) keeps reading and imaging in turn.
-  if (!reader.Start(img::defaultPipelineThreads() > 1)) {
-    log("ERROR: no memory for a band of %d lines", kBandLines);
-    return kRunNoBuffer;
-  }
+  if (!reader.Start(img::defaultPipelineThreads() > 1))
+    return Error{kRunNoBuffer, "no memory for a band of " + std::to_string(kBandLines) + " lines"};
   for (int first = 0, k = 0; first < at.rows; first += kBandLines, ++k) {
     const int rows = std::min(kBandLines, at.rows - first);
     log("DEBUG: SendPageData()\tiLine=%d ReadLine=%d", first, rows);
     RasterBand* taken = reader.Take(k, io);
-    if (taken == nullptr) return 0;
+    if (taken == nullptr) return {};
     RasterBand& b = *taken;
     log("DEBUG: cupsRasterReadPixels() = %u", b.got);
-    if (cancelled(io)) return 0;
-    if (b.short_) {
-      log("ERROR: the raster ended at line %d of %d", first + b.rows, at.rows);
-      return kRunPageCut;
-    }
+    if (cancelled(io)) return {};
+    if (b.short_)
+      return Error{kRunPageCut,
+                   "the raster ended at line " + std::to_string(first + b.rows) + " of " + std::to_string(at.rows)};
     const int rc = api.ProcessImage(b.pixels.data(), api.pageWidth(), rows, at.y + first);
     log("DEBUG: CZDApi::ProcessImage() = %d", rc);
-    if (rc < 0) {
-      log("ERROR: %s", ResultMessage(rc).c_str());
-      return rc;
-    }
+    if (rc < 0) return Error{rc, ResultMessage(rc)};
     reader.Release(b);
   }
-  return 0;
+  return {};
 }
 
 // The band file that the job names, opened and taken before the job opens: a file refused here
@@ -359,72 +403,161 @@ struct BandInput {
   UniqueFd fd;
 };
 
-int OpenBandInput(const OptionSource& options, const std::string& user, const FilterIo& io, const Log& log,
-                  BandInput* band) {
+// No descriptor when the job was cancelled while waiting for the file.
+Result<BandInput> OpenBandInput(const OptionSource& options, const std::string& user, const FilterIo& io,
+                                const Log& log) {
   // A suffixed id names its file as it is; any other value by its leading number, as it always did.
   std::string id = options.GetOption(printapi::kJobIdKey).value_or("");
   if (!printapi::IsSuffixedJobId(id)) id = std::to_string(options.IntegerOption(printapi::kJobIdKey));
-  band->path = img::cacheFile(id + std::string(printapi::kBandExtension));
-  WaitFileSize(band->path, 0, io.bandWait, io.cancel);
-  if (cancelled(io)) return 0;
-  std::string why;
-  band->fd.reset(OpenBandFile(band->path, user, &why));
-  log("DEBUG: band::open() = %d", band->fd.get());
-  if (!band->fd) {
-    log("ERROR: band file %s not taken: %s", band->path.c_str(), why.c_str());
-    return kRunNoBandFile;
-  }
-  return 0;
+  BandInput band;
+  band.path = img::cacheFile(id + std::string(printapi::kBandExtension));
+  WaitFileSize(band.path, 0, io.bandWait, io.cancel);
+  if (cancelled(io)) return band;
+  Result<UniqueFd> fd = OpenBandFile(band.path, user);
+  log("DEBUG: band::open() = %d", fd ? fd->get() : -1);
+  if (!fd) return Error{kRunNoBandFile, "band file " + band.path + " not taken: " + fd.message()};
+  band.fd = std::move(*fd);
+  return band;
+}
+
+std::string BandMisfit(const BandHeader& h, int pageWidth, int pageHeight) {
+  return "band of " + std::to_string(h.width) + "x" + std::to_string(h.rows) + " pixels, " +
+         std::to_string(h.bytesPerPixel) + " bytes each, does not fit the page of " + std::to_string(pageWidth) + "x" +
+         std::to_string(pageHeight);
 }
 
 // Bands from the print interface's band file; the file is deleted once the page has ended.
-int ReadBandFile(CZDApi& api, const BandInput& band, const FilterIo& io, const Log& log) {
+Status ReadBandFile(CZDApi& api, const BandInput& band, const FilterIo& io, const Log& log) {
   const int fd = band.fd.get();
-  const char* path = band.path.c_str();
   long long consumed = 0;
   for (;;) {
     const bool ready = WaitFileSize(fd, consumed + static_cast<long long>(kBandHeaderSize), io.bandWait, io.cancel);
-    if (cancelled(io)) return 0;
+    if (cancelled(io)) return {};
     unsigned char raw[kBandHeaderSize] = {};
     const auto got = static_cast<ssize_t>(readFull(fd, raw));
     const BandHeader h = DecodeBandHeader(raw);
     log("DEBUG: band::read() = %d , size=(%d,%d) y=%d", static_cast<int>(got), h.width, h.rows, h.startRow);
     if (got < static_cast<ssize_t>(kBandHeaderSize)) {
-      log("ERROR: %s: no band arrived %s", path, ready ? "(file cut short)" : "in time");
       RemoveBandFile(band.path, fd);
-      return kRunPageCut;
+      return Error{kRunPageCut, band.path + ": no band arrived " + (ready ? "(file cut short)" : "in time")};
     }
     if (h.isEnd()) break;
     const auto bytes = BandPixelBytes(h, api.pageWidth(), api.pageHeight());
-    if (!bytes) {
-      log("ERROR: band of %dx%d pixels, %d bytes each, does not fit the page of %dx%d", h.width, h.rows,
-          h.bytesPerPixel, api.pageWidth(), api.pageHeight());
-      return printapi::kProcessBadSize;
-    }
+    if (!bytes) return Error{printapi::kProcessBadSize, BandMisfit(h, api.pageWidth(), api.pageHeight())};
     std::vector<unsigned char> pixels;
     try {
       pixels.resize(*bytes);
     } catch (const std::bad_alloc&) {
-      log("ERROR: no memory for a band of %zu bytes", *bytes);
-      return kRunNoBuffer;
+      return Error{kRunNoBuffer, "no memory for a band of " + std::to_string(*bytes) + " bytes"};
     }
     const std::size_t have = readFull(fd, pixels);
     log("DEBUG: band::read() = %zu", have);
     if (have < pixels.size()) {
-      log("ERROR: %s: band at row %d cut short", path, h.startRow);
       RemoveBandFile(band.path, fd);
-      return kRunPageCut;
+      return Error{kRunPageCut, band.path + ": band at row " + std::to_string(h.startRow) + " cut short"};
     }
     const int rc = api.ProcessImage_RGBA(pixels.data(), h.width, h.rows, h.startRow);
     consumed += static_cast<long long>(kBandHeaderSize + pixels.size());
     log("DEBUG: CZDApi::ProcessImage_RGBA() = %d", rc);
-    if (rc < 0) {
-      log("ERROR: %s", ResultMessage(rc).c_str());
-      return rc;
-    }
+    if (rc < 0) return Error{rc, ResultMessage(rc)};
   }
   RemoveBandFile(band.path, fd);
+  return {};
+}
+
+// The page, from the band file of the print interface or as CUPS raster from the print system.
+struct OpenedPage {
+  bool fromBandFile = false;
+  BandInput band;
+  RasterPage raster;
+};
+
+Result<OpenedPage> OpenPageInput(std::span<const char* const> argv, const OptionSource& options,
+                                 const _ZD_OPTION& record, const std::string& user, const FilterIo& io,
+                                 const Log& log) {
+  OpenedPage input;
+  input.fromBandFile = InputOf(options) == PageInput::BandFile;
+  if (input.fromBandFile) {
+    Result<BandInput> band = OpenBandInput(options, user, io, log);
+    if (!band) return band.error();
+    input.band = std::move(*band);
+  } else {
+    const printapi::JobRecords page = printapi::prepareJob(record, false);
+    Result<RasterPage> raster = OpenRasterPage(argv, io, log, page.pageWidth, page.pageHeight);
+    if (!raster) return raster.error();
+    input.raster = std::move(*raster);
+  }
+  return input;
+}
+
+Status SendPage(CZDApi& api, OpenedPage& input, const FilterIo& io, const Log& log) {
+  return input.fromBandFile ? ReadBandFile(api, input.band, io, log) : SendRasterPage(api, input.raster, io, log);
+}
+
+// Where the job data goes: the backend on the output, or on a queue marked for file output a job
+// file for the viewer, "<cache folder><job id>.svq7", complete only once the job has closed well.
+class JobOutput {
+ public:
+  explicit JobOutput(std::FILE* backend) : stream_(backend) {}
+
+  Status Open(const std::string& queue, const std::string& jobId, const Log& log) {
+    toFile_ = queue.find(printapi::kFileOutputQueueMark) != std::string::npos;
+    if (!toFile_) return {};
+    if (!allDigits(jobId)) return Error{kRunBadJobId, "job id \"" + jobId + "\" is not a number"};
+    if (const Status made = jobFile_.createNamed(jobId); !made) {
+      log("DEBUG: fopen error = %s", jobFile_.path().c_str());
+      return Error{kRunNoJobFile, made.message()};
+    }
+    stream_ = jobFile_.stream();
+    return {};
+  }
+  std::FILE* stream() const { return stream_; }
+  bool toFile() const { return toFile_; }
+
+  // What went to the backend stays as written; a job file is removed, never complete.
+  void Abandon() {
+    if (toFile_) {
+      jobFile_.finish(false);
+      stream_ = nullptr;
+    } else if (stream_) {
+      std::fflush(stream_);
+    }
+  }
+  // After the job's close (good when it closed well): true when every byte has gone out whole.
+  bool Complete(bool good) {
+    if (toFile_) return jobFile_.finish(good);
+    return good && (!stream_ || std::fflush(stream_) == 0);
+  }
+
+ private:
+  printapi::CacheJobFile jobFile_;
+  std::FILE* stream_;
+  bool toFile_ = false;
+};
+
+Status OpenJob(CZDApi& api, const _ZD_OPTION& record, const JobOutput& output, const Log& log) {
+  const int rc = api.OpenPrinter(record, output.stream(), output.toFile());
+  log("DEBUG: CZDApi::OpenPrinter() = %d", rc);
+  if (rc >= 0) return {};
+  return Error{rc, "the job could not be opened: " + ResultMessage(rc)};
+}
+
+// A page that failed or a job cancelled ends without the close: what was written stays as it is,
+// the stream is not finished, a job file never complete. A cancelled job ends with 0.
+int AbandonJob(CZDApi& api, JobOutput& output, const Status& sent, const FilterIo& io, const Log& log) {
+  api.Abandon();
+  output.Abandon();
+  if (!cancelled(io)) return sent.code();
+  log("DEBUG: job cancelled");
   return 0;
+}
+
+Status CloseJob(CZDApi& api, JobOutput& output, const Log& log) {
+  int rc = api.ClosePrinter();
+  log("DEBUG: CZDApi::ClosePrinter() = %d", rc);
+  if (!output.Complete(rc == 0) && rc == 0) rc = printapi::kCloseJobFileLost;
+  if (rc == 0) return {};
+  return Error{rc, rc < 0 ? "the job could not be finished: " + ResultMessage(rc) : ""};
 }
 
 }  // namespace
@@ -432,25 +565,12 @@ int ReadBandFile(CZDApi& api, const BandInput& band, const FilterIo& io, const L
 int RunFilter(std::span<const char* const> argv, const char* ppdPath, const FilterIo& io) {
   const Log log(io.log);
   CZDApi api;
-  for (std::size_t i = 0; i < argv.size(); ++i) log("DEBUG: argv[ %zu ] = %s", i, argv[i] ? argv[i] : "");
-  if (argv.size() != kArgsWithoutFile && argv.size() != kArgsWithFile) {
-    log("ERROR: usage: VRN7Filter job-id user title copies options [file]");
-    return kRunUsage;
-  }
-  for (const char* a : argv)
-    if (!a) return kRunUsage;
-  const std::string queue = argv[0];
-  const std::string jobId = argv[1];
-  const std::string user(CutArgument(argv[2]));
-  const std::string title(CutArgument(argv[3]));
-
-  const PpdFile ppd = OpenPpdFile(ppdPath);
-  if (!ppd) {
-    log("ERROR: cannot open the PPD file %s", ppdPath ? ppdPath : "(PPD not set)");
-    return kRunUsage;
-  }
+  const Result<JobArguments> args = ReadArguments(argv, log);
+  if (!args) return Failed(log, args.error());
+  const Result<PpdFile> ppd = OpenQueuePpd(ppdPath);
+  if (!ppd) return Failed(log, ppd.error());
   OptionSource options;
-  options.SetThisPPD(ppd.get());
+  options.SetThisPPD(ppd->get());
   options.ParseOptions(argv[5]);
 
   if (!options.GetOption(kTotalSidesKey)) {
@@ -461,87 +581,31 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
     return 0;
   }
 
-  const _ZD_OPTION record = FillOption(options, argv[4], title);
-  int rc = CZDApi::CheckOption(record);
-  log("DEBUG: CZDApi::CheckOption() = %d", rc);
-  if (rc >= 0) rc = NumberCutByItsField(record, options);
-  if (rc < 0) {
-    const std::string which = RefusedOption(record, options, rc);
-    log("ERROR: the job's options are refused: %s", ResultMessage(rc, which.c_str()).c_str());
-    return rc;
-  }
-  // What can be checked before the job's first byte: a job refused here sends nothing.
-  if (const std::string hint = img::missingDriverData(); !hint.empty()) {
-    log("ERROR: %s", ResultMessage(img::kErrPipelineOpen).c_str());
-    log("ERROR: %s", hint.c_str());
-    return img::kErrPipelineOpen;
-  }
-  const bool bandInput = InputOf(options) == PageInput::BandFile;
-  RasterPage raster;
-  BandInput band;
-  if (bandInput) {
-    rc = OpenBandInput(options, user, io, log, &band);
-    if (rc != 0) return rc;
-    if (cancelled(io)) {
-      log("DEBUG: job cancelled");
-      return 0;
-    }
-  } else {
-    const printapi::JobRecords page = printapi::prepareJob(record, false);
-    rc = OpenRasterPage(argv, io, log, page.pageWidth, page.pageHeight, &raster);
-    if (rc != 0) return rc;
-  }
-
-  const bool fileOutput = queue.find(printapi::kFileOutputQueueMark) != std::string::npos;
-  // Job file for the viewer: "<cache folder><job id>.svq7".
-  printapi::CacheJobFile jobFile;
-  std::FILE* output = io.output;
-  if (fileOutput) {
-    if (!allDigits(jobId)) {
-      log("ERROR: job id \"%s\" is not a number", jobId.c_str());
-      return kRunBadJobId;
-    }
-    if (!jobFile.createNamed(jobId)) {
-      const int error = errno;
-      log("DEBUG: fopen error = %s", jobFile.path().c_str());
-      log("ERROR: cannot create the job file %s: %s", jobFile.path().c_str(), std::strerror(error));
-      return kRunNoJobFile;
-    }
-    output = jobFile.stream();
-  }
-
-  rc = api.OpenPrinter(record, output, fileOutput);
-  log("DEBUG: CZDApi::OpenPrinter() = %d", rc);
-  if (rc < 0) {
-    log("ERROR: the job could not be opened: %s", ResultMessage(rc).c_str());
-    if (const std::string hint = img::missingDriverData(); !hint.empty()) log("ERROR: %s", hint.c_str());
-    if (fileOutput) jobFile.finish(false);
-    return rc;
-  }
-
-  rc = bandInput ? ReadBandFile(api, band, io, log) : SendRasterPage(api, raster, io, log);
-  if (cancelled(io)) {
-    // What was written stays as it is; the stream is not finished, the job file never complete.
-    api.Abandon();
-    if (fileOutput) jobFile.finish(false);
-    if (output) std::fflush(output);
+  const _ZD_OPTION record = FillOption(options, argv[4], args->title);
+  if (const Status checked = CheckOptions(record, options, log); !checked) return Failed(log, checked.error());
+  if (const Status data = CheckDriverData(); !data) return FailedWithDataHint(log, data.error());
+  Result<OpenedPage> input = OpenPageInput(argv, options, record, args->user, io, log);
+  if (!input) return Failed(log, input.error());
+  if (input->fromBandFile && cancelled(io)) {
     log("DEBUG: job cancelled");
     return 0;
   }
-  if (rc != 0) {
-    api.Abandon();
-    if (fileOutput) jobFile.finish(false);
-    if (output) std::fflush(output);
-    return rc;
+
+  JobOutput output(io.output);
+  if (const Status opened = output.Open(args->queue, args->jobId, log); !opened) return Failed(log, opened.error());
+  if (const Status opened = OpenJob(api, record, output, log); !opened) {
+    output.Abandon();
+    return FailedWithDataHint(log, opened.error());
   }
 
-  rc = api.ClosePrinter();
-  log("DEBUG: CZDApi::ClosePrinter() = %d", rc);
-  if (rc == 0 && !fileOutput && output && std::fflush(output) != 0) rc = printapi::kCloseJobFileLost;
-  if (fileOutput && !jobFile.finish(rc == 0) && rc == 0) rc = printapi::kCloseJobFileLost;
-  if (rc < 0) log("ERROR: the job could not be finished: %s", ResultMessage(rc).c_str());
-  log("DEBUG: SendRasterDoc = %d", rc);
-  return rc;
+  const Status sent = SendPage(api, *input, io, log);
+  if (!sent) Failed(log, sent.error());
+  if (!sent || cancelled(io)) return AbandonJob(api, output, sent, io, log);
+
+  const Status closed = CloseJob(api, output, log);
+  if (!closed) Failed(log, closed.error());
+  log("DEBUG: SendRasterDoc = %d", closed.code());
+  return closed.code();
 }
 
 }  // namespace vrn7::filter

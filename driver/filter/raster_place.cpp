@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include "print_job.h"
 
 namespace vrn7::filter {
 namespace {
@@ -14,29 +17,20 @@ constexpr std::size_t kRgbBytes = 3;
 
 long Pixels(double points, unsigned dpi) { return std::lround(points * dpi / kPointsPerInch); }
 
-bool Refuse(std::string* why, std::string text) {
-  if (why != nullptr) *why = std::move(text);
-  return false;
-}
+Error Refuse(std::string text) { return Error{printapi::kProcessBadSize, std::move(text)}; }
 
 }  // namespace
 
-std::optional<RasterPlace> PlaceRaster(const cups_page_header2_t& h, int pageWidth, int pageHeight,
-                                       std::string* why) {
+Result<RasterPlace> PlaceRaster(const cups_page_header2_t& h, int pageWidth, int pageHeight) {
   const long width = h.cupsWidth, height = h.cupsHeight;
   const std::string size = "the raster is " + std::to_string(width) + "x" + std::to_string(height) +
                            " pixels, the page " + std::to_string(pageWidth) + "x" + std::to_string(pageHeight);
-  if (width == 0 || height == 0 || width > pageWidth) {
-    Refuse(why, size);
-    return std::nullopt;
-  }
+  if (width == 0 || height == 0 || width > pageWidth) return Refuse(size);
   const bool box = h.ImagingBoundingBox[2] > h.ImagingBoundingBox[0] && h.ImagingBoundingBox[3] > h.ImagingBoundingBox[1];
   const bool boxOffset = box && (h.ImagingBoundingBox[0] != 0 || h.ImagingBoundingBox[3] != h.PageSize[1]);
   const bool marginOffset = !box && (h.Margins[0] != 0 || h.Margins[1] != 0);
-  if ((boxOffset || marginOffset) && (h.HWResolution[0] == 0 || h.HWResolution[1] == 0)) {
-    Refuse(why, size + ": the header gives an offset but no resolution");
-    return std::nullopt;
-  }
+  if ((boxOffset || marginOffset) && (h.HWResolution[0] == 0 || h.HWResolution[1] == 0))
+    return Refuse(size + ": the header gives an offset but no resolution");
   long x = 0, y = 0;
   if (boxOffset) {
     x = Pixels(h.ImagingBoundingBox[0], h.HWResolution[0]);
@@ -46,10 +40,8 @@ std::optional<RasterPlace> PlaceRaster(const cups_page_header2_t& h, int pageWid
     x = Pixels(h.Margins[0], h.HWResolution[0]);
     y = pageHeight - Pixels(h.Margins[1], h.HWResolution[1]) - height;
   }
-  if (x < 0 || y < 0 || x + width > pageWidth || y >= pageHeight || (y > 0 && y + height > pageHeight)) {
-    Refuse(why, size + ": at " + std::to_string(x) + "," + std::to_string(y) + " it does not fit");
-    return std::nullopt;
-  }
+  if (x < 0 || y < 0 || x + width > pageWidth || y >= pageHeight || (y > 0 && y + height > pageHeight))
+    return Refuse(size + ": at " + std::to_string(x) + "," + std::to_string(y) + " it does not fit");
   RasterPlace p;
   p.x = static_cast<int>(x);
   p.y = static_cast<int>(y);

@@ -7,9 +7,9 @@
 #include <cups/raster.h>
 
 #include <cstdint>
-#include <optional>
 #include <span>
-#include <string>
+
+#include "result.h"
 
 namespace vrn7::filter {
 
@@ -22,11 +22,10 @@ struct RasterPlace {
 // The place of the header's raster on a page of pageWidth x pageHeight pixels. The offset comes
 // from the imaging box (points from the page's lower left corner) or, without one, from the left
 // and bottom margins, at the header's resolution. A raster as wide as the page with no offset is
-// the whole page. Refused, with the reason in *why: a raster wider than the page, one without
-// lines, or an offset that puts any of it outside the page (a raster taller than the page at line
-// 0 keeps the page's lines, as a whole-page raster does).
-std::optional<RasterPlace> PlaceRaster(const cups_page_header2_t& header, int pageWidth, int pageHeight,
-                                       std::string* why);
+// the whole page. Refused with the print interface's bad-size code and the reason: a raster wider
+// than the page, one without lines, or an offset that puts any of it outside the page (a raster
+// taller than the page at line 0 keeps the page's lines, as a whole-page raster does).
+Result<RasterPlace> PlaceRaster(const cups_page_header2_t& header, int pageWidth, int pageHeight);
 
 // One page line of 3-byte RGB pixels: the raster line at column x, white everywhere else.
 // rasterRow must fit at x (as PlaceRaster guarantees).

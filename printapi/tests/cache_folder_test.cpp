@@ -112,8 +112,9 @@ TEST(CacheFolder, ATakenNameGivesASuffixedOneAndNeverFollowsALink) {
     c.plant(dir / "500.svq7");
     // The next names in time order are taken too: none of them may stop the job.
     for (int id = 501; id < 1701; ++id) std::ofstream(dir / (std::to_string(id) + ".svq7"));
-    CacheFile file;
-    ASSERT_TRUE(CreateCacheFile(kJobFileExtension, "500", &file));
+    const Result<CacheFile> fileMade = CreateCacheFile(kJobFileExtension, "500");
+    ASSERT_TRUE(fileMade) << fileMade.message();
+    const CacheFile& file = *fileMade;
     ::close(file.fd);
     EXPECT_TRUE(IsSuffixedJobId(file.id)) << file.id;
     EXPECT_EQ(file.id.rfind("500-", 0), 0u) << file.id;
@@ -122,8 +123,9 @@ TEST(CacheFolder, ATakenNameGivesASuffixedOneAndNeverFollowsALink) {
   }
   EXPECT_EQ(ReadFileBytes(target).size(), 4u);
 
-  CacheFile free;
-  ASSERT_TRUE(CreateCacheFile(kBandExtension, "500", &free));  // a free name is taken as it is
+  const Result<CacheFile> freeMade = CreateCacheFile(kBandExtension, "500");  // a free name is taken as it is
+  ASSERT_TRUE(freeMade) << freeMade.message();
+  const CacheFile& free = *freeMade;
   ::close(free.fd);
   EXPECT_EQ(free.id, "500");
 }
@@ -146,8 +148,9 @@ TEST(CacheFolder, JobIds) {
 TEST(BandFile, OneBandIsHeaderPixelsAndEndRecord) {
   TempRoot root;
   ASSERT_TRUE(MakeCacheFolder());
-  CacheFile file;
-  ASSERT_TRUE(CreateCacheFile(kBandExtension, "42", &file));
+  const Result<CacheFile> fileMade = CreateCacheFile(kBandExtension, "42");
+  ASSERT_TRUE(fileMade) << fileMade.message();
+  const CacheFile& file = *fileMade;
   constexpr int kWidth = 9600, kRows = 600;
   std::vector<std::uint8_t> pixels(std::size_t{kWidth} * kRows * 4);
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
@@ -170,8 +173,9 @@ TEST(BandFile, OneBandIsHeaderPixelsAndEndRecord) {
 TEST(BandFile, AFailedWriteLeavesTheFileUnreadable) {
   TempRoot root;
   ASSERT_TRUE(MakeCacheFolder());
-  CacheFile file;
-  ASSERT_TRUE(CreateCacheFile(kBandExtension, "7", &file));
+  const Result<CacheFile> fileMade = CreateCacheFile(kBandExtension, "7");
+  ASSERT_TRUE(fileMade) << fileMade.message();
+  const CacheFile& file = *fileMade;
   ::close(file.fd);
   BandFileWriter writer(::open(file.path.c_str(), O_RDONLY));  // every write fails
   std::vector<std::uint8_t> pixels(4 * 4);
@@ -185,8 +189,9 @@ TEST(BandFile, AFailedWriteLeavesTheFileUnreadable) {
 TEST(BandFile, AReaderFollowingTheWaitRuleNeverSeesAPartialBand) {
   TempRoot root;
   ASSERT_TRUE(MakeCacheFolder());
-  CacheFile file;
-  ASSERT_TRUE(CreateCacheFile(kBandExtension, "9", &file));
+  const Result<CacheFile> fileMade = CreateCacheFile(kBandExtension, "9");
+  ASSERT_TRUE(fileMade) << fileMade.message();
+  const CacheFile& file = *fileMade;
   constexpr int kBands = 300, kWidth = 257, kRows = 13;
   std::atomic<int> bad{0}, seen{0};
   std::atomic<bool> ended{false};

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli_number.h"
+#include "command_line.h"
 #include "driver_data_hint.h"
 #include "imglib_colour.h"
 #include "print_choices.h"
@@ -29,10 +30,7 @@ std::string Usage() {
          "  --fixed       the fixed ink limit of the output option\n";
 }
 
-int Refuse(const std::string& why) {
-  std::fprintf(stderr, "vrn7-autoset: %s; see vrn7-autoset --help\n", why.c_str());
-  return 2;
-}
+int Refuse(const std::string& why) { return vrn7::cli::refuseUsage("vrn7-autoset", why); }
 
 struct NumberOption {
   const char* name;
@@ -52,40 +50,31 @@ bool ParseWhole(const char* s, int low, int high, int& v) {
 int main(int argc, char** argv) {
   int ink = 0, whiteType = 2, res = 0, highlight = 0;
   bool blackGrid = false, fixed = false;
-  const NumberOption options[] = {
+  const std::string usage = Usage();
+  vrn7::cli::CommandLine commandLine{
+      {{"--black-grid", false, [&](const char*) { return blackGrid = true; }},
+       {"--fixed", false, [&](const char*) { return fixed = true; }},
+       {"--ink", true,
+        [&](const char* v) { return vrn7::cli::choiceOption("vrn7-autoset", "--ink", v, vrn7::cli::inkChoices(), ink); }},
+       {"--res", true,
+        [&](const char* v) {
+          return vrn7::cli::choiceOption("vrn7-autoset", "--res", v, vrn7::cli::outputResolutionChoices(), res);
+        }}},
+      nullptr,
+      usage.c_str()};
+  const NumberOption numbers[] = {
       {"--white-type", 0, 3, &whiteType},
       {"--highlight", 0, 9, &highlight},
   };
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a = argv[i];
-    if (a == "--help" || a == "-h") {
-      std::fputs(Usage().c_str(), stdout);
-      return 0;
-    }
-    if (a == "--black-grid") {
-      blackGrid = true;
-      continue;
-    }
-    if (a == "--fixed") {
-      fixed = true;
-      continue;
-    }
-    if (a == "--ink" || a == "--res") {
-      if (i + 1 >= argc) return Refuse(std::string(a) + " needs a value");
-      const auto choices = a == "--ink" ? vrn7::cli::inkChoices() : vrn7::cli::outputResolutionChoices();
-      if (!vrn7::cli::choiceOption("vrn7-autoset", argv[i], argv[i + 1], choices, a == "--ink" ? ink : res)) return 2;
-      ++i;
-      continue;
-    }
-    const NumberOption* o = nullptr;
-    for (const NumberOption& n : options)
-      if (a == n.name) o = &n;
-    if (o == nullptr) return Refuse("unknown option " + std::string(a));
-    if (i + 1 >= argc) return Refuse(std::string(a) + " needs a value");
-    if (!ParseWhole(argv[++i], o->low, o->high, *o->value))
-      return Refuse(std::string(a) + " takes a whole number in " + std::to_string(o->low) + ".." +
-                    std::to_string(o->high) + ", not \"" + argv[i] + "\"");
-  }
+  for (const NumberOption& o : numbers)
+    commandLine.options.push_back({o.name, true, [o](const char* v) {
+                                     if (ParseWhole(v, o.low, o.high, *o.value)) return true;
+                                     Refuse(std::string(o.name) + " takes a whole number in " + std::to_string(o.low) +
+                                            ".." + std::to_string(o.high) + ", not \"" + v + "\"");
+                                     return false;
+                                   }});
+  if (const auto parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv); !parsed.done())
+    return vrn7::cli::usualEnd(parsed, "vrn7-autoset");
   _OUTPUT_INFO out{};
   out.autoSettingOn = 1;
   out.resolution = out.resolutionY = res;

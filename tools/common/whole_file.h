@@ -12,7 +12,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "command_line.h"
 #include "pending_file.h"
 
 namespace vrn7::tools {
@@ -39,21 +41,22 @@ inline bool WriteWholeFile(const std::string& path, std::string_view bytes, std:
 // standard output and 0; anything else but one path: one line on standard error and 2).
 inline std::optional<int> OutputPathArgument(int argc, char** argv, const char* tool, const char* usage,
                                              std::string& path) {
-  const auto refuse = [tool](const std::string& why) {
-    std::fprintf(stderr, "%s: %s; see %s --help\n", tool, why.c_str(), tool);
-    return 2;
-  };
-  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
-    std::fputs(usage, stdout);
-    return 0;
-  }
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i][0] == '-' && argv[i][1] != '\0') return refuse(std::string("unknown option ") + argv[i]);
-  }
-  if (argc < 2) return refuse("no output file given");
-  if (argc > 2) return refuse("one output file only");
-  if (argv[1][0] == '\0') return refuse("the output file name is empty");
-  path = argv[1];
+  const auto refuse = [tool](const std::string& why) { return vrn7::cli::refuseUsage(tool, why); };
+  std::vector<std::string> given;
+  const vrn7::cli::CommandLine commandLine{{},
+                                           [&](const char* arg) {
+                                             given.emplace_back(arg);
+                                             return true;
+                                           },
+                                           // --help only on its own, as these tools have always read it.
+                                           argc == 2 ? usage : nullptr};
+  const vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
+  if (parsed.status == vrn7::cli::CliStatus::kHelp) return 0;
+  if (!parsed.done()) return refuse(std::string("unknown option ") + parsed.arg);
+  if (given.empty()) return refuse("no output file given");
+  if (given.size() > 1) return refuse("one output file only");
+  if (given[0].empty()) return refuse("the output file name is empty");
+  path = given[0];
   return std::nullopt;
 }
 

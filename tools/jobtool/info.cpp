@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "job_load.h"
 #include "rework_output.h"
 #include "subcommands.h"
@@ -133,17 +134,13 @@ std::vector<Field> Fields(const CSvq7File& j) {
 int Run(int argc, char** argv) {
   bool json = false;
   const char* path = nullptr;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--json")) {
-      json = true;
-    } else if (path == nullptr && argv[i][0] != '-') {
-      path = argv[i];
-    } else {
-      path = nullptr;
-      break;
-    }
-  }
-  if (path == nullptr) {
+  const vrn7::cli::CommandLine commandLine{{{"--json", false, [&](const char*) { return json = true; }}},
+                                           [&](const char* arg) {
+                                             if (path != nullptr || arg[0] == '-') return false;
+                                             path = arg;
+                                             return true;
+                                           }};
+  if (!vrn7::cli::parseCommandLine(commandLine, argc, argv).done() || path == nullptr) {
     std::fprintf(stderr, "usage: vrn7-jobtool info JOB [--json]\n");
     return 2;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "imglib_viewer.h"
 #include "job_load.h"
 #include "pending_file.h"
@@ -43,26 +44,30 @@ int Run(int argc, char** argv) {
   int layer = -1;
   bool garmentGiven = false;
   unsigned int garment = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (!std::strcmp(argv[i], "--layer") && i + 1 < argc) {
-      if (!ParseLayer(argv[++i], layer)) {
-        std::fprintf(stderr, "%s: --layer takes a layer number from 0, not \"%s\"\n", kTool, argv[i]);
-        return 2;
-      }
-    } else if (!std::strcmp(argv[i], "--garment") && i + 1 < argc) {
-      if (!ParseGarment(argv[++i], garment)) {
-        std::fprintf(stderr, "%s: --garment takes a colour 0x000000..0xFFFFFF (0xBBGGRR), not \"%s\"\n", kTool, argv[i]);
-        return 2;
-      }
-      garmentGiven = true;
-    } else if (argv[i][0] == '-') {
-      Usage();
-      return 2;
-    } else {
-      paths.push_back(argv[i]);
-    }
-  }
-  if (paths.size() != 2) {
+  const vrn7::cli::CommandLine commandLine{
+      {{"--layer", true,
+        [&](const char* v) {
+          if (ParseLayer(v, layer)) return true;
+          std::fprintf(stderr, "%s: --layer takes a layer number from 0, not \"%s\"\n", kTool, v);
+          return false;
+        }},
+       {"--garment", true,
+        [&](const char* v) {
+          if (ParseGarment(v, garment)) return garmentGiven = true;
+          std::fprintf(stderr, "%s: --garment takes a colour 0x000000..0xFFFFFF (0xBBGGRR), not \"%s\"\n", kTool, v);
+          return false;
+        }}},
+      [&](const char* arg) {
+        if (arg[0] != '-') {  // "-" is no file here
+          paths.push_back(arg);
+          return true;
+        }
+        Usage();
+        return false;
+      }};
+  const vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
+  if (parsed.status == vrn7::cli::CliStatus::kRefused) return 2;
+  if (!parsed.done() || paths.size() != 2) {
     Usage();
     return 2;
   }

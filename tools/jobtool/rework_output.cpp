@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "cli_number.h"
+#include "command_line.h"
 #include "pending_file.h"
 #include "unique_fd.h"
 
@@ -41,25 +42,30 @@ bool Args::Number(const char* sub, const char* name, long long lo, long long hi,
 bool ParseArgs(const char* sub, int argc, char** argv, std::size_t files, const char* filesUsage,
                std::initializer_list<const char*> valueOptions, std::initializer_list<const char*> flagOptions,
                Args& args) {
-  auto among = [](const std::string& a, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(), [&](const char* n) { return a == n; });
+  vrn7::cli::CommandLine commandLine;
+  for (const char* name : valueOptions)
+    commandLine.options.push_back({name, true, [&args, name](const char* v) {
+                                     args.values[name] = v;
+                                     return true;
+                                   }});
+  for (const char* name : flagOptions)
+    commandLine.options.push_back({name, false, [&args, name](const char*) {
+                                     args.flags.push_back(name);
+                                     return true;
+                                   }});
+  commandLine.positional = [&args](const char* arg) {
+    args.files.push_back(arg);
+    return true;
   };
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (among(a, valueOptions)) {
-      if (i + 1 >= argc) {
-        Fail(sub, a + " needs a value", kExitUsage);
-        return false;
-      }
-      args.values[a] = argv[++i];
-    } else if (among(a, flagOptions)) {
-      args.flags.push_back(a);
-    } else if (a.size() > 1 && a[0] == '-' && !(a[1] >= '0' && a[1] <= '9')) {
-      Fail(sub, "unknown option \"" + a + "\"", kExitUsage);
-      return false;
-    } else {
-      args.files.push_back(argv[i]);
-    }
+  commandLine.numbersArePositional = true;  // a negative number is a value, not an option
+  const vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
+  if (parsed.status == vrn7::cli::CliStatus::kNoValue) {
+    Fail(sub, std::string(parsed.arg) + " needs a value", kExitUsage);
+    return false;
+  }
+  if (!parsed.done()) {
+    Fail(sub, "unknown option \"" + std::string(parsed.arg) + "\"", kExitUsage);
+    return false;
   }
   if (args.files.size() != files) {
     Fail(sub, std::string("takes ") + filesUsage + " (--help shows the usage)", kExitUsage);

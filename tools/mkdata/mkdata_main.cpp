@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line.h"
 #include "datagen.h"
 #include "paths.h"
 
@@ -13,17 +14,23 @@ constexpr const char* kUsage = "usage: vrn7-mkdata DIR | --default\n";
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string a = argc == 2 ? argv[1] : "";
-  if (a == "--help" || a == "-h") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  // Any other option is a mistake, not a folder name ("./-x" names such a folder).
-  if (argc != 2 || a.empty() || (a[0] == '-' && a != "--default")) {
+  bool driverFolder = false;
+  std::vector<std::string> dirs;
+  // --help only on its own; any other option is a mistake, not a folder name ("./-x" names such a
+  // folder), and so is "-".
+  const vrn7::cli::CommandLine commandLine{{{"--default", false, [&](const char*) { return driverFolder = true; }}},
+                                           [&](const char* arg) {
+                                             dirs.emplace_back(arg);
+                                             return arg[0] != '-' && arg[0] != '\0';
+                                           },
+                                           argc == 2 ? kUsage : nullptr};
+  const vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
+  if (parsed.status == vrn7::cli::CliStatus::kHelp) return 0;
+  if (!parsed.done() || dirs.size() + (driverFolder ? 1 : 0) != 1) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  const std::string dir = a == "--default" ? vrn7::img::driverFolder() : a;
+  const std::string dir = driverFolder ? vrn7::img::driverFolder() : dirs.front();
   std::string error;
   if (!vrn7::datagen::writeAll(dir, error)) {
     std::fprintf(stderr, "vrn7-mkdata: %s\n", error.c_str());

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "cli_number.h"
+#include "command_line.h"
 #include "datagen.h"
 #include "environ.h"
 #include "page_job.h"
@@ -280,43 +281,41 @@ int main(int argc, char** argv) {
   int lines = -1;
   int res = -1;
   std::string pageName = "all";
-  for (int i = 1; i < argc; i += 2) {
-    const std::string k = argv[i];
-    if (k == "--help" || k == "-h") {
-      std::fputs(kUsage, stdout);
-      return 0;
-    }
-    if (k != "--page" && k != "--res" && k != "--ink" && k != "--lines" && k != "--threads") {
-      std::fprintf(stderr, "pipeline_page_bench: unknown option %s; see pipeline_page_bench --help\n", k.c_str());
-      return 2;
-    }
-    if (i + 1 == argc) {
-      std::fprintf(stderr, "pipeline_page_bench: %s needs a value\n", k.c_str());
-      return 2;
-    }
-    if (k == "--res" && !vrn7::cli::choiceOption("pipeline_page_bench", "--res", argv[i + 1],
-                                                 vrn7::cli::optionResolutionChoices(), res))
-      return 2;
-    if (k == "--ink" &&
-        !vrn7::cli::choiceOption("pipeline_page_bench", "--ink", argv[i + 1], vrn7::cli::inkChoices(), js.inkSet))
-      return 2;
-    if (k == "--lines" && !vrn7::cli::NumberOption("pipeline_page_bench", "--lines", argv[i + 1], 0, INT_MAX, lines))
-      return 2;
-    if (k == "--page") {
-      pageName = argv[i + 1];
-      if (pageName != "all" && std::none_of(std::begin(kPages), std::end(kPages),
-                                            [&](const Page& p) { return pageName == p.name; })) {
-        std::fprintf(stderr, "pipeline_page_bench: --page takes garment, photo or all, not \"%s\"\n",
-                     pageName.c_str());
-        return 2;
-      }
-    }
-    if (k == "--threads") {
-      int threads = 0;
-      if (!vrn7::cli::NumberOption("pipeline_page_bench", "--threads", argv[i + 1], 0, 64, threads)) return 2;
-      vrn7::img::setDefaultPipelineThreads(threads);
-    }
+  using vrn7::cli::CliStatus;
+  const vrn7::cli::CommandLine commandLine{
+      {{"--page", true, [&](const char* v) {
+               pageName = v;
+               if (pageName == "all" || std::any_of(std::begin(kPages), std::end(kPages),
+                                                    [&](const Page& p) { return pageName == p.name; }))
+                 return true;
+               std::fprintf(stderr, "pipeline_page_bench: --page takes garment, photo or all, not \"%s\"\n",
+                            pageName.c_str());
+               return false;
+             }},
+       {"--res", true, [&](const char* v) {
+               return vrn7::cli::choiceOption("pipeline_page_bench", "--res", v,
+                                              vrn7::cli::optionResolutionChoices(), res);
+             }},
+       {"--ink", true, [&](const char* v) {
+               return vrn7::cli::choiceOption("pipeline_page_bench", "--ink", v, vrn7::cli::inkChoices(), js.inkSet);
+             }},
+       {"--lines", true, [&](const char* v) {
+               return vrn7::cli::NumberOption("pipeline_page_bench", "--lines", v, 0, INT_MAX, lines);
+             }},
+       {"--threads", true, [&](const char* v) {
+               int threads = 0;
+               if (!vrn7::cli::NumberOption("pipeline_page_bench", "--threads", v, 0, 64, threads)) return false;
+               vrn7::img::setDefaultPipelineThreads(threads);
+               return true;
+             }}},
+      nullptr,
+      kUsage};
+  const vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
+  if (parsed.status == CliStatus::kNoValue) {
+    std::fprintf(stderr, "pipeline_page_bench: %s needs a value\n", parsed.arg);
+    return 2;
   }
+  if (!parsed.done()) return vrn7::cli::usualEnd(parsed, "pipeline_page_bench");
   int failed = 0;
   for (const Page& page : kPages) {
     if (pageName != "all" && pageName != page.name) continue;

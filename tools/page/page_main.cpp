@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cli_number.h"
+#include "command_line.h"
 #include "driver_data_hint.h"
 #include "imglib_colour.h"
 #include "imglib_pipeline.h"
@@ -22,9 +23,9 @@ namespace {
 
 constexpr const char* kTool = "vrn7-page";
 
-void Usage() {
+std::string UsageText() {
   using namespace vrn7::cli;
-  const std::string text =
+  return
       "usage: vrn7-page [--ink INK] [--res RES] [--page 0..4] [--scale 1..16] [--choke 0..255]\n"
       "                 [--threads 0..64] IN.png OUT.svq7 PREVIEW.png\n"
       "Puts the image in the middle of the platen, runs it through the imaging pipeline into a job\n"
@@ -38,13 +39,9 @@ void Usage() {
       "  --choke  white choke in 600-dpi pixels (default 3; the option check allows 0..10)\n"
       "  --threads cores for the page, the same file at every count (default 0: every core)\n"
       "Both files appear only when the job is complete.\n";
-  std::fputs(text.c_str(), stdout);
 }
 
-int Refuse(const std::string& why) {
-  std::fprintf(stderr, "%s: %s; see %s --help\n", kTool, why.c_str(), kTool);
-  return 2;
-}
+int Refuse(const std::string& why) { return vrn7::cli::refuseUsage(kTool, why); }
 
 int Fail(const std::string& why) {
   std::fprintf(stderr, "%s: %s\n", kTool, why.c_str());
@@ -75,35 +72,36 @@ int main(int argc, char** argv) {
   JobSettings js;
   int scale = 1;
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const std::string k = argv[i];
-    if (k == "--help" || k == "-h") {
-      Usage();
-      return 0;
-    }
-    if (k.size() < 2 || k[0] != '-') {
-      files.push_back(k);
-      continue;
-    }
-    if (k != "--ink" && k != "--res" && k != "--page" && k != "--scale" && k != "--choke" && k != "--threads")
-      return Refuse("unknown option " + k);
-    if (i + 1 >= argc) return Refuse(k + " needs a value");
-    const char* v = argv[++i];
-    bool ok = true;
-    if (k == "--ink") ok = vrn7::cli::choiceOption(kTool, "--ink", v, vrn7::cli::inkChoices(), js.inkSet);
-    if (k == "--res")
-      ok = vrn7::cli::choiceOption(kTool, "--res", v, vrn7::cli::optionResolutionChoices(), js.resolution);
-    if (k == "--page") ok = NumberOption(kTool, "--page", v, 0, 4, js.pageSize);
-    if (k == "--scale") ok = NumberOption(kTool, "--scale", v, 1, 16, scale);
-    // The option check judges the value; here it only has to fit the option's byte.
-    if (k == "--choke") ok = NumberOption(kTool, "--choke", v, 0, 255, js.choke);
-    if (k == "--threads") {
-      int threads = 0;
-      ok = NumberOption(kTool, "--threads", v, 0, 64, threads);
-      if (ok) vrn7::img::setDefaultPipelineThreads(threads);
-    }
-    if (!ok) return 2;
-  }
+  const std::string usage = UsageText();
+  const auto number = [](const char* name, int lo, int hi, auto& out) {
+    return vrn7::cli::CliOption{name, true, [name, lo, hi, &out](const char* v) {
+                                  return NumberOption(kTool, name, v, lo, hi, out);
+                                }};
+  };
+  const vrn7::cli::CommandLine commandLine{
+      {{"--ink", true,
+        [&](const char* v) { return vrn7::cli::choiceOption(kTool, "--ink", v, vrn7::cli::inkChoices(), js.inkSet); }},
+       {"--res", true,
+        [&](const char* v) {
+          return vrn7::cli::choiceOption(kTool, "--res", v, vrn7::cli::optionResolutionChoices(), js.resolution);
+        }},
+       number("--page", 0, 4, js.pageSize), number("--scale", 1, 16, scale),
+       // The option check judges the value; here it only has to fit the option's byte.
+       number("--choke", 0, 255, js.choke),
+       {"--threads", true,
+        [&](const char* v) {
+          int threads = 0;
+          if (!NumberOption(kTool, "--threads", v, 0, 64, threads)) return false;
+          vrn7::img::setDefaultPipelineThreads(threads);
+          return true;
+        }}},
+      [&](const char* file) {
+        files.push_back(file);
+        return true;
+      },
+      usage.c_str()};
+  if (const auto parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv); !parsed.done())
+    return vrn7::cli::usualEnd(parsed, kTool);
   if (files.size() != 3) return Refuse("needs IN.png OUT.svq7 PREVIEW.png, got " + std::to_string(files.size()) + " file(s)");
   const std::string inPath = files[0], jobPath = files[1], previewPath = files[2];
   if (jobPath == previewPath || jobPath == inPath || previewPath == inPath)

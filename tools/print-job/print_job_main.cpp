@@ -5,10 +5,12 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "cli_number.h"
+#include "command_line.h"
 #include "driver_data_hint.h"
 #include "option_check.h"
 #include "pending_file.h"
@@ -24,9 +26,9 @@ constexpr const char* kTool = "vrn7-print-job";
 constexpr int kStripRows = 600;  // the band height the filter uses too
 constexpr int kPlatenHundredths[5][2] = {{1600, 2100}, {1600, 1800}, {1400, 1600}, {1000, 1200}, {700, 800}};
 
-void Usage() {
+std::string UsageText() {
   using namespace vrn7::cli;
-  const std::string text =
+  return
       "usage: vrn7-print-job [--ink INK] [--res RES] [--page 0..4] [--copies N] [--x PX] [--y PX]\n"
       "                      [--fix-white] [--queue NAME] IMAGE.png [OUTPUT.svq7]\n"
       "Prints the image through the print interface, its top left corner at (--x, --y) page pixels.\n"
@@ -40,13 +42,9 @@ void Usage() {
       "  --copies  1..999 (default 1)\n"
       "  --fix-white  pure white (255,255,255) gets white ink like any other colour; by default, as\n"
       "            the library's own callers print, it is left bare like the garment\n";
-  std::fputs(text.c_str(), stdout);
 }
 
-int Refuse(const std::string& why) {
-  std::fprintf(stderr, "%s: %s; see %s --help\n", kTool, why.c_str(), kTool);
-  return 2;
-}
+int Refuse(const std::string& why) { return vrn7::cli::refuseUsage(kTool, why); }
 
 // What failed, the code's sentence, and the missing driver-data file when that is the cause.
 int Fail(const char* what, int code) {
@@ -74,42 +72,43 @@ int main(int argc, char** argv) {
   char fixWhite = 0;
   std::string queue;
   std::vector<const char*> files;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--help" || a == "-h") {
-      Usage();
-      return 0;
-    }
-    if (a.size() < 2 || a[0] != '-') {
-      files.push_back(argv[i]);
-      continue;
-    }
-    if (a == "--fix-white") {
-      fixWhite = 1;
-      continue;
-    }
-    const char* typed = argv[i];
-    if (a == "--resolution") a = "--res";
-    if (a != "--ink" && a != "--res" && a != "--page" && a != "--copies" && a != "--x" && a != "--y" &&
-        a != "--queue")
-      return Refuse("unknown option " + a);
-    if (i + 1 >= argc) return Refuse(a + " needs a value");
-    const char* v = argv[++i];
-    bool ok = true;
-    if (a == "--queue") queue = v;
-    int choice = 0;
-    if (a == "--ink" && (ok = vrn7::cli::choiceOption(kTool, typed, v, vrn7::cli::inkChoices(), choice)))
-      o.inkSet = static_cast<std::uint8_t>(choice);
-    if (a == "--res" &&
-        (ok = vrn7::cli::choiceOption(kTool, typed, v, vrn7::cli::optionResolutionChoices(), choice)))
-      o.resolution = static_cast<std::uint8_t>(choice);
-    if (a == "--page") ok = NumberOption(kTool, "--page", v, 0, 4, o.pageSize);
-    // The option check judges the copies; the offsets are checked once the page size is known.
-    if (a == "--copies") ok = NumberOption(kTool, "--copies", v, 0, INT_MAX, o.copies);
-    if (a == "--x") ok = NumberOption(kTool, "--x", v, INT_MIN, INT_MAX, x);
-    if (a == "--y") ok = NumberOption(kTool, "--y", v, INT_MIN, INT_MAX, y);
-    if (!ok) return 2;
-  }
+  const std::string usage = UsageText();
+  const auto number = [](const char* name, long long lo, long long hi, auto& out) {
+    return vrn7::cli::CliOption{name, true,
+                                [name, lo, hi, &out](const char* v) { return NumberOption(kTool, name, v, lo, hi, out); }};
+  };
+  // The choice's message names the option as typed.
+  const auto choice = [](const char* name, std::span<const vrn7::cli::Choice> choices, std::uint8_t& out) {
+    return vrn7::cli::CliOption{name, true, [name, choices, &out](const char* v) {
+                                  int value = 0;
+                                  if (!vrn7::cli::choiceOption(kTool, name, v, choices, value)) return false;
+                                  out = static_cast<std::uint8_t>(value);
+                                  return true;
+                                }};
+  };
+  const vrn7::cli::CommandLine commandLine{
+      {{"--fix-white", false, [&](const char*) { return (fixWhite = 1) != 0; }},
+       choice("--ink", vrn7::cli::inkChoices(), o.inkSet),
+       choice("--res", vrn7::cli::optionResolutionChoices(), o.resolution),
+       choice("--resolution", vrn7::cli::optionResolutionChoices(), o.resolution),
+       number("--page", 0, 4, o.pageSize),
+       // The option check judges the copies; the offsets are checked once the page size is known.
+       number("--copies", 0, INT_MAX, o.copies), number("--x", INT_MIN, INT_MAX, x), number("--y", INT_MIN, INT_MAX, y),
+       {"--queue", true,
+        [&](const char* v) {
+          queue = v;
+          return true;
+        }}},
+      [&](const char* file) {
+        files.push_back(file);
+        return true;
+      },
+      usage.c_str()};
+  vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
+  // A missing value is told under the option's short name.
+  if (parsed.status == vrn7::cli::CliStatus::kNoValue && std::strcmp(parsed.arg, "--resolution") == 0)
+    parsed.arg = "--res";
+  if (!parsed.done()) return vrn7::cli::usualEnd(parsed, kTool);
   if (files.empty()) return Refuse("no image given");
   if (files.size() > 2) return Refuse("one image and at most one output file");
   if (files.size() == 1 && queue.empty()) return Refuse("give an output file or --queue");

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "cli_number.h"
+#include "command_line.h"
 #include "pending_file.h"
 #include "pick_log.h"
 #include "subcommands.h"
@@ -64,29 +65,31 @@ int Run(int argc, char** argv) {
   const char* dump = nullptr;
   const char* dir = nullptr;
   long long from = 0, to = 0;
-  for (int i = 1; i < argc; ++i) {
-    const bool from_ = !std::strcmp(argv[i], "--from"), to_ = !std::strcmp(argv[i], "--to");
-    if (from_ || to_) {
-      if (i + 1 >= argc || !ParseTime(argv[i + 1], from_ ? from : to)) {
-        std::fprintf(
-            stderr,
-            "%s: %s takes seconds of the Unix epoch (0..%lld) or a UTC date YYYY-MM-DD[THH:MM:SS], not \"%s\"\n", kTool,
-            argv[i], kLatestTime, i + 1 < argc ? argv[i + 1] : "");
-        return 2;
-      }
-      ++i;
-    } else if (argv[i][0] == '-' && argv[i][1]) {
-      std::fprintf(stderr, "%s: unknown option \"%s\"\n", kTool, argv[i]);
-      return 2;
-    } else if (!dump) {
-      dump = argv[i];
-    } else if (!dir) {
-      dir = argv[i];
-    } else {
-      std::fprintf(stderr, "%s: one DUMP and one DIR, not also \"%s\"\n", kTool, argv[i]);
-      return 2;
-    }
-  }
+  const auto badTime = [](const char* option, const char* text) {
+    std::fprintf(stderr,
+                 "%s: %s takes seconds of the Unix epoch (0..%lld) or a UTC date YYYY-MM-DD[THH:MM:SS], not \"%s\"\n",
+                 kTool, option, kLatestTime, text);
+    return false;
+  };
+  const vrn7::cli::CommandLine commandLine{
+      {{"--from", true, [&](const char* v) { return ParseTime(v, from) || badTime("--from", v); }},
+       {"--to", true, [&](const char* v) { return ParseTime(v, to) || badTime("--to", v); }}},
+      [&](const char* arg) {
+        if (!dump) {
+          dump = arg;
+        } else if (!dir) {
+          dir = arg;
+        } else {
+          std::fprintf(stderr, "%s: one DUMP and one DIR, not also \"%s\"\n", kTool, arg);
+          return false;
+        }
+        return true;
+      }};
+  const vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
+  if (parsed.status == vrn7::cli::CliStatus::kNoValue) badTime(parsed.arg, "");
+  if (parsed.status == vrn7::cli::CliStatus::kUnknown)
+    std::fprintf(stderr, "%s: unknown option \"%s\"\n", kTool, parsed.arg);
+  if (!parsed.done()) return 2;
   if (!dir) {
     std::fprintf(stderr, "usage: %s DUMP DIR [--from TIME] [--to TIME]\n", kTool);
     return 2;

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "cache_feed.h"
+#include "command_line.h"
 #include "document_window.h"
 #include "main_window.h"
 #include "paths.h"
@@ -76,12 +77,25 @@ void EndOnSignals(QApplication& app, viewerqt::Viewer& viewer) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QStringList args = QCoreApplication::arguments().mid(1);
+  // After Qt has taken its own options: --screenshots DIR before the first file; every other
+  // argument is a file's name, whatever it looks like.
+  QStringList args;
   QString shots;
-  if (args.size() >= 2 && args.front() == QLatin1String("--screenshots")) {
-    shots = args[1];
-    args = args.mid(2);
-  }
+  const cli::CommandLine commandLine{.options = {{"--screenshots", true,
+                                                  [&](const char* v) {
+                                                    shots = QString::fromLocal8Bit(v);
+                                                    return true;
+                                                  }}},
+                                     .positional =
+                                         [&](const char* arg) {
+                                           args << QString::fromLocal8Bit(arg);
+                                           return true;
+                                         },
+                                     .passUnknown = true,
+                                     .optionsFirst = true};
+  // A --screenshots without its folder is a file's name too.
+  if (const auto parsed = cli::parseCommandLine(commandLine, argc, argv); !parsed.done())
+    args << QString::fromLocal8Bit(parsed.arg);
   auto bundle = ui::Bundle::ofRunningProgram();
   if (!bundle) {
     std::fprintf(stderr, "VRN7FileViewer: cannot find the application folder\n");

@@ -69,9 +69,10 @@ bool walkHeadReplace(wizardqt::WizardHost& host, wizardqt::DemoShots& shots) {
 }
 
 void prepareScreenshotRun(int argc, char** argv) {
-  bool screenshots = false;
-  for (int i = 1; i < argc; ++i) screenshots = screenshots || std::strcmp(argv[i], "--screenshots") == 0;
-  if (!screenshots) return;
+  std::vector<char*> rest;
+  QString error;
+  const auto options = wizardqt::takeDemoOptions(argc, argv, rest, error);
+  if (!options || options->screenshots.isEmpty()) return;
   // Pictures without a window on screen or a GPU. The web engine's sandbox stays as the user has
   // it: under root the walk goes on without the video, as a user's run does.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "command_line.h"
 #include "datagen.h"
 #include "paths.h"
 #include "page_job.h"
@@ -17,22 +19,25 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string a = argc == 2 ? argv[1] : "";
-  if (a == "--help" || a == "-h") {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  // Any other option is a mistake, not a folder name ("./-x" names such a folder).
-  if (!a.empty() && a[0] == '-') {
-    std::fprintf(stderr, "vrn7-testjobs: unknown option %s; see vrn7-testjobs --help\n", a.c_str());
-    return 2;
-  }
-  if (argc != 2 || a.empty()) {
+  std::vector<std::string> dirs;
+  // --help only on its own; any other option is a mistake, not a folder name ("./-x" names such a
+  // folder), and so is "-".
+  const vrn7::cli::CommandLine commandLine{{},
+                                           [&](const char* arg) {
+                                             dirs.emplace_back(arg);
+                                             return arg[0] != '-';
+                                           },
+                                           argc == 2 ? kUsage : nullptr};
+  const vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
+  if (parsed.status == vrn7::cli::CliStatus::kHelp) return 0;
+  if (argc == 2 && !parsed.done())
+    return vrn7::cli::refuseUsage("vrn7-testjobs", std::string("unknown option ") + argv[1]);
+  if (argc != 2 || dirs.front().empty()) {
     std::fputs(kUsage, stderr);
     return 2;
   }
   namespace fs = std::filesystem;
-  const fs::path dir = a;
+  const fs::path dir = dirs.front();
   std::string error;
   std::error_code ec;
   fs::create_directories(dir, ec);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command_line.h"
 #include "printer_ops.h"
 #include "qt_services.h"
 
@@ -24,18 +25,23 @@ void settle() {
 std::optional<DemoOptions> takeDemoOptions(int argc, char** argv, std::vector<char*>& rest, QString& error) {
   DemoOptions o;
   rest.assign(argv, argv + (argc > 0 ? 1 : 0));
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--demo") == 0) {
-      o.demo = true;
-    } else if (std::strcmp(argv[i], "--screenshots") == 0) {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        error = QStringLiteral("--screenshots needs a folder");
-        return std::nullopt;
-      }
-      o.screenshots = QString::fromLocal8Bit(argv[++i]);
-    } else {
-      rest.push_back(argv[i]);
-    }
+  // Qt's own options and a file's name stay in rest, in order.
+  const cli::CommandLine commandLine{{{"--demo", false, [&](const char*) { return o.demo = true; }},
+                                      {"--screenshots", true,
+                                       [&](const char* v) {
+                                         o.screenshots = QString::fromLocal8Bit(v);
+                                         return v[0] != '\0';
+                                       }}},
+                                     [&](const char* arg) {
+                                       rest.push_back(const_cast<char*>(arg));
+                                       return true;
+                                     },
+                                     nullptr,
+                                     /*passUnknown=*/true};
+  // Only --screenshots can stop the reading: last, or with an empty folder.
+  if (!cli::parseCommandLine(commandLine, argc, argv).done()) {
+    error = QStringLiteral("--screenshots needs a folder");
+    return std::nullopt;
   }
   return o;
 }

@@ -584,8 +584,11 @@ struct BandFile {
   printapi::CacheFile file;
   std::unique_ptr<printapi::BandFileWriter> writer;
   explicit BandFile(int id = kBandJobId) {
-    if (printapi::MakeCacheFolder() && printapi::CreateCacheFile(printapi::kBandExtension, std::to_string(id), &file))
-      writer = std::make_unique<printapi::BandFileWriter>(file.fd);
+    if (!printapi::MakeCacheFolder()) return;
+    const Result<printapi::CacheFile> made = printapi::CreateCacheFile(printapi::kBandExtension, std::to_string(id));
+    if (!made) return;
+    file = *made;
+    writer = std::make_unique<printapi::BandFileWriter>(file.fd);
   }
 };
 

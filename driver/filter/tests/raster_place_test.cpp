@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "print_job.h"
+
 namespace vrn7::filter {
 namespace {
 
@@ -46,9 +48,8 @@ TEST(RasterPlace, PlacesTheRasterWhereItsHeaderSays) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string why;
-    auto p = PlaceRaster(c.header, c.pageWidth, c.pageHeight, &why);
-    ASSERT_TRUE(p) << why;
+    auto p = PlaceRaster(c.header, c.pageWidth, c.pageHeight);
+    ASSERT_TRUE(p) << p.message();
     EXPECT_EQ(p->x, c.want.x);
     EXPECT_EQ(p->y, c.want.y);
     EXPECT_EQ(p->rows, c.want.rows);
@@ -74,9 +75,10 @@ TEST(RasterPlace, RefusesWhatDoesNotLieOnThePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string why;
-    EXPECT_FALSE(PlaceRaster(c.header, 8400, 9600, &why));
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    const auto p = PlaceRaster(c.header, 8400, 9600);
+    ASSERT_FALSE(p);
+    EXPECT_EQ(p.code(), printapi::kProcessBadSize);
+    EXPECT_NE(p.message().find(c.reason), std::string::npos) << p.message();
   }
 }
 

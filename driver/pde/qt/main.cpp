@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "command_line.h"
 #include "printer_list.h"
 #include "qt_services.h"
 #include "settings_plist.h"
@@ -17,15 +18,15 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   bool system = false;
   std::string wanted;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--system") == 0) {
-      system = true;
-    } else if (argv[i][0] == '-') {
-      std::fprintf(stderr, "usage: VRN7PrintSettings [--system] [QUEUE]\n");
-      return 2;
-    } else {
-      wanted = argv[i];
-    }
+  // After Qt has taken its own options.
+  const vrn7::cli::CommandLine commandLine{{{"--system", false, [&](const char*) { return system = true; }}},
+                                           [&](const char* arg) {
+                                             wanted = arg;
+                                             return arg[0] != '-';  // "-" is no queue
+                                           }};
+  if (!vrn7::cli::parseCommandLine(commandLine, argc, argv).done()) {
+    std::fprintf(stderr, "usage: VRN7PrintSettings [--system] [QUEUE]\n");
+    return 2;
   }
   if (system && ::geteuid() != 0) {
     std::fprintf(stderr, "VRN7PrintSettings: --system needs root\n");

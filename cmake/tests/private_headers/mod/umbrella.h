@@ -1,0 +1,3 @@
+// The fixture module's umbrella: re-exports shown.h only.
+#pragma once
+#include "shown.h"
