@@ -19,6 +19,10 @@ inline void putBe16(std::span<std::uint8_t> out, std::size_t off, std::uint16_t 
 inline void putBe32(std::span<std::uint8_t> out, std::size_t off, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[off + i] = static_cast<std::uint8_t>(v >> (24 - 8 * i));
 }
+// The low three bytes of v, low byte first (a colour 0x00BBGGRR as R, G, B).
+inline void putLe24(std::span<std::uint8_t> out, std::size_t off, std::uint32_t v) {
+  for (int i = 0; i < 3; ++i) out[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
 inline void putLe32(std::span<std::uint8_t> out, std::size_t off, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
 }
@@ -31,6 +35,9 @@ inline std::uint32_t getBe32(std::span<const std::uint8_t> in, std::size_t off) 
 }
 inline std::uint16_t getLe16(std::span<const std::uint8_t> in, std::size_t off) {
   return static_cast<std::uint16_t>(in[off] | in[off + 1] << 8);
+}
+inline std::uint32_t getLe24(std::span<const std::uint8_t> in, std::size_t off) {
+  return std::uint32_t(in[off]) | std::uint32_t(in[off + 1]) << 8 | std::uint32_t(in[off + 2]) << 16;
 }
 inline std::uint32_t getLe32(std::span<const std::uint8_t> in, std::size_t off) {
   return std::uint32_t(in[off]) | std::uint32_t(in[off + 1]) << 8 | std::uint32_t(in[off + 2]) << 16 |

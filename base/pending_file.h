@@ -173,9 +173,6 @@ class PendingFile {
     temp_.clear();
     return {};
   }
-  // The same for callers that keep the reason in a string of their own (the tools' mains).
-  bool create(const std::string& target, std::string& why) { return told(create(target), why); }
-  bool commit(std::string& why) { return told(commit(), why); }
   // Takes the temporary file away now.
   void discard() {
     pending_detail::SignalsHeld held;
@@ -186,11 +183,6 @@ class PendingFile {
   }
 
  private:
-  static bool told(const Status& s, std::string& why) {
-    if (!s) why = s.message();
-    return s.ok();
-  }
-
   std::string target_, temp_;
   int slot_ = -1;  // in the signal handler's list
   bool handler_;

@@ -20,8 +20,9 @@
 extern "C" {
 #endif
 
-/* 0 colour heads, 1 white heads, 2 special heads. */
+/* The print heads, as every call and every record of the library numbers them. */
 typedef int32_t zdbidi_print_head_t;
+enum { ZDBIDI_PRINT_HEAD_COLOR = 0, ZDBIDI_PRINT_HEAD_WHITE = 1, ZDBIDI_PRINT_HEAD_SPECIAL = 2 };
 /* Codes of the printer's panel buttons, platen heights, their timing and platen movements;
  * forwarded to the printer unchanged. */
 typedef int32_t zdbidi_push_button_t;

@@ -7,11 +7,9 @@ namespace vrn7::jobfile {
 namespace {
 
 constexpr int kWhite = 0, kColour = 1, kOut = 2;
-constexpr std::uint8_t kColourOnly = 0x10;
-constexpr int kSgResolutionFirst = 6;  // bytes 6..9: horizontal and vertical dpi
 
 bool MergeVersion(const CSvpCmd& c) {
-  const std::uint8_t v = c.FrameByte(kFrameVersion);
+  const std::uint8_t v = c.FrameByte(kStartOffType);
   return v == 0x0A || v == 0x0B || v == 0x0C;
 }
 bool IsColourRaster(const CSvpCmd& c) { return c.Code() >= SVCMD_K && c.Code() <= SVCMD_M; }
@@ -23,13 +21,13 @@ int CMergeSvp::ProcessHeader() {
   bool sawColour = false, sawWhite = false;
   int r = ForRecords(kColour, SVCMD_HEADFASTMOVE, [&](const CSvpCmd& c) {
     if (c.IsStartFrame()) {
-      if (!MergeVersion(c) || c.FrameByte(kFrameKind) != kKindPrint || c.FrameByte(kFrameInkLayout) != kColourOnly ||
-          c.FrameByte(kFrameBlocks) != 1)
+      if (!MergeVersion(c) || c.FrameByte(kStartOffCategory) != kKindPrint || c.FrameByte(kStartOffModeFlags) != kModeColour ||
+          c.FrameByte(kStartOffBlockCount) != 1)
         return kErrMergeColourJob;
       sawColour = true;
     } else if (c.Is(SVCMD_PLATENSIZE)) {
-      platen_[0] = c.Body().GetWord(kPlatenWidth);
-      platen_[1] = c.Body().GetWord(kPlatenHeight);
+      platen_[0] = c.Body().GetWord(kPlatenOffWidth);
+      platen_[1] = c.Body().GetWord(kPlatenOffHeight);
     }
     return 0;
   });
@@ -38,15 +36,15 @@ int CMergeSvp::ProcessHeader() {
 
   r = ForRecords(kWhite, SVCMD_HEADFASTMOVE, [&](CSvpCmd& c) {
     if (c.IsStartFrame()) {
-      const std::uint8_t ink = c.FrameByte(kFrameInkLayout);
-      if (!MergeVersion(c) || c.FrameByte(kFrameKind) != kKindPrint || (ink != 0x02 && ink != 0x04))
+      const std::uint8_t ink = c.FrameByte(kStartOffModeFlags);
+      if (!MergeVersion(c) || c.FrameByte(kStartOffCategory) != kKindPrint || (ink != 0x02 && ink != 0x04))
         return kErrMergeWhiteJob;
-      blocks_ = c.FrameByte(kFrameBlocks);
+      blocks_ = c.FrameByte(kStartOffBlockCount);
       if (blocks_ == 0) return kErrNoBlock;
-      c.SetFrameByte(kFrameInkLayout, ink | kInkColourBit);
+      c.SetFrameByte(kStartOffModeFlags, ink | kModeColour);
       sawWhite = true;
     } else if (c.Is(SVCMD_PLATENSIZE)) {
-      if (c.Body().GetWord(kPlatenWidth) != platen_[0] || c.Body().GetWord(kPlatenHeight) != platen_[1])
+      if (c.Body().GetWord(kPlatenOffWidth) != platen_[0] || c.Body().GetWord(kPlatenOffHeight) != platen_[1])
         return kErrMergePlaten;
     }
     ClearPreviewMarks(c);  // the merged picture has no preview
@@ -75,7 +73,7 @@ int CMergeSvp::Step(Side& s) {
   CSvpCmd& c = Cmd(s.in);
   if (c.IsEndFrame()) return EndsCode(s.in);
   if (c.Is(SVCMD_COMPRESSION)) {
-    s.mode = c.Body().GetByte(0);
+    s.mode = c.Body().GetByte(kCompressionOffType);
   } else if (c.IsRaster()) {
     if (writtenMode_ < 0) WriteHeld(s.mode);
     if (s.mode != writtenMode_) {
@@ -84,7 +82,7 @@ int CMergeSvp::Step(Side& s) {
     }
     Cmd(kOut).Write(c);
   } else if (c.Is(SVCMD_LINENO)) {
-    const long line = c.Body().GetWord(0);
+    const long line = c.Body().GetWord(kLineNoOffLine);
     if (line < lastLine_) return kErrLineOrder;  // it could never be written: the interleave would stall
     s.line = line;
   } else if (c.Is(SVCMD_ENDGRAPHIC)) {
@@ -125,13 +123,13 @@ int CMergeSvp::MergeBlock() {
   }
   TByteArray& wp = white.Body();
   const TByteArray& cp = colour.Body();
-  for (int i = kSgResolutionFirst; i < kSgResolutionFirst + 4; ++i)
+  for (int i = kSgOffDpiX; i < kSgOffDpiY + 2; ++i)  // horizontal and vertical dpi
     if (wp.GetByte(i) != cp.GetByte(i)) return kErrMergeResolution;
-  colourPass_ = cp.GetByte(kSgPass);
-  dotModes_ = static_cast<std::uint8_t>((wp.GetByte(kSgDotModes) & 0x0C) | (cp.GetByte(kSgDotModes) & 0x03));
-  wp.SetByte(kSgColour, 1);
-  wp.SetByte(kSgPass, colourPass_);
-  wp.SetByte(kSgDotModes, dotModes_);
+  colourPass_ = cp.GetByte(kSgOffMultiPass);
+  dotModes_ = static_cast<std::uint8_t>((wp.GetByte(kSgOffDotMode) & 0x0C) | (cp.GetByte(kSgOffDotMode) & 0x03));
+  wp.SetByte(kSgOffColour, 1);
+  wp.SetByte(kSgOffMultiPass, colourPass_);
+  wp.SetByte(kSgOffDotMode, dotModes_);
   const std::int64_t start = out.File().GetPosition();
   out.Write(white);
 
@@ -162,7 +160,7 @@ int CMergeSvp::MergeBlock() {
     if (!next && !read) return kErrLineOrder;  // cannot happen with ordered lines; never loop on
   }
   if (!heldLine_.empty()) WriteHeld(w.mode);
-  if (firstLine_ >= 0) white.Body().SetDWord(0, static_cast<std::uint32_t>(firstLine_));
+  if (firstLine_ >= 0) white.Body().SetDWord(kEndGraphicOffFirstLine, static_cast<std::uint32_t>(firstLine_));
   out.Write(white);
   mergedSize_ = static_cast<std::uint32_t>(out.File().GetPosition() - start);
   return 0;
@@ -182,12 +180,12 @@ int CMergeSvp::ProcessFooter() {
     if (c.Is(SVCMD_JOBLAYOUT)) {
       TByteArray& p = c.Body();
       const int at = kLayoutRecord * (blocks_ - 1);
-      p.SetByte(at + kSgColour, 1);
-      p.SetByte(at + kSgPass, colourPass_);
-      p.SetByte(at + kSgDotModes, dotModes_);
-      p.SetDWord(at + kLayoutBlockSize, mergedSize_);
-      if (firstLine_ >= 0) p.SetDWord(at + kLayoutFirstLine, static_cast<std::uint32_t>(firstLine_));
-      p.SetDWord(at + kLayoutLineCount, lineCount_);  // the merged block's own line commands
+      p.SetByte(at + kSgOffColour, 1);
+      p.SetByte(at + kSgOffMultiPass, colourPass_);
+      p.SetByte(at + kSgOffDotMode, dotModes_);
+      p.SetDWord(at + kLayoutOffBlockSize, mergedSize_);
+      if (firstLine_ >= 0) p.SetDWord(at + kLayoutOffFirstLine, static_cast<std::uint32_t>(firstLine_));
+      p.SetDWord(at + kLayoutOffLineCount, lineCount_);  // the merged block's own line commands
     } else if (c.Is(SVCMD_DOTNUM)) {
       dots.AddParam(c);
       dots.SetParam(c);
@@ -215,18 +213,18 @@ int CSplitSvp::ProcessHeader() {
   CSvpCmd& colour = Cmd(out_[1].cmd);
   const int r = ForRecords(0, SVCMD_HEADFASTMOVE, [&](const CSvpCmd& c) {
     if (c.IsStartFrame()) {
-      const std::uint8_t ink = c.FrameByte(kFrameInkLayout);
-      if (!MergeVersion(c) || c.FrameByte(kFrameKind) != kKindPrint || (ink != 0x12 && ink != 0x14))
+      const std::uint8_t ink = c.FrameByte(kStartOffModeFlags);
+      if (!MergeVersion(c) || c.FrameByte(kStartOffCategory) != kKindPrint || (ink != 0x12 && ink != 0x14))
         return kErrSplitJob;
-      blocks_ = c.FrameByte(kFrameBlocks);
+      blocks_ = c.FrameByte(kStartOffBlockCount);
       if (blocks_ == 0) return kErrNoBlock;
       sawStart = true;
       colour.Copy(c);
-      colour.SetFrameByte(kFrameInkLayout, ink & 0xF0);
+      colour.SetFrameByte(kStartOffModeFlags, ink & 0xF0);
       white.Copy(c);
-      white.SetFrameByte(kFrameInkLayout, ink & 0xEF);
+      white.SetFrameByte(kStartOffModeFlags, ink & 0xEF);
       if (blocks_ > 1) {
-        for (int at : {kFrameBlocks, kFrameBlocks2}) {
+        for (int at : {kStartOffBlockCount, kStartOffPassTotal}) {
           colour.SetFrameByte(at, 1);
           white.SetFrameByte(at, static_cast<std::uint8_t>(c.FrameByte(at) - 1));
         }
@@ -249,8 +247,8 @@ int CSplitSvp::ProcessHeader() {
     white.Write(c);
     if (c.Is(SVCMD_DRVSETTING)) {
       colour.Copy(c);
-      colour.Body().SetByte(kDriverBlockLevel, 4);
-      colour.Body().SetWord(kDriverWhiteMax, 0);
+      colour.Body().SetByte(kDrvOffWhiteDataWordB, 4);
+      colour.Body().SetWord(kDrvOffWhiteVolume, 0);
       colour.Write();
     } else {
       colour.Write(c);
@@ -267,18 +265,18 @@ int CSplitSvp::OpenBlock(Output& o, bool white) {
   c.Copy(Cmd(0));
   TByteArray& p = c.Body();
   if (white) {
-    p.SetByte(kSgColour, 0);
-    p.SetByte(kSgDotModes, p.GetByte(kSgDotModes) & 0xF8);
-    p.SetByte(kSgBlockMode, p.GetByte(kSgBlockMode) & 0xFE);
+    p.SetByte(kSgOffColour, 0);
+    p.SetByte(kSgOffDotMode, p.GetByte(kSgOffDotMode) & 0xF8);
+    p.SetByte(kSgOffBlockMode, p.GetByte(kSgOffBlockMode) & 0xFE);
   } else {
-    p.SetByte(kSgWhite, 0);
-    p.SetByte(kSgRepeat, 1);
-    p.SetByte(kSgDotModes, p.GetByte(kSgDotModes) & 0x03);
-    p.SetByte(kSgBlockMode, p.GetByte(kSgBlockMode) & 0x01);
+    p.SetByte(kSgOffWhiteKind, 0);
+    p.SetByte(kSgOffPassCount, 1);
+    p.SetByte(kSgOffDotMode, p.GetByte(kSgOffDotMode) & 0x03);
+    p.SetByte(kSgOffBlockMode, p.GetByte(kSgOffBlockMode) & 0x01);
   }
-  if (o.blocks == 0 && (white || p.GetByte(kSgBlockMode) == 0)) {
-    p.SetByte(kSgPauseFlag, 0);
-    p.SetByte(kSgPause, 0);
+  if (o.blocks == 0 && (white || p.GetByte(kSgOffBlockMode) == 0)) {
+    p.SetByte(kSgOffPauseFlag, 0);
+    p.SetByte(kSgOffPauseSpan, 0);
   }
   o.start = c.File().GetPosition();
   c.Write();
@@ -311,14 +309,14 @@ int CSplitSvp::ProcessGraphic() {
     const int r = ForRecords(0, SVCMD_ENDGRAPHIC, [&](const CSvpCmd& c) {
       const TByteArray& p = c.Body();
       if (c.Is(SVCMD_STARTGRAPHIC)) {
-        if (p.GetByte(kSgWhite) != 0)
+        if (p.GetByte(kSgOffWhiteKind) != 0)
           if (const int e = OpenBlock(out_[0], true); e < 0) return e;
-        if (p.GetByte(kSgColour) != 0)
+        if (p.GetByte(kSgOffColour) != 0)
           if (const int e = OpenBlock(out_[1], false); e < 0) return e;
       } else if (c.Is(SVCMD_COMPRESSION)) {
-        inMode_ = p.GetByte(0);
+        inMode_ = p.GetByte(kCompressionOffType);
       } else if (c.Is(SVCMD_LINENO)) {
-        inLine_ = p.GetWord(0);
+        inLine_ = p.GetWord(kLineNoOffLine);
       } else if (IsWhiteRaster(c) && out_[0].open) {
         Emit(out_[0]);
       } else if (IsColourRaster(c) && out_[1].open) {
@@ -329,7 +327,7 @@ int CSplitSvp::ProcessGraphic() {
           CSvpCmd& w = Cmd(o.cmd);
           w.Copy(c);
           Block& b = o.table[static_cast<std::size_t>(o.blocks)];
-          if (b.firstLine >= 0) w.Body().SetDWord(0, static_cast<std::uint32_t>(b.firstLine));
+          if (b.firstLine >= 0) w.Body().SetDWord(kEndGraphicOffFirstLine, static_cast<std::uint32_t>(b.firstLine));
           w.Write();
           b.size = static_cast<std::uint32_t>(w.File().GetPosition() - o.start);
           ++o.blocks;
@@ -345,7 +343,7 @@ int CSplitSvp::ProcessGraphic() {
     TFile& f = Cmd(o.cmd).File();
     o.footerStart = f.GetPosition();
     const std::uint8_t count[2] = {static_cast<std::uint8_t>(o.blocks), static_cast<std::uint8_t>(o.blocks)};
-    if (f.Seek(o.framePos + kFrameBlocks, SEEK_SET) < 0) return kErrWrite;
+    if (f.Seek(o.framePos + kStartOffBlockCount, SEEK_SET) < 0) return kErrWrite;
     Cmd(o.cmd).WriteBytes(count, sizeof count);
     if (f.Seek(o.footerStart, SEEK_SET) != o.footerStart) return kErrWrite;
   }
@@ -356,34 +354,34 @@ void CSplitSvp::SplitLayout(const CSvpCmd& in, Output& o, bool white) {
   CSvpCmd& c = Cmd(o.cmd);
   const std::uint32_t length = kLayoutRecord * static_cast<std::uint32_t>(o.blocks);
   c.Header().Copy(in.Header());
-  c.Header().SetDWord(4, length);
+  c.Header().SetDWord(kCmdOffLength, length);
   TByteArray& p = c.Body();
   p.SetSize(length);
   p.Clear();
   int k = 0;
   for (std::uint32_t at = 0; at + kLayoutRecord <= in.PayloadLength() && k < o.blocks; at += kLayoutRecord) {
     const std::int32_t src = static_cast<std::int32_t>(at);
-    if (in.Body().GetByte(src + (white ? kSgWhite : kSgColour)) == 0) continue;
+    if (in.Body().GetByte(src + (white ? kSgOffWhiteKind : kSgOffColour)) == 0) continue;
     const int dst = kLayoutRecord * k;
     std::copy_n(in.Body().GetData() + at, kLayoutRecord, p.GetData() + dst);
     if (white) {
-      p.SetByte(dst + kSgColour, 0);
-      p.SetByte(dst + kSgDotModes, p.GetByte(dst + kSgDotModes) & 0xF8);
-      p.SetByte(dst + kSgBlockMode, p.GetByte(dst + kSgBlockMode) & 0xFE);
+      p.SetByte(dst + kSgOffColour, 0);
+      p.SetByte(dst + kSgOffDotMode, p.GetByte(dst + kSgOffDotMode) & 0xF8);
+      p.SetByte(dst + kSgOffBlockMode, p.GetByte(dst + kSgOffBlockMode) & 0xFE);
     } else {
-      p.SetByte(dst + kSgWhite, 0);
-      p.SetByte(dst + kSgRepeat, 1);
-      p.SetByte(dst + kSgDotModes, p.GetByte(dst + kSgDotModes) & 0x03);
-      p.SetByte(dst + kSgBlockMode, p.GetByte(dst + kSgBlockMode) & 0x01);
+      p.SetByte(dst + kSgOffWhiteKind, 0);
+      p.SetByte(dst + kSgOffPassCount, 1);
+      p.SetByte(dst + kSgOffDotMode, p.GetByte(dst + kSgOffDotMode) & 0x03);
+      p.SetByte(dst + kSgOffBlockMode, p.GetByte(dst + kSgOffBlockMode) & 0x01);
     }
-    if (k == 0 && (white || p.GetByte(dst + kSgBlockMode) == 0)) {
-      p.SetByte(dst + kSgPauseFlag, 0);
-      p.SetByte(dst + kSgPause, 0);
+    if (k == 0 && (white || p.GetByte(dst + kSgOffBlockMode) == 0)) {
+      p.SetByte(dst + kSgOffPauseFlag, 0);
+      p.SetByte(dst + kSgOffPauseSpan, 0);
     }
     const Block& b = o.table[static_cast<std::size_t>(k)];
-    p.SetDWord(dst + kLayoutBlockSize, b.size);
-    p.SetDWord(dst + kLayoutFirstLine, static_cast<std::uint32_t>(b.firstLine < 0 ? 0 : b.firstLine));
-    p.SetDWord(dst + kLayoutLineCount, b.lines);
+    p.SetDWord(dst + kLayoutOffBlockSize, b.size);
+    p.SetDWord(dst + kLayoutOffFirstLine, static_cast<std::uint32_t>(b.firstLine < 0 ? 0 : b.firstLine));
+    p.SetDWord(dst + kLayoutOffLineCount, b.lines);
     ++k;
   }
   c.Write();

@@ -6,7 +6,6 @@
 namespace vrn7::jobfile {
 namespace {
 
-constexpr int kPlatenUnitsPerInch = 600;
 constexpr double kInchesPerSecond = 16.65;
 constexpr double kScanOverhead = 0.15 + 0.15 + 0.3;
 
@@ -80,11 +79,11 @@ int CPrintTime::ProcessHeader() {
     const int r = c.Read();
     if (r <= 0) return r;
     if (c.IsStartFrame()) {
-      blockCount_ = c.FrameByte(kFrameBlocks);
+      blockCount_ = c.FrameByte(kStartOffBlockCount);
     } else if (c.Is(SVCMD_PLATENSIZE)) {
-      inches_ = c.Body().GetWord(kPlatenWidth) / kPlatenUnitsPerInch;
+      inches_ = c.Body().GetWord(kPlatenOffWidth) / kPlatenUnitsPerInch;
     } else if (c.Is(SVCMD_PRINTMODE)) {
-      timeFlag_ = c.Body().GetByte(kPrintModeTimeFlag) != 0;
+      timeFlag_ = c.Body().GetByte(kPrintModeOffPauseColorOn) != 0;
     } else if (c.Is(SVCMD_HEADFASTMOVE)) {
       return 0;
     }
@@ -99,15 +98,15 @@ int CPrintTime::ProcessGraphic() {
     const int r = ForRecords(0, SVCMD_ENDGRAPHIC, [&](const CSvpCmd& c) {
       const TByteArray& p = c.Body();
       if (c.Is(SVCMD_STARTGRAPHIC)) {
-        b.colour = p.GetByte(kSgColour) != 0;
-        b.white = p.GetByte(kSgWhite) != 0;
-        b.whiteCode = b.white ? p.GetByte(kSgWhiteCode) : 0;
-        b.repeat = p.GetByte(kSgRepeat);
-        b.resolution = p.GetWord(kSgResolutionY);
-        b.colourPass = p.GetByte(kSgPass);
-        b.pause = p.GetByte(kSgPauseFlag) ? p.GetByte(kSgPause) : 0;
+        b.colour = p.GetByte(kSgOffColour) != 0;
+        b.white = p.GetByte(kSgOffWhiteKind) != 0;
+        b.whiteCode = b.white ? p.GetByte(kSgOffWhiteStep) : 0;
+        b.repeat = p.GetByte(kSgOffPassCount);
+        b.resolution = p.GetWord(kSgOffDpiY);
+        b.colourPass = p.GetByte(kSgOffMultiPass);
+        b.pause = p.GetByte(kSgOffPauseFlag) ? p.GetByte(kSgOffPauseSpan) : 0;
       } else if (c.Is(SVCMD_LINENO)) {
-        const std::uint32_t line = p.GetWord(0);
+        const std::uint32_t line = p.GetWord(kLineNoOffLine);
         lo = anyLine ? std::min(lo, line) : line;
         hi = anyLine ? std::max(hi, line) : line;
         anyLine = true;

@@ -9,13 +9,8 @@ namespace {
 
 constexpr int kIn = 0, kOut = 1;
 constexpr std::uint16_t kCmdPolyesterDropped = 0x0090;
-constexpr int kDriverPolyMark = 9;
-constexpr std::uint8_t kPolyMark = 3;
-constexpr int kDriverUnidirectional = 10;
-constexpr int kDriverWhiteLevel = 15;
-constexpr std::uint8_t kDriverWhiteLevelPlain = 5;
-constexpr int kPrintModeReversal = 14;
-constexpr std::uint32_t kWhiteInkAt = 128;
+constexpr std::uint8_t kPolyMark = 3;               // in the output option byte
+constexpr std::uint8_t kWhiteVolumeLevelPlain = 5;  // a job not yet rewritten
 constexpr std::uint32_t kWhiteInkFloor = 20;
 
 struct PolyLevel {
@@ -42,7 +37,7 @@ int CModifyDivide2::Process(std::uint8_t first, std::uint8_t second) {
 int CModifyDivide2::ProcessHeader() {
   return ForRecords(kIn, SVCMD_HEADFASTMOVE, [&](const CSvpCmd& c) {
     // A job of one block is refused before its block is copied (it may be hundreds of MB).
-    if (c.IsStartFrame() && c.FrameByte(kFrameBlocks) < 2) return kErrNoBlock;
+    if (c.IsStartFrame() && c.FrameByte(kStartOffBlockCount) < 2) return kErrNoBlock;
     Cmd(kOut).Write(c);
     return 0;
   });
@@ -56,8 +51,8 @@ int CModifyDivide2::ProcessGraphic() {
       if (!sawStart && IsFooterRecord(c)) return kErrNoBlock;
       if (c.Is(SVCMD_STARTGRAPHIC)) {
         sawStart = true;
-        c.Body().SetByte(kSgWhiteCode, 0);
-        c.Body().SetByte(kSgBlockMode, mode_[k]);
+        c.Body().SetByte(kSgOffWhiteStep, 0);
+        c.Body().SetByte(kSgOffBlockMode, mode_[k]);
       }
       Cmd(kOut).Write(c);
       return 0;
@@ -71,8 +66,8 @@ int CModifyDivide2::ProcessFooter() {
   return ForFooter(kIn, [&](CSvpCmd& c) {
     if (c.Is(SVCMD_JOBLAYOUT)) {
       for (int k = 0; k < 2; ++k) {
-        c.Body().SetByte(kLayoutRecord * k + kSgWhiteCode, 0);
-        c.Body().SetByte(kLayoutRecord * k + kSgBlockMode, mode_[k]);
+        c.Body().SetByte(kLayoutRecord * k + kSgOffWhiteStep, 0);
+        c.Body().SetByte(kLayoutRecord * k + kSgOffBlockMode, mode_[k]);
       }
     }
     Cmd(kOut).Write(c);
@@ -95,19 +90,19 @@ int CPolyESvp::ProcessHeader() {
   const int r = ForRecords(kIn, SVCMD_HEADFASTMOVE, [&](CSvpCmd& c) {
     if (c.IsStartFrame()) {
       if (const int bad = CheckStartFrame(kIn); bad < 0) return bad;
-      const std::uint8_t ink = c.FrameByte(kFrameInkLayout);
+      const std::uint8_t ink = c.FrameByte(kStartOffModeFlags);
       if (ink != 0x14 && ink != 0x04) return kErrPolyInkLayout;
       blocks_ = ink <= 0x10 ? 1 : 2;
-      if (c.FrameByte(kFrameBlocks) != blocks_) return kErrPolyBlockCount;
+      if (c.FrameByte(kStartOffBlockCount) != blocks_) return kErrPolyBlockCount;
       sawStart = true;
     } else if (c.Is(SVCMD_DRVSETTING)) {
       TByteArray& p = c.Body();
-      if (p.GetByte(kDriverUnidirectional) != 0) return kErrPolyDriverKind;
-      if (p.GetByte(kDriverWhiteLevel) != kDriverWhiteLevelPlain) return kErrPolyAlready;
-      p.SetByte(kDriverPolyMark, kPolyMark);
-      p.SetByte(kDriverBlockLevel, static_cast<std::uint8_t>(p.GetByte(kDriverBlockLevel) + L.levelAddend));
-      p.SetByte(kDriverWhiteLevel, L.whiteLevel);
-      p.SetWord(kDriverWhiteMax, L.whiteMax);
+      if (p.GetByte(kDrvOffSpecialPrint) != 0) return kErrPolyDriverKind;
+      if (p.GetByte(kDrvOffWhiteVolumeLevel) != kWhiteVolumeLevelPlain) return kErrPolyAlready;
+      p.SetByte(kDrvOffOutputOption, kPolyMark);
+      p.SetByte(kDrvOffWhiteDataWordB, static_cast<std::uint8_t>(p.GetByte(kDrvOffWhiteDataWordB) + L.levelAddend));
+      p.SetByte(kDrvOffWhiteVolumeLevel, L.whiteLevel);
+      p.SetWord(kDrvOffWhiteVolume, L.whiteMax);
       sawDriver = true;
     } else if (c.Is(kCmdPolyesterDropped)) {
       return 0;
@@ -127,11 +122,11 @@ int CPolyESvp::ProcessGraphic() {
     const int r = ForRecords(kIn, SVCMD_ENDGRAPHIC, [&](CSvpCmd& c) {
       TByteArray& p = c.Body();
       if (c.Is(SVCMD_STARTGRAPHIC)) {
-        const bool colourFlag = p.GetByte(kSgColour) != 0, whiteFlag = p.GetByte(kSgWhite) != 0;
+        const bool colourFlag = p.GetByte(kSgOffColour) != 0, whiteFlag = p.GetByte(kSgOffWhiteKind) != 0;
         if (white && (colourFlag || !whiteFlag)) return kErrPolyWhiteBlock;
         if (!white && (!colourFlag || whiteFlag)) return kErrPolyColourBlock;
-        if (p.GetByte(kSgPass) != 0) return white ? kErrPolyWhitePass : kErrPolyColourPass;
-        p.SetByte(kSgBlockMode, white ? kPoly[level_].blockMode : 1);
+        if (p.GetByte(kSgOffMultiPass) != 0) return white ? kErrPolyWhitePass : kErrPolyColourPass;
+        p.SetByte(kSgOffBlockMode, white ? kPoly[level_].blockMode : 1);
         sawStart = true;
       } else if (c.Is(SVCMD_ENDGRAPHIC) && !sawStart) {
         return white ? kErrPolyWhiteBlock : kErrPolyColourBlock;
@@ -149,13 +144,13 @@ int CPolyESvp::ProcessFooter() {
   return ForFooter(kIn, [&](CSvpCmd& c) {
     TByteArray& p = c.Body();
     if (c.Is(SVCMD_JOBLAYOUT)) {
-      p.SetByte(kSgBlockMode, L.blockMode);
-      if (blocks_ == 2) p.SetByte(kLayoutRecord + kSgBlockMode, 1);
-    } else if (c.Is(SVCMD_DOTNUM) && c.PayloadLength() >= kWhiteInkAt + 4) {
-      const std::uint32_t a = p.GetDWord(kWhiteInkAt);
+      p.SetByte(kSgOffBlockMode, L.blockMode);
+      if (blocks_ == 2) p.SetByte(kLayoutRecord + kSgOffBlockMode, 1);
+    } else if (c.Is(SVCMD_DOTNUM) && c.PayloadLength() >= kDotNumOffWhiteInk + 4) {
+      const std::uint32_t a = p.GetDWord(kDotNumOffWhiteInk);
       // Below the floor the subtraction would wrap: such an amount stays at the floor.
       if (a != 0)
-        p.SetDWord(kWhiteInkAt,
+        p.SetDWord(kDotNumOffWhiteInk,
                    a <= kWhiteInkFloor ? kWhiteInkFloor : (a - kWhiteInkFloor) * L.quarters / 4 + kWhiteInkFloor);
     }
     Cmd(kOut).Write(c);
@@ -179,12 +174,12 @@ int CReversalSvp::ProcessHeader() {
   int r = ForRecords(kIn, SVCMD_HEADFASTMOVE, [&](CSvpCmd& c) {
     if (c.IsStartFrame()) {
       if (const int bad = CheckStartFrame(kIn); bad < 0) return bad;
-      if (c.FrameByte(kFrameInkLayout) != 0x14) return kErrReversalJob;
-      blocks_ = c.FrameByte(kFrameBlocks);
-      layoutFlag_ = c.FrameByte(kFrameLayoutFlag);
+      if (c.FrameByte(kStartOffModeFlags) != 0x14) return kErrReversalJob;
+      blocks_ = c.FrameByte(kStartOffBlockCount);
+      layoutFlag_ = c.FrameByte(kStartOffPreviewPosition);
       sawStart = true;
     } else if (c.Is(SVCMD_PRINTMODE)) {
-      c.Body().SetByte(kPrintModeReversal, 1);
+      c.Body().SetByte(kPrintModeOffReversal, 1);
     }
     Cmd(kOut).Write(c);
     return 0;
@@ -212,17 +207,17 @@ int CReversalSvp::Pass(bool colour) {
     const int r = ForRecords(kIn, SVCMD_ENDGRAPHIC, [&](CSvpCmd& c) {
       TByteArray& p = c.Body();
       if (c.Is(SVCMD_STARTGRAPHIC)) {
-        const bool isColour = p.GetByte(kSgColour) != 0, isWhite = p.GetByte(kSgWhite) != 0;
+        const bool isColour = p.GetByte(kSgOffColour) != 0, isWhite = p.GetByte(kSgOffWhiteKind) != 0;
         if (isColour == isWhite) return kErrReversalBlock;  // both or neither: no order to reverse
         keep = isColour == colour;
         if (keep && colour) {
-          keptPause_ = p.GetByte(kSgPause);
-          p.SetByte(kSgBlockMode, level_ ? 1 : 0);
-          p.SetByte(kSgPauseFlag, level_ ? 1 : 0);
-          p.SetByte(kSgPause, level_);
+          keptPause_ = p.GetByte(kSgOffPauseSpan);
+          p.SetByte(kSgOffBlockMode, level_ ? 1 : 0);
+          p.SetByte(kSgOffPauseFlag, level_ ? 1 : 0);
+          p.SetByte(kSgOffPauseSpan, level_);
         } else if (keep && firstWhite) {
-          p.SetByte(kSgPauseFlag, keptPause_ ? 1 : 0);
-          p.SetByte(kSgPause, keptPause_);
+          p.SetByte(kSgOffPauseFlag, keptPause_ ? 1 : 0);
+          p.SetByte(kSgOffPauseSpan, keptPause_);
           firstWhite = false;
         }
       }
@@ -248,18 +243,18 @@ int CReversalSvp::ProcessFooter() {
       std::uint8_t kept = 0;
       for (std::uint32_t i = 0; i < records; ++i) {
         const std::uint8_t* rec = p.GetData() + i * kLayoutRecord;
-        auto& to = rec[kSgColour] ? colour : white;
+        auto& to = rec[kSgOffColour] ? colour : white;
         const std::size_t at = to.size();
         to.insert(to.end(), rec, rec + kLayoutRecord);
-        if (rec[kSgColour]) {
-          kept = rec[kSgPause];
-          to[at + kSgBlockMode] = to[at + kSgPauseFlag] = level_ ? 1 : 0;
-          to[at + kSgPause] = level_;
+        if (rec[kSgOffColour]) {
+          kept = rec[kSgOffPauseSpan];
+          to[at + kSgOffBlockMode] = to[at + kSgOffPauseFlag] = level_ ? 1 : 0;
+          to[at + kSgOffPauseSpan] = level_;
         }
       }
       if (!white.empty()) {
-        white[kSgPauseFlag] = kept ? 1 : 0;
-        white[kSgPause] = kept;
+        white[kSgOffPauseFlag] = kept ? 1 : 0;
+        white[kSgOffPauseSpan] = kept;
       }
       std::copy(colour.begin(), colour.end(), p.GetData());
       std::copy(white.begin(), white.end(), p.GetData() + colour.size());

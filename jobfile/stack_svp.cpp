@@ -34,14 +34,14 @@ int CStackSvp::FirstHeader() {
     if (c.IsStartFrame()) {
       if (const int bad = CheckStartFrame(0); bad < 0) return bad;
       sawStart = true;
-      inkLayout_ = c.FrameByte(kFrameInkLayout);
-      blocks_[0] = c.FrameByte(kFrameBlocks);
+      inkLayout_ = c.FrameByte(kStartOffModeFlags);
+      blocks_[0] = c.FrameByte(kStartOffBlockCount);
     } else if (c.Is(SVCMD_PLATENSIZE)) {
-      platen_[0] = c.Body().GetWord(kPlatenWidth);
-      platen_[1] = c.Body().GetWord(kPlatenHeight);
+      platen_[0] = c.Body().GetWord(kPlatenOffWidth);
+      platen_[1] = c.Body().GetWord(kPlatenOffHeight);
     } else if (c.Is(SVCMD_DRVSETTING)) {
-      driverLevel_ = c.Body().GetByte(kDriverBlockLevel);
-      driverWhiteMax_ = c.Body().GetWord(kDriverWhiteMax);
+      driverLevel_ = c.Body().GetByte(kDrvOffWhiteDataWordB);
+      driverWhiteMax_ = c.Body().GetWord(kDrvOffWhiteVolume);
     }
     return 0;
   });
@@ -57,25 +57,25 @@ int CStackSvp::SecondHeader() {
     if (c.IsStartFrame()) {
       if (const int bad = CheckStartFrame(1); bad < 0) return bad;
       sawStart = true;
-      blocks_[1] = c.FrameByte(kFrameBlocks);
+      blocks_[1] = c.FrameByte(kStartOffBlockCount);
       const int total = blocks_[0] + blocks_[1];
       if (pxf_) {
-        const std::uint8_t ink = c.FrameByte(kFrameInkLayout);
+        const std::uint8_t ink = c.FrameByte(kStartOffModeFlags);
         if (ink != 0x12 && ink != 0x14) return kErrPxfInkLayout;
         if (blocks_[1] != 1) return kErrPxfBlockCount;
         if (total > 0xFF) return kErrStackTooManyBlocks;  // the count byte would wrap
       } else if (total > kStackMaxBlocks) {
         return kErrStackTooManyBlocks;
       }
-      c.SetFrameByte(kFrameInkLayout, static_cast<std::uint8_t>(c.FrameByte(kFrameInkLayout) | inkLayout_));
-      c.SetFrameByte(kFrameBlocks, static_cast<std::uint8_t>(total));
-      c.SetFrameByte(kFrameBlocks2, static_cast<std::uint8_t>(total));
+      c.SetFrameByte(kStartOffModeFlags, static_cast<std::uint8_t>(c.FrameByte(kStartOffModeFlags) | inkLayout_));
+      c.SetFrameByte(kStartOffBlockCount, static_cast<std::uint8_t>(total));
+      c.SetFrameByte(kStartOffPassTotal, static_cast<std::uint8_t>(total));
     } else if (c.Is(SVCMD_PLATENSIZE)) {
-      if (p.GetWord(kPlatenWidth) != platen_[0] || p.GetWord(kPlatenHeight) != platen_[1])
+      if (p.GetWord(kPlatenOffWidth) != platen_[0] || p.GetWord(kPlatenOffHeight) != platen_[1])
         return pxf_ ? kErrPxfPlaten : kErrStackPlaten;
     } else if (c.Is(SVCMD_DRVSETTING) && !pxf_) {
-      p.SetByte(kDriverBlockLevel, static_cast<std::uint8_t>(p.GetByte(kDriverBlockLevel) + driverLevel_));
-      p.SetWord(kDriverWhiteMax, static_cast<std::uint16_t>(p.GetWord(kDriverWhiteMax) + driverWhiteMax_));
+      p.SetByte(kDrvOffWhiteDataWordB, static_cast<std::uint8_t>(p.GetByte(kDrvOffWhiteDataWordB) + driverLevel_));
+      p.SetWord(kDrvOffWhiteVolume, static_cast<std::uint16_t>(p.GetWord(kDrvOffWhiteVolume) + driverWhiteMax_));
     }
     ClearPreviewMarks(c);  // the previews are dropped
     out.Write(c);
@@ -86,9 +86,9 @@ int CStackSvp::SecondHeader() {
 }
 
 void CStackSvp::MarkPause(TByteArray& payload, int at) const {
-  payload.SetByte(at + kSgPauseFlag, 1);
-  payload.SetByte(at + kSgPause, static_cast<std::uint8_t>(pause_));
-  if (pxf_) payload.SetByte(at + kSgBlockMode, PxfSecondMode(step_));
+  payload.SetByte(at + kSgOffPauseFlag, 1);
+  payload.SetByte(at + kSgOffPauseSpan, static_cast<std::uint8_t>(pause_));
+  if (pxf_) payload.SetByte(at + kSgOffBlockMode, PxfSecondMode(step_));
 }
 
 int CStackSvp::CopyBlocks(int in, int count) {
@@ -98,7 +98,7 @@ int CStackSvp::CopyBlocks(int in, int count) {
     const int r = ForRecords(in, SVCMD_ENDGRAPHIC, [&](CSvpCmd& c) {
       if (c.Is(SVCMD_PREVIEW)) return 0;
       if (c.Is(SVCMD_STARTGRAPHIC)) {
-        if (in == 0 && pxf_) c.Body().SetByte(kSgBlockMode, PxfFirstMode(step_));
+        if (in == 0 && pxf_) c.Body().SetByte(kSgOffBlockMode, PxfFirstMode(step_));
         if (in == 1 && !marked && pause_ != kPauseUnchanged) MarkPause(c.Body(), 0);
         marked = true;
       }
@@ -126,7 +126,7 @@ int CStackSvp::ProcessFooter() {
       // job's gets the mode its block got, not only the first.
       if (pxf_)
         for (std::uint32_t at = 0; at + kLayoutRecord <= layoutLength_; at += kLayoutRecord)
-          layout_.SetByte(static_cast<std::int32_t>(at) + kSgBlockMode, PxfFirstMode(step_));
+          layout_.SetByte(static_cast<std::int32_t>(at) + kSgOffBlockMode, PxfFirstMode(step_));
     } else if (c.Is(SVCMD_DOTNUM)) {
       dots_.GetParam(c);
     }
@@ -142,7 +142,7 @@ int CStackSvp::ProcessFooter() {
       const std::uint64_t total = std::uint64_t{layoutLength_} + own;
       if (total > TByteArray::kCapacity) return kErrStackLayoutTooLong;
       if (pause_ != kPauseUnchanged) MarkPause(c.Body(), 0);
-      c.Header().SetDWord(4, static_cast<std::uint32_t>(total));
+      c.Header().SetDWord(kCmdOffLength, static_cast<std::uint32_t>(total));
       out.Write(c.Header());
       out.WriteBytes(layout_.GetData(), layoutLength_);
       out.WriteBytes(c.Body().GetData(), own);

@@ -7,17 +7,14 @@
 namespace vrn7::jobfile {
 namespace {
 
-constexpr std::uint8_t kFrameVersion32a = 0x0B;
-constexpr std::uint8_t kFrameVersion32b = 0x0C;
-constexpr std::size_t kFrameVersionByte = 5;
 constexpr std::uint32_t kSmallPayload = 8;
 
 void BuildSharp(TByteArray& header, TByteArray& body, std::uint16_t code, std::uint32_t length) {
   header.SetSize(kSharpHeadSize);
   header.SetByte(0, kSharp);
   header.SetByte(1, kSharp);
-  header.SetWord(2, code);
-  header.SetDWord(4, length);
+  header.SetWord(kCmdOffCode, code);
+  header.SetDWord(kCmdOffLength, length);
   body.SetSize((std::uint64_t{length} + 3) & ~std::uint64_t{3});
   body.Clear();
 }
@@ -91,17 +88,17 @@ int CSvpCmd::ReadZeroRun() {
 int CSvpCmd::ReadFrame() {
   if (!Complete(header_, kFrameHeadSize)) return kErrFrameHead;
   const bool body11 = Complete(body_, kShortFrameBody);
-  if (header_.GetByte(4) != kStartMark) return body11 ? static_cast<int>(Size()) : kErrOtherFrame;
+  if (header_.GetByte(kFrameOffMark) != kStartMark) return body11 ? static_cast<int>(Size()) : kErrOtherFrame;
   if (!body11) return kErrStartFrame16;
-  const std::uint8_t version = body_.GetByte(kFrameVersionByte - kFrameHeadSize);
-  if ((version == kFrameVersion32a || version == kFrameVersion32b) && !Complete(body_, kLongFrameBody))
+  const std::uint8_t version = body_.GetByte(kStartOffType - static_cast<int>(kFrameHeadSize));
+  if ((version == kStartTypeOlder || version == kStartType) && !Complete(body_, kLongFrameBody))
     return kErrStartFrame32;
   return static_cast<int>(Size());
 }
 
 int CSvpCmd::ReadSharp() {
   if (!Complete(header_, kSharpHeadSize)) return kErrCommandHead;
-  const std::uint64_t rounded = (std::uint64_t{header_.GetDWord(4)} + 3) & ~std::uint64_t{3};
+  const std::uint64_t rounded = (std::uint64_t{header_.GetDWord(kCmdOffLength)} + 3) & ~std::uint64_t{3};
   if (rounded > TByteArray::kCapacity) return kErrCommandTooLong;
   if (!Complete(body_, rounded)) return kErrCommandPayload;
   return static_cast<int>(Size());
@@ -147,13 +144,13 @@ int CSvpCmd::Copy(const CSvpCmd& other) {
 
 int CSvpCmd::WriteCompMode(int mode) {
   BuildSharp(header_, body_, SVCMD_COMPRESSION, kSmallPayload);
-  body_.SetByte(0, static_cast<std::uint8_t>(mode));
+  body_.SetByte(kCompressionOffType, static_cast<std::uint8_t>(mode));
   return Write();
 }
 
 int CSvpCmd::WriteLineNo(int line) {
   BuildSharp(header_, body_, SVCMD_LINENO, kSmallPayload);
-  body_.SetWord(0, static_cast<std::uint16_t>(line));
+  body_.SetWord(kLineNoOffLine, static_cast<std::uint16_t>(line));
   return Write();
 }
 
@@ -177,7 +174,6 @@ void CCmdInk::AddParam(const CSvpCmd& cmd) { Take(cmd, Mode::Add, 0); }
 void CCmdInk::AddParam_PXF(const CSvpCmd& cmd, std::uint8_t step) { Take(cmd, Mode::Weigh, step); }
 
 void CCmdInk::Take(const CSvpCmd& cmd, Mode mode, std::uint8_t step) {
-  constexpr std::uint32_t kWhiteAt = 128, kColourAt = 132;
   const std::uint32_t len = cmd.Header().GetSize() >= kSharpHeadSize ? cmd.PayloadLength() : 0;
   const TByteArray& p = cmd.Body();
   // Only bytes of the payload count; padding and what lies beyond read as 0.
@@ -199,13 +195,14 @@ void CCmdInk::Take(const CSvpCmd& cmd, Mode mode, std::uint8_t step) {
     length = std::max(length, len);
   }
   const bool shortForm = len == kShortLength;
-  const std::uint32_t stride = shortForm ? 8 : 16;
+  const auto stride = static_cast<std::uint32_t>(shortForm ? kDotNumShortEntrySize : kDotNumEntrySize);
+  const std::uint32_t first = shortForm ? kDotNumShortOffCount : kDotNumOffLarge;
   const int values = shortForm ? 1 : 3;
   for (std::uint32_t r = 0; r < kEntries; ++r) {
-    const std::uint32_t entry = byteAt(r * stride);
+    const std::uint32_t entry = byteAt(r * stride + kDotNumOffIndex);
     if (entry >= kEntries) continue;  // no such entry: the record is ignored
     for (int v = 0; v < values; ++v) {
-      const std::uint32_t n = dwordAt(r * stride + 4 + 4 * static_cast<std::uint32_t>(v));
+      const std::uint32_t n = dwordAt(r * stride + first + 4 * static_cast<std::uint32_t>(v));
       std::uint32_t& old = value[entry][static_cast<std::size_t>(v)];
       if (mode == Mode::Replace)
         old = n;
@@ -215,8 +212,8 @@ void CCmdInk::Take(const CSvpCmd& cmd, Mode mode, std::uint8_t step) {
         old += n;
     }
   }
-  if (len <= kWhiteAt) return;
-  const std::uint32_t white = dwordAt(kWhiteAt), colour = dwordAt(kColourAt);
+  if (len <= kDotNumOffWhiteInk) return;
+  const std::uint32_t white = dwordAt(kDotNumOffWhiteInk), colour = dwordAt(kDotNumOffColourInk);
   if (mode == Mode::Replace) {
     whiteInk = white;
     colourInk = colour;
@@ -233,15 +230,16 @@ void CCmdInk::Build(CSvpCmd& cmd, int firstEntry, int endEntry, bool white, bool
   const bool shortForm = length == kShortLength;
   BuildSharp(cmd.Header(), cmd.Body(), SVCMD_DOTNUM, shortForm ? kShortLength : kLongLength);
   TByteArray& p = cmd.Body();
-  const int stride = shortForm ? 8 : 16;
+  const int stride = static_cast<int>(shortForm ? kDotNumShortEntrySize : kDotNumEntrySize);
+  const int first = shortForm ? kDotNumShortOffCount : kDotNumOffLarge;
   for (int r = 0; r < kEntries; ++r) {
-    p.SetByte(r * stride, static_cast<std::uint8_t>(r));
+    p.SetByte(r * stride + kDotNumOffIndex, static_cast<std::uint8_t>(r));
     if (r < firstEntry || r >= endEntry) continue;
-    for (int v = 0; v < (shortForm ? 1 : 3); ++v) p.SetDWord(r * stride + 4 + 4 * v, value[r][v]);
+    for (int v = 0; v < (shortForm ? 1 : 3); ++v) p.SetDWord(r * stride + first + 4 * v, value[r][v]);
   }
   if (shortForm) return;
-  if (white) p.SetDWord(128, whiteInk);
-  if (colour) p.SetDWord(132, colourInk);
+  if (white) p.SetDWord(kDotNumOffWhiteInk, whiteInk);
+  if (colour) p.SetDWord(kDotNumOffColourInk, colourInk);
 }
 
 }  // namespace vrn7::jobfile

@@ -25,10 +25,10 @@ inline constexpr int kErrZeroRun = -208;          // more zero bytes in a row th
 inline constexpr int kErrRecordKind = -301;      // a record begins with a byte other than 00, 1B, "#"
 
 inline constexpr std::uint8_t kZeroByte = 0x00;
-inline constexpr std::uint8_t kEscape = 0x1B;
+inline constexpr std::uint8_t kEscape = img::kStartMagic[0];
 inline constexpr std::uint8_t kSharp = img::kCommandMark;
-inline constexpr std::uint8_t kStartMark = '@';  // byte 4 of a start frame
-inline constexpr std::uint8_t kEndMark = '$';    // byte 4 of an end frame
+inline constexpr std::uint8_t kStartMark = img::kStartMagic[img::kFrameOffMark];
+inline constexpr std::uint8_t kEndMark = img::kEndMagic[img::kFrameOffMark];
 inline constexpr std::size_t kFrameHeadSize = 5;
 inline constexpr std::size_t kShortFrameBody = 11;
 inline constexpr std::size_t kLongFrameBody = 27;
@@ -38,8 +38,9 @@ inline constexpr std::uint64_t kTrailerAlign = img::kTrailerBlock;
 // 4 KiB). Far more is no job (a hole in a sparse file, a device of zeros): it ends the read.
 inline constexpr std::uint64_t kMaxZeroRun = std::uint64_t{1} << 20;
 
-// The command codes of the job-data stream (SVCMD_STARTGRAPHIC, ...).
+// The command codes of the job-data stream (SVCMD_STARTGRAPHIC, ...) and where its fields lie.
 using enum img::SvCommand;
+using namespace img::fields;
 
 class CSvpCmd {
  public:
@@ -74,14 +75,14 @@ class CSvpCmd {
 
   // What the current record is.
   bool IsZeroRun() const { return header_.GetSize() > 0 && header_.GetByte(0) == kZeroByte; }
-  bool IsStartFrame() const { return header_.GetByte(0) == kEscape && header_.GetByte(4) == kStartMark; }
-  bool IsEndFrame() const { return header_.GetByte(0) == kEscape && header_.GetByte(4) == kEndMark; }
+  bool IsStartFrame() const { return header_.GetByte(0) == kEscape && header_.GetByte(kFrameOffMark) == kStartMark; }
+  bool IsEndFrame() const { return header_.GetByte(0) == kEscape && header_.GetByte(kFrameOffMark) == kEndMark; }
   bool IsCommand() const { return header_.GetSize() >= kSharpHeadSize && header_.GetByte(0) == kSharp; }
   // Code of a "##" command, or 0xFFFF for any other record (no command has that code).
-  std::uint16_t Code() const { return IsCommand() ? header_.GetWord(2) : 0xFFFF; }
+  std::uint16_t Code() const { return IsCommand() ? header_.GetWord(kCmdOffCode) : 0xFFFF; }
   bool Is(std::uint16_t code) const { return Code() == code; }
   bool IsRaster() const { return Code() >= SVCMD_K && Code() <= SVCMD_W4CH_B; }
-  std::uint32_t PayloadLength() const { return header_.GetDWord(4); }
+  std::uint32_t PayloadLength() const { return header_.GetDWord(kCmdOffLength); }
   // Byte k of an escape frame counted from its first byte (header, then body); 0 when absent.
   std::uint8_t FrameByte(int k) const;
   void SetFrameByte(int k, std::uint8_t v);
@@ -103,8 +104,8 @@ class CSvpCmd {
 
 class CCmdInk {
  public:
-  static constexpr int kEntries = 8;
-  static constexpr std::uint32_t kShortLength = 64;
+  static constexpr int kEntries = img::kDotNumEntries;
+  static constexpr std::uint32_t kShortLength = img::kDotNumShortSize;
   static constexpr std::uint32_t kLongLength = img::kDotNumPayloadSize;
 
   void GetParam(const CSvpCmd& cmd);

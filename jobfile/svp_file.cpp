@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "byte_order.h"
 #include "regular_file.h"
 
 namespace vrn7::jobfile {
@@ -84,13 +85,11 @@ std::uint8_t* TByteArray::operator[](std::int32_t i) { return InRange(i, 1) ? da
 std::uint8_t TByteArray::GetByte(std::int32_t i) const { return InRange(i, 1) ? data_[i] : 0; }
 
 std::uint16_t TByteArray::GetWord(std::int32_t i) const {
-  return InRange(i, 2) ? static_cast<std::uint16_t>(data_[i] << 8 | data_[i + 1]) : 0;
+  return InRange(i, 2) ? getBe16({data_.get(), size_}, static_cast<std::size_t>(i)) : 0;
 }
 
 std::uint32_t TByteArray::GetDWord(std::int32_t i) const {
-  if (!InRange(i, 4)) return 0;
-  return std::uint32_t{data_[i]} << 24 | std::uint32_t{data_[i + 1]} << 16 | std::uint32_t{data_[i + 2]} << 8 |
-         data_[i + 3];
+  return InRange(i, 4) ? getBe32({data_.get(), size_}, static_cast<std::size_t>(i)) : 0;
 }
 
 void TByteArray::SetByte(std::int32_t i, std::uint8_t v) {
@@ -98,14 +97,11 @@ void TByteArray::SetByte(std::int32_t i, std::uint8_t v) {
 }
 
 void TByteArray::SetWord(std::int32_t i, std::uint16_t v) {
-  if (!InRange(i, 2)) return;
-  data_[i] = static_cast<std::uint8_t>(v >> 8);
-  data_[i + 1] = static_cast<std::uint8_t>(v);
+  if (InRange(i, 2)) putBe16({data_.get(), size_}, static_cast<std::size_t>(i), v);
 }
 
 void TByteArray::SetDWord(std::int32_t i, std::uint32_t v) {
-  if (!InRange(i, 4)) return;
-  for (int k = 0; k < 4; ++k) data_[i + k] = static_cast<std::uint8_t>(v >> (24 - 8 * k));
+  if (InRange(i, 4)) putBe32({data_.get(), size_}, static_cast<std::size_t>(i), v);
 }
 
 }  // namespace vrn7::jobfile

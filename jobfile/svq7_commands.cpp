@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byte_order.h"
 #include "imglib_stream.h"
 #include "svp_cmd.h"
 #include "svq7_file.h"
@@ -13,27 +14,18 @@ namespace vrn7::jobfile {
 namespace {
 using namespace vrn7::img;
 
-constexpr std::uint8_t kEsc = 0x1B;
-constexpr std::uint8_t kFrameStart = 0x40;
-constexpr std::uint8_t kFrameEnd = 0x24;
-constexpr std::uint8_t kFrameSignature[3] = {0x7C, 0x31, 0x30};
-constexpr std::uint8_t kInkSetColourOnly = 0x10;
+constexpr std::size_t kFrameMark = kFrameOffMark;
+static_assert(std::equal(kStartMagic.begin(), kStartMagic.begin() + kFrameMark, kEndMagic.begin()));
 constexpr std::uint16_t kCmdJobComment = 0x0006;
 constexpr std::uint16_t kCmdAccepted = 0x0052;  // carries no payload the loader reads
-constexpr std::uint16_t kCmdRasterFirst = 0x0057;
-constexpr std::uint16_t kCmdRasterLast = 0x0064;
-constexpr int kPlatenUnitsPerInch = 600;
+constexpr std::uint16_t kCmdRasterFirst = SVCMD_K;
+constexpr std::uint16_t kCmdRasterLast = SVCMD_W4CH_B;
 constexpr std::uint8_t kNameEnd = 0xFF;
 
 // Plane ids of the raster commands 0x57 .. 0x64, in code order.
 constexpr int kRasterPlane[] = {3,     2,     0,     1,     0x103, 0x102, 0x100,
                                 0x101, 0x203, 0x202, 0x200, 0x201, 0x1FF, 0x2FF};
 static_assert(std::size(kRasterPlane) == kCmdRasterLast - kCmdRasterFirst + 1);
-
-std::uint16_t Be16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
-std::uint32_t Be32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
-}
 
 int Fail(SvqLoadState& st, int code, const char* text) {
   SvqMessage(st, text);
@@ -65,7 +57,7 @@ int CSvq7File::AnalyzeSvp(SvqReader& f, SvqLoadState& st, unsigned int* colour) 
       break;
     }
     zeros = 0;
-    if (b == kEsc) {
+    if (b == kStartMagic[0]) {
       rc = ReadEscape(f, st);
     } else if (b == kCommandMark) {
       rc = ReadCommand(f, st);
@@ -90,25 +82,29 @@ int CSvq7File::AnalyzeSvp(SvqReader& f, SvqLoadState& st, unsigned int* colour) 
 }
 
 int CSvq7File::ReadEscape(SvqReader& f, SvqLoadState& st) {
-  std::uint8_t head[4];
+  // Frame bytes 1 to 4 (the ESC has been read).
+  std::uint8_t head[kFrameMark];
   if (f.Read(head, sizeof head) != sizeof head) return Fail(st, kSvqErrEscShort, "incomplete escape command");
-  if (std::memcmp(head, kFrameSignature, sizeof kFrameSignature) != 0)
+  if (!std::equal(head, head + kFrameMark - 1, kStartMagic.begin() + 1))
     return Fail(st, kSvqErrEscIllegal, "illegal escape command");
   // Bytes 5 to 15 of the frame; index 0 here is frame byte 5.
-  std::uint8_t body[11];
-  if (head[3] == kFrameStart) {
+  constexpr int kBody = static_cast<int>(kFrameHeadSize);
+  std::uint8_t body[kEndRecordSize - kFrameHeadSize];
+  const std::uint8_t mark = head[kFrameMark - 1];
+  if (mark == kStartMagic[kFrameMark]) {
     if (f.Read(body, sizeof body) != sizeof body) return Fail(st, kSvqErrStartShort, "incomplete start command");
-    if (body[0] != kStartType) return Fail(st, kSvqErrStartIllegal, "illegal start command");
-    if (body[1] != kCategoryPrint) return Fail(st, kSvqErrStartUndefined, "undefine start command");
+    if (body[kStartOffType - kBody] != kStartType) return Fail(st, kSvqErrStartIllegal, "illegal start command");
+    if (body[kStartOffCategory - kBody] != kCategoryPrint)
+      return Fail(st, kSvqErrStartUndefined, "undefine start command");
     if (st.started) return Fail(st, kSvqErrStartDouble, "double start command");
-    inkSet = body[kStartOffModeFlags - 5];
-    inkMode = inkSet == kInkSetColourOnly ? 1 : 2;
+    inkSet = body[kStartOffModeFlags - kBody];
+    inkMode = inkSet == kModeColour ? 1 : 2;
     st.started = true;
     // Bytes 16 to 31 are reserved; a frame cut short there still counts.
-    f.Skip(kStartRecordSize - 16);
+    f.Skip(kStartRecordSize - (1 + sizeof head + sizeof body));
     return 0;
   }
-  if (head[3] == kFrameEnd) {
+  if (mark == kEndMagic[kFrameMark]) {
     if (f.Read(body, sizeof body) != sizeof body) return Fail(st, kSvqErrEndShort, "incomplete end command");
     if (!st.started) return Fail(st, kSvqErrEndWithoutStart, "end command without start command");
     st.ended = true;
@@ -119,11 +115,12 @@ int CSvq7File::ReadEscape(SvqReader& f, SvqLoadState& st) {
 
 int CSvq7File::ReadCommand(SvqReader& f, SvqLoadState& st) {
   if (!st.started) return Fail(st, kSvqErrSharpWithoutStart, "sharp command without start command");
-  std::uint8_t head[7];
+  // Header bytes 1 to 7 (the first "#" has been read).
+  std::uint8_t head[kCommandHeaderSize - 1];
   if (f.Read(head, sizeof head) != sizeof head) return Fail(st, kSvqErrSharpShort, "incomplete sharp command");
   if (head[0] != kCommandMark) return Fail(st, kSvqErrSharpIllegal, "illegal sharp command");
-  const std::uint16_t code = Be16(head + 1);
-  const std::uint32_t length = Be32(head + 3);
+  const std::uint16_t code = getBe16(head, kCmdOffCode - 1);
+  const std::uint32_t length = getBe32(head, kCmdOffLength - 1);
   switch (code) {
     case SVCMD_PLATENSIZE: return SetPlatenSize(f, length, st);
     case SVCMD_PRINTNUM: return SetPrintNum(f, length, st);
@@ -154,10 +151,10 @@ int CSvq7File::SetPlatenSize(SvqReader& f, std::uint32_t length, SvqLoadState& s
                          kSvqErrPlatenShort, "incomplete platen command");
       rc < 0)
     return rc;
-  if (p[0] != 1) return Fail(st, kSvqErrPlatenUndefined, "undefine platen command");
+  if (p[kPlatenOffFormat] != 1) return Fail(st, kSvqErrPlatenUndefined, "undefine platen command");
   // 1/600 inch to whole inches.
-  platenWidth = static_cast<float>(Be16(p + 2) / kPlatenUnitsPerInch);
-  platenHeight = static_cast<float>(Be16(p + 4) / kPlatenUnitsPerInch);
+  platenWidth = static_cast<float>(getBe16(p, kPlatenOffWidth) / kPlatenUnitsPerInch);
+  platenHeight = static_cast<float>(getBe16(p, kPlatenOffHeight) / kPlatenUnitsPerInch);
   return 0;
 }
 
@@ -167,7 +164,7 @@ int CSvq7File::SetPrintNum(SvqReader& f, std::uint32_t length, SvqLoadState& st)
                          kSvqErrPrintNumShort, "incomplete print count command");
       rc < 0)
     return rc;
-  printCount = Be16(p);
+  printCount = getBe16(p, kPrintNumOffCount);
   return 0;
 }
 
@@ -187,8 +184,8 @@ int CSvq7File::SetHeadFastMove(SvqReader& f, std::uint32_t length, SvqLoadState&
                          kSvqErrHeadMoveShort, "incomplete head move mode command");
       rc < 0)
     return rc;
-  if (p[0] > 1) return Fail(st, kSvqErrHeadMoveUndefined, "undefine head move mode command");
-  st.headMove = p[0];
+  if (p[kHeadFastMoveOffOn] > 1) return Fail(st, kSvqErrHeadMoveUndefined, "undefine head move mode command");
+  st.headMove = p[kHeadFastMoveOffOn];
   return 0;
 }
 
@@ -198,15 +195,14 @@ int CSvq7File::SetCompMode(SvqReader& f, std::uint32_t length, SvqLoadState& st)
                          kSvqErrCompressShort, "incomplete compress command");
       rc < 0)
     return rc;
-  if (p[0] > 2) return Fail(st, kSvqErrCompressUndefined, "undefined compress command");
-  st.compression = p[0];
+  if (p[kCompressionOffType] > 2) return Fail(st, kSvqErrCompressUndefined, "undefined compress command");
+  st.compression = p[kCompressionOffType];
   return 0;
 }
 
 void CSvq7File::SetStrDate(const std::uint8_t* p) {
   // Little-endian seconds since 1970, unlike the rest of the stream.
-  const auto seconds = static_cast<std::time_t>(std::uint32_t{p[2]} | std::uint32_t{p[3]} << 8 |
-                                                std::uint32_t{p[4]} << 16 | std::uint32_t{p[5]} << 24);
+  const auto seconds = static_cast<std::time_t>(getLe32({p, kDrvSettingSize}, kDrvOffJobTime));
   std::tm t{};
   if (localtime_r(&seconds, &t) != nullptr) jobTime = t;
 }
@@ -219,30 +215,30 @@ int CSvq7File::SetDrvSetting(SvqReader& f, std::uint32_t length, SvqLoadState& s
     return rc;
   SetStrDate(p);
   auto s8 = [](std::uint8_t v) { return static_cast<int>(static_cast<std::int8_t>(v)); };
-  saturation = p[6];
-  contrast = p[7];
-  colorVolume = p[8];
-  uniDirection = p[10];
-  blackInk = p[11];
-  altWcmy = p[12] & 1;
-  monochrome = (p[12] >> 1) & 1;
-  mask = p[13];
-  time = p[14];
-  whiteness = p[15];
-  transparent = p[16];
-  transColor = p[17] | p[18] << 8 | p[19] << 16;
-  toleance = p[20];
-  choke = p[21];
-  machineMode = p[22];
-  max = Be16(p + 23);
-  cyanBalance = s8(p[25]);
-  magentaBalance = s8(p[26]);
-  yellowBalance = s8(p[27]);
-  brightness = p[28];
-  minWhite = p[29];
-  pale = p[30] & 1;
-  ecoMode = (p[30] >> 1) & 1;
-  blackBalance = s8(p[31]);
+  saturation = p[kDrvOffChromaLevel];
+  contrast = p[kDrvOffImproveLevel];
+  colorVolume = p[kDrvOffHighlightLevel];
+  uniDirection = p[kDrvOffSpecialPrint];
+  blackInk = p[kDrvOffPrintFlagA];
+  altWcmy = (p[kDrvOffBlackFlags] & kDrvBlackGrid) != 0;
+  monochrome = (p[kDrvOffBlackFlags] & kDrvBlackOnly) != 0;
+  mask = p[kDrvOffWhiteDataWordA];
+  time = p[kDrvOffWhiteDataWordB];
+  whiteness = p[kDrvOffWhiteVolumeLevel];
+  transparent = p[kDrvOffTransColorOn];
+  transColor = getLe24(p, kDrvOffTransColor);
+  toleance = p[kDrvOffTransTolerance];
+  choke = p[kDrvOffChokeRadiusX];
+  machineMode = p[kDrvOffWhiteInk];
+  max = getBe16(p, kDrvOffWhiteVolume);
+  cyanBalance = s8(p[kDrvOffCyanBalance]);
+  magentaBalance = s8(p[kDrvOffMagentaBalance]);
+  yellowBalance = s8(p[kDrvOffYellowBalance]);
+  brightness = p[kDrvOffBrightnessLevel];
+  minWhite = p[kDrvOffWhiteMinIndex];
+  pale = (p[kDrvOffWhiteMode] & kDrvWhiteReduce) != 0;
+  ecoMode = (p[kDrvOffWhiteMode] & kDrvEcoMode) != 0;
+  blackBalance = s8(p[kDrvOffBlackBalance]);
   return 0;
 }
 
@@ -264,8 +260,8 @@ int CSvq7File::SetPlatenName(SvqReader& f, std::uint32_t length, SvqLoadState& s
 }
 
 void CSvq7File::SetDpi(const std::uint8_t* p) {
-  dpiX = Be16(p + 6);
-  dpiY = Be16(p + 8);
+  dpiX = getBe16({p, kStartGraphicSize}, kSgOffDpiX);
+  dpiY = getBe16({p, kStartGraphicSize}, kSgOffDpiY);
   hr = dpiX == 1200;
 }
 
@@ -275,8 +271,8 @@ void CSvq7File::ResetOffsetParam(SvqLoadState& st) {
 }
 
 int CSvq7File::SetRasterDirection(const std::uint8_t* p, SvqLoadState& st) {
-  if (p[5] > 1) return Fail(st, kSvqErrRasterDirection, "illegal raster direction command");
-  st.direction = p[5];
+  if (p[kSgOffDirection] > 1) return Fail(st, kSvqErrRasterDirection, "illegal raster direction command");
+  st.direction = p[kSgOffDirection];
   if (st.headerOnly) {
     st.stop = true;
     return 0;
@@ -292,33 +288,34 @@ int CSvq7File::SetStartGraphic(SvqReader& f, std::uint32_t length, SvqLoadState&
       rc < 0)
     return rc;
   // A one-bit white-less block after a one-bit block is a repeat the picture does not show.
-  if (p[13] == 5 && p[1] == 0 && planeCount_ > 0 && colorBits == 0 && whiteBits == 0) {
+  if (p[kSgOffDotMode] == 5 && p[kSgOffWhiteKind] == 0 && planeCount_ > 0 && colorBits == 0 && whiteBits == 0) {
     skipBlock = true;
     return 0;
   }
-  whiteKind = p[1];
-  whiteStep = p[2];
-  const int type = kLayerColorWhite - (p[0] == 0 ? 1 : 0) - (p[1] == 0 ? 2 : 0);
+  whiteKind = p[kSgOffWhiteKind];
+  whiteStep = p[kSgOffWhiteStep];
+  const int type = kLayerColorWhite - (p[kSgOffColour] == 0 ? 1 : 0) - (p[kSgOffWhiteKind] == 0 ? 2 : 0);
   int rc = 0;
-  for (int i = 0; i < p[3] && rc == 0; ++i) rc = AppendEntry(planeCount_, type, st);
+  for (int i = 0; i < p[kSgOffPassCount] && rc == 0; ++i) rc = AppendEntry(planeCount_, type, st);
   SetDpi(p);
   // The block's dot modes size its grid, so they are known before its planes are made.
-  colorBits = p[13] & 3;
-  whiteBits = (p[13] >> 2) & 3;
+  colorBits = SvqColourBits(p);
+  whiteBits = SvqWhiteBits(p);
   if (rc == 0) rc = SetRasterDirection(p, st);
   gridWidth = SvqBlockWidth(st.lineBytes, colorBits, whiteBits);
-  if (p[0] != 0) multiPass = p[10];
-  if (p[11] != 0 && entryCount() >= 2) {
-    if (p[1] != 0 && entryType_[entryType_.size() - 2] != kLayerColor) {
-      divide = p[11];
-      divideSpan = p[12];
+  if (p[kSgOffColour] != 0) multiPass = p[kSgOffMultiPass];
+  const std::uint8_t pauseFlag = p[kSgOffPauseFlag], span = p[kSgOffPauseSpan];
+  if (pauseFlag != 0 && entryCount() >= 2) {
+    if (p[kSgOffWhiteKind] != 0 && entryType_[entryType_.size() - 2] != kLayerColor) {
+      divide = pauseFlag;
+      divideSpan = span;
     } else {
-      pause = p[11];
-      pauseSpan = p[12];
+      pause = pauseFlag;
+      pauseSpan = span;
     }
   }
-  if (p[14] & 1) doublePrint = p[12] <= 25 ? 1 : p[12] <= 45 ? 2 : p[12] <= 70 ? 3 : 4;
-  whiteSplit = (p[14] >> 1) & 7;
+  if (p[kSgOffBlockMode] & 1) doublePrint = span <= 25 ? 1 : span <= 45 ? 2 : span <= 70 ? 3 : 4;
+  whiteSplit = (p[kSgOffBlockMode] >> 1) & 7;
   return rc;
 }
 
@@ -328,7 +325,7 @@ int CSvq7File::SetLF(SvqReader& f, std::uint32_t length, SvqLoadState& st) {
                          "incomplete LF command");
       rc < 0)
     return rc;
-  st.line = Be16(p);
+  st.line = getBe16(p, kLineNoOffLine);
   return 0;
 }
 

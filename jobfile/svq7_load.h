@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "job_fields.h"
+
 namespace vrn7::jobfile {
 
 // Reads the file in blocks of 16 KiB; one per load, so two loads on two threads share nothing.
@@ -47,6 +49,10 @@ class SvqReader {
 };
 
 class SvqInflater;
+
+// Dot modes of a start-graphic payload (0 one bit, 1 two bits per dot).
+inline int SvqColourBits(const std::uint8_t* startGraphic) { return startGraphic[img::fields::kSgOffDotMode] & 3; }
+inline int SvqWhiteBits(const std::uint8_t* startGraphic) { return (startGraphic[img::fields::kSgOffDotMode] >> 2) & 3; }
 
 // Cells of a block's grid row: one per byte of two-bit data, half as many for one-bit data.
 inline int SvqBlockWidth(std::size_t lineBytes, int colorBits, int whiteBits) {

@@ -9,6 +9,8 @@
 #include <array>
 #include <cstring>
 
+#include "byte_order.h"
+#include "imglib_stream.h"
 #include "svq7_file.h"
 #include "svq7_load.h"
 
@@ -33,6 +35,7 @@ SvqLoadState::SvqLoadState() = default;
 SvqLoadState::~SvqLoadState() = default;
 
 namespace {
+using namespace img::fields;
 
 constexpr int kFullCell = 16384;  // eight lines of full bytes
 constexpr int kCountMax = 0xFFFF;
@@ -208,8 +211,8 @@ int CSvq7File::MakeRasterBuffer(const std::uint8_t* startGraphic, SvqLoadState& 
     gridHeight = static_cast<int>(platenHeight * 1200) / 8;
     gridMade_ = true;
   }
-  const int width = SvqBlockWidth(st.lineBytes, startGraphic[13] & 3, (startGraphic[13] >> 2) & 3);
-  return AllocPlaneSet(planeCount_, width, gridHeight, startGraphic[1] != 0, st);
+  const int width = SvqBlockWidth(st.lineBytes, SvqColourBits(startGraphic), SvqWhiteBits(startGraphic));
+  return AllocPlaneSet(planeCount_, width, gridHeight, startGraphic[kSgOffWhiteKind] != 0, st);
 }
 
 int CSvq7File::ErrMsg_MakeRaster(int code, int planeId, SvqLoadState& st) {
@@ -321,7 +324,7 @@ int CSvq7File::ExtractZlib(SvqReader& f, SvqLoadState& st, std::size_t n, std::s
 }
 
 int CSvq7File::MakeRaster(SvqReader& f, std::uint32_t length, SvqLoadState& st, int planeId) {
-  std::uint8_t offsets[4];
+  std::uint8_t offsets[kRasterOffsetsSize];
   if (length < sizeof offsets) {
     f.Skip(length);
     return ErrMsg_MakeRaster(kSvqErrRasterOffsets, planeId, st);
@@ -330,8 +333,8 @@ int CSvq7File::MakeRaster(SvqReader& f, std::uint32_t length, SvqLoadState& st, 
   const int mode = planeId < kChannels ? colorBits : whiteBits;
   // Dots to bytes of one-bit data, doubled for two-bit data.
   const std::size_t scale = mode == 1 ? 2 : 1;
-  st.leftOffset = std::size_t{static_cast<std::uint16_t>(offsets[0] << 8 | offsets[1])} / 8 * scale;
-  st.rightOffset = std::size_t{static_cast<std::uint16_t>(offsets[2] << 8 | offsets[3])} / 8 * scale;
+  st.leftOffset = std::size_t{getBe16(offsets, kRasterOffLeft)} / 8 * scale;
+  st.rightOffset = std::size_t{getBe16(offsets, kRasterOffRight)} / 8 * scale;
   if (!st.lineReady) {
     // Raster ahead of any block is decoded (and checked) against the platen's line, then dropped.
     st.lineBytes = static_cast<std::size_t>(platenWidth * 1200) / 4;
@@ -460,7 +463,7 @@ int CSvq7File::SetEndGraphic(SvqReader& f, std::uint32_t length, SvqLoadState& s
 }
 
 int CSvq7File::SetDotCount(SvqReader& f, std::uint32_t length, SvqLoadState& st) {
-  constexpr std::size_t kLong = 136, kEntries = 128, kShort = 64;
+  constexpr std::size_t kLong = kDotNumPayloadSize, kEntries = kDotNumEntriesSize, kShort = kDotNumShortSize;
   if (length != kLong && length != kEntries && length != kShort) {
     SvqMessage(st, "illegal dot count command");
     return kSvqErrDotCountLength;
@@ -470,9 +473,7 @@ int CSvq7File::SetDotCount(SvqReader& f, std::uint32_t length, SvqLoadState& st)
     SvqMessage(st, "incomplete dot count command");
     return kSvqErrDotCountShort;
   }
-  auto be32 = [&p](std::size_t o) {
-    return std::uint32_t{p[o]} << 24 | std::uint32_t{p[o + 1]} << 16 | std::uint32_t{p[o + 2]} << 8 | p[o + 3];
-  };
+  auto be32 = [&p](std::size_t o) { return getBe32(p, o); };
   const bool fine = dpiY == 1200;
   int rc = 0;
   auto unknown = [&] {
@@ -480,45 +481,43 @@ int CSvq7File::SetDotCount(SvqReader& f, std::uint32_t length, SvqLoadState& st)
     rc = kSvqErrDotCountMode;
   };
   if (length == kLong) {
-    inkCountW = static_cast<int>(be32(128));
-    inkCountCMYK = static_cast<int>(be32(132));
+    inkCountW = static_cast<int>(be32(kDotNumOffWhiteInk));
+    inkCountCMYK = static_cast<int>(be32(kDotNumOffColourInk));
     return 0;
   }
   if (length == kEntries) {
     // Large, medium and small dots per kind (0 white, 1 colour).
     std::uint64_t sum[2][3] = {};
-    for (std::size_t e = 0; e < 8; ++e) {
-      const std::uint8_t group = p[e * 16];
+    for (std::size_t e = 0; e < kDotNumEntries; ++e) {
+      const std::size_t at = e * kDotNumEntrySize;
+      const std::uint8_t group = p[at + kDotNumOffIndex];
       if (group > 7) {
         unknown();
         continue;
       }
-      for (std::size_t k = 0; k < 3; ++k) sum[group / 4][k] += be32(e * 16 + 4 + 4 * k);
+      for (std::size_t k = 0; k < 3; ++k) sum[group / 4][k] += be32(at + kDotNumOffLarge + 4 * k);
     }
     for (std::uint64_t& v : sum[0]) {
       if (whiteStep > 0) v = static_cast<std::uint64_t>(static_cast<double>(v) * WhiteMultiplier(whiteStep));
       if (whiteSplit > 0) v = v * static_cast<std::uint64_t>(std::max(max, 0)) / kSplitBase;
     }
-    struct Weights {
-      double a, b, c, base;
-    };
-    const Weights white = fine ? Weights{0.00002, 0.00001, 0.000004, 200} : Weights{0.000038, 0.00002, 0.00000992, 200};
-    const Weights colour = fine ? Weights{0.000016, 0.000008, 0.0000032, 60} : Weights{0.000038, 0.00002, 0.00000992, 60};
-    auto amount = [](const std::uint64_t* s, int dotMode, const Weights& w) {
+    auto amount = [](const std::uint64_t* s, int dotMode, const img::InkWeights& w, int base) {
       const bool none = dotMode != 0 ? (s[0] == 0 && s[1] == 0 && s[2] == 0) : s[0] == 0;
       if (none) return 0LL;
-      double v = static_cast<float>(s[0]) * w.a;
-      if (dotMode != 0) v += static_cast<float>(s[1]) * w.b + static_cast<float>(s[2]) * w.c;
-      return static_cast<long long>(v + w.base);
+      double v = static_cast<float>(s[0]) * w.large;
+      if (dotMode != 0) v += static_cast<float>(s[1]) * w.medium + static_cast<float>(s[2]) * w.small;
+      return static_cast<long long>(v + base);
     };
-    inkCountW = static_cast<int>((amount(sum[0], whiteBits, white) + 5) / 10);
-    inkCountCMYK = static_cast<int>((amount(sum[1], colorBits, colour) + 5) / 10);
+    inkCountW = static_cast<int>((amount(sum[0], whiteBits, img::inkWeights(fine, true), img::kWhiteInkBase) + 5) / 10);
+    inkCountCMYK =
+        static_cast<int>((amount(sum[1], colorBits, img::inkWeights(fine, false), img::kColourInkBase) + 5) / 10);
     return rc;
   }
   std::uint64_t dots[2] = {}, amounts[2] = {};
-  for (std::size_t e = 0; e < 8; ++e) {
-    const int group = p[e * 8] | p[e * 8 + 1] << 8;
-    const std::uint32_t count = be32(e * 8 + 4);
+  for (std::size_t e = 0; e < kDotNumEntries; ++e) {
+    const std::size_t at = e * kDotNumShortEntrySize;
+    const int group = getLe16(p, at + kDotNumOffIndex);
+    const std::uint32_t count = be32(at + kDotNumShortOffCount);
     if (group <= 7) {
       dots[group / 4] += count;
     } else if (group >= 0x100 && group <= 0x107) {
@@ -527,12 +526,14 @@ int CSvq7File::SetDotCount(SvqReader& f, std::uint32_t length, SvqLoadState& st)
       unknown();
     }
   }
-  auto term = [](std::uint64_t d, double factor, double base) {
-    return d == 0 ? 0LL : static_cast<long long>(static_cast<double>(d) * factor + base);
+  // The short form counts every dot as a large one.
+  auto term = [](std::uint64_t d, const img::InkWeights& w, int base) {
+    return d == 0 ? 0LL : static_cast<long long>(static_cast<double>(d) * w.large + base);
   };
-  inkCountW = static_cast<int>((static_cast<long long>(amounts[0]) + term(dots[0], fine ? 0.00002 : 0.000038, 200) + 5) / 10);
-  inkCountCMYK =
-      static_cast<int>((static_cast<long long>(amounts[1]) + term(dots[1], fine ? 0.000016 : 0.000038, 60) + 5) / 10);
+  inkCountW = static_cast<int>(
+      (static_cast<long long>(amounts[0]) + term(dots[0], img::inkWeights(fine, true), img::kWhiteInkBase) + 5) / 10);
+  inkCountCMYK = static_cast<int>(
+      (static_cast<long long>(amounts[1]) + term(dots[1], img::inkWeights(fine, false), img::kColourInkBase) + 5) / 10);
   return rc;
 }
 

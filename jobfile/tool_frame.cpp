@@ -1,6 +1,10 @@
 // Tool frame: opening, the three passes and the meaning of the result codes.
 #include "tool_frame.h"
 
+#include <array>
+
+#include "byte_order.h"
+
 namespace vrn7::jobfile {
 
 CSvpTool::CSvpTool(int inputs, int outputs) : inputs_(inputs) {
@@ -43,20 +47,20 @@ int CSvpTool::Next(int in) {
 int CSvpTool::CheckStartFrame(int in) const {
   const CSvpCmd& c = *cmd_[static_cast<std::size_t>(in)];
   const int shift = in == 1 ? kSecondInputShift : 0;
-  if (c.FrameByte(kFrameVersion) != kFrameVersionTool) return kErrVersion + shift;
-  if (c.FrameByte(kFrameKind) != kKindPrint) return kErrKind + shift;
+  if (c.FrameByte(kStartOffType) != kFrameVersionTool) return kErrVersion + shift;
+  if (c.FrameByte(kStartOffCategory) != kKindPrint) return kErrKind + shift;
   return 0;
 }
 
 void ClearPreviewMarks(CSvpCmd& record) {
-  if (record.IsStartFrame()) record.SetFrameByte(kFrameLayoutFlag, 0);
-  if (record.Is(SVCMD_PREVIEWPOSITION)) record.Body().SetByte(0, 0);
+  if (record.IsStartFrame()) record.SetFrameByte(kStartOffPreviewPosition, 0);
+  if (record.Is(SVCMD_PREVIEWPOSITION)) record.Body().SetByte(kPreviewPosOffAhead, 0);
 }
 
 void SetFooterSize(CSvpCmd& endFrame, std::int64_t footer) {
-  const auto v = static_cast<std::uint64_t>(footer);
-  for (int i = 0; i < 4; ++i)
-    endFrame.SetFrameByte(kEndFrameFooterSize + i, static_cast<std::uint8_t>(v >> (24 - 8 * i)));
+  std::array<std::uint8_t, 4> v;
+  putBe32(v, 0, static_cast<std::uint32_t>(footer));
+  for (std::size_t i = 0; i < v.size(); ++i) endFrame.SetFrameByte(static_cast<int>(kEndOffFooterSize + i), v[i]);
 }
 
 namespace {

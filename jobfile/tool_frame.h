@@ -1,6 +1,6 @@
 // Shape shared by the offline job-file tools: one reader per file, and three passes over a job
 // (header through the head-fast-move command, the graphic blocks, the footer through the end
-// frame). Also the field offsets the tools read or patch and their result codes.
+// frame). Also their result codes.
 #ifndef VRN7_JOBFILE_TOOL_FRAME_H
 #define VRN7_JOBFILE_TOOL_FRAME_H
 
@@ -27,40 +27,11 @@ inline constexpr int kErrJobEnds2 = -421;
 inline constexpr int kErrWrite = -430;    // an output could not be written in full
 inline constexpr int kErrNoBlock = -404;  // the job lacks a block the tool needs (merge, split, divide)
 
-// Start frame (byte numbers of the whole frame).
-inline constexpr int kFrameVersion = 5;
-inline constexpr int kFrameKind = 6;
-inline constexpr int kFrameInkLayout = img::kStartOffModeFlags;
-inline constexpr int kFrameBlocks = img::kStartOffBlockCount;
-inline constexpr int kFrameBlocks2 = img::kStartOffPassTotal;
-inline constexpr int kFrameLayoutFlag = img::kStartOffPreviewPosition;
-inline constexpr int kEndFrameFooterSize = 12;  // big-endian 32-bit
+// Start frame values the tools check (the field offsets are the stream's, img::fields).
 inline constexpr std::uint8_t kFrameVersionTool = img::kStartType;
 inline constexpr std::uint8_t kKindPrint = img::kCategoryPrint;
-inline constexpr std::uint8_t kInkColourBit = 0x10;
-
-// Start-graphic payload.
-inline constexpr int kSgColour = 0;
-inline constexpr int kSgWhite = 1;
-inline constexpr int kSgWhiteCode = 2;
-inline constexpr int kSgRepeat = 3;
-inline constexpr int kSgResolutionY = 8;
-inline constexpr int kSgPass = 10;
-inline constexpr int kSgPauseFlag = 11;
-inline constexpr int kSgPause = 12;
-inline constexpr int kSgDotModes = 13;
-inline constexpr int kSgBlockMode = 14;
-// Job-layout payload: one record per block.
-inline constexpr int kLayoutRecord = img::kLayoutBodySize;
-inline constexpr int kLayoutBlockSize = 16;
-inline constexpr int kLayoutFirstLine = 20;
-inline constexpr int kLayoutLineCount = 24;
-// Other payloads.
-inline constexpr int kPlatenWidth = 2;
-inline constexpr int kPlatenHeight = 4;
-inline constexpr int kPrintModeTimeFlag = 2;
-inline constexpr int kDriverBlockLevel = 14;
-inline constexpr int kDriverWhiteMax = 23;  // big-endian 16-bit
+// One job-layout body per block.
+inline constexpr int kLayoutRecord = static_cast<int>(img::kLayoutBodySize);
 
 // A tool that drops the previews also clears the marks that announce one: start-frame byte 15
 // and the preview-position command, which must agree. Left at 1 (preview before the blocks) a
@@ -68,7 +39,7 @@ inline constexpr int kDriverWhiteMax = 23;  // big-endian 16-bit
 // that is gone). Other records are left alone.
 void ClearPreviewMarks(CSvpCmd& record);
 
-// Bytes 12-15 of an end frame: big-endian footer size.
+// The footer size field of an end frame.
 void SetFooterSize(CSvpCmd& endFrame, std::int64_t footer);
 
 // One line on what a tool's result code means (for the command-line tools); the tools' own

@@ -19,6 +19,8 @@ namespace vrn7::printapi {
 
 inline constexpr std::string_view kBandExtension = ".tmp";
 inline constexpr std::string_view kJobFileExtension = ".svq7";
+// The job file's type: its extension without the dot, as file panels take it.
+inline constexpr std::string_view kJobFileType = kJobFileExtension.substr(1);
 
 inline constexpr mode_t kCacheFolderMode = 0777;
 // The band file's modes are the lock between writer and reader: no read permission while a record

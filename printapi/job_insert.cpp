@@ -3,19 +3,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include "byte_order.h"
 #include "imglib_stream.h"
 
 namespace vrn7::printapi {
 namespace {
 
+using namespace img::fields;
 using img::roundUp4;
-constexpr std::uint8_t kSharp = img::kCommandMark;
-constexpr std::uint8_t kEscape = 0x1b;
-constexpr std::size_t kSharpHeader = img::kCommandHeaderSize;
-// An escape frame is told long or short by its sixth byte.
-constexpr std::size_t kEscapeProbe = 6;
-constexpr std::size_t kEscapeShort = img::kEndRecordSize;
-constexpr std::size_t kEscapeLong = img::kStartRecordSize;
+constexpr std::uint8_t kSharp = kCommandMark;
+constexpr std::uint8_t kEscape = kStartMagic[0];
+constexpr std::size_t kSharpHeader = kCommandHeaderSize;
+// An escape frame is told long or short by its type byte.
+constexpr std::size_t kEscapeProbe = kStartOffType + 1;
+constexpr std::size_t kEscapeShort = kEndRecordSize;
+constexpr std::size_t kEscapeLong = kStartRecordSize;
 
 }  // namespace
 
@@ -35,22 +37,22 @@ std::size_t SetFileName(std::uint8_t* out, std::string_view path) {
   std::size_t n = name.size();
   std::size_t length = roundUp4(kSharpHeader + n);
   std::memset(out, 0, length);
+  const std::span<std::uint8_t> command(out, length);
   out[0] = out[1] = kSharp;
-  out[2] = kSourceFileNameCode >> 8;
-  out[3] = kSourceFileNameCode & 0xff;
-  out[7] = static_cast<std::uint8_t>(n);
-  std::memcpy(out + 8, name.data(), n);
+  putBe16(command, kCmdOffCode, kSourceFileNameCode);
+  putBe32(command, kCmdOffLength, static_cast<std::uint32_t>(n));
+  std::memcpy(out + kSharpHeader, name.data(), n);
   return length;
 }
 
 std::size_t SetAutoJobDelete(std::uint8_t* out, char value) {
   if (value != 1 && value != 2) return 0;
   std::memset(out, 0, kAutoJobDeleteSize);
+  const std::span<std::uint8_t> command(out, kAutoJobDeleteSize);
   out[0] = out[1] = kSharp;
-  out[2] = kAutoJobDeleteCode >> 8;
-  out[3] = kAutoJobDeleteCode & 0xff;
-  out[7] = 8;
-  out[8] = static_cast<std::uint8_t>(value);
+  putBe16(command, kCmdOffCode, kAutoJobDeleteCode);
+  putBe32(command, kCmdOffLength, static_cast<std::uint32_t>(kAutoJobDeleteSize - kSharpHeader));
+  out[kSharpHeader] = static_cast<std::uint8_t>(value);
   return kAutoJobDeleteSize;
 }
 
@@ -95,13 +97,13 @@ bool JobCommandInserter::findInsertion(const std::uint8_t* chunk, std::size_t le
     if (headerLength_ < headerNeed_) break;
     headerNeed_ = 0;
     if (header_[0] == kEscape) {
-      bool longFrame = header_[4] == '@' && (header_[5] == 0x0b || header_[5] == 0x0c);
+      bool longFrame = header_[kFrameOffMark] == kStartMagic[kFrameOffMark] &&
+                       (header_[kStartOffType] == kStartTypeOlder || header_[kStartOffType] == kStartType);
       skip_ = (longFrame ? kEscapeLong : kEscapeShort) - kEscapeProbe;
       continue;
     }
-    std::uint16_t code = static_cast<std::uint16_t>(header_[2] << 8 | header_[3]);
-    std::uint64_t payload = std::uint64_t{header_[4]} << 24 | std::uint64_t{header_[5]} << 16 |
-                            std::uint64_t{header_[6]} << 8 | header_[7];
+    std::uint16_t code = getBe16(header_, kCmdOffCode);
+    std::uint64_t payload = getBe32(header_, kCmdOffLength);
     skip_ = (payload + 3) & ~std::uint64_t{3};
     inJobName_ = code == kJobNameCode;
     if (inJobName_ && skip_ == 0) {

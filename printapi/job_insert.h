@@ -9,16 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "imglib_stream.h"
+
 namespace vrn7::printapi {
 
-inline constexpr std::uint16_t kJobNameCode = 0x0022;  // the encoder's job-name command
+inline constexpr std::uint16_t kJobNameCode = img::SVCMD_JOBNAME;
 inline constexpr std::uint16_t kSourceFileNameCode = 0x0021;
 inline constexpr std::uint16_t kAutoJobDeleteCode = 0x008d;
 inline constexpr std::size_t kSourceNameMax = 128;
 inline constexpr std::size_t kAutoJobDeleteSize = 16;
 inline constexpr std::size_t kInsertCarryMax = 256;
 // The job data's trailer block: a stream ends on a multiple of it.
-inline constexpr std::uint64_t kJobDataBlock = 2048;
+inline constexpr std::uint64_t kJobDataBlock = img::kTrailerBlock;
 // Room that Finish may fill.
 inline constexpr std::size_t kInsertRemainMax = 2 * kJobDataBlock + kJobDataBlock;
 

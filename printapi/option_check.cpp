@@ -1,4 +1,5 @@
-// Option check: each step returns the code of the first limit a record breaks.
+// Option check: the code of the first limit of the option table that a record breaks, then the
+// output path before them and the trans file after them.
 #include "option_check.h"
 
 #include <fcntl.h>
@@ -11,27 +12,12 @@
 #include <string>
 
 #include "imglib_stream.h"
+#include "job_options.h"
 #include "sv_types.h"
 #include "unique_fd.h"
 
 namespace vrn7::printapi {
 namespace {
-
-constexpr int kMaxCopies = 999;
-constexpr uint8_t kMaxPageSize = 4;
-constexpr uint8_t kMaxInkSet = 3;
-constexpr uint8_t kMaxHighlight = 9;
-constexpr uint8_t kMaxHighlightDivided = 13;
-constexpr uint8_t kMaxMask = 5;
-constexpr uint8_t kMaxInkVolume = 10;
-constexpr uint8_t kMaxDoublePrint = 3;
-constexpr uint8_t kMaxSpan = 60;
-constexpr uint8_t kMaxTolerance = 50;
-constexpr uint8_t kMaxMinWhite = 6;
-constexpr uint8_t kChokeLow = 0, kChokeHigh = 10;
-constexpr uint8_t kWideChokeLow = 4, kWideChokeHigh = 14;
-constexpr uint8_t kMaxAdjust = 40;
-constexpr int32_t kMaxBalance = 5;
 
 constexpr std::size_t kTransHeaderSize = img::transfile::kHeaderSize;
 constexpr std::array<uint8_t, 8> kTransMagic{0x23, 0x23, 0x00, 0x00, 0x00, 0x00, 0x00, 0x08};
@@ -42,8 +28,6 @@ bool IsExistingDirectory(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
-
-bool InBalance(int32_t v) { return v >= -kMaxBalance && v <= kMaxBalance; }
 
 // Reads the first bytes of the trans file; the file is closed again before returning.
 int CheckTransFile(const _VRN7_OPTION& o) {
@@ -69,47 +53,11 @@ int CheckTransFile(const _VRN7_OPTION& o) {
 int CheckOption(const _VRN7_OPTION& o, int setupMode) {
   const std::string_view out = img::fieldText(o.outputPath);
   if (!out.empty() && IsExistingDirectory(std::string(out))) return kOptOutputIsDirectory;
-  if (o.copies < 1 || o.copies > kMaxCopies) return kOptCopies;
-  if (o.machineMode != 0) return kOptMachineMode;
-  if (o.pageSize > kMaxPageSize) return kOptPageSize;
-  if (o.inkSet > kMaxInkSet) return kOptInkSet;
-
-  const bool white = IsWhiteInkSet(o.inkSet);
-  if (!white) {
-    if (o.resolution > kResolution1200 ||
-        (o.resolution == kResolution600 && (setupMode & kSetupMode600ForSingleInk) == 0))
-      return kOptResolution;
-    if (o.inkVolume < 1 || o.inkVolume > kMaxInkVolume) return kOptInkVolume;
-    if (o.doublePrint > kMaxDoublePrint) return kOptDoublePrint;
-  } else {
-    if (o.resolution != kResolution1200) return kOptResolution;
-    const uint8_t maxHighlight = o.divide ? kMaxHighlightDivided : kMaxHighlight;
-    if (o.highlight == 0 || o.highlight > maxHighlight) return kOptHighlight;
-    if (o.mask < 1 || o.mask > kMaxMask) return kOptMask;
+  for (const OptionLimit& l : optionLimitTable()) {
+    if (!limitHolds(l, o, setupMode)) continue;
+    const long v = l.get(o);
+    if (v < l.min || v > l.max) return l.code;
   }
-
-  if (o.inkSet == kInkWhiteColor && o.pause && o.pauseSpan > kMaxSpan) return kOptPauseSpan;
-  if (white && o.divide && o.divideSpan > kMaxSpan) return kOptDivideSpan;
-  if (o.inkSet != kInkColorOnly && o.transColorOn && o.tolerance > kMaxTolerance) return kOptTolerance;
-
-  if (o.inkSet == kInkWhiteColor) {
-    if (o.minWhite > kMaxMinWhite || (o.minWhite == 0 && (setupMode & kSetupModeZeroMinWhite) == 0))
-      return kOptMinWhite;
-    const bool wide = (o.flags & kOptionWideChoke) != 0;
-    const uint8_t low = wide ? kWideChokeLow : kChokeLow;
-    const uint8_t high = wide ? kWideChokeHigh : kChokeHigh;
-    if (o.choke < low || o.choke > high) return kOptChoke;
-  }
-
-  if (o.saturation > kMaxAdjust) return kOptSaturation;
-  if (o.brightness > kMaxAdjust) return kOptBrightness;
-  if (o.contrast > kMaxAdjust) return kOptContrast;
-  if (!InBalance(o.cyanBalance)) return kOptCyanBalance;
-  if (!InBalance(o.magentaBalance)) return kOptMagentaBalance;
-  if (!InBalance(o.yellowBalance)) return kOptYellowBalance;
-  if (!InBalance(o.blackBalance)) return kOptBlackBalance;
-
-  if (o.transMode > kTransModeApply) return kOptTransMode;
   if (o.transMode == kTransModeApply) return CheckTransFile(o);
   return 0;
 }

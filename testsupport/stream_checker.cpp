@@ -15,8 +15,6 @@ constexpr std::size_t kStart = 32;
 constexpr std::size_t kEnd = 16;
 constexpr std::size_t kBlockAlign = 2048;
 
-std::uint16_t be16(std::span<const std::uint8_t> b, std::size_t o) { return getBe16(b, o); }
-std::uint32_t be32(std::span<const std::uint8_t> b, std::size_t o) { return getBe32(b, o); }
 std::size_t pad4(std::size_t n) { return (n + 3) / 4 * 4; }
 bool allZero(std::span<const std::uint8_t> b) {
   return std::all_of(b.begin(), b.end(), [](std::uint8_t x) { return x == 0; });
@@ -74,15 +72,15 @@ bool Checker::frame() {
     }
     StreamCommand c{};
     c.offset = pos;
-    c.code = be16(s_, pos + 2);
+    c.code = getBe16(s_, pos + 2);
     std::size_t total;
     if (c.code == 0x31 || c.code == 0x32) {
       // Checksum commands: 16 bytes, 00 08 after the code instead of a 32-bit length.
-      if (be16(s_, pos + 4) != 8) fail("checksum command without 00 08", pos);
+      if (getBe16(s_, pos + 4) != 8) fail("checksum command without 00 08", pos);
       total = 16;
       c.length = 8;
     } else {
-      c.length = be32(s_, pos + 4);
+      c.length = getBe32(s_, pos + 4);
       total = 8 + std::size_t{c.length};
       if (rasterPlane(c.code) >= 0 && (s_[pos + 4] != 0 || s_[pos + 5] != 0))
         fail("raster length above 16 bits", pos);
@@ -141,7 +139,7 @@ void Checker::checkHeader() {
   } else {
     cursor_ = save;
   }
-  if (const StreamCommand* n = expect(0x05, "copy count"); n && (n->length != 8 || be16(n->payload, 0) > 999))
+  if (const StreamCommand* n = expect(0x05, "copy count"); n && (n->length != 8 || getBe16(n->payload, 0) > 999))
     fail("copy count command", n->offset);
   const std::size_t save2 = cursor_;
   c = next();
@@ -181,10 +179,10 @@ void Checker::checkBlock(int index) {
       return;
     }
     if (c->code == 0x51) {
-      if (c->length != 16 || be16(c->payload, 0) != 0 || !allZero(c->payload.subspan(4)))
+      if (c->length != 16 || getBe16(c->payload, 0) != 0 || !allZero(c->payload.subspan(4)))
         fail("end graphic payload", c->offset);
-      else if (be16(c->payload, 2) != static_cast<std::uint16_t>(b.firstDataLine))
-        fail("end graphic first line " + std::to_string(be16(c->payload, 2)) + ", stream says " +
+      else if (getBe16(c->payload, 2) != static_cast<std::uint16_t>(b.firstDataLine))
+        fail("end graphic first line " + std::to_string(getBe16(c->payload, 2)) + ", stream says " +
                  std::to_string(b.firstDataLine),
              c->offset);
       break;
@@ -194,7 +192,7 @@ void Checker::checkBlock(int index) {
         fail("line number payload", c->offset);
         continue;
       }
-      lastLine = be16(c->payload, 0);
+      lastLine = getBe16(c->payload, 0);
       if (!sawRaster) b.firstDataLine = lastLine;
       ++b.lineCount;
       inLine = true;
@@ -234,13 +232,13 @@ void Checker::checkFooter() {
         const std::string at = "layout body " + std::to_string(i) + ": ";
         if (!std::equal(b.startGraphic.begin(), b.startGraphic.end(), body.begin()))
           fail(at + "start graphic copy differs", lay->offset);
-        if (be32(body, 16) != b.size)
-          fail(at + "block size " + std::to_string(be32(body, 16)) + ", block has " + std::to_string(b.size),
+        if (getBe32(body, 16) != b.size)
+          fail(at + "block size " + std::to_string(getBe32(body, 16)) + ", block has " + std::to_string(b.size),
                lay->offset);
-        if (be16(body, 20) != 0 || !allZero(body.subspan(28))) fail(at + "reserved bytes", lay->offset);
-        if (be16(body, 22) != static_cast<std::uint16_t>(b.firstDataLine)) fail(at + "first data line", lay->offset);
-        if (be32(body, 24) != b.lineCount)
-          fail(at + "line count " + std::to_string(be32(body, 24)) + ", block has " + std::to_string(b.lineCount),
+        if (getBe16(body, 20) != 0 || !allZero(body.subspan(28))) fail(at + "reserved bytes", lay->offset);
+        if (getBe16(body, 22) != static_cast<std::uint16_t>(b.firstDataLine)) fail(at + "first data line", lay->offset);
+        if (getBe32(body, 24) != b.lineCount)
+          fail(at + "line count " + std::to_string(getBe32(body, 24)) + ", block has " + std::to_string(b.lineCount),
                lay->offset);
       }
     }
@@ -272,8 +270,8 @@ void Checker::checkFooter() {
   if (!std::equal(magic, magic + 5, end.begin())) fail("end record magic", at);
   if (!allZero(end.subspan(5, 3)) || !allZero(end.subspan(12, 2))) fail("end record zero bytes", at);
   if (!std::equal(end.begin() + 8, end.begin() + 12, info_.startRecord.begin() + 8)) fail("end record job id", at);
-  if (be16(end, 14) != static_cast<std::uint16_t>(footer))
-    fail("footer size " + std::to_string(be16(end, 14)) + ", footer has " + std::to_string(footer), at);
+  if (getBe16(end, 14) != static_cast<std::uint16_t>(footer))
+    fail("footer size " + std::to_string(getBe16(end, 14)) + ", footer has " + std::to_string(footer), at);
 
   const std::size_t before = at + kEnd;
   const std::size_t rest = before % kBlockAlign;
@@ -299,11 +297,11 @@ void Checker::checkChecksums() {
     if (c.code != 0x31) continue;
     const std::span<const std::uint8_t> covered =
         i == 0 ? s_.subspan(kLeadIn, kStart) : info_.commands[i - 1].bytes;
-    const std::uint32_t seq = be32(c.bytes, 6);
+    const std::uint32_t seq = getBe32(c.bytes, 6);
     if (seq == 0 || (expectedSeq != 0 && seq != expectedSeq))
       fail("checksum sequence " + std::to_string(seq), c.offset);
-    if (be32(c.bytes, 10) != wordSum(covered)) fail("checksum value", c.offset);
-    if (be16(c.bytes, 14) != 0) fail("checksum trailing bytes", c.offset);
+    if (getBe32(c.bytes, 10) != wordSum(covered)) fail("checksum value", c.offset);
+    if (getBe16(c.bytes, 14) != 0) fail("checksum trailing bytes", c.offset);
     expectedSeq = seq + 1;
   }
 }

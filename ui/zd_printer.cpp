@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
+#include "print_job.h"
 #include "printer_list.h"
 
 namespace vrn7::ui {
 namespace {
 
-constexpr std::string_view kFileOutput = "FileOutput";
 constexpr std::string_view kDnssdScheme = "dnssd://";
 
 bool isDnssd(const std::string& uri) { return uri.compare(0, kDnssdScheme.size(), kDnssdScheme) == 0; }
@@ -48,7 +48,7 @@ std::vector<PrinterRef> ZdPrinter::list(const std::vector<std::string>* makesAnd
     if (makesAndModels &&
         std::find(makesAndModels->begin(), makesAndModels->end(), p->makeAndModel) == makesAndModels->end())
       continue;
-    if (p->queue.find(kFileOutput) != std::string::npos) continue;
+    if (p->queue.find(printapi::kFileOutputQueueMark) != std::string::npos) continue;
     if (p->remote) continue;
     const auto uri = effectiveUri(*p);
     if (!uri) {

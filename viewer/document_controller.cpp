@@ -19,8 +19,8 @@ bool HasJobExtension(const std::string& path) {
   const std::size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
   const std::string ext = path.substr(dot + 1);
-  static constexpr char kExt[] = "svq7";
-  if (ext.size() != sizeof kExt - 1) return false;
+  constexpr std::string_view kExt = printapi::kJobFileType;
+  if (ext.size() != kExt.size()) return false;
   for (std::size_t i = 0; i < ext.size(); ++i) {
     char c = ext[i];
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');

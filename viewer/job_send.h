@@ -11,6 +11,7 @@
 
 #include "document.h"
 #include "geometry.h"
+#include "printer_list.h"
 #include "services.h"
 #include "zd_printer.h"
 
@@ -18,7 +19,7 @@ namespace vrn7::viewer {
 
 // Compared exactly with a queue's make and model.
 inline const std::vector<std::string>& AcceptedModels() {
-  static const std::vector<std::string> models{"Quarnel VRN max", "Quarnel VRN-7"};
+  static const std::vector<std::string> models{"Quarnel VRN max", printapi::kModelName};
   return models;
 }
 // More online printers than this cannot be chosen from.

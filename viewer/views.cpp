@@ -5,6 +5,8 @@
 #include <cctype>
 #include <filesystem>
 
+#include "cache_folder.h"
+
 namespace vrn7::viewer {
 namespace {
 
@@ -73,7 +75,7 @@ int DragOperation(const std::vector<std::string>& names) {
   for (const std::string& n : names) {
     std::string ext = std::filesystem::path(n).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (ext != ".svq7") return kDragNone;
+    if (ext != printapi::kJobFileExtension) return kDragNone;
   }
   return kDragCopy;
 }

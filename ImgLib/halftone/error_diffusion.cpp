@@ -22,6 +22,13 @@ constexpr int kFullSample = 0xFF00;
 constexpr int kWalkMask = kThreOkSize - 1;
 constexpr int kSeedMask = 255;
 
+// Variable's blank pixels decay instead of reseeding: -149.0, and 153.0 back (+4.0 in all) where
+// the error already lies below -3.0.
+constexpr std::int32_t kBlankFloor = -0x30000;  // -3.0
+constexpr std::int32_t kBlankDrop = 0x950000;   // 149.0
+constexpr std::int32_t kBlankLift = 0x990000;   // 153.0
+inline std::int32_t blankDecay(std::int32_t v) { return v < kBlankFloor ? v + (kBlankLift - kBlankDrop) : v - kBlankDrop; }
+
 // Inputs above full ink are full ink: they would only pile up error without another dot.
 inline int clampSample(std::uint16_t s) { return s > kFullSample ? kFullSample : s; }
 
@@ -119,6 +126,13 @@ inline __m128i variableLean(__m128i n, __m128i u, __m128i s) {
   const __m128i eighth = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(n, 3), n), u), 3);
   return _mm_or_si128(_mm_or_si128(_mm_and_si128(overHalf, half), _mm_and_si128(mQuarter, quarter)),
                       _mm_andnot_si128(over32, eighth));
+}
+
+// The blank decay of the lanes in `where` (all ones or zero each); the others keep v.
+inline __m128i blankDecay(__m128i v, __m128i where) {
+  const __m128i drop = _mm_and_si128(where, _mm_set1_epi32(-kBlankDrop));
+  const __m128i lift = _mm_and_si128(where, _mm_set1_epi32(kBlankLift));
+  return _mm_add_epi32(_mm_add_epi32(v, drop), _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(kBlankFloor), v), lift));
 }
 
 // Variable's threshold: the walk's plus s / 320, as (s >> 6) / 5 (exact up to full ink).
@@ -244,10 +258,6 @@ class ColourLine {
     // Everything that does not depend on the neighbour first, so that the chain from one
     // pixel's error to the next is short.
     const __m128i thr = variableThreshold(walk, s);
-    // Blank runs decay instead of reseeding: +4.0 below -3.0, else -149.0, as -149.0 plus
-    // 153.0 below -3.0.
-    const __m128i blankBase = _mm_and_si128(isBlank, _mm_set1_epi32(-0x950000));
-    const __m128i blankLift = _mm_and_si128(isBlank, _mm_set1_epi32(0x990000));
     const __m128i lean = variableLean(n_, u, s);
     const __m128i notBlank = _mm_andnot_si128(isBlank, allOnes);
     const __m128i inkIfFull = _mm_and_si128(isFull, _mm_set1_epi32(kFull));
@@ -256,8 +266,8 @@ class ColourLine {
     const __m128i below = _mm_cmpgt_epi32(thr, v);
     const __m128i dot = _mm_or_si128(isFull, _mm_andnot_si128(below, notBlank));
     const __m128i taken = _mm_or_si128(inkIfFull, _mm_andnot_si128(below, inkIfHit));
-    const __m128i lift = _mm_and_si128(_mm_cmpgt_epi32(_mm_set1_epi32(-0x30000), v), blankLift);
-    v = _mm_sub_epi32(_mm_add_epi32(_mm_add_epi32(v, blankBase), lift), taken);
+    // Blank runs decay instead of reseeding.
+    v = _mm_sub_epi32(blankDecay(v, isBlank), taken);
     if (!given)
       idx_ = _mm_and_si128(_mm_add_epi32(idx_, _mm_andnot_si128(_mm_or_si128(isFull, isBlank), _mm_set1_epi32(1))),
                            _mm_set1_epi32(kWalkMask));
@@ -284,12 +294,10 @@ class ColourLine {
   // Variable, a byte blank in all four planes (a transparent run): no dot, the walk stays, and
   // each error is the blank decay of the weighted eighth, the same steps as in variablePixel().
   void blankByte(int x) {
-    const __m128i base = _mm_set1_epi32(-0x950000), lift = _mm_set1_epi32(0x990000);
-    const __m128i floor = _mm_set1_epi32(-0x30000);
     auto blank = [&](int k) {
       const __m128i u = loadLanes(prev_ + 8 * k);
       const __m128i v = _mm_srai_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_slli_epi32(n_, 3), n_), u), 3);
-      n_ = _mm_add_epi32(_mm_add_epi32(v, base), _mm_and_si128(_mm_cmpgt_epi32(floor, v), lift));
+      n_ = blankDecay(v, _mm_set1_epi32(-1));
       storeLanes(cur_ + 8 * k, n_);
     };
     if constexpr (kForward) {
@@ -505,7 +513,7 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
         dot = true;
         v -= kFull;
       } else if (s == 0) {
-        v = v < -0x30000 ? v + 0x40000 : v - 0x950000;  // +4.0 below -3.0, else -149.0
+        v = blankDecay(v);
       } else {
         dot = v >= (s / 320) * 65536 + threshold[idx];
         if (dot) v -= kFull;
@@ -533,7 +541,7 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
         for (int k = kForward ? 0 : 7; kForward ? k < 8 : k >= 0; k += kForward ? 1 : -1) {
           const int x = first + k;
           const std::int32_t v = (7 * n + e[prev + 2 * x]) >> 3;
-          n = v < -0x30000 ? v + 0x40000 : v - 0x950000;
+          n = blankDecay(v);
           e[cur + 2 * x] = n;
         }
         out[first >> 3] = 0;

@@ -12,6 +12,7 @@
 #include "auto_setting.h"
 #include "band_output.h"
 #include "halftone.h"
+#include "ink_weights.h"
 #include "page_threads.h"
 #include "sv_result.h"
 
@@ -23,17 +24,21 @@ constexpr int kPreviewFirst = 1;
 constexpr int kPreviewFooter = 2;
 constexpr int kTransWrite = 1;
 constexpr int kTransApply = 2;
-constexpr int kDotCounters = 24;  // 8 plane groups x large, medium, small
-constexpr int kPlaneGroups = 8;
+constexpr int kDotCounters = static_cast<int>(kDotCounterCount);
+constexpr int kPlaneGroups = static_cast<int>(kInkEstimateCount);
 constexpr int kColourGroups = 4;
 constexpr float kWhiteReduce = 0.95f;
 
+// The estimate runs in float.
 struct InkConstants {
   float large, medium, small;
 };
-constexpr InkConstants kInk600{3.8e-5f, 2e-5f, 9.92e-6f};
-constexpr InkConstants kInkHighColour{1.6e-5f, 8e-6f, 3.2e-6f};
-constexpr InkConstants kInkHighWhite{2e-5f, 1e-5f, 4e-6f};
+constexpr InkConstants asFloat(const InkWeights& w) {
+  return {static_cast<float>(w.large), static_cast<float>(w.medium), static_cast<float>(w.small)};
+}
+constexpr InkConstants kInk600 = asFloat(kInkWeights600);
+constexpr InkConstants kInkHighColour = asFloat(kInkWeights1200Colour);
+constexpr InkConstants kInkHighWhite = asFloat(kInkWeights1200White);
 constexpr int kMaxThreads = 64;
 
 std::atomic<int> gDefaultThreads{0};
@@ -310,7 +315,8 @@ int Pipeline::Strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IM
   return kOk;
 }
 
-void Pipeline::InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const {
+void Pipeline::InkEstimate(std::array<unsigned int, kDotCounterCount>& sums,
+                           std::array<float, kInkEstimateCount>& est) const {
   sums.fill(0);
   for (int b = 0; b < blocks_; ++b) {
     const unsigned int* dots = bandOutputs_[static_cast<std::size_t>(b)]->dots().data();
@@ -363,8 +369,8 @@ int Pipeline::Footer(signed char whiteSet) {
     rc = BlockEncoder(b)->sendLayoutBody();
     if (rc < 0) return rc;
   }
-  std::array<unsigned int, 24> sums{};
-  std::array<float, 8> est{};
+  std::array<unsigned int, kDotCounterCount> sums{};
+  std::array<float, kInkEstimateCount> est{};
   InkEstimate(sums, est);
   rc = head.sendDotNum(sums, est, whiteSet != 0);
   if (rc < 0) return rc;

@@ -89,7 +89,7 @@ class Pipeline : public HandleTag<0x53564950u> {
                  const _SV_IMAGE_INFO& info, int firstLine, signed char whiteSet, signed char noColourMatch);
   Encoder* BlockEncoder(int block) const { return encoders_[static_cast<std::size_t>(block + lead_)].get(); }
   int Footer(signed char whiteSet);
-  void InkEstimate(std::array<unsigned int, 24>& sums, std::array<float, 8>& est) const;
+  void InkEstimate(std::array<unsigned int, kDotCounterCount>& sums, std::array<float, kInkEstimateCount>& est) const;
 
   void* user_ = nullptr;
   SV_SEND_CALLBACK callback_ = nullptr;

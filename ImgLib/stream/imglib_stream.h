@@ -4,6 +4,7 @@
 #define VRN7_IMGLIB_IMGLIB_STREAM_H
 
 #include "file_out_data.h"
+#include "ink_weights.h"
 #include "job_encoder.h"
 #include "job_stream.h"
 #include "trans_file.h"

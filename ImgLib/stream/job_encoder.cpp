@@ -19,7 +19,8 @@
 namespace vrn7::img {
 namespace {
 
-constexpr int kMaxRasterData = 0xFFFF - 4;  // the raster length field keeps 16 bits
+// The raster length field keeps 16 bits.
+constexpr int kMaxRasterData = 0xFFFF - static_cast<int>(kRasterOffsetsSize);
 constexpr std::array<std::uint8_t, kLeadInSize> kZeros{};
 
 }  // namespace
@@ -146,15 +147,15 @@ int Encoder::sendRaster(std::span<const std::uint8_t> data, int plane, int leftT
   if (code == 0) return kOk;  // white-channel mode sends no planes 4 and 5
   const int dots = dotsPerByte(bin, plane);
   std::array<std::uint8_t, kRasterHeaderSize> h{kCommandMark, kCommandMark};
-  putBe16(h, 2, code);
-  putBe16(h, 6, static_cast<std::uint16_t>(data.size() + 4));
-  putBe16(h, 8, static_cast<std::uint16_t>(leftTrim * dots));
-  putBe16(h, 10, static_cast<std::uint16_t>(rightTrim * dots));
+  putBe16(h, kCmdOffCode, code);
+  putBe32(h, kCmdOffLength, static_cast<std::uint16_t>(data.size() + kRasterOffsetsSize));
+  putBe16(h, kCommandHeaderSize + kRasterOffLeft, static_cast<std::uint16_t>(leftTrim * dots));
+  putBe16(h, kCommandHeaderSize + kRasterOffRight, static_cast<std::uint16_t>(rightTrim * dots));
   return command({{h, false, kErrRasterWrite}, {data, true, kErrRasterWrite}}, channel_);
 }
 
 int Encoder::sendLayoutHeader(int blocks) {
-  const auto h = commandHeader(SVCMD_JOBLAYOUT, static_cast<std::uint16_t>(32 * blocks));
+  const auto h = commandHeader(SVCMD_JOBLAYOUT, static_cast<std::uint16_t>(kLayoutBodySize * static_cast<std::size_t>(blocks)));
   return plain(h, kErrLayoutWrite);
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "byte_order.h"
+#include "ink_weights.h"
 
 namespace vrn7::img {
 namespace {
@@ -79,8 +80,8 @@ std::uint32_t mkchksum(std::span<const std::uint8_t> data, std::size_t start) {
 
 std::array<std::uint8_t, kCommandHeaderSize> commandHeader(std::uint16_t code, std::uint32_t length) {
   std::array<std::uint8_t, kCommandHeaderSize> h{kCommandMark, kCommandMark};
-  putBe16(h, 2, code);
-  putBe32(h, 4, length);
+  putBe16(h, kCmdOffCode, code);
+  putBe32(h, kCmdOffLength, length);
   return h;
 }
 
@@ -88,16 +89,16 @@ std::array<std::uint8_t, kStartRecordSize> startRecord(std::uint32_t jobTime, co
                                                        const _OUTPUT_INFO& out, int blockCount, int passTotal) {
   std::array<std::uint8_t, kStartRecordSize> r{};
   std::copy(kStartMagic.begin(), kStartMagic.end(), r.begin());
-  r[5] = kStartType;
-  r[6] = kCategoryPrint;
+  r[kStartOffType] = kStartType;
+  r[kStartOffCategory] = kCategoryPrint;
   putNative32(r, kStartOffJobId, jobTime);
   std::uint8_t mode;
   if (print.forceWhiteBlock)
-    mode = 0x04;
+    mode = kModeWhite;
   else if (out.whiteData.whiteInType == WHITE_IN_GREY)
-    mode = out.whiteData.whiteOn ? 0x04 : 0x10;
+    mode = out.whiteData.whiteOn ? kModeWhite : kModeColour;
   else
-    mode = out.whiteData.whiteOn ? 0x14 : 0x10;
+    mode = out.whiteData.whiteOn ? kModeColour | kModeWhite : kModeColour;
   r[kStartOffModeFlags] = mode;
   r[kStartOffBlockCount] = low(blockCount);
   r[kStartOffPassTotal] = low(passTotal);
@@ -110,106 +111,114 @@ std::array<std::uint8_t, kEndRecordSize> endRecord(std::uint32_t jobTime, int bl
   std::copy(kEndMagic.begin(), kEndMagic.end(), r.begin());
   putNative32(r, kEndOffJobId, jobTime);
   const std::uint32_t footer =
-      32u * static_cast<std::uint32_t>(blockCount) + static_cast<std::uint32_t>(kFooterFixedSize) + previewCommandSize;
-  putBe16(r, kEndOffFooterSize, static_cast<std::uint16_t>(footer));
+      static_cast<std::uint32_t>(kLayoutBodySize) * static_cast<std::uint32_t>(blockCount) +
+      static_cast<std::uint32_t>(kFooterFixedSize) + previewCommandSize;
+  putBe32(r, kEndOffFooterSize, static_cast<std::uint16_t>(footer));
   return r;
 }
 
 std::array<std::uint8_t, 4> previewPositionPayload(const _OUTPUT_INFO& out) {
-  return {static_cast<std::uint8_t>(out.previewPosition == 1 ? 1 : 0), 0, 0, 0};
+  std::array<std::uint8_t, 4> p{};
+  p[kPreviewPosOffAhead] = out.previewPosition == 1 ? 1 : 0;
+  return p;
 }
 
 Payload16 appInfoPayload(const _ENVIRON_DATA& env) {
   Payload16 p{};
-  p[0] = low(env.callerKind);
-  putBe32(p, 4, env.appVersion);
-  putBe32(p, 8, env.componentVersion);
-  putBe32(p, 12, static_cast<std::uint32_t>(env.reserved0));
+  p[kAppInfoOffCallerKind] = low(env.callerKind);
+  putBe32(p, kAppInfoOffAppVersion, env.appVersion);
+  putBe32(p, kAppInfoOffComponentVersion, env.componentVersion);
+  putBe32(p, kAppInfoOffReserved, static_cast<std::uint32_t>(env.reserved0));
   return p;
 }
 
-std::array<std::uint8_t, 64> hostInfoPayload(const _ENVIRON_DATA& env) {
-  std::array<std::uint8_t, 64> p{};
-  p[0] = 1;
-  p[1] = env.osMajor;
-  p[2] = env.osMinor;
-  p[3] = env.osPatch;
-  std::memcpy(p.data() + 4, env.cpuBrand, kSvCpuIdSize);
-  putBe16(p, 52, env.physicalMemoryMiB);
-  putBe16(p, 54, env.freeMemoryMiB);
-  putBe16(p, 56, env.pagedMemoryMiB);
-  p[58] = 1;
+std::array<std::uint8_t, kHostInfoSize> hostInfoPayload(const _ENVIRON_DATA& env) {
+  std::array<std::uint8_t, kHostInfoSize> p{};
+  p[kHostInfoOffVersion] = 1;
+  p[kHostInfoOffOsMajor] = env.osMajor;
+  p[kHostInfoOffOsMajor + 1] = env.osMinor;
+  p[kHostInfoOffOsMajor + 2] = env.osPatch;
+  static_assert(kHostInfoOffCpuBrand + kSvCpuIdSize == kHostInfoOffPhysicalMemory);
+  std::memcpy(p.data() + kHostInfoOffCpuBrand, env.cpuBrand, kSvCpuIdSize);
+  putBe16(p, kHostInfoOffPhysicalMemory, env.physicalMemoryMiB);
+  putBe16(p, kHostInfoOffFreeMemory, env.freeMemoryMiB);
+  putBe16(p, kHostInfoOffPagedMemory, env.pagedMemoryMiB);
+  p[kHostInfoOffMemoryKnown] = 1;
   return p;
 }
 
 Payload32 specialPrintPayload(const _PRINT_INFO& print, bool optionFlag) {
   Payload32 p{};
-  p[0] = flag(print.specialPrint);
-  p[1] = optionFlag ? 1 : 0;
-  p[2] = 1;
+  p[kSpecialOffSpecialPrint] = flag(print.specialPrint);
+  p[kSpecialOffOptionFlag] = optionFlag ? 1 : 0;
+  p[kSpecialOffPresent] = 1;
   return p;
 }
 
 Payload32 driverSettingPayload(std::uint32_t jobTime, const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
   const _WHITEDATA_TYPE& w = out.whiteData;
   Payload32 p{};
-  p[0] = 0x00;
-  p[1] = 0x07;
-  putNative32(p, 2, jobTime);
-  p[6] = low(out.chromaLevel);
-  p[7] = low(out.improveLevel);
-  p[8] = static_cast<std::uint8_t>(10 - low(out.highlightLevel));
-  p[9] = low(out.outputOption);
-  p[10] = static_cast<std::uint8_t>(print.specialPrint);
-  p[11] = print.printFlagA == 0 ? 1 : 0;
-  p[12] = static_cast<std::uint8_t>((print.inkSet == kInkSetBlackOnly ? 2 : 0) + (out.blackGridOn ? 1 : 0));
-  p[13] = low(w.whiteDataWordA);
-  p[14] = low(w.whiteDataWordB);
-  p[15] = low(w.whiteVolumeLevel);
-  p[16] = static_cast<std::uint8_t>(out.transColorOn);
-  p[17] = low(out.transColor);
-  p[18] = low(out.transColor >> 8);
-  p[19] = low(out.transColor >> 16);
-  p[20] = static_cast<std::uint8_t>(low(out.transTolerance) - 1);
-  p[21] = out.resolution == RESOLUTION_1200 ? static_cast<std::uint8_t>(low(w.chokeRadiusX) >> 1) : low(w.chokeRadiusX);
-  p[22] = static_cast<std::uint8_t>(low(print.whiteInk) + 1);
-  putBe16(p, 23, static_cast<std::uint16_t>(w.whiteVolume));
-  p[25] = low(out.cyanBalance);
-  p[26] = low(out.magentaBalance);
-  p[27] = low(out.yellowBalance);
-  p[28] = low(out.brightnessLevel);
-  p[29] = low(w.whiteMinIndex);
-  p[30] = static_cast<std::uint8_t>((w.ecoMode ? 2 : 1) | (w.whiteReduce ? 1 : 0));
-  p[31] = low(out.blackBalance);
+  putBe16(p, kDrvOffFormat, kDrvFormat);
+  putNative32(p, kDrvOffJobTime, jobTime);
+  p[kDrvOffChromaLevel] = low(out.chromaLevel);
+  p[kDrvOffImproveLevel] = low(out.improveLevel);
+  p[kDrvOffHighlightLevel] = static_cast<std::uint8_t>(10 - low(out.highlightLevel));
+  p[kDrvOffOutputOption] = low(out.outputOption);
+  p[kDrvOffSpecialPrint] = static_cast<std::uint8_t>(print.specialPrint);
+  p[kDrvOffPrintFlagA] = print.printFlagA == 0 ? 1 : 0;
+  p[kDrvOffBlackFlags] = static_cast<std::uint8_t>((print.inkSet == kInkSetBlackOnly ? kDrvBlackOnly : 0) +
+                                                   (out.blackGridOn ? kDrvBlackGrid : 0));
+  p[kDrvOffWhiteDataWordA] = low(w.whiteDataWordA);
+  p[kDrvOffWhiteDataWordB] = low(w.whiteDataWordB);
+  p[kDrvOffWhiteVolumeLevel] = low(w.whiteVolumeLevel);
+  p[kDrvOffTransColorOn] = static_cast<std::uint8_t>(out.transColorOn);
+  putLe24(p, kDrvOffTransColor, static_cast<std::uint32_t>(out.transColor));
+  p[kDrvOffTransTolerance] = static_cast<std::uint8_t>(low(out.transTolerance) - 1);
+  p[kDrvOffChokeRadiusX] =
+      out.resolution == RESOLUTION_1200 ? static_cast<std::uint8_t>(low(w.chokeRadiusX) >> 1) : low(w.chokeRadiusX);
+  p[kDrvOffWhiteInk] = static_cast<std::uint8_t>(low(print.whiteInk) + 1);
+  putBe16(p, kDrvOffWhiteVolume, static_cast<std::uint16_t>(w.whiteVolume));
+  p[kDrvOffCyanBalance] = low(out.cyanBalance);
+  p[kDrvOffMagentaBalance] = low(out.magentaBalance);
+  p[kDrvOffYellowBalance] = low(out.yellowBalance);
+  p[kDrvOffBrightnessLevel] = low(out.brightnessLevel);
+  p[kDrvOffWhiteMinIndex] = low(w.whiteMinIndex);
+  p[kDrvOffWhiteMode] = static_cast<std::uint8_t>((w.ecoMode ? kDrvEcoMode : kDrvWhiteReduce) |
+                                                  (w.whiteReduce ? kDrvWhiteReduce : 0));
+  p[kDrvOffBlackBalance] = low(out.blackBalance);
   return p;
 }
 
 Payload32 printModePayload(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
   Payload32 p;
-  p.fill(0xFE);
-  p[0] = static_cast<std::uint8_t>(out.pauseWhiteOn);
-  p[1] = low(out.pauseWhiteSpan);
-  p[2] = static_cast<std::uint8_t>(out.pauseColorOn);
-  p[3] = low(out.pauseColorSpan);
-  p[4] = static_cast<std::uint8_t>(print.printFlagB);
-  p[9] = low(print.pauseLevel);
-  putBe16(p, 10, static_cast<std::uint16_t>(dpiOf(out.resolution)));
-  putBe16(p, 12, static_cast<std::uint16_t>(dpiOf(out.resolutionY)));
-  p[14] = 0;
+  p.fill(kPrintModeFill);
+  p[kPrintModeOffPauseWhiteOn] = static_cast<std::uint8_t>(out.pauseWhiteOn);
+  p[kPrintModeOffPauseWhiteSpan] = low(out.pauseWhiteSpan);
+  p[kPrintModeOffPauseColorOn] = static_cast<std::uint8_t>(out.pauseColorOn);
+  p[kPrintModeOffPauseColorSpan] = low(out.pauseColorSpan);
+  p[kPrintModeOffPrintFlagB] = static_cast<std::uint8_t>(print.printFlagB);
+  p[kPrintModeOffPauseLevel] = low(print.pauseLevel);
+  putBe16(p, kPrintModeOffDpiX, static_cast<std::uint16_t>(dpiOf(out.resolution)));
+  putBe16(p, kPrintModeOffDpiY, static_cast<std::uint16_t>(dpiOf(out.resolutionY)));
+  p[kPrintModeOffReversal] = 0;
   return p;
 }
 
 Payload32 platenSizePayload(const _PRINT_INFO& print) {
   Payload32 p{};
-  p[0] = 0x01;
-  const int values[4] = {print.platenWidth, print.platenHeight, print.platenOffsetX, print.platenOffsetY};
-  for (int i = 0; i < 4; ++i) putBe16(p, 2 + 2 * i, static_cast<std::uint16_t>(6 * values[i]));
+  p[kPlatenOffFormat] = 0x01;
+  // Hundredths of an inch to 1/600 inch.
+  constexpr int kScale = kPlatenUnitsPerInch / 100;
+  putBe16(p, kPlatenOffWidth, static_cast<std::uint16_t>(kScale * print.platenWidth));
+  putBe16(p, kPlatenOffHeight, static_cast<std::uint16_t>(kScale * print.platenHeight));
+  putBe16(p, kPlatenOffOffsetX, static_cast<std::uint16_t>(kScale * print.platenOffsetX));
+  putBe16(p, kPlatenOffOffsetY, static_cast<std::uint16_t>(kScale * print.platenOffsetY));
   return p;
 }
 
 std::array<std::uint8_t, 8> printNumPayload(int copyCount) {
   std::array<std::uint8_t, 8> p{};
-  putBe16(p, 0, static_cast<std::uint16_t>(std::clamp(copyCount, kCopyCountMin, kCopyCountMax)));
+  putBe16(p, kPrintNumOffCount, static_cast<std::uint16_t>(std::clamp(copyCount, kCopyCountMin, kCopyCountMax)));
   return p;
 }
 
@@ -234,7 +243,11 @@ std::vector<std::uint8_t> jobNamePayload(std::string_view name) {
   return p;
 }
 
-std::array<std::uint8_t, 8> headFastMovePayload(bool on) { return {static_cast<std::uint8_t>(on ? 1 : 0)}; }
+std::array<std::uint8_t, 8> headFastMovePayload(bool on) {
+  std::array<std::uint8_t, 8> p{};
+  p[kHeadFastMoveOffOn] = on ? 1 : 0;
+  return p;
+}
 
 Payload16 startGraphicPayload(const _LAYER_INFO& layer, const _PRINT_INFO& print, const _OUTPUT_INFO& out,
                               bool firstBlock) {
@@ -243,54 +256,58 @@ Payload16 startGraphicPayload(const _LAYER_INFO& layer, const _PRINT_INFO& print
   const bool stepped = w.whiteLevelIndex == kWhiteLevelStepped && kind != 0;
   const int step = (layer.whiteStep >= 0 && layer.whiteStep <= 4) ? layer.whiteStep : 0;
   Payload16 p{};
-  p[0] = print.forceWhiteBlock ? 0 : flag(layer.hasColor);
-  p[1] = kind;
-  p[2] = stepped ? kWhiteStepCode[step] : 0;
-  p[3] = low(layer.passCount);
-  p[4] = print.compressionType == COMPRESSION_TIFF ? 1 : 0;
-  putBe16(p, 6, static_cast<std::uint16_t>(dpiOf(out.resolution)));
-  putBe16(p, 8, static_cast<std::uint16_t>(dpiOf(out.resolutionY)));
-  p[10] = (print.printFlagB && layer.hasColor) ? 2 : low(layer.whiteDouble);
+  p[kSgOffColour] = print.forceWhiteBlock ? 0 : flag(layer.hasColor);
+  p[kSgOffWhiteKind] = kind;
+  p[kSgOffWhiteStep] = stepped ? kWhiteStepCode[step] : 0;
+  p[kSgOffPassCount] = low(layer.passCount);
+  p[kSgOffCompression] = print.compressionType == COMPRESSION_TIFF ? 1 : 0;
+  putBe16(p, kSgOffDpiX, static_cast<std::uint16_t>(dpiOf(out.resolution)));
+  putBe16(p, kSgOffDpiY, static_cast<std::uint16_t>(dpiOf(out.resolutionY)));
+  p[kSgOffMultiPass] = (print.printFlagB && layer.hasColor) ? 2 : low(layer.whiteDouble);
   if (out.pauseColorOn && layer.hasColor) {
-    p[11] = 1;
-    p[12] = low(out.pauseColorSpan);
+    p[kSgOffPauseFlag] = 1;
+    p[kSgOffPauseSpan] = low(out.pauseColorSpan);
   } else if (out.pauseWhiteOn && kind != 0 && !firstBlock) {
-    p[11] = 1;
-    p[12] = low(out.pauseWhiteSpan);
+    p[kSgOffPauseFlag] = 1;
+    p[kSgOffPauseSpan] = low(out.pauseWhiteSpan);
   }
   const int bin = out.binarizationType;
-  p[13] = (bin == BINARIZATION_QM13V4 || bin == BINARIZATION_QM13V4_LEVEL) ? 5
-          : bin == BINARIZATION_QM13V4_COLOR_QM13V2_WHITE                  ? 1
-                                                                           : 0;
+  p[kSgOffDotMode] = (bin == BINARIZATION_QM13V4 || bin == BINARIZATION_QM13V4_LEVEL) ? 5
+                     : bin == BINARIZATION_QM13V4_COLOR_QM13V2_WHITE                  ? 1
+                                                                                      : 0;
   if ((print.inkSet == kInkSetColourOnly || print.inkSet == kInkSetBlackOnly) && print.pauseLevel >= 1 && print.pauseLevel <= 3) {
-    p[14] = 1;
-    p[11] = 1;
-    p[12] = kPauseByLevel[print.pauseLevel];
+    p[kSgOffBlockMode] = 1;
+    p[kSgOffPauseFlag] = 1;
+    p[kSgOffPauseSpan] = kPauseByLevel[print.pauseLevel];
   }
-  if (stepped) p[14] = static_cast<std::uint8_t>(2 * kWhiteStepPass[step]);
+  if (stepped) p[kSgOffBlockMode] = static_cast<std::uint8_t>(2 * kWhiteStepPass[step]);
   return p;
 }
 
-std::array<std::uint8_t, 8> compressionPayload(int type) { return {low(type)}; }
+std::array<std::uint8_t, 8> compressionPayload(int type) {
+  std::array<std::uint8_t, 8> p{};
+  p[kCompressionOffType] = low(type);
+  return p;
+}
 
 std::array<std::uint8_t, 8> lineNoPayload(int line) {
   std::array<std::uint8_t, 8> p{};
-  putBe16(p, 0, static_cast<std::uint16_t>(line));
+  putBe16(p, kLineNoOffLine, static_cast<std::uint16_t>(line));
   return p;
 }
 
 Payload16 endGraphicPayload(int firstDataLine) {
   Payload16 p{};
-  putBe16(p, 2, static_cast<std::uint16_t>(firstDataLine));
+  putBe32(p, kEndGraphicOffFirstLine, static_cast<std::uint16_t>(firstDataLine));
   return p;
 }
 
 Payload32 layoutBody(const Payload16& blockRecord, std::uint32_t blockSize, int firstDataLine, std::uint32_t lineCount) {
   Payload32 p{};
-  std::copy(blockRecord.begin(), blockRecord.end(), p.begin());
-  putBe32(p, 16, blockSize);
-  putBe16(p, 22, static_cast<std::uint16_t>(firstDataLine));
-  putBe32(p, 24, lineCount);
+  std::copy(blockRecord.begin(), blockRecord.end(), p.begin() + kLayoutOffStartGraphic);
+  putBe32(p, kLayoutOffBlockSize, blockSize);
+  putBe32(p, kLayoutOffFirstLine, static_cast<std::uint16_t>(firstDataLine));
+  putBe32(p, kLayoutOffLineCount, lineCount);
   return p;
 }
 
@@ -299,10 +316,11 @@ std::array<std::uint8_t, kDotNumPayloadSize> dotNumPayload(std::span<const unsig
                                                           bool colourOnly) {
   std::array<std::uint8_t, kDotNumPayloadSize> p{};
   auto entry = [&](int e, std::uint32_t large, std::uint32_t medium, std::uint32_t small) {
-    p[16 * e] = static_cast<std::uint8_t>(e);
-    putBe32(p, 16 * e + 4, large);
-    putBe32(p, 16 * e + 8, medium);
-    putBe32(p, 16 * e + 12, small);
+    const std::size_t at = kDotNumEntrySize * static_cast<std::size_t>(e);
+    p[at + kDotNumOffIndex] = static_cast<std::uint8_t>(e);
+    putBe32(p, at + kDotNumOffLarge, large);
+    putBe32(p, at + kDotNumOffMedium, medium);
+    putBe32(p, at + kDotNumOffSmall, small);
   };
   auto group = [&](int plane, int size) { return dots[3 * plane + size]; };
   // Entries carry black, magenta, cyan, yellow: planes 0, 3, 2, 1.
@@ -322,27 +340,28 @@ std::array<std::uint8_t, kDotNumPayloadSize> dotNumPayload(std::span<const unsig
   }
   const float whiteSum = est[4] + est[5];
   const float colourSum = est[0] + est[1] + est[2] + est[3];
-  const auto white = whiteSum == 0.0f ? 0u : static_cast<std::uint32_t>((4.0f * whiteSum + 200.0f + 5.0f) / 10.0f);
-  const auto colour = colourSum == 0.0f ? 0u : static_cast<std::uint32_t>((colourSum + 60.0f + 5.0f) / 10.0f);
-  putBe32(p, 128, white);
-  putBe32(p, 132, colour);
+  constexpr auto kWhiteBase = static_cast<float>(kWhiteInkBase), kColourBase = static_cast<float>(kColourInkBase);
+  const auto white = whiteSum == 0.0f ? 0u : static_cast<std::uint32_t>((4.0f * whiteSum + kWhiteBase + 5.0f) / 10.0f);
+  const auto colour = colourSum == 0.0f ? 0u : static_cast<std::uint32_t>((colourSum + kColourBase + 5.0f) / 10.0f);
+  putBe32(p, kDotNumOffWhiteInk, white);
+  putBe32(p, kDotNumOffColourInk, colour);
   return p;
 }
 
 std::array<std::uint8_t, kChecksumCommandSize> checksumCommand(std::uint32_t sequence, std::uint32_t checksum) {
   std::array<std::uint8_t, kChecksumCommandSize> c{kCommandMark, kCommandMark};
-  putBe16(c, 2, SVCMD_CHKSUM);
-  putBe16(c, 4, 8);
-  putBe32(c, 6, sequence);
-  putBe32(c, 10, checksum);
+  putBe16(c, kCmdOffCode, SVCMD_CHKSUM);
+  putBe16(c, kChecksumOffMark, kChecksumMark);
+  putBe32(c, kChecksumOffSequence, sequence);
+  putBe32(c, kChecksumOffValue, checksum);
   return c;
 }
 
 std::array<std::uint8_t, kChecksumCommandSize> jobChecksumCommand(std::uint32_t checksum) {
   std::array<std::uint8_t, kChecksumCommandSize> c{kCommandMark, kCommandMark};
-  putBe16(c, 2, SVCMD_JOBCHKSUM);
-  putBe16(c, 4, 8);
-  putBe32(c, 6, checksum);
+  putBe16(c, kCmdOffCode, SVCMD_JOBCHKSUM);
+  putBe16(c, kChecksumOffMark, kChecksumMark);
+  putBe32(c, kJobChecksumOffValue, checksum);
   return c;
 }
 

@@ -1,5 +1,6 @@
-// The job-data stream: lead-in, start record, "##" commands, end record and trailer. This file
-// holds the byte layout of every record and payload the encoder writes; job_encoder sends them.
+// The job-data stream: lead-in, start record, "##" commands, end record and trailer. The byte
+// offsets of every field are in job_fields.h; this file builds the records and payloads from the
+// setting records, and job_encoder sends them.
 #ifndef VRN7_IMGLIB_JOB_STREAM_H
 #define VRN7_IMGLIB_JOB_STREAM_H
 
@@ -9,39 +10,19 @@
 #include <string_view>
 #include <vector>
 
+#include "job_fields.h"
 #include "sv_types.h"
 
 namespace vrn7::img {
 
+using namespace fields;
+
 inline constexpr std::size_t kLeadInSize = 2432;
 inline constexpr std::size_t kTrailerBlock = 2048;
-inline constexpr std::size_t kStartRecordSize = 32;
-inline constexpr std::size_t kEndRecordSize = 16;
-inline constexpr std::size_t kCommandHeaderSize = 8;
-inline constexpr std::size_t kRasterHeaderSize = 12;
-inline constexpr std::size_t kChecksumCommandSize = 16;
-inline constexpr std::size_t kLayoutBodySize = 32;
-inline constexpr std::size_t kDotNumPayloadSize = 136;
 inline constexpr std::size_t kDotCounterCount = 24;  // 8 plane groups x large, medium, small
 inline constexpr std::size_t kInkEstimateCount = 8;
 // Layout header and dot-count command: the fixed part of the footer size.
 inline constexpr std::size_t kFooterFixedSize = kCommandHeaderSize + kCommandHeaderSize + kDotNumPayloadSize;
-
-inline constexpr std::array<std::uint8_t, 5> kStartMagic = {0x1B, 0x7C, 0x31, 0x30, 0x40};
-inline constexpr std::array<std::uint8_t, 5> kEndMagic = {0x1B, 0x7C, 0x31, 0x30, 0x24};
-inline constexpr std::uint8_t kStartType = 0x0C;
-inline constexpr std::uint8_t kCategoryPrint = 0x50;
-inline constexpr std::uint8_t kCommandMark = 0x23;  // "##"
-
-// Start record fields.
-inline constexpr std::size_t kStartOffJobId = 8;
-inline constexpr std::size_t kStartOffModeFlags = 12;
-inline constexpr std::size_t kStartOffBlockCount = 13;
-inline constexpr std::size_t kStartOffPassTotal = 14;
-inline constexpr std::size_t kStartOffPreviewPosition = 15;
-// End record fields.
-inline constexpr std::size_t kEndOffJobId = 8;
-inline constexpr std::size_t kEndOffFooterSize = 14;
 
 enum SvCommand : std::uint16_t {
   SVCMD_PLATENSIZE = 0x0004,
@@ -113,7 +94,7 @@ std::array<std::uint8_t, kEndRecordSize> endRecord(std::uint32_t jobTime, int bl
 
 std::array<std::uint8_t, 4> previewPositionPayload(const _OUTPUT_INFO& out);
 Payload16 appInfoPayload(const _ENVIRON_DATA& env);
-std::array<std::uint8_t, 64> hostInfoPayload(const _ENVIRON_DATA& env);
+std::array<std::uint8_t, kHostInfoSize> hostInfoPayload(const _ENVIRON_DATA& env);
 Payload32 specialPrintPayload(const _PRINT_INFO& print, bool optionFlag);
 Payload32 driverSettingPayload(std::uint32_t jobTime, const _PRINT_INFO& print, const _OUTPUT_INFO& out);
 Payload32 printModePayload(const _PRINT_INFO& print, const _OUTPUT_INFO& out);

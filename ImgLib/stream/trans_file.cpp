@@ -6,33 +6,26 @@
 #include <cstdio>
 #include <cstring>
 
+#include "byte_order.h"
+#include "job_fields.h"
 #include "lut_data_file.h"
 #include "sv_result.h"
 
 namespace vrn7::img::transfile {
 namespace {
 
+// The records have the shape of the job data's line-number and raster commands.
+using namespace fields;
 constexpr uint8_t kLineNoCode = 'V';
 constexpr uint8_t kDataCode = 'W';
-constexpr size_t kOffLength = 4;
+constexpr size_t kOffLength = kCmdOffLength;
 constexpr size_t kOffWidth = 8;
 constexpr size_t kOffResolution = 10;
 constexpr size_t kOffPageSize = 11;
-constexpr size_t kOffLineNo = 8;
-constexpr size_t kOffLeft = 8;
-constexpr size_t kOffRight = 10;
+constexpr size_t kOffLineNo = kCommandHeaderSize + kLineNoOffLine;
+constexpr size_t kOffLeft = kCommandHeaderSize + kRasterOffLeft;
+constexpr size_t kOffRight = kCommandHeaderSize + kRasterOffRight;
 constexpr int kRatioPercent = 99;
-
-void putBe16(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v >> 8);
-  p[1] = static_cast<uint8_t>(v);
-}
-void putBe32(uint8_t* p, uint32_t v) {
-  putBe16(p, v >> 16);
-  putBe16(p + 2, v);
-}
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-uint32_t be32(const uint8_t* p) { return uint32_t{be16(p)} << 16 | be16(p + 2); }
 
 bool hasCode(const uint8_t* rec, uint8_t code) { return rec[0] == '#' && rec[1] == '#' && rec[2] == 0 && rec[3] == code; }
 
@@ -102,8 +95,8 @@ int Writer::send(const uint8_t* data, size_t length) {
 
 int Writer::writeHeader(int resolution, int pageSize) {
   uint8_t h[kHeaderSize] = {'#', '#', 0, 0};
-  putBe32(h + kOffLength, 8);
-  putBe16(h + kOffWidth, static_cast<uint32_t>(width_));
+  putBe32(h, kOffLength, 8);
+  putBe16(h, kOffWidth, static_cast<uint16_t>(width_));
   h[kOffResolution] = static_cast<uint8_t>(resolution);
   h[kOffPageSize] = static_cast<uint8_t>(pageSize);
   return send(h, sizeof h);
@@ -124,8 +117,8 @@ int Writer::writeStrip(const uint8_t* rgb, size_t rgbStride, int lines, int firs
     const size_t span = w - left - right;
 
     uint8_t lineNo[kLineRecordSize] = {'#', '#', 0, kLineNoCode};
-    putBe32(lineNo + kOffLength, 8);
-    putBe16(lineNo + kOffLineNo, static_cast<uint32_t>(firstLine + line));
+    putBe32(lineNo, kOffLength, 8);
+    putBe16(lineNo, kOffLineNo, static_cast<uint16_t>(firstLine + line));
     if (int r = send(lineNo, sizeof lineNo); r < 0) return r;
 
     record.assign(kDataHeaderSize + span + 1, 0);
@@ -136,9 +129,9 @@ int Writer::writeStrip(const uint8_t* rgb, size_t rgbStride, int lines, int firs
       std::memcpy(data, grey_.data() + left, span);
     }
     record[0] = '#', record[1] = '#', record[2] = 0, record[3] = kDataCode;
-    putBe32(&record[kOffLength], static_cast<uint32_t>(n + 4));
-    putBe16(&record[kOffLeft], static_cast<uint32_t>(left));
-    putBe16(&record[kOffRight], static_cast<uint32_t>(right));
+    putBe32(record, kOffLength, static_cast<uint32_t>(n + kRasterOffsetsSize));
+    putBe16(record, kOffLeft, static_cast<uint16_t>(left));
+    putBe16(record, kOffRight, static_cast<uint16_t>(right));
     if (int r = send(record.data(), kDataHeaderSize + n); r < 0) return r;
   }
   return 0;
@@ -174,7 +167,7 @@ std::unique_ptr<Reader> Reader::open(const char* path, int* err) {
     return nullptr;
   }
   *err = 0;
-  return std::unique_ptr<Reader>(new Reader(f.release(), be16(h + kOffWidth)));
+  return std::unique_ptr<Reader>(new Reader(f.release(), getBe16(h, kOffWidth)));
 }
 
 int Reader::readRecord() {
@@ -185,13 +178,13 @@ int Reader::readRecord() {
     return 0;
   }
   if (got < sizeof rec || !hasCode(rec, kLineNoCode)) return kErrLineRecord;
-  currentLine_ = be16(rec + kOffLineNo);
+  currentLine_ = getBe16(rec, kOffLineNo);
   uint8_t head[kDataHeaderSize];
   if (read(head, sizeof head) < sizeof head || !hasCode(head, kDataCode)) return kErrDataRecord;
-  const uint32_t total = be32(head + kOffLength);
-  const size_t left = be16(head + kOffLeft), right = be16(head + kOffRight);
-  if (total < 4 || left + right > size_t(width_)) return kErrDataLength;
-  const size_t n = total - 4;
+  const uint32_t total = getBe32(head, kOffLength);
+  const size_t left = getBe16(head, kOffLeft), right = getBe16(head, kOffRight);
+  if (total < kRasterOffsetsSize || left + right > size_t(width_)) return kErrDataLength;
+  const size_t n = total - kRasterOffsetsSize;
   const size_t span = size_t(width_) - left - right;
   if (n > span) return kErrDataLength;
   std::fill(line_.begin(), line_.end(), uint8_t{255});

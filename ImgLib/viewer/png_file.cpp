@@ -2,11 +2,13 @@
 // holds no C++ object with a destructor; the owners live in the callers' frames.
 #include "png_file.h"
 
+#include "byte_order.h"
 #include "regular_file.h"
 
 #include <png.h>
 #include <zlib.h>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <csetjmp>
@@ -187,9 +189,9 @@ void DeflateStrip(const WriteRequest& q, int channels, png_uint_32 first, png_ui
 }
 
 void Put32(std::vector<unsigned char>& b, png_uint_32 v) {
-  const unsigned char p[4] = {static_cast<unsigned char>(v >> 24), static_cast<unsigned char>(v >> 16),
-                              static_cast<unsigned char>(v >> 8), static_cast<unsigned char>(v)};
-  b.insert(b.end(), p, p + 4);
+  std::array<std::uint8_t, 4> p;
+  putBe32(p, 0, v);
+  b.insert(b.end(), p.begin(), p.end());
 }
 
 bool PutChunk(std::FILE* file, const char* type, const unsigned char* data, std::size_t n) {

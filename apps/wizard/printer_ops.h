@@ -11,13 +11,15 @@
 #include <vector>
 
 #include "app_delegate.h"
+#include "printer_list.h"
 #include "services.h"
 #include "zd_printer.h"
 #include "zdbidi_wrap.h"
 
 namespace vrn7::wizard {
 
-inline constexpr const char* kModelName = "Quarnel VRN-7";
+// The model whose queues the applications list.
+using printapi::kModelName;
 inline constexpr const char* kVirtualPrinter = "Virtual Printer";
 inline constexpr int kErrMainTooOld = -210;
 // The log file could not be created or written.
@@ -30,9 +32,9 @@ struct FireRow {
   const char* checkJob;
 };
 inline constexpr FireRow kFireRows[] = {
-    {kRes1200, kFireHeadColor, "FireColor_1200"},
-    {kRes1200, kFireHeadWhite, "FireWhite_1200"},
-    {kRes600, kFireHeadColor, "FireColor_600"},
+    {kRes1200, kHeadColor, "FireColor_1200"},
+    {kRes1200, kHeadWhite, "FireWhite_1200"},
+    {kRes600, kHeadColor, "FireColor_600"},
 };
 
 // Test jobs of the print position and platen feed page sets.

@@ -135,7 +135,7 @@ int ZdBidiWrap::setVRate(int vRate, int head) {
 }
 
 int ZdBidiWrap::resetFire(int resolution, int head) {
-  if (head == kFireHeadColor)
+  if (head == kHeadColor)
     z_.reset_color_firing_adjustment(printer_, resolution, &err_);
   else
     z_.reset_white_firing_adjustment(printer_, resolution, &err_);
@@ -145,7 +145,7 @@ int ZdBidiWrap::resetFire(int resolution, int head) {
 int ZdBidiWrap::adjustFire(int resolution, int head, int c, int m, int y, int k) {
   if (resolution == kRes1200) c *= 2, m *= 2, y *= 2, k *= 2;
   if (!fitsSignedByte(c) || !fitsSignedByte(m) || !fitsSignedByte(y) || !fitsSignedByte(k)) return kErrPositionRange;
-  if (head == kFireHeadColor)
+  if (head == kHeadColor)
     z_.update_color_firing_adjustment(printer_, resolution, c, m, y, k, &err_);
   else
     z_.update_white_firing_adjustment(printer_, resolution, k, y, c, m, &err_);

@@ -18,9 +18,9 @@ namespace vrn7::wizard {
 // Resolution codes of the library's adjustment calls.
 inline constexpr int kRes600 = 0;
 inline constexpr int kRes1200 = 1;
-// Head codes of the firing calls; the other calls take zdbidi_print_head_t (0 colour, 1 white).
-inline constexpr int kFireHeadColor = 1;
-inline constexpr int kFireHeadWhite = 2;
+// Heads as the library numbers them (zdbidi_print_head_t), in every call of the wrapper.
+inline constexpr int kHeadColor = ZDBIDI_PRINT_HEAD_COLOR;
+inline constexpr int kHeadWhite = ZDBIDI_PRINT_HEAD_WHITE;
 
 // A value the wizard pages give that does not fit the signed byte the printer takes.
 inline constexpr int kErrPositionRange = -220;

@@ -44,10 +44,6 @@ TEST_F(PendingFileTest, RefusalsCarryTheCodeAndOneLine) {
     ASSERT_FALSE(made);
     EXPECT_EQ(made.code(), c.code);
     EXPECT_EQ(made.message(), c.message);
-    // The string form says the same.
-    std::string why;
-    EXPECT_FALSE(file.create(c.target, why));
-    EXPECT_EQ(why, c.message);
   }
 }
 

@@ -12,7 +12,6 @@
 namespace vrn7::filter {
 namespace {
 
-constexpr int kMaxCopies = 999;
 constexpr const char* kNoneChoice = "None";
 
 // Indexes of the resolution choices; "1200dpi" (1) is what every test below falls through to.
@@ -104,7 +103,8 @@ _ZD_OPTION FillOption(const OptionSource& s, std::string_view copiesText, std::s
   using printapi::OptionKind;
   _ZD_OPTION o{};
   int copies = LeadingInteger(copiesText);
-  o.copies = static_cast<std::uint32_t>(copies > kMaxCopies || copies < 0 ? kMaxCopies : copies);
+  const int maxCopies = printapi::findJobOption(printapi::kCopiesKey)->max;  // the most the check takes
+  o.copies = static_cast<std::uint32_t>(copies > maxCopies || copies < 0 ? maxCopies : copies);
   printapi::SetFieldText(o.jobName, CutArgument(title));
   for (const auto& row : printapi::jobOptionTable()) {
     if (!row.read) continue;

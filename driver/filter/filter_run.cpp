@@ -96,43 +96,33 @@ bool allDigits(std::string_view s) {
   return true;
 }
 
-// The check code of each option the option check refuses on its own.
-struct CheckedKey {
-  int code;
-  const char* key;
+// The codes of the options that the check refuses on their own, in the order a number cut by its
+// field is reported; each code's key is its limit's in the option table.
+constexpr int kCheckedCodes[] = {
+    printapi::kOptCopies,        printapi::kOptMachineMode,    printapi::kOptPageSize,
+    printapi::kOptInkSet,        printapi::kOptResolution,     printapi::kOptHighlight,
+    printapi::kOptMask,          printapi::kOptInkVolume,      printapi::kOptDoublePrint,
+    printapi::kOptTolerance,     printapi::kOptMinWhite,       printapi::kOptChoke,
+    printapi::kOptSaturation,    printapi::kOptBrightness,     printapi::kOptContrast,
+    printapi::kOptCyanBalance,   printapi::kOptMagentaBalance, printapi::kOptYellowBalance,
+    printapi::kOptBlackBalance,  printapi::kOptPauseSpan,      printapi::kOptDivideSpan,
 };
-constexpr CheckedKey kCheckedKeys[] = {
-    {printapi::kOptCopies, printapi::kCopiesKey},
-    {printapi::kOptMachineMode, "SvMachineMode"},
-    {printapi::kOptPageSize, "PageSize"},
-    {printapi::kOptInkSet, "SvInk"},
-    {printapi::kOptResolution, "SvResolution"},
-    {printapi::kOptHighlight, "SvHighlight"},
-    {printapi::kOptMask, "SvMask"},
-    {printapi::kOptInkVolume, "SvVolumeInk"},
-    {printapi::kOptDoublePrint, "SvDoublePrint"},
-    {printapi::kOptTolerance, "SvTolerance"},
-    {printapi::kOptMinWhite, "SvMinWhite"},
-    {printapi::kOptChoke, "SvChoke"},
-    {printapi::kOptSaturation, "SvSaturation"},
-    {printapi::kOptBrightness, "SvBrightness"},
-    {printapi::kOptContrast, "SvContrast"},
-    {printapi::kOptCyanBalance, "SvCyanBalance"},
-    {printapi::kOptMagentaBalance, "SvMagentaBalance"},
-    {printapi::kOptYellowBalance, "SvYellowBalance"},
-    {printapi::kOptBlackBalance, "SvBlackBalance"},
-    {printapi::kOptPauseSpan, "SvPauseSpan"},
-    {printapi::kOptDivideSpan, "SvDivideSpan"},
-};
+
+// The option key of a check code; null when no option carries the field.
+const char* KeyOfCode(int code) {
+  const printapi::OptionLimit* limit = printapi::limitOfCode(code);
+  return limit ? limit->key : nullptr;
+}
 
 // The record keeps only the low bits a field holds: 300 would pass as 44 in a byte. The code of the
 // first number the job gave that its field does not hold as given, or 0.
 int NumberCutByItsField(const _ZD_OPTION& o, const OptionSource& options) {
-  for (const CheckedKey& k : kCheckedKeys) {
-    const printapi::JobOptionRow* row = printapi::findJobOption(k.key);
-    if (row && row->read && row->kind == printapi::OptionKind::Integer && options.GetOption(k.key) &&
-        row->get(o) != options.IntegerOption(k.key))
-      return k.code;
+  for (const int code : kCheckedCodes) {
+    const char* key = KeyOfCode(code);
+    const printapi::JobOptionRow* row = key ? printapi::findJobOption(key) : nullptr;
+    if (row && row->read && row->kind == printapi::OptionKind::Integer && options.GetOption(key) &&
+        row->get(o) != options.IntegerOption(key))
+      return code;
   }
   return 0;
 }
@@ -140,20 +130,18 @@ int NumberCutByItsField(const _ZD_OPTION& o, const OptionSource& options) {
 // The option a check code names, with the value the job gave it: "SvChoke=12". A number is said as
 // given, not as its field holds it (999 would read 231 in a byte).
 std::string RefusedOption(const _ZD_OPTION& o, const OptionSource& options, int code) {
-  for (const CheckedKey& k : kCheckedKeys) {
-    if (k.code != code) continue;
-    const printapi::JobOptionRow* row = printapi::findJobOption(k.key);
-    if (row == nullptr || row->get == nullptr) return k.key;
-    const long v = row->get(o);
-    if (row->kind == printapi::OptionKind::Integer)
-      return std::string(k.key) + "=" + std::to_string(row->read ? options.IntegerOption(k.key) : v);
-    const std::string text = printapi::choiceText(*row, v);
-    std::string s = std::string(k.key) + "=" + (text.empty() ? "none of its choices" : text);
-    // The resolution's limit depends on the ink set.
-    if (code == printapi::kOptResolution) s += " with " + RefusedOption(o, options, printapi::kOptInkSet);
-    return s;
-  }
-  return {};
+  const char* key = KeyOfCode(code);
+  if (key == nullptr) return {};
+  const printapi::JobOptionRow* row = printapi::findJobOption(key);
+  if (row == nullptr || row->get == nullptr) return key;
+  const long v = row->get(o);
+  if (row->kind == printapi::OptionKind::Integer)
+    return std::string(key) + "=" + std::to_string(row->read ? options.IntegerOption(key) : v);
+  const std::string text = printapi::choiceText(*row, v);
+  std::string s = std::string(key) + "=" + (text.empty() ? "none of its choices" : text);
+  // The resolution's limit depends on the ink set.
+  if (code == printapi::kOptResolution) s += " with " + RefusedOption(o, options, printapi::kOptInkSet);
+  return s;
 }
 
 // A failure the run tells as an "ERROR: " line (none when its message is empty) and ends with.

@@ -1,25 +1,26 @@
 // Advanced pane: the transparent colour ("False" or the colour's value text), the minimum white's
 // normal and special ranges, and which rows the ink set prints.
+#include "job_options.h"
 #include "option.h"
 #include "pane_options.h"
 #include "panes.h"
-#include "settings_plist.h"
 #include "value_text.h"
 
 namespace vrn7::pde {
 namespace {
 
 const std::vector<KeyControls> kKeys = {
-    {"SvTransparent", "checkTransparent", "", ""},
-    {"SvTolerance", "sliderTolerance", "labelTolerance", "textTolerance"},
-    {"SvMinWhite", "sliderMinWhite", "labelMinWhite", "textMinWhite"},
-    {"SvChoke", "sliderChoke", "labelChoke", "textChoke"},
-    {"SvSaturation", "sliderSaturation", "labelSaturation", "textSaturation"},
-    {"SvBrightness", "sliderBrightness", "labelBrightness", "textBrightness"},
-    {"SvContrast", "sliderContrast", "labelContrast", "textContrast"},
+    {printapi::kTransparentKey, "checkTransparent", "", ""},
+    {printapi::kToleranceKey, "sliderTolerance", "labelTolerance", "textTolerance"},
+    {printapi::kMinWhiteKey, "sliderMinWhite", "labelMinWhite", "textMinWhite"},
+    {printapi::kChokeKey, "sliderChoke", "labelChoke", "textChoke"},
+    {printapi::kSaturationKey, "sliderSaturation", "labelSaturation", "textSaturation"},
+    {printapi::kBrightnessKey, "sliderBrightness", "labelBrightness", "textBrightness"},
+    {printapi::kContrastKey, "sliderContrast", "labelContrast", "textContrast"},
 };
 
-constexpr int kNormalMax = 2, kSpecialMax = 6;
+// The normal column's top; the special column reaches the check's limit.
+constexpr int kNormalMax = 2;
 constexpr int kColumnNormal = 0, kColumnSpecial = 1;
 
 }  // namespace
@@ -31,31 +32,41 @@ AdvancedSetting::AdvancedSetting(PaneHost& host, const Strings& strings, int set
 
 void AdvancedSetting::initializeControls() {
   PaneBase::initializeControls();
-  ctl("checkTransparent").title = optionTitle("SvTransparent") + ":";
+  ctl("checkTransparent").title = optionTitle(printapi::kTransparentKey) + ":";
   ctl("matrixMinWhite_0").title = strings_.text("NORMAL");
   ctl("matrixMinWhite_1").title = strings_.text("SPECIAL");
-  const bool zeroAllowed = (setupMode_ & kSetupModeZeroMinWhite) != 0;
-  const long m = IntegerOfText(getSetting("SvMinWhite"));
+  // What the check takes from a white-and-colour job under this setup mode.
+  _VRN7_OPTION job{};
+  job.inkSet = printapi::kInkWhiteColor;
+  if (const printapi::OptionLimit* limit = printapi::limitFor(printapi::kMinWhiteKey, job, setupMode_)) {
+    minWhiteMin_ = static_cast<int>(limit->min);
+    minWhiteSpecialMax_ = static_cast<int>(limit->max);
+  }
+  const long m = IntegerOfText(getSetting(printapi::kMinWhiteKey));
   minWhiteColumn_ = m > kNormalMax ? kColumnSpecial : kColumnNormal;
-  minWhiteMax_ = minWhiteColumn_ == kColumnSpecial ? kSpecialMax : kNormalMax;
-  if (!zeroAllowed) minWhiteMin_ = 1;
+  minWhiteMax_ = minWhiteColumn_ == kColumnSpecial ? minWhiteSpecialMax_ : kNormalMax;
 }
 
 void AdvancedSetting::selectMinWhite(int column) {
   minWhiteColumn_ = column == kColumnSpecial ? kColumnSpecial : kColumnNormal;
-  show("SvMinWhite", "1");
+  show(printapi::kMinWhiteKey, "1");
   valueChanged("sliderMinWhite", "1");
-  minWhiteMax_ = minWhiteColumn_ == kColumnSpecial ? kSpecialMax : kNormalMax;
+  minWhiteMax_ = minWhiteColumn_ == kColumnSpecial ? minWhiteSpecialMax_ : kNormalMax;
+}
+
+std::optional<SliderRange> AdvancedSetting::sliderRange(const std::string& key) const {
+  if (key == printapi::kMinWhiteKey) return SliderRange{minWhiteMin_, minWhiteMax_};
+  return PaneBase::sliderRange(key);
 }
 
 void AdvancedSetting::resoreValues() {
   PaneBase::resoreValues();
-  const std::string ink = getSetting("SvInk");
-  bColor_ = ink != "WhiteOnly";
-  bWhite_ = ink == "WhiteOnly" || ink == "WhiteColor";
-  bBlackTs_ = IsTrueText(getSetting("SvMaterialBlack"));
+  const int ink = ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey));
+  bColor_ = ink != printapi::kInkWhiteOnly;
+  bWhite_ = ink == printapi::kInkWhiteOnly || ink == printapi::kInkWhiteColor;
+  bBlackTs_ = IsTrueText(getSetting(printapi::kMaterialBlackKey));
   // What the check box and the colour well show of the stored value.
-  const std::string& t = value("SvTransparent");
+  const std::string& t = value(printapi::kTransparentKey);
   transparentOn_ = !IsFalseText(t);
   if (transparentOn_) colorWell_ = ColorText(ColorOfText(t));
 }
@@ -65,7 +76,7 @@ void AdvancedSetting::valueChanged(const std::string& control, const std::string
   if (control == "checkTransparent" || control == "colorTransparent") {
     if (control == "checkTransparent") transparentOn_ = IsTrueText(value);
     else colorWell_ = value;
-    show("SvTransparent", transparentOn_ ? colorWell_ : "False");
+    show(printapi::kTransparentKey, transparentOn_ ? colorWell_ : "False");
     constrainControls();
   }
 }
@@ -73,27 +84,29 @@ void AdvancedSetting::valueChanged(const std::string& control, const std::string
 void AdvancedSetting::constrainControls() {
   ctl("checkTransparent").visible = bWhite_;
   ctl("colorTransparent").visible = bWhite_;
-  showRow("SvTolerance", bWhite_);
+  showRow(printapi::kToleranceKey, bWhite_);
   const bool whiteColor = bWhite_ && bColor_;
-  showRow("SvMinWhite", whiteColor);
+  showRow(printapi::kMinWhiteKey, whiteColor);
   ctl("matrixMinWhite").visible = whiteColor;
-  showRow("SvChoke", whiteColor);
-  const bool transparent = !IsFalseText(value("SvTransparent"));
+  showRow(printapi::kChokeKey, whiteColor);
+  const bool transparent = !IsFalseText(value(printapi::kTransparentKey));
   ctl("colorTransparent").enabled = transparent;
-  enableRow("SvTolerance", transparent);
-  enableRow("SvMinWhite", !bBlackTs_);
+  enableRow(printapi::kToleranceKey, transparent);
+  enableRow(printapi::kMinWhiteKey, !bBlackTs_);
   ctl("matrixMinWhite").enabled = !bBlackTs_;
 }
 
 Summary AdvancedSetting::summaryInfo() {
   Summary s = PaneBase::summaryInfo();
-  const std::string title = optionTitle("SvTransparent");
-  const std::string& t = value("SvTransparent");
+  const std::string title = optionTitle(printapi::kTransparentKey);
+  const std::string& t = value(printapi::kTransparentKey);
   if (!IsFalseText(t) && s.value(title)) s.values[title] = HexColorText(t);
-  const std::string ink = getSetting("SvInk");
+  const int ink = ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey));
   std::vector<const char*> gone;
-  if (ink == "WhiteOnly") gone = {"SvMinWhite", "SvChoke"};
-  else if (ink != "WhiteColor") gone = {"SvTransparent", "SvTolerance", "SvMinWhite", "SvChoke"};
+  if (ink == printapi::kInkWhiteOnly)
+    gone = {printapi::kMinWhiteKey, printapi::kChokeKey};
+  else if (ink != printapi::kInkWhiteColor)
+    gone = {printapi::kTransparentKey, printapi::kToleranceKey, printapi::kMinWhiteKey, printapi::kChokeKey};
   for (const char* k : gone) s.remove(optionTitle(k));
   return s;
 }

@@ -2,6 +2,7 @@
 // resetting the mask, and the whiteness and print-time read-outs.
 #include <cstdio>
 
+#include "job_options.h"
 #include "option.h"
 #include "option_convert.h"
 #include "pane_options.h"
@@ -12,22 +13,21 @@ namespace vrn7::pde {
 namespace {
 
 const std::vector<KeyControls> kKeys = {
-    {"SvVolumeInk", "sliderInkVolume", "labelInkVolume", "textInkVolume"},
-    {"SvDoublePrint", "sliderDoublePrint", "labelDoublePrint", "textDoublePrint"},
-    {"SvHighlight", "sliderHighlight", "labelHighlight", "textHighlight"},
-    {"SvMask", "sliderMask", "labelMask", "textMask"},
-    {"SvPrintTime", "textPrintTime", "labelPrintTime", "textPrintTime"},
-    {"SvWhiteness", "textWhiteness", "labelWhiteness", "textWhiteness"},
-    {"SvDivide", "checkDivide", "", ""},
-    {"SvDivideSpan", "sliderDivide", "labelDivide", "textDivide"},
-    {"SvPause", "checkPause", "", ""},
-    {"SvPauseSpan", "sliderPause", "labelPause", "textPause"},
-    {"SvMaterialBlack", "checkMaterialBlack", "", ""},
-    {"SvMultiplePass", "checkMultiplePass", "", ""},
+    {printapi::kVolumeInkKey, "sliderInkVolume", "labelInkVolume", "textInkVolume"},
+    {printapi::kDoublePrintKey, "sliderDoublePrint", "labelDoublePrint", "textDoublePrint"},
+    {printapi::kHighlightKey, "sliderHighlight", "labelHighlight", "textHighlight"},
+    {printapi::kMaskKey, "sliderMask", "labelMask", "textMask"},
+    {printapi::kPrintTimeKey, "textPrintTime", "labelPrintTime", "textPrintTime"},
+    {printapi::kWhitenessKey, "textWhiteness", "labelWhiteness", "textWhiteness"},
+    {printapi::kDivideKey, "checkDivide", "", ""},
+    {printapi::kDivideSpanKey, "sliderDivide", "labelDivide", "textDivide"},
+    {printapi::kPauseKey, "checkPause", "", ""},
+    {printapi::kPauseSpanKey, "sliderPause", "labelPause", "textPause"},
+    {printapi::kMaterialBlackKey, "checkMaterialBlack", "", ""},
+    {printapi::kMultiplePassKey, "checkMultiplePass", "", ""},
 };
 
 constexpr int kHighlightCount = 14;
-constexpr int kHighlightWithoutDivide = 9;
 constexpr const char* kMaskAfterMaterialBlack = "3";
 
 // The pane's print-time table for "VRN746", [resolution 0 600 dpi, 1 1200 dpi][highlight].
@@ -35,8 +35,18 @@ constexpr int kPrintTime[2][kHighlightCount] = {
     {2, 2, 2, 2, 2, 4, 4, 4, 4, 4, 6, 6, 6, 6},
     {4, 4, 4, 4, 4, 4, 5, 5, 6, 6, 8, 8, 8, 8},
 };
-constexpr std::string_view kResolutionIndex[] = {"600dpi", "1200dpi"};
+// By the record's value: 0 600 dpi, 1 1200 dpi.
+constexpr std::string_view kResolutionIndex[] = {printapi::choices::kResolution[printapi::kResolution600],
+                                                 printapi::choices::kResolution[printapi::kResolution1200]};
 constexpr const char* kNoReadOut = "-";
+
+// The highest highlight the check takes without divide.
+int HighlightWithoutDivide() {
+  _VRN7_OPTION job{};
+  job.inkSet = printapi::kInkWhiteColor;
+  const printapi::OptionLimit* limit = printapi::limitFor(printapi::kHighlightKey, job, 0);
+  return limit ? static_cast<int>(limit->max) : 0;
+}
 
 }  // namespace
 
@@ -73,58 +83,64 @@ void InkSetting::initializeControls() {
 
 void InkSetting::valueChanged(const std::string& control, const std::string& value) {
   std::string v = value;
-  if (control == "checkMaterialBlack") show("SvMask", kMaskAfterMaterialBlack);
-  const bool divide = IsTrueText(control == "checkDivide" ? v : this->value("SvDivide"));
-  const long highlight = IntegerOfText(control == "sliderHighlight" ? v : this->value("SvHighlight"));
-  if (!divide && highlight > kHighlightWithoutDivide) {
-    const std::string clamped = std::to_string(kHighlightWithoutDivide);
-    show("SvHighlight", clamped);
+  if (control == "checkMaterialBlack") show(printapi::kMaskKey, kMaskAfterMaterialBlack);
+  const bool divide = IsTrueText(control == "checkDivide" ? v : this->value(printapi::kDivideKey));
+  const long highlight = IntegerOfText(control == "sliderHighlight" ? v : this->value(printapi::kHighlightKey));
+  static const int highest = HighlightWithoutDivide();
+  if (!divide && highlight > highest) {
+    const std::string clamped = std::to_string(highest);
+    show(printapi::kHighlightKey, clamped);
     if (control == "sliderHighlight") v = clamped;
   }
   PaneBase::valueChanged(control, v);
 }
 
 void InkSetting::constrainControls() {
-  const int machine = ChoiceIndex(choices::kMachine, getSetting("SvMachineMode"));
-  const int ink = ChoiceIndex(choices::kInk, getSetting("SvInk"));
-  const int resolution = ChoiceIndex(kResolutionIndex, getSetting("SvResolution"));
+  const int machine = ChoiceIndex(choices::kMachine, getSetting(printapi::kMachineModeKey));
+  const int ink = ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey));
+  const int resolution = ChoiceIndex(kResolutionIndex, getSetting(printapi::kResolutionKey));
   const bool whiteOnly = ink == printapi::kInkWhiteOnly, whiteColor = ink == printapi::kInkWhiteColor;
   const bool white = whiteOnly || whiteColor;
-  const int highlight = static_cast<int>(IntegerOfText(value("SvHighlight")));
-  const bool multiple = IsTrueText(value("SvMultiplePass"));
-  const bool divide = IsTrueText(value("SvDivide"));
-  const bool pause = IsTrueText(value("SvPause"));
+  const int highlight = static_cast<int>(IntegerOfText(value(printapi::kHighlightKey)));
+  const bool multiple = IsTrueText(value(printapi::kMultiplePassKey));
+  const bool divide = IsTrueText(value(printapi::kDivideKey));
+  const bool pause = IsTrueText(value(printapi::kPauseKey));
 
-  for (const char* k : {"SvVolumeInk", "SvDoublePrint"}) showRow(k, !white);
-  for (const char* k : {"SvHighlight", "SvMask", "SvPrintTime", "SvWhiteness", "SvDivide", "SvDivideSpan"})
+  for (const char* k : {printapi::kVolumeInkKey, printapi::kDoublePrintKey}) showRow(k, !white);
+  for (const char* k : {printapi::kHighlightKey, printapi::kMaskKey, printapi::kPrintTimeKey, printapi::kWhitenessKey,
+                        printapi::kDivideKey, printapi::kDivideSpanKey})
     showRow(k, white);
-  for (const char* k : {"SvPause", "SvPauseSpan", "SvMaterialBlack"}) showRow(k, whiteColor);
-  showRow("SvMultiplePass", !whiteOnly);
-  enableRow("SvDivideSpan", divide);
-  enableRow("SvPauseSpan", pause);
+  for (const char* k : {printapi::kPauseKey, printapi::kPauseSpanKey, printapi::kMaterialBlackKey})
+    showRow(k, whiteColor);
+  showRow(printapi::kMultiplePassKey, !whiteOnly);
+  enableRow(printapi::kDivideSpanKey, divide);
+  enableRow(printapi::kPauseSpanKey, pause);
 
   const int whiteness = getWhiteness(highlight);
   if (whiteness < 0) {
-    show("SvWhiteness", kNoReadOut);
+    show(printapi::kWhitenessKey, kNoReadOut);
   } else {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%d %%", whiteness);
-    show("SvWhiteness", buf);
+    show(printapi::kWhitenessKey, buf);
   }
-  show("SvPrintTime", printTimeText(getPrintTime(machine, resolution, ink, highlight, multiple, divide, pause)));
+  show(printapi::kPrintTimeKey,
+       printTimeText(getPrintTime(machine, resolution, ink, highlight, multiple, divide, pause)));
 }
 
 Summary InkSetting::summaryInfo() {
   Summary s = PaneBase::summaryInfo();
-  const std::string ink = getSetting("SvInk");
+  const int ink = ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey));
   std::vector<const char*> gone;
-  if (ink == "WhiteOnly")
-    gone = {"SvVolumeInk", "SvDoublePrint", "SvPause", "SvPauseSpan", "SvMaterialBlack", "SvMultiplePass"};
-  else if (ink == "WhiteColor")
-    gone = {"SvVolumeInk", "SvDoublePrint"};
+  if (ink == printapi::kInkWhiteOnly)
+    gone = {printapi::kVolumeInkKey, printapi::kDoublePrintKey,   printapi::kPauseKey,
+            printapi::kPauseSpanKey, printapi::kMaterialBlackKey, printapi::kMultiplePassKey};
+  else if (ink == printapi::kInkWhiteColor)
+    gone = {printapi::kVolumeInkKey, printapi::kDoublePrintKey};
   else
-    gone = {"SvHighlight", "SvMask",      "SvPrintTime", "SvWhiteness",    "SvDivide",
-            "SvDivideSpan", "SvPause",    "SvPauseSpan", "SvMaterialBlack"};
+    gone = {printapi::kHighlightKey, printapi::kMaskKey,      printapi::kPrintTimeKey,
+            printapi::kWhitenessKey, printapi::kDivideKey,    printapi::kDivideSpanKey,
+            printapi::kPauseKey,     printapi::kPauseSpanKey, printapi::kMaterialBlackKey};
   for (const char* k : gone) s.remove(optionTitle(k));
   return s;
 }

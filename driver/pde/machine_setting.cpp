@@ -1,15 +1,17 @@
 // Machine pane: the colour balances an ink set prints, and unidirectional printing.
+#include "job_options.h"
+#include "pane_options.h"
 #include "panes.h"
 
 namespace vrn7::pde {
 namespace {
 
 const std::vector<KeyControls> kKeys = {
-    {"SvCyanBalance", "sliderCyan", "labelCyan", "textCyan"},
-    {"SvMagentaBalance", "sliderMagenta", "labelMagenta", "textMagenta"},
-    {"SvYellowBalance", "sliderYellow", "labelYellow", "textYellow"},
-    {"SvBlackBalance", "sliderBlack", "labelBlack", "textBlack"},
-    {"SvUniDirection", "checkUniDirection", "", ""},
+    {printapi::kCyanBalanceKey, "sliderCyan", "labelCyan", "textCyan"},
+    {printapi::kMagentaBalanceKey, "sliderMagenta", "labelMagenta", "textMagenta"},
+    {printapi::kYellowBalanceKey, "sliderYellow", "labelYellow", "textYellow"},
+    {printapi::kBlackBalanceKey, "sliderBlack", "labelBlack", "textBlack"},
+    {printapi::kUniDirectionKey, "checkUniDirection", "", ""},
 };
 
 }  // namespace
@@ -19,20 +21,22 @@ MachineSetting::MachineSetting(PaneHost& host, const Strings& strings)
 
 void MachineSetting::resoreValues() {
   PaneBase::resoreValues();
-  const std::string ink = getSetting("SvInk");
-  bColor_ = ink != "WhiteOnly";
-  bMono_ = ink == "BlackOnly";
+  const int ink = ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey));
+  bColor_ = ink != printapi::kInkWhiteOnly;
+  bMono_ = ink == printapi::kInkBlackOnly;
 }
 
 void MachineSetting::constrainControls() {
-  for (const char* k : {"SvCyanBalance", "SvMagentaBalance", "SvYellowBalance"}) enableRow(k, bColor_ && !bMono_);
-  enableRow("SvBlackBalance", bColor_);
+  for (const char* k : {printapi::kCyanBalanceKey, printapi::kMagentaBalanceKey, printapi::kYellowBalanceKey})
+    enableRow(k, bColor_ && !bMono_);
+  enableRow(printapi::kBlackBalanceKey, bColor_);
 }
 
 Summary MachineSetting::summaryInfo() {
   Summary s = PaneBase::summaryInfo();
-  if (getSetting("SvInk") == "WhiteOnly")
-    for (const char* k : {"SvCyanBalance", "SvMagentaBalance", "SvYellowBalance", "SvBlackBalance"})
+  if (ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey)) == printapi::kInkWhiteOnly)
+    for (const char* k : {printapi::kCyanBalanceKey, printapi::kMagentaBalanceKey, printapi::kYellowBalanceKey,
+                          printapi::kBlackBalanceKey})
       s.remove(optionTitle(k));
   return s;
 }

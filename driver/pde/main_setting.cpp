@@ -10,10 +10,10 @@ namespace vrn7::pde {
 namespace {
 
 const std::vector<KeyControls> kKeys = {
-    {"SvMachineMode", "popupMachineMode", "labelMachineMode", ""},
-    {"SvInk", "popupInk", "labelInk", ""},
-    {"SvEcoMode", "matrixEcoMode", "labelEcoMode", ""},
-    {"SvResolution", "matrixResolution", "labelResolution", ""},
+    {printapi::kMachineModeKey, "popupMachineMode", "labelMachineMode", ""},
+    {printapi::kInkKey, "popupInk", "labelInk", ""},
+    {printapi::kEcoModeKey, "matrixEcoMode", "labelEcoMode", ""},
+    {printapi::kResolutionKey, "matrixResolution", "labelResolution", ""},
 };
 constexpr const char* kCell600 = "matrixResolution_1";
 
@@ -33,20 +33,20 @@ void MainSetting::initializeControls() {
 
 void MainSetting::resoreValues() {
   PaneBase::resoreValues();
-  b1200old_ = value("SvResolution") == "1200dpi";
+  b1200old_ = value(printapi::kResolutionKey) == printapi::choices::kResolution[printapi::kResolution1200];
 }
 
 void MainSetting::constrainControls() {
-  const int ink = ChoiceIndex(choices::kInk, value("SvInk"));
+  const int ink = ChoiceIndex(choices::kInk, value(printapi::kInkKey));
   const bool white = ink == printapi::kInkWhiteOnly || ink == printapi::kInkWhiteColor;
   if (has600_) {
     ControlState& cell = ctl(kCell600);
     if (!white && !cell.enabled) {
-      if (!b1200old_) show("SvResolution", "600dpi");
+      if (!b1200old_) show(printapi::kResolutionKey, printapi::choices::kResolution[printapi::kResolution600]);
     } else if (white && cell.enabled) {
       // Taken from the current value each time, so 600 -> white -> colour returns to 600.
-      b1200old_ = value("SvResolution") == "1200dpi";
-      show("SvResolution", "1200dpi");
+      b1200old_ = value(printapi::kResolutionKey) == printapi::choices::kResolution[printapi::kResolution1200];
+      show(printapi::kResolutionKey, printapi::choices::kResolution[printapi::kResolution1200]);
     }
     cell.enabled = !white;
   }
@@ -57,9 +57,10 @@ void MainSetting::constrainControls() {
 
 Summary MainSetting::summaryInfo() {
   Summary s = PaneBase::summaryInfo();
-  const std::string title = optionTitle("SvEcoMode");
-  if (getSetting("SvInk") == "WhiteColor") {
-    if (s.value(title)) s.values[title] = strings_.text(IsTrueText(value("SvEcoMode")) ? "ECOMODE" : "NORMAL");
+  const std::string title = optionTitle(printapi::kEcoModeKey);
+  if (ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey)) == printapi::kInkWhiteColor) {
+    if (s.value(title))
+      s.values[title] = strings_.text(IsTrueText(value(printapi::kEcoModeKey)) ? "ECOMODE" : "NORMAL");
   } else {
     s.remove(title);
   }

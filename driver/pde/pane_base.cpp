@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "job_options.h"
 #include "pane_options.h"
+#include "print_job.h"
 #include "process_list.h"
 #include "value_text.h"
 
@@ -26,10 +28,10 @@ std::optional<std::string> Summary::value(const std::string& title) const {
 }
 
 std::optional<Alert> PrintBlocker(const PaneHost& host, const Strings& strings) {
-  const PpdOption* sizes = host.ppdOption("PageSize");
+  const PpdOption* sizes = host.ppdOption(printapi::kPageSizeKey);
   if (!sizes || !sizes->findChoice(host.pageFormatPaper()))
     return Alert{strings.text("Error"), strings.text("ErrorPageSize")};
-  if (host.printerId().find("FileOutput") != std::string::npos) {
+  if (host.printerId().find(printapi::kFileOutputQueueMark) != std::string::npos) {
     const bool running = std::any_of(std::begin(kViewerNames), std::end(kViewerNames),
                                      [](const char* n) { return printapi::GetProcessID(n) >= 0; });
     if (!running) return Alert{strings.text("Error"), strings.text("ErrorFileViewer")};
@@ -49,6 +51,12 @@ std::vector<std::string> PaneBase::ppdKeys() const {
   std::vector<std::string> out;
   for (const auto& k : keys_) out.push_back(k.key);
   return out;
+}
+
+std::optional<SliderRange> PaneBase::sliderRange(const std::string& key) const {
+  const printapi::JobOptionRow* row = printapi::findJobOption(key);
+  if (row == nullptr || row->kind != printapi::OptionKind::Integer) return std::nullopt;
+  return SliderRange{row->min, row->max};
 }
 
 void PaneBase::willShow() {

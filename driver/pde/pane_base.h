@@ -32,6 +32,13 @@ struct KeyControls {
   std::string field;
 };
 
+// The range a slider offers.
+struct SliderRange {
+  int minimum;
+  int maximum;
+  bool operator==(const SliderRange&) const = default;
+};
+
 struct Summary {
   std::vector<std::string> order;  // titles, "Summary Display Order"
   std::map<std::string, std::string> values;
@@ -85,6 +92,9 @@ class PaneBase {
   const std::vector<KeyControls>& keyControls() const { return keys_; }
   // Choices of a key's pop-up or matrix, from the queue.
   std::vector<PpdChoice> choices(const std::string& key) const;
+  // The range of a key's slider: the queue's range of the key in the option table (a pane may
+  // narrow it); nullopt for a key that is not a number.
+  virtual std::optional<SliderRange> sliderRange(const std::string& key) const;
 
   std::string getSetting(const std::string& key) const;
   void setSetting(const std::string& value, const std::string& key);

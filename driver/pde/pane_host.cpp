@@ -5,6 +5,8 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #include <cups/ppd.h>
 
+#include "job_options.h"
+
 namespace vrn7::pde {
 
 const PpdChoice* PpdOption::findChoice(std::string_view name) const {
@@ -40,7 +42,7 @@ void OptionHost::willChangePPDOptionKeyValue(const std::string& key, const std::
 
 std::string OptionHost::pageFormatPaper() const {
   if (!paper_.empty()) return paper_;
-  const PpdOption* o = ppdOption("PageSize");
+  const PpdOption* o = ppdOption(printapi::kPageSizeKey);
   if (!o) return {};
   return o->markedChoice ? *o->markedChoice : o->defaultChoice;
 }

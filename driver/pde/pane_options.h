@@ -1,11 +1,14 @@
 // The option keys of the print settings panes, their print-settings names and the choices the
-// pane rules compare by name. This table mirrors the queue description (driver/ppd/vrn7.ppd.in);
-// a test checks it against the built file.
+// pane rules compare by name, all from the option table; a test checks them against the built
+// queue description.
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "job_options.h"
 
 namespace vrn7::pde {
 
@@ -20,44 +23,53 @@ struct PaneOption {
 };
 
 namespace choices {
-inline constexpr std::string_view kMachine[] = {"VRN746"};
-inline constexpr std::string_view kInk[] = {"ColorOnly", "WhiteOnly", "WhiteColor", "BlackOnly"};
-inline constexpr std::string_view kResolution[] = {"1200dpi", "600dpi"};
-inline constexpr std::string_view kSwitch[] = {"True", "False"};
-inline constexpr std::string_view kPageSize[] = {"16x21", "16x18", "14x16", "10x12", "7x8"};
-inline constexpr std::string_view kTransparentOff[] = {"False"};
+// The option table's choice names as the pane rules compare them.
+template <std::size_t N>
+constexpr std::array<std::string_view, N> Names(const char* const (&names)[N]) {
+  std::array<std::string_view, N> out{};
+  for (std::size_t i = 0; i < N; ++i) out[i] = names[i];
+  return out;
+}
+inline constexpr auto kMachine = Names(printapi::choices::kMachine);
+inline constexpr auto kInk = Names(printapi::choices::kInk);
+// In the queue's order: the main pane's matrix has the 1200 dpi cell first.
+inline constexpr std::string_view kResolution[] = {printapi::choices::kResolution[printapi::kResolution1200],
+                                                   printapi::choices::kResolution[printapi::kResolution600]};
+inline constexpr auto kSwitch = Names(printapi::choices::kBoolean);
+inline constexpr auto kPageSize = Names(printapi::choices::kPageSize);
+inline constexpr std::string_view kTransparentOff[] = {printapi::choices::kTransparent[0]};
 }  // namespace choices
 
 inline constexpr PaneOption kPaneOptions[] = {
-    {"PageSize", "", choices::kPageSize},
-    {"SvMachineMode", "", choices::kMachine},
-    {"SvInk", "", choices::kInk},
-    {"SvEcoMode", "", choices::kSwitch},
-    {"SvResolution", "", choices::kResolution},
-    {"SvVolumeInk", "K5K_InkVolume", {}},
-    {"SvDoublePrint", "K5K_DoublePrint", {}},
-    {"SvHighlight", "K5K_Highlight", {}},
-    {"SvMask", "K5K_Mask", {}},
-    {"SvPrintTime", "K5K_PrintTime", {}, true},
-    {"SvWhiteness", "K5K_Whiteness", {}, true},
-    {"SvDivide", "", choices::kSwitch},
-    {"SvDivideSpan", "K5K_Divide", {}},
-    {"SvPause", "", choices::kSwitch},
-    {"SvPauseSpan", "K5K_PauseW", {}},
-    {"SvMaterialBlack", "", choices::kSwitch},
-    {"SvMultiplePass", "", choices::kSwitch},
-    {"SvTransparent", "K5K_Transparent", choices::kTransparentOff},
-    {"SvTolerance", "K5K_Tolerance", {}},
-    {"SvMinWhite", "K5K_MinWhite", {}},
-    {"SvChoke", "K5K_Choke", {}},
-    {"SvSaturation", "K5K_Saturation", {}},
-    {"SvBrightness", "K5K_Brightness", {}},
-    {"SvContrast", "K5K_Contrast", {}},
-    {"SvCyanBalance", "K5K_CyanBalance", {}},
-    {"SvMagentaBalance", "K5K_MagentaBalance", {}},
-    {"SvYellowBalance", "K5K_YellowBalance", {}},
-    {"SvBlackBalance", "K5K_BlackBalance", {}},
-    {"SvUniDirection", "", choices::kSwitch},
+    {printapi::kPageSizeKey, "", choices::kPageSize},
+    {printapi::kMachineModeKey, "", choices::kMachine},
+    {printapi::kInkKey, "", choices::kInk},
+    {printapi::kEcoModeKey, "", choices::kSwitch},
+    {printapi::kResolutionKey, "", choices::kResolution},
+    {printapi::kVolumeInkKey, "K5K_InkVolume", {}},
+    {printapi::kDoublePrintKey, "K5K_DoublePrint", {}},
+    {printapi::kHighlightKey, "K5K_Highlight", {}},
+    {printapi::kMaskKey, "K5K_Mask", {}},
+    {printapi::kPrintTimeKey, "K5K_PrintTime", {}, true},
+    {printapi::kWhitenessKey, "K5K_Whiteness", {}, true},
+    {printapi::kDivideKey, "", choices::kSwitch},
+    {printapi::kDivideSpanKey, "K5K_Divide", {}},
+    {printapi::kPauseKey, "", choices::kSwitch},
+    {printapi::kPauseSpanKey, "K5K_PauseW", {}},
+    {printapi::kMaterialBlackKey, "", choices::kSwitch},
+    {printapi::kMultiplePassKey, "", choices::kSwitch},
+    {printapi::kTransparentKey, "K5K_Transparent", choices::kTransparentOff},
+    {printapi::kToleranceKey, "K5K_Tolerance", {}},
+    {printapi::kMinWhiteKey, "K5K_MinWhite", {}},
+    {printapi::kChokeKey, "K5K_Choke", {}},
+    {printapi::kSaturationKey, "K5K_Saturation", {}},
+    {printapi::kBrightnessKey, "K5K_Brightness", {}},
+    {printapi::kContrastKey, "K5K_Contrast", {}},
+    {printapi::kCyanBalanceKey, "K5K_CyanBalance", {}},
+    {printapi::kMagentaBalanceKey, "K5K_MagentaBalance", {}},
+    {printapi::kYellowBalanceKey, "K5K_YellowBalance", {}},
+    {printapi::kBlackBalanceKey, "K5K_BlackBalance", {}},
+    {printapi::kUniDirectionKey, "", choices::kSwitch},
 };
 
 // The table row of a key; null for keys the panes do not know.

@@ -51,6 +51,7 @@ class AdvancedSetting : public PaneBase {
   // Action of the minimum-white matrix: column 0 normal, 1 special.
   void selectMinWhite(int column);
   Summary summaryInfo() override;
+  std::optional<SliderRange> sliderRange(const std::string& key) const override;
 
   bool transparentChecked() const { return transparentOn_; }
   const std::string& colorWellValue() const { return colorWell_; }
@@ -70,8 +71,9 @@ class AdvancedSetting : public PaneBase {
   bool transparentOn_ = false;
   std::string colorWell_ = "16777215";  // the layout's white
   int minWhiteColumn_ = 0;
-  int minWhiteMin_ = 0;  // the layout's range
+  int minWhiteMin_ = 0;  // until the controls are filled: the check's lowest, and the normal column's top
   int minWhiteMax_ = 2;
+  int minWhiteSpecialMax_ = 6;
 };
 
 class MachineSetting : public PaneBase {

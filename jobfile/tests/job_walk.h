@@ -45,7 +45,7 @@ inline Walk WalkFile(const std::string& path) {
       w.startFrame.assign(r.Header().GetData(), r.Header().GetData() + 5);
       w.startFrame.insert(w.startFrame.end(), p.GetData(), p.GetData() + p.GetSize());
     } else if (r.IsEndFrame()) {
-      w.footerField = p.GetDWord(kEndFrameFooterSize - 5);
+      w.footerField = p.GetDWord(kEndOffFooterSize - 5);
       w.footerBytes = pos - afterBlocks;
     } else if (r.IsCommand()) {
       ++w.count[r.Code()];

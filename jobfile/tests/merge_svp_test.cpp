@@ -259,7 +259,7 @@ std::pair<int, int> PreviewMarks(const std::string& path) {
   EXPECT_EQ(r.Open(path.c_str(), 0), 0);
   int frame = -1, command = -1;
   while (r.Read() > 0 && !r.Is(SVCMD_HEADFASTMOVE)) {
-    if (r.IsStartFrame()) frame = r.FrameByte(kFrameLayoutFlag);
+    if (r.IsStartFrame()) frame = r.FrameByte(kStartOffPreviewPosition);
     if (r.Is(SVCMD_PREVIEWPOSITION)) command = r.Body().GetByte(0);
   }
   return {frame, command};

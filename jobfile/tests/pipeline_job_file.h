@@ -4,6 +4,7 @@
 #define VRN7_JOBFILE_TESTS_PIPELINE_JOB_FILE_H
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -14,12 +15,14 @@ namespace vrn7::jobfile::fixture {
 
 inline std::uint32_t FixedJobClock() { return 0x2F000000u; }
 
-// lines 0: the whole page of the settings' platen.
-inline std::vector<std::uint8_t> PipelineJobFile(const vrn7::pagejob::JobSettings& js, int lines) {
+// lines 0: the whole page of the settings' platen. `adjust` may change the records first.
+inline std::vector<std::uint8_t> PipelineJobFile(const vrn7::pagejob::JobSettings& js, int lines,
+                                                 const std::function<void(vrn7::printapi::JobRecords&)>& adjust = {}) {
   using namespace vrn7::pagejob;
   vrn7::printapi::JobRecords records;
   std::string error;
   if (!MakeRecords(js, records, error, false)) throw std::runtime_error(error);
+  if (adjust) adjust(records);
   const int w = records.pageWidth;
   const int h = lines > 0 ? lines : records.pageHeight;
   std::vector<std::uint8_t> line(static_cast<std::size_t>(w) * 4);

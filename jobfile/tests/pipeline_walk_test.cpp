@@ -44,7 +44,7 @@ TEST(PipelineJobFiles, WalkEndToEndCopyExactlyAndStack) {
     while ((n = r.Read()) > 0) {
       ++records;
       total += static_cast<std::uint64_t>(n);
-      if (r.IsStartFrame()) announced = r.FrameByte(kFrameBlocks);
+      if (r.IsStartFrame()) announced = r.FrameByte(kStartOffBlockCount);
       blocks += r.Is(SVCMD_STARTGRAPHIC);
       ended = ended || r.IsEndFrame();
       w.Write(r);

@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto whole = streamed(data, size, size ? size : 1, &foundWhole);
   auto chunks = streamed(data, size, chunk, &foundChunks);
   if (whole != chunks || foundWhole != foundChunks) __builtin_trap();
-  if (!foundWhole && (whole.size() != size || std::memcmp(whole.data(), data, size) != 0)) __builtin_trap();
+  if (!foundWhole && (whole.size() != size || (size != 0 && std::memcmp(whole.data(), data, size) != 0))) __builtin_trap();
   if (foundWhole && whole.size() % kJobDataBlock != 0) __builtin_trap();
   return 0;
 }

@@ -23,7 +23,10 @@ namespace vrn7::tools {
 // False with `why` set to one line; nothing is left behind then.
 inline bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
   PendingFile file;
-  if (!file.create(path, why)) return false;
+  if (Status made = file.create(path); !made) {
+    why = made.message();
+    return false;
+  }
   UniqueFd fd(::open(file.tempPath().c_str(), O_WRONLY | O_CLOEXEC));
   int err = fd ? 0 : errno;
   for (size_t done = 0; err == 0 && done < bytes.size();) {
@@ -36,7 +39,9 @@ inline bool WriteWholeFile(const std::string& path, std::string_view bytes, std:
     why = "cannot write " + path + ": " + std::strerror(err);
     return false;
   }
-  return file.commit(why);
+  Status kept = file.commit();
+  if (!kept) why = kept.message();
+  return kept.ok();
 }
 // The command line "TOOL OUT": the path, or the exit status to end with (--help: the usage on
 // standard output and 0; anything else but one path: one line on standard error and 2).

@@ -41,40 +41,40 @@ std::string Describe(const CSvpCmd& c) {
   const TByteArray& p = c.Body();
   if (c.IsZeroRun()) return "";
   if (c.IsStartFrame())
-    return Format("version=0x%02x kind=0x%02x ink=0x%02x blocks=%d/%d flag=%d", c.FrameByte(kFrameVersion),
-                  c.FrameByte(kFrameKind), c.FrameByte(kFrameInkLayout), c.FrameByte(kFrameBlocks),
-                  c.FrameByte(kFrameBlocks2), c.FrameByte(kFrameLayoutFlag));
+    return Format("version=0x%02x kind=0x%02x ink=0x%02x blocks=%d/%d flag=%d", c.FrameByte(kStartOffType),
+                  c.FrameByte(kStartOffCategory), c.FrameByte(kStartOffModeFlags), c.FrameByte(kStartOffBlockCount),
+                  c.FrameByte(kStartOffPassTotal), c.FrameByte(kStartOffPreviewPosition));
   if (c.IsEndFrame())
-    return Format("footer=%" PRIu32, p.GetDWord(kEndFrameFooterSize - static_cast<int>(kFrameHeadSize)));
+    return Format("footer=%" PRIu32, p.GetDWord(kEndOffFooterSize - static_cast<int>(kFrameHeadSize)));
   if (!c.IsCommand()) return "";
   if (c.IsRaster()) return Format("raster %s bytes=%" PRIu32, RasterName(c.Code()), c.PayloadLength());
   switch (c.Code()) {
-    case SVCMD_PLATENSIZE: return Format("platen %dx%d/600in", p.GetWord(kPlatenWidth), p.GetWord(kPlatenHeight));
-    case 0x0005: return Format("prints=%d", p.GetWord(0));
+    case SVCMD_PLATENSIZE: return Format("platen %dx%d/600in", p.GetWord(kPlatenOffWidth), p.GetWord(kPlatenOffHeight));
+    case SVCMD_PRINTNUM: return Format("prints=%d", p.GetWord(kPrintNumOffCount));
     case 0x0006: return "comment " + Text(p, c.PayloadLength());
-    case SVCMD_HEADFASTMOVE: return Format("head-fast-move=%d", p.GetByte(0));
-    case SVCMD_COMPRESSION: return Format("compression=%d", p.GetByte(0));
-    case 0x0022: return "job-name " + Text(p, c.PayloadLength());
-    case SVCMD_PRINTMODE: return Format("print-mode time-flag=%d", p.GetByte(kPrintModeTimeFlag));
+    case SVCMD_HEADFASTMOVE: return Format("head-fast-move=%d", p.GetByte(kHeadFastMoveOffOn));
+    case SVCMD_COMPRESSION: return Format("compression=%d", p.GetByte(kCompressionOffType));
+    case SVCMD_JOBNAME: return "job-name " + Text(p, c.PayloadLength());
+    case SVCMD_PRINTMODE: return Format("print-mode time-flag=%d", p.GetByte(kPrintModeOffPauseColorOn));
     case SVCMD_DRVSETTING:
-      return Format("driver-setting level=%d white-max=%d", p.GetByte(kDriverBlockLevel), p.GetWord(kDriverWhiteMax));
-    case 0x0034: return "platen-name " + Text(p, c.PayloadLength());
+      return Format("driver-setting level=%d white-max=%d", p.GetByte(kDrvOffWhiteDataWordB), p.GetWord(kDrvOffWhiteVolume));
+    case SVCMD_PLATENNAME: return "platen-name " + Text(p, c.PayloadLength());
     case SVCMD_STARTGRAPHIC:
       return Format(
           "start-graphic colour=%d white=%d code=%d repeat=%d dpi=%dx%d pass=%d pause=%d/%d dots=0x%02x mode=%d",
-          p.GetByte(kSgColour), p.GetByte(kSgWhite), p.GetByte(kSgWhiteCode), p.GetByte(kSgRepeat), p.GetWord(6),
-          p.GetWord(kSgResolutionY), p.GetByte(kSgPass), p.GetByte(kSgPauseFlag), p.GetByte(kSgPause),
-          p.GetByte(kSgDotModes), p.GetByte(kSgBlockMode));
-    case SVCMD_ENDGRAPHIC: return Format("end-graphic first-line=%" PRIu32, p.GetDWord(0));
+          p.GetByte(kSgOffColour), p.GetByte(kSgOffWhiteKind), p.GetByte(kSgOffWhiteStep), p.GetByte(kSgOffPassCount), p.GetWord(kSgOffDpiX),
+          p.GetWord(kSgOffDpiY), p.GetByte(kSgOffMultiPass), p.GetByte(kSgOffPauseFlag), p.GetByte(kSgOffPauseSpan),
+          p.GetByte(kSgOffDotMode), p.GetByte(kSgOffBlockMode));
+    case SVCMD_ENDGRAPHIC: return Format("end-graphic first-line=%" PRIu32, p.GetDWord(kEndGraphicOffFirstLine));
     case SVCMD_DOTNUM: {
       vrn7::jobfile::CCmdInk ink;
       ink.GetParam(c);
       return Format("dot-count white-ink=%" PRIu32 " colour-ink=%" PRIu32, ink.whiteInk, ink.colourInk);
     }
     case SVCMD_JOBLAYOUT: return Format("job-layout records=%" PRIu32, c.PayloadLength() / kLayoutRecord);
-    case SVCMD_LINENO: return Format("line=%d", p.GetWord(0));
+    case SVCMD_LINENO: return Format("line=%d", p.GetWord(kLineNoOffLine));
     case SVCMD_PREVIEW: return Format("preview bytes=%" PRIu32, c.PayloadLength());
-    case SVCMD_PREVIEWPOSITION: return Format("preview-position=%d", p.GetByte(0));
+    case SVCMD_PREVIEWPOSITION: return Format("preview-position=%d", p.GetByte(kPreviewPosOffAhead));
     default: return "";
   }
 }

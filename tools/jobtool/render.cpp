@@ -113,9 +113,8 @@ int Run(int argc, char** argv) {
   }
   // Written beside the target and moved onto it whole: a failure leaves an older file as it was.
   vrn7::PendingFile png;
-  std::string why;
-  if (!png.create(paths[1], why)) {
-    std::fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+  if (vrn7::Status made = png.create(paths[1]); !made) {
+    std::fprintf(stderr, "%s: %s\n", kTool, made.message().c_str());
     return 1;
   }
   // A preview to look at: the fast zlib level keeps the writing a small part of the run.
@@ -123,8 +122,8 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s: cannot write the PNG file (%d)\n", kTool, paths[1], rc);
     return 1;
   }
-  if (!png.commit(why)) {
-    std::fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+  if (vrn7::Status kept = png.commit(); !kept) {
+    std::fprintf(stderr, "%s: %s\n", kTool, kept.message().c_str());
     return 1;
   }
   std::printf("%s: layer %s, %d x %d pixels, garment 0x%06X\n", paths[1],

@@ -85,15 +85,14 @@ int RunRework(const char* sub, vrn7::jobfile::ToolKind tool, const std::vector<c
                              "\" name one file: each output needs its own", kExitUsage);
   std::vector<std::unique_ptr<vrn7::PendingFile>> pending;
   std::vector<const char*> paths;
-  std::string why;
   for (const char* out : outputs) {
     pending.push_back(std::make_unique<vrn7::PendingFile>());
-    if (!pending.back()->create(out, why)) return Fail(sub, why);
+    if (vrn7::Status made = pending.back()->create(out); !made) return Fail(sub, made.message());
     paths.push_back(pending.back()->tempPath().c_str());
   }
   if (const int r = run(paths); r < 0) return ToolFail(sub, r, tool);
   for (auto& p : pending)
-    if (!p->commit(why)) return Fail(sub, why);
+    if (vrn7::Status kept = p->commit(); !kept) return Fail(sub, kept.message());
   return 0;
 }
 

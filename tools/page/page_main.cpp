@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
   };
 
   vrn7::PendingFile job;
-  if (!job.create(jobPath, error)) return Fail(error);
+  if (vrn7::Status made = job.create(jobPath); !made) return Fail(made.message());
   std::FILE* f = std::fopen(job.tempPath().c_str(), "wb");
   if (f == nullptr) return Fail("cannot write " + jobPath + ": " + std::strerror(errno));
   JobSink sink(f);
@@ -138,9 +138,9 @@ int main(int argc, char** argv) {
   if (!Summarise(sink.copy(), s, error)) return Fail(jobPath + ": " + error);
   const std::string previewBytes(s.preview.begin(), s.preview.end());
   if (!vrn7::tools::WriteWholeFile(previewPath, previewBytes, error)) return Fail(error);
-  if (!job.commit(error)) {
+  if (vrn7::Status kept = job.commit(); !kept) {
     std::remove(previewPath.c_str());
-    return Fail(error);
+    return Fail(kept.message());
   }
   std::printf("job: %s, platen %s at %d dpi, page %d x %d, image %d x %d at (%d, %d)\n",
               InkName(js.inkSet), records.print.platenName, js.resolution ? 1200 : 600, pw, ph, iw, ih, x0,

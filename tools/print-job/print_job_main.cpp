@@ -140,8 +140,8 @@ int main(int argc, char** argv) {
   if (int rc = ZDCheckOption(0, o); rc < 0) return Fail("the job options were refused", rc);
   vrn7::PendingFile output;
   if (files.size() == 2) {
-    if (!output.create(files[1], error)) {
-      std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
+    if (vrn7::Status made = output.create(files[1]); !made) {
+      std::fprintf(stderr, "%s: %s\n", kTool, made.message().c_str());
       return 1;
     }
     vrn7::printapi::SetFieldText(o.outputPath, output.tempPath());
@@ -166,9 +166,11 @@ int main(int argc, char** argv) {
   const int closeRc = ZDClosePrinter(job);
   if (rc < 0) return Fail("the image could not be printed", rc);
   if (closeRc < 0) return Fail("the job could not be completed", closeRc);
-  if (files.size() == 2 && !output.commit(error)) {
-    std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
-    return 1;
+  if (files.size() == 2) {
+    if (vrn7::Status kept = output.commit(); !kept) {
+      std::fprintf(stderr, "%s: %s\n", kTool, kept.message().c_str());
+      return 1;
+    }
   }
   std::printf("%s: %dx%d image at %d,%d on a %dx%d page -> %s\n", files[0], img.width, img.height, x, y, pageWidth,
               pageHeight, files.size() == 2 ? files[1] : queue.c_str());

@@ -114,9 +114,9 @@ int Run(int argc, char** argv) {
   std::string why;
   for (std::size_t i = 0; i < 3; ++i) {
     outs[i].final = folder / outs[i].name;
-    if (!pending[i].create(outs[i].final.string(), why)) {
+    if (vrn7::Status created = pending[i].create(outs[i].final.string()); !created) {
       if (made) fs::remove(folder, ec);
-      std::fprintf(stderr, "%s: %s\n", kTool, why.c_str());
+      std::fprintf(stderr, "%s: %s\n", kTool, created.message().c_str());
       return 1;
     }
   }
@@ -124,7 +124,12 @@ int Run(int argc, char** argv) {
                            pending[2].tempPath().c_str(), from, to);
   bool renamed = rc == 0;
   for (vrn7::PendingFile& p : pending)
-    if (renamed && !p.commit(why)) renamed = false;
+    if (renamed) {
+      if (vrn7::Status kept = p.commit(); !kept) {
+        why = kept.message();
+        renamed = false;
+      }
+    }
   if (!renamed) {
     for (vrn7::PendingFile& p : pending) p.discard();
     if (made) fs::remove(folder, ec);

@@ -14,15 +14,13 @@ class PendingFile {
  public:
   // A target whose temporary file cannot be made gets an empty temp(): the writer then fails.
   explicit PendingFile(std::filesystem::path target) : target_(std::move(target)) {
-    std::string why;
-    if (file_.create(target_.string(), why)) temp_ = file_.tempPath();
+    if (file_.create(target_.string())) temp_ = file_.tempPath();
   }
 
   const std::filesystem::path& temp() const { return temp_; }
   const std::filesystem::path& target() const { return target_; }
   bool keep() {
-    std::string why;
-    return !temp_.empty() && file_.commit(why);
+    return !temp_.empty() && file_.commit().ok();
   }
 
  private:

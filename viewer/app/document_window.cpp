@@ -14,6 +14,7 @@
 #include <QtMath>
 #include <algorithm>
 
+#include "cache_folder.h"
 #include "document_layout.h"
 #include "ui_Document.h"
 #include "ui_PanelDetail.h"
@@ -330,7 +331,7 @@ void DocumentWindow::pushBrowse() {
   ui::FileRequest r;
   r.title = viewer_.context().strings.text("IDS_SAVE_TITLE");
   r.fileName = doc_->proposedSaveName();
-  r.extensions = {"svq7"};
+  r.extensions = {std::string(printapi::kJobFileType)};
   QPointer<DocumentWindow> self(this);
   viewer_.context().files.chooseSave(r, [self](std::optional<std::string> path) {
     if (!self || !path) return;

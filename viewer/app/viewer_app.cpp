@@ -1,5 +1,6 @@
 #include "viewer_app.h"
 
+#include "cache_folder.h"
 #include "document_window.h"
 
 namespace vrn7::viewerqt {
@@ -37,7 +38,7 @@ void Viewer::readFailed(const std::string& detail) {
 void Viewer::openPanel() {
   ui::FileRequest r;
   r.title = c_.strings.text("IDS_OPEN_TITLE");
-  r.extensions = {"svq7"};
+  r.extensions = {std::string(printapi::kJobFileType)};
   r.onlyExtensions = true;
   c_.files.chooseOpen(r, [this, extensions = r.extensions](std::optional<std::string> path) {
     // The panel refuses other names; one that comes through anyway opens nothing.

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 
+#include "cache_folder.h"
 #include "document_controller.h"
 #include "fake_services.h"
 #include "fake_strings.h"
@@ -34,6 +35,8 @@ const Bytes& GoodJob() {
   static const Bytes job = jobfile::test::MakeSquaresJob(0, 0);
   return job;
 }
+// The mode a writer gives a finished job.
+constexpr mode_t kComplete = printapi::kJobFileCompleteMode;
 const Bytes kCorrupt = {0x1B, 0x7C, 0x31, 0x30, 0x40, 1, 2, 3};
 
 void Write(const fs::path& p, const Bytes& b, mode_t mode) {
@@ -79,22 +82,22 @@ TEST_F(DocumentControllerTest, LaunchScanOpensOnlyCompleteJobFiles) {
     mode_t mode;
     bool opens;
   } cases[] = {
-      {"123.SVQ7", File, 0777, true},
-      {"mixed.sVq7", File, 0777, true},
-      {"plain.svq7", File, 0777, true},
+      {"123.SVQ7", File, kComplete, true},
+      {"mixed.sVq7", File, kComplete, true},
+      {"plain.svq7", File, kComplete, true},
       {"rw.svq7", File, 0666, false},
       {"ro.svq7", File, 0444, false},
       {"setuid.svq7", File, 04777, false},
       {"sticky.svq7", File, 01777, false},
-      {"123.tmp", File, 0777, false},
-      {"svq7", File, 0777, false},
-      {"job.svq7.tmp", File, 0777, false},
-      {"folder.svq7", Folder, 0777, false},
-      {"link.svq7", Link, 0777, false},
+      {"123.tmp", File, kComplete, false},
+      {"svq7", File, kComplete, false},
+      {"job.svq7.tmp", File, kComplete, false},
+      {"folder.svq7", Folder, kComplete, false},
+      {"link.svq7", Link, kComplete, false},
   };
   // The link points at a complete job outside the folder.
   const fs::path outside = root_.root() / "outside.svq7";
-  Write(outside, GoodJob(), 0777);
+  Write(outside, GoodJob(), kComplete);
   std::vector<std::string> expected;
   for (const Case& c : cases) {
     const std::string p = Cache(c.name);
@@ -120,13 +123,13 @@ TEST_F(DocumentControllerTest, LaunchScanOpensOnlyCompleteJobFiles) {
 TEST_F(DocumentControllerTest, JobCompletedDuringTheScanOpensExactlyOnce) {
   // While the scan opens the first job, a second one is completed and the first one's mode is
   // set again: whichever order the folder lists them in, each opens once.
-  Write(Cache("a.svq7"), GoodJob(), 0777);
-  Write(Cache("b.svq7"), GoodJob(), 0777);
+  Write(Cache("a.svq7"), GoodJob(), kComplete);
+  Write(Cache("b.svq7"), GoodJob(), kComplete);
   Write(Cache("late.svq7"), GoodJob(), 0644);
   onOpen_ = [&](const std::string& path) {
     if (opened_.size() != 1) return;
-    ASSERT_EQ(chmod(path.c_str(), 0777), 0);
-    ASSERT_EQ(chmod(Cache("late.svq7").c_str(), 0777), 0);
+    ASSERT_EQ(chmod(path.c_str(), kComplete), 0);
+    ASSERT_EQ(chmod(Cache("late.svq7").c_str(), kComplete), 0);
   };
   controller_.launch(root_.cacheFolder().string());
   Pump(300);
@@ -150,7 +153,7 @@ TEST_F(DocumentControllerTest, LaunchMakesAMissingCacheFolderAndWatchesIt) {
   ASSERT_TRUE(fs::is_directory(root_.cacheFolder()));
   const std::string job = Cache("1700000001.svq7");
   Write(job, GoodJob(), 0644);
-  ASSERT_EQ(chmod(job.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(job.c_str(), kComplete), 0);
   Pump(1000);
   EXPECT_EQ(opened_, std::vector<std::string>{job});
 }
@@ -167,16 +170,16 @@ TEST_F(DocumentControllerTest, LiveWatchOpensAJobWhenItsModeSaysComplete) {
   // A folder and a link made complete-looking open nothing either.
   const std::string folder = Cache("dir.svq7");
   fs::create_directory(folder);
-  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), kComplete), 0);
   const fs::path outside = root_.root() / "outside.svq7";
-  Write(outside, GoodJob(), 0777);
+  Write(outside, GoodJob(), kComplete);
   fs::create_symlink(outside, Cache("link.svq7"));
   Pump(300);
   EXPECT_TRUE(opened_.empty());
   EXPECT_EQ(raised_, 0);
 
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(chmod(job.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(job.c_str(), kComplete), 0);
   while (opened_.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) Pump(1000);
   EXPECT_EQ(opened_, std::vector<std::string>{job});
   EXPECT_EQ(raised_, 1);
@@ -184,10 +187,10 @@ TEST_F(DocumentControllerTest, LiveWatchOpensAJobWhenItsModeSaysComplete) {
   // A complete job moved into the folder opens as well, and a job whose create, write and mode
   // events are all handled together opens once.
   const fs::path staged = root_.root() / "staged.svq7";
-  Write(staged, GoodJob(), 0777);
+  Write(staged, GoodJob(), kComplete);
   fs::rename(staged, Cache("moved.svq7"));
   Write(Cache("quick.svq7"), GoodJob(), 0644);
-  ASSERT_EQ(chmod(Cache("quick.svq7").c_str(), 0777), 0);
+  ASSERT_EQ(chmod(Cache("quick.svq7").c_str(), kComplete), 0);
   Pump(1000);
   EXPECT_EQ(opened_, (std::vector<std::string>{job, Cache("moved.svq7"), Cache("quick.svq7")}));
   EXPECT_TRUE(alerts_.shown.empty());
@@ -196,10 +199,10 @@ TEST_F(DocumentControllerTest, LiveWatchOpensAJobWhenItsModeSaysComplete) {
 TEST_F(DocumentControllerTest, CorruptJobIsReportedThenDeleted) {
   // One at launch, one from the watch: each gives the alert, stays until it is dismissed, then is gone.
   const std::string atLaunch = Cache("early.svq7"), live = Cache("live.svq7");
-  Write(atLaunch, kCorrupt, 0777);
+  Write(atLaunch, kCorrupt, kComplete);
   controller_.launch(root_.cacheFolder().string());
   Write(live, kCorrupt, 0644);
-  ASSERT_EQ(chmod(live.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(live.c_str(), kComplete), 0);
   Pump(1000);
   for (std::size_t i = 0; i < 2; ++i) {
     const std::string& path = i == 0 ? atLaunch : live;
@@ -219,7 +222,7 @@ TEST_F(DocumentControllerTest, CorruptJobIsReportedThenDeleted) {
 
 TEST_F(DocumentControllerTest, ACorruptJobReplacedByAFolderIsNotDeleted) {
   const std::string path = Cache("swap.svq7");
-  Write(path, kCorrupt, 0777);
+  Write(path, kCorrupt, kComplete);
   controller_.launch(root_.cacheFolder().string());
   ASSERT_EQ(alerts_.shown.size(), 1u);
   fs::remove(path);
@@ -236,20 +239,20 @@ TEST_F(DocumentControllerTest, AnotherUsersDropIsLeftAloneAndThePrintSystemsJobO
   // The folders above the cache folder are open to the other user, as on a real system.
   for (fs::path p = root_.cacheFolder().parent_path(); p != root_.root().parent_path(); p = p.parent_path())
     ::chmod(p.c_str(), 0755);
-  ASSERT_EQ(chmod(root_.cacheFolder().c_str(), 0777), 0);
+  ASSERT_EQ(chmod(root_.cacheFolder().c_str(), printapi::kCacheFolderMode), 0);
   const std::string dropped = Cache("1767180000.svq7"), live = Cache("1767180002.svq7");
   const Bytes& job = GoodJob();
   auto drop = [&job](const std::string& path) {
     return vrn7::test::AsNobody([&] {
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
       const bool ok = fd >= 0 && ::write(fd, job.data(), job.size()) == static_cast<ssize_t>(job.size()) &&
-                      ::fchmod(fd, 0777) == 0;
+                      ::fchmod(fd, kComplete) == 0;
       return ::close(fd) == 0 && ok;
     });
   };
   ASSERT_TRUE(drop(dropped));
   const std::string printed = Cache("1767180001.svq7");
-  Write(printed, job, 0777);
+  Write(printed, job, kComplete);
   ASSERT_EQ(::chown(printed.c_str(), *lp, *lp), 0);
   controller_.launch(root_.cacheFolder().string());
   EXPECT_EQ(opened_, std::vector<std::string>{printed});
@@ -266,13 +269,13 @@ TEST_F(DocumentControllerTest, PipesFoldersAndHugeFilesNeverHangTheWatch) {
   controller_.launch(root_.cacheFolder().string());
   const std::string fifo = Cache("fifo.svq7"), folder = Cache("folder.svq7"), huge = Cache("huge.svq7");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0777), 0);
-  ASSERT_EQ(chmod(fifo.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(fifo.c_str(), kComplete), 0);
   fs::create_directory(folder);
-  ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(folder.c_str(), kComplete), 0);
   Write(huge, {}, 0644);
   ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxJobFileSize + 1)), 0);  // sparse, 9 GiB
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(chmod(huge.c_str(), 0777), 0);
+  ASSERT_EQ(chmod(huge.c_str(), kComplete), 0);
   Pump(1000);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_TRUE(opened_.empty());

@@ -203,14 +203,14 @@ void SettingsWindow::refresh(int index) {
   pde::PaneBase& p = pane(index);
   QWidget* view = paneView(index);
   auto* adv = dynamic_cast<pde::AdvancedSetting*>(&p);
-  if (adv)
-    if (auto* s = view->findChild<QSlider*>("sliderMinWhite")) s->setRange(adv->minWhiteMinimum(), adv->minWhiteMaximum());
   for (const pde::KeyControls& k : p.keyControls()) {
     const std::string& v = p.value(k.key);
     QWidget* w = view->findChild<QWidget*>(q(k.control));
     if (auto* box = qobject_cast<QComboBox*>(w)) {
       box->setCurrentIndex(box->findData(q(v)));
     } else if (auto* slider = qobject_cast<QSlider*>(w)) {
+      // The range first: the layout's own is the toolkit's default.
+      if (const auto range = p.sliderRange(k.key)) slider->setRange(range->minimum, range->maximum);
       slider->setValue(static_cast<int>(pde::IntegerOfText(v)));
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
       check->setChecked(pde::IsTrueText(v));

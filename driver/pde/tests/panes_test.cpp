@@ -11,6 +11,7 @@
 #include <sstream>
 #include <thread>
 
+#include "job_options.h"
 #include "pane_options.h"
 #include "pde_fixture.h"
 #include "process_list.h"
@@ -143,6 +144,45 @@ TEST(PaneBase, EveryOutletTheRulesNameIsInThePaneLayout) {
     EXPECT_GE(outlets.size(), 5u);
     for (const auto& o : outlets) EXPECT_NE(layout.find("name=\"" + o + "\""), std::string::npos) << o;
   }
+}
+
+// Every slider offers the range the option table gives its key, and the layouts keep none of
+// their own: a range written into a layout would be a second copy that nothing keeps equal.
+TEST(PaneBase, SliderRangesComeFromTheOptionTable) {
+  KeyStrings strings;
+  OptionHost host = HostWith({});
+  int sliders = 0;
+  for (const auto& pane : MakePanes(host, strings, 0)) {
+    SCOPED_TRACE(pane->name());
+    pane->willShow();
+    std::ifstream in(std::string(VRN7_PDE_UI_DIR) + "/" + pane->name() + ".ui");
+    ASSERT_TRUE(in);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    const std::string layout = ss.str();
+    for (const KeyControls& k : pane->keyControls()) {
+      if (k.control.rfind("slider", 0) != 0) continue;
+      SCOPED_TRACE(k.key);
+      ++sliders;
+      const auto at = layout.find("<widget class=\"QSlider\" name=\"" + k.control + "\">");
+      ASSERT_NE(at, std::string::npos);
+      const std::string widget = layout.substr(at, layout.find("</widget>", at) - at);
+      EXPECT_EQ(widget.find("name=\"minimum\""), std::string::npos);
+      EXPECT_EQ(widget.find("name=\"maximum\""), std::string::npos);
+      const printapi::JobOptionRow* row = printapi::findJobOption(k.key);
+      ASSERT_NE(row, nullptr);
+      const auto range = pane->sliderRange(k.key);
+      ASSERT_TRUE(range.has_value());
+      if (k.key == printapi::kMinWhiteKey) {
+        // The queue's default 3 is in the special column, which reaches the check's limit; without
+        // the setup bit there is no zero.
+        EXPECT_EQ(*range, (SliderRange{row->min + 1, row->max}));
+      } else {
+        EXPECT_EQ(*range, (SliderRange{row->min, row->max}));
+      }
+    }
+  }
+  EXPECT_EQ(sliders, 16);
 }
 
 TEST(PaneBase, SetupModeComesFromTheDriverSettingsFile) {

@@ -21,6 +21,7 @@
 #include <fstream>
 
 #include "cache_feed.h"
+#include "cache_folder.h"
 #include "document_window.h"
 #include "fake_services.h"
 #include "job_open.h"
@@ -41,6 +42,9 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// The mode a writer gives a finished job.
+constexpr mode_t kComplete = printapi::kJobFileCompleteMode;
 
 const Bytes kCorrupt = {0x1B, 0x7C, 0x31, 0x30, 0x40, 1, 2, 3};
 
@@ -129,8 +133,8 @@ void CacheFeedTest::launchScanOpensOnlyCompleteJobFiles() {
     mode_t mode;
     bool opens;
   } cases[] = {
-      {"100.svq7", 0777, true},   {"101.SVQ7", 0777, true},  {"102.svq7", 0666, false},
-      {"103.svq7", 0444, false},  {"104.svq7", 04777, false}, {"105.tmp", 0777, false},
+      {"100.svq7", kComplete, true},   {"101.SVQ7", kComplete, true},  {"102.svq7", 0666, false},
+      {"103.svq7", 0444, false},  {"104.svq7", 04777, false}, {"105.tmp", kComplete, false},
   };
   std::vector<std::string> expected;
   for (const Case& c : cases) {
@@ -139,9 +143,9 @@ void CacheFeedTest::launchScanOpensOnlyCompleteJobFiles() {
   }
   // Never a folder or a link, whatever their names and modes.
   fs::create_directory(cache("folder.svq7"));
-  ::chmod(cache("folder.svq7").c_str(), 0777);
+  ::chmod(cache("folder.svq7").c_str(), kComplete);
   const fs::path outside = root_.root() / "outside.svq7";
-  Write(outside, job_, 0777);
+  Write(outside, job_, kComplete);
   fs::create_symlink(outside, cache("link.svq7"));
 
   feed_->start(root_.cacheFolder().string());
@@ -174,7 +178,7 @@ void CacheFeedTest::completedJobOpensItsWindowWithinASecond() {
 
   QElapsedTimer t;
   t.start();
-  ::chmod(p.c_str(), 0777);
+  ::chmod(p.c_str(), kComplete);
   QTRY_VERIFY_WITH_TIMEOUT(!viewer_.windows().empty(), 1000);
   qInfo("the job's window opened %lld ms after the chmod", static_cast<long long>(t.elapsed()));
   QCOMPARE(viewer_.windows().size(), std::size_t(1));
@@ -190,7 +194,7 @@ void CacheFeedTest::completedJobOpensItsWindowWithinASecond() {
   // A second job comes to the front over the first.
   const fs::path q = cache("201.svq7");
   Write(q, job_, 0644);
-  ::chmod(q.c_str(), 0777);
+  ::chmod(q.c_str(), kComplete);
   QTRY_VERIFY_WITH_TIMEOUT(viewer_.windows().size() == 2, 1000);
   QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == viewer_.windows().back(), 1000);
   QCOMPARE(viewer_.windows().back()->document().file(), q.string());
@@ -209,13 +213,13 @@ void CacheFeedTest::corruptJobIsAlertedAndRemoved() {
   alertWindow.show();
   feed_->setAlertWindow(&alertWindow);
   const fs::path good = cache("299.svq7");
-  Write(good, job_, 0777);
+  Write(good, job_, kComplete);
   feed_->start(root_.cacheFolder().string());
   QCOMPARE(viewer_.windows().size(), std::size_t(1));
   QTRY_VERIFY(QApplication::activeWindow() == viewer_.windows().front());
   const fs::path p = cache("300.svq7");
   Write(p, kCorrupt, 0644);
-  ::chmod(p.c_str(), 0777);
+  ::chmod(p.c_str(), kComplete);
   QTRY_VERIFY_WITH_TIMEOUT(!alerts_.shown.empty(), 1000);
   QCOMPARE(alerts_.shown.size(), std::size_t(1));
   QCOMPARE(alerts_.shown[0].alert.message, strings_.text("IDS_ERR_SVP_DATA"));
@@ -386,7 +390,7 @@ void CacheFeedTest::programRunsOncePerCacheFolder() {
   first->waitForFinished(10000);
   QVERIFY(QFileInfo::exists(link));
   const fs::path pending = cache("400.svq7");
-  Write(pending, job_, 0777);
+  Write(pending, job_, kComplete);
   std::unique_ptr<QProcess> next = start({});
   QVERIFY(!next->waitForFinished(1500));
   QCOMPARE(next->state(), QProcess::Running);

@@ -87,6 +87,12 @@ QString mirrorFaults(pdeqt::SettingsWindow& w, int pane) {
       faults << QString::fromStdString(outlet) + " title " + b->text();
   }
   for (const pde::KeyControls& k : p.keyControls()) {
+    // A slider offers the pane's range of its key, whatever its layout says.
+    if (auto* s = view->findChild<QSlider*>(QString::fromStdString(k.control))) {
+      const auto r = p.sliderRange(k.key);
+      if (!r || s->minimum() != r->minimum || s->maximum() != r->maximum)
+        faults << QString::fromStdString(k.control) + QString(" range %1..%2").arg(s->minimum()).arg(s->maximum());
+    }
     if (k.field.empty()) continue;
     auto* f = view->findChild<QLineEdit*>(QString::fromStdString(k.field));
     if (f && f->text().toStdString() != p.value(k.key)) faults << QString::fromStdString(k.field) + " " + f->text();
