@@ -15,11 +15,10 @@ void replaceAll(std::string& text, std::string_view what, std::string_view with)
 }
 
 // "*SvMask 1/1: """ for every number of the key's range.
-std::optional<std::string> rangeLines(std::string_view key, std::string* why) {
+Result<std::string> rangeLines(std::string_view key) {
   const printapi::JobOptionRow* row = printapi::findJobOption(key);
   if (row == nullptr || row->kind != printapi::OptionKind::Integer) {
-    if (why) *why = "no number range for the key " + std::string(key);
-    return std::nullopt;
+    return Error{1, "no number range for the key " + std::string(key)};
   }
   std::string out;
   for (int n = row->min; n <= row->max; ++n) {
@@ -31,8 +30,7 @@ std::optional<std::string> rangeLines(std::string_view key, std::string* why) {
 
 }  // namespace
 
-std::optional<std::string> writeQueueDescription(std::string_view tmpl, const DescriptionNames& names,
-                                                 std::string* why) {
+Result<std::string> writeQueueDescription(std::string_view tmpl, const DescriptionNames& names) {
   std::string out;
   out.reserve(tmpl.size() * 4);
   while (!tmpl.empty()) {
@@ -40,8 +38,8 @@ std::optional<std::string> writeQueueDescription(std::string_view tmpl, const De
     const std::string_view line = tmpl.substr(0, end);
     tmpl = end == std::string_view::npos ? std::string_view{} : tmpl.substr(end + 1);
     if (line.starts_with(kRangeStart) && line.ends_with(kLineEnd) && line.size() > kRangeStart.size()) {
-      const auto lines = rangeLines(line.substr(kRangeStart.size(), line.size() - kRangeStart.size() - 1), why);
-      if (!lines) return std::nullopt;
+      const auto lines = rangeLines(line.substr(kRangeStart.size(), line.size() - kRangeStart.size() - 1));
+      if (!lines) return lines.error();
       out += *lines;
       continue;
     }

@@ -3,9 +3,10 @@
 // number of the range the option table gives the key, so the queue offers what the check takes.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "result.h"
 
 namespace vrn7::ppd {
 
@@ -14,8 +15,7 @@ struct DescriptionNames {
   std::string filter;  // the filter program that prints the queue's raster
 };
 
-// The description; nullopt with *why set when a range line names a key without a number range.
-std::optional<std::string> writeQueueDescription(std::string_view tmpl, const DescriptionNames& names,
-                                                 std::string* why);
+// The description, or an error when a range line names a key without a number range.
+Result<std::string> writeQueueDescription(std::string_view tmpl, const DescriptionNames& names);
 
 }  // namespace vrn7::ppd

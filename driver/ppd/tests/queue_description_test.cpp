@@ -89,11 +89,13 @@ TEST(QueueDescription, TemplateLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string why;
-    const auto out = writeQueueDescription(c.tmpl, {"A.PPD", "F"}, &why);
-    EXPECT_EQ(out, c.expected);
+    const auto out = writeQueueDescription(c.tmpl, {"A.PPD", "F"});
+    ASSERT_EQ(out.ok(), c.expected.has_value());
+    if (out) {
+      EXPECT_EQ(*out, *c.expected);
+    }
     if (c.why) {
-      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+      EXPECT_NE(out.message().find(c.why), std::string::npos) << out.message();
     }
   }
 }

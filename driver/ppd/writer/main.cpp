@@ -19,15 +19,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vrn7-ppd: cannot read %s\n", argv[1]);
     return 1;
   }
-  std::string why;
-  const auto description = vrn7::ppd::writeQueueDescription(text.str(), {argv[3], argv[4]}, &why);
+  const auto description = vrn7::ppd::writeQueueDescription(text.str(), {argv[3], argv[4]});
   if (!description) {
-    std::fprintf(stderr, "vrn7-ppd: %s: %s\n", argv[1], why.c_str());
+    std::fprintf(stderr, "vrn7-ppd: %s: %s\n", argv[1], description.message().c_str());
     return 1;
   }
   vrn7::PendingFile out;
-  if (!out.create(argv[2], why)) {
-    std::fprintf(stderr, "vrn7-ppd: %s\n", why.c_str());
+  if (vrn7::Status made = out.create(argv[2]); !made) {
+    std::fprintf(stderr, "vrn7-ppd: %s\n", made.message().c_str());
     return 1;
   }
   std::ofstream file(out.tempPath(), std::ios::binary | std::ios::trunc);
@@ -37,8 +36,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vrn7-ppd: cannot write %s\n", out.tempPath().c_str());
     return 1;
   }
-  if (!out.commit(why)) {
-    std::fprintf(stderr, "vrn7-ppd: %s\n", why.c_str());
+  if (vrn7::Status kept = out.commit(); !kept) {
+    std::fprintf(stderr, "vrn7-ppd: %s\n", kept.message().c_str());
     return 1;
   }
   return 0;
