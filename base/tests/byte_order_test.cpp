@@ -41,12 +41,14 @@ TEST(ByteOrder, SixtyFourBitsHighWordFirst) {
 }
 
 TEST(ByteOrder, WritersPutExactBytes) {
-  Bytes b(7, 0);
+  Bytes b(10, 0);
   putLe16(b, 0, 0xA1B2);
   putFloatLe(b, 2, 1.0f);
-  EXPECT_EQ(b, (Bytes{0xB2, 0xA1, 0x00, 0x00, 0x80, 0x3F, 0}));
+  putLe24(b, 6, 0xFF332211);  // the top byte is not written
+  EXPECT_EQ(b, (Bytes{0xB2, 0xA1, 0x00, 0x00, 0x80, 0x3F, 0x11, 0x22, 0x33, 0}));
   EXPECT_EQ(getLe16(b, 0), 0xA1B2);
   EXPECT_EQ(getFloatLe(b, 2), 1.0f);
+  EXPECT_EQ(getLe24(b, 6), 0x332211u);
 }
 
 TEST(ByteOrder, AppendsKeepWhatIsThere) {
