@@ -11,15 +11,13 @@
 #include "regular_file.h"
 #include "svp_file.h"
 #include "svq7_load.h"
+#include "unique_fd.h"
 
 namespace vrn7::jobfile {
 
 namespace {
 constexpr unsigned int kNoGarment = 0xFFFFFF;
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 }  // namespace
 
 const SvqColorRoutines& LibraryColorRoutines() {
@@ -89,19 +87,17 @@ CSvq7File::~CSvq7File() = default;
 int CSvq7File::LoadData(char* message, std::size_t messageSize, int select, unsigned int* colour,
                         bool headerOnly, bool takeJobColour) {
   if (path.empty()) return kSvqErrNoPath;
-  std::unique_ptr<std::FILE, FileCloser> f(openRegularFile(path.c_str(), false));
+  UniqueFile f(openRegularFile(path.c_str(), false));
   if (!f) return kSvqErrOpen;
   return Load(f.get(), message, messageSize, select, colour, headerOnly, takeJobColour);
 }
 
 int CSvq7File::LoadData(int fd, char* message, std::size_t messageSize, int select, unsigned int* colour,
                         bool headerOnly, bool takeJobColour) {
-  const int own = fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-  std::unique_ptr<std::FILE, FileCloser> f(own < 0 ? nullptr : ::fdopen(own, "rb"));
-  if (!f) {
-    if (own >= 0) ::close(own);
-    return kSvqErrOpen;
-  }
+  UniqueFd own(fd < 0 || ::lseek(fd, 0, SEEK_SET) != 0 ? -1 : ::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+  UniqueFile f(own.get() < 0 ? nullptr : ::fdopen(own.get(), "rb"));
+  if (!f) return kSvqErrOpen;
+  own.release();  // the stream has it now
   return Load(f.get(), message, messageSize, select, colour, headerOnly, takeJobColour);
 }
 

@@ -10,15 +10,12 @@
 #include "byte_order.h"
 #include "paths.h"
 #include "sv_result.h"
+#include "unique_fd.h"
 
 namespace vrn7::img {
 namespace {
 
 constexpr int kHighlightLevels = 10;
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -86,7 +83,7 @@ int SVAutoSetting(_OUTPUT_INFO* out) {
 
   char path[kSvPathSize];
   if (!driverFilePath(path, f.autoSetting)) return kErrAutoSettingOpen;
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  vrn7::UniqueFile file(std::fopen(path, "rb"));
   if (!file) return kErrAutoSettingOpen;
   std::uint8_t bytes[kAutoSettingSize];
   const std::size_t got = std::fread(bytes, 1, sizeof bytes, file.get());

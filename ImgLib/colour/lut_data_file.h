@@ -14,12 +14,11 @@
 
 #include <sys/stat.h>
 
+#include "unique_fd.h"
+
 namespace vrn7::img::datafile {
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = UniqueFile;
 
 inline File openRead(const std::string& path) { return File(std::fopen(path.c_str(), "rb")); }
 

@@ -14,6 +14,7 @@
 #include "job_encoder.h"
 #include "stage_handle.h"
 #include "vrn7_export.h"
+#include "unique_fd.h"
 
 // Image information of a strip, as handed to SVImgProcess: a first int that is not read, the width
 // in pixels, the number of lines.
@@ -87,13 +88,10 @@ class Reader : public HandleTag<0x53565452u> {
   int get(int lineNo, int* len, unsigned char** mask);
 
  private:
-  struct FileClose {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-  };
   Reader(std::FILE* f, int width) : file_(f), width_(width), line_(size_t(width), 255), packed_(size_t(width)) {}
   int readRecord();
   size_t read(uint8_t* p, size_t n) { return std::fread(p, 1, n, file_.get()); }
-  std::unique_ptr<std::FILE, FileClose> file_;
+  UniqueFile file_;
   int width_;
   int currentLine_ = -1;
   int error_ = 0;  // a broken file stays broken: later requests see the first error

@@ -4,6 +4,7 @@
 
 #include "byte_order.h"
 #include "regular_file.h"
+#include "unique_fd.h"
 
 #include <png.h>
 #include <zlib.h>
@@ -33,10 +34,7 @@ constexpr int kDepth8 = 8;
 void PngFileError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void PngFileWarning(png_structp, png_const_charp) {}
 
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+using File = UniqueFile;
 
 struct ReadState {
   png_structp png = nullptr;
