@@ -57,7 +57,11 @@ cat "$tmp"/*.log | grep -E '(warning|error): ' | sort -u >"$tmp/found" || true
 grep -E ': error: ' "$tmp/found" >&2 || true
 if ((fix)); then
   clang-apply-replacements-14 "$tmp" 2>/dev/null || clang-apply-replacements "$tmp"
-  echo "check_naming: applied the renames of $units units in $(($(date +%s) - start)) s"
+  # What was renamed, and what could not be (a keyword, a clash, a use inside a macro): for review.
+  grep -E '\[readability-identifier-naming\]' "$tmp/found" | sed "s|^$src/||" >"$build/naming-renames.txt" || true
+  echo "check_naming: applied the renames of $units units in $(($(date +%s) - start)) s;" \
+    "$(wc -l <"$build/naming-renames.txt") names in $build/naming-renames.txt," \
+    "$(grep -c 'cannot be fixed' "$build/naming-renames.txt" || true) of them left to rename by hand"
   exit 0
 fi
 grep -E '\[readability-identifier-naming\]' "$tmp/found" | sed "s|^$src/||" || true
