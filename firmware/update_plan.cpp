@@ -42,7 +42,7 @@ bool NotReadyForMaintenance(int code) { return code == 1 || (code >= 14 && code 
 std::vector<VersionChange> Changes(const FirmwareFile& file, const Versions& printer, bool offered) {
   std::vector<VersionChange> out;
   for (size_t i = 0; i < kComponentCount; ++i)
-    if (Offered(file, printer, i) == offered) out.push_back({i, printer[i], file.versions[i]});
+    if (isOffered(file, printer, i) == offered) out.push_back({i, printer[i], file.versions[i]});
   return out;
 }
 
@@ -70,13 +70,13 @@ Versions PrinterVersions(const VersionList& list) {
           Pair(list[kHeadColor], list[kHeadWhite]), list[kLcd]};
 }
 
-bool Offered(const FirmwareFile& file, const Versions& printer, size_t index) {
+bool isOffered(const FirmwareFile& file, const Versions& printer, size_t index) {
   return file.ComponentSize(index) != 0 && printer[index] < file.versions[index];
 }
 
 bool AnyOffered(const FirmwareFile& file, const Versions& printer) {
   for (size_t i = 0; i < kComponentCount; ++i)
-    if (Offered(file, printer, i)) return true;
+    if (isOffered(file, printer, i)) return true;
   return false;
 }
 
@@ -117,7 +117,7 @@ UpdateListTexts MakeUpdateListTexts(const FirmwareFile& file, const Versions& pr
 std::vector<zdbidi_firmware_tag> UpdateParts(const FirmwareFile& file, const Versions& printer) {
   std::vector<zdbidi_firmware_tag> parts;
   for (size_t i = 0; i < kComponentCount; ++i) {
-    if (!Offered(file, printer, i)) continue;
+    if (!isOffered(file, printer, i)) continue;
     const auto bytes = file.ComponentBytes(i);
     if (bytes.empty()) continue;  // never for a checked file
     parts.push_back({static_cast<int32_t>(kComponents[i].kind), 0, file.MainVersion(),

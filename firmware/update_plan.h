@@ -33,7 +33,7 @@ using VersionList = std::array<uint32_t, kVersionListSize>;
 Versions PrinterVersions(const VersionList& list);
 
 // A component is offered when the file carries it (size not 0) and the printer's version is lower.
-bool Offered(const FirmwareFile& file, const Versions& printer, size_t index);
+bool isOffered(const FirmwareFile& file, const Versions& printer, size_t index);
 bool AnyOffered(const FirmwareFile& file, const Versions& printer);
 
 struct VersionChange {

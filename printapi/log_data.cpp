@@ -186,7 +186,7 @@ constexpr FixedLine kFixedLines[] = {
     {0x9713, "Install Ink (Filter),White4,-"},
 };
 
-int32_t Signed(uint32_t v) { return static_cast<int32_t>(v); }
+int32_t asSigned(uint32_t v) { return static_cast<int32_t>(v); }
 int SignedByte(uint32_t v) { return static_cast<int8_t>(static_cast<uint8_t>(v)); }
 
 // Writes a CSV: the header, then one line per record; 1, or 0 when the file cannot be made or written.
@@ -252,16 +252,16 @@ std::string MaintenanceLine(const TEVENT& e) {
       const char* name = CleaningName(p1);
       return name ? Format("%s,%s,-", name, HeadGroupName(p2)) : std::string();
     }
-    case 0x3013: return Format("Speaker Volume,%d,-", Signed(p1));
+    case 0x3013: return Format("Speaker Volume,%d,-", asSigned(p1));
     case 0x3020: return "RTC Date," + LogClockText(p1) + ",-";
-    case 0x4013: return Format("AutoCleaning Interval,%d,-", Signed(p1));
-    case 0x4113: return Format("Flushing Interval,%d,-", Signed(p1));
+    case 0x4013: return Format("AutoCleaning Interval,%d,-", asSigned(p1));
+    case 0x4113: return Format("Flushing Interval,%d,-", asSigned(p1));
     case 0x4213: {
       static constexpr const char* kVolumes[] = {"less", "normal", "more"};
       return Format("Flushing Volume,%s,-", p1 >= 1 && p1 <= 3 ? kVolumes[p1 - 1] : "unknown");
     }
-    case 0x4312: return Format("Print Position X,%d,-", Signed(p1));
-    case 0x4412: return Format("Print Position Y,%d,-", Signed(p1));
+    case 0x4312: return Format("Print Position X,%d,-", asSigned(p1));
+    case 0x4412: return Format("Print Position Y,%d,-", asSigned(p1));
     case 0x5412: return Format("Maintenance Part,%08X,%08X", p1, p2);
     case 0x6014: return "IP Address (Menu)," + DottedQuad(p1) + ",-";
     case 0x6020: {
@@ -276,9 +276,9 @@ std::string MaintenanceLine(const TEVENT& e) {
       return Format("White/Color Aligned,%d,%d", SignedByte(p1 >> 8), SignedByte(p1));
     case 0x6520: return "IP Address (PC)," + DottedQuad(p1) + ",-";
     case kLogVRating:
-      return Format("V-rating assigned,%s,%d", p1 == 0 ? "Color" : p1 == 1 ? "White" : "unknown", Signed(p2));
-    case 0x7114: return Format("Back Light,%d,-", Signed(p1));
-    case 0x9020: return Format("Belt&Head corrented,%d,%d", Signed(p1), Signed(p2));
+      return Format("V-rating assigned,%s,%d", p1 == 0 ? "Color" : p1 == 1 ? "White" : "unknown", asSigned(p2));
+    case 0x7114: return Format("Back Light,%d,-", asSigned(p1));
+    case 0x9020: return Format("Belt&Head corrented,%d,%d", asSigned(p1), asSigned(p2));
     default: return {};
   }
 }
@@ -454,8 +454,8 @@ void CLogData::caseEdgePrint() {
     case kLogPrintEnd:
       if (!pendingPrint_) break;
       pendingPrint_->end = r.clock;
-      pendingPrint_->temperature = Signed(r.word(2));
-      pendingPrint_->humidity = Signed(r.word(3));
+      pendingPrint_->temperature = asSigned(r.word(2));
+      pendingPrint_->humidity = asSigned(r.word(3));
       prints_.push_back(std::move(pendingPrint_));
       break;
     case kLogPrintCancel: pendingPrint_.reset(); break;

@@ -42,7 +42,7 @@ bool ChecksumOk(const std::vector<uint8_t>& p) {
 }
 
 // Why the part cannot be installed, or empty.
-std::string Refusal(const WireCommand& req, HandlerContext& ctx) {
+std::string refusalOf(const WireCommand& req, HandlerContext& ctx) {
   const auto& p = req.payload;
   if (!InMaintenance(req, ctx)) return "not in maintenance mode";
   if (p.size() < kPartHeader + kChecksumSize) return "short part";
@@ -70,7 +70,7 @@ VRN7SIM_HANDLER_GROUP(firmware_update) {
   table.AddDefaults([](nlohmann::json& s) { s["firmware_update"] = {{"parts", nlohmann::json::array()}}; });
   table.Add(kFirmwarePart, [](const WireCommand& req, HandlerContext& ctx) {
     const auto& p = req.payload;
-    const std::string refusal = Refusal(req, ctx);
+    const std::string refusal = refusalOf(req, ctx);
     const uint32_t size = GetBE32(p, kSizeAt);
     const uint32_t image_version = size >= 4 ? GetBE32(p, kPartHeader) : GetBE32(p, kVersionAt);
     nlohmann::json part = {{"type", p.empty() ? 0 : p[0]},

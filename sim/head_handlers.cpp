@@ -28,7 +28,7 @@ struct Row {
   const char* dated;            // status entry whose "last_updated_at" the request sets, or null
 };
 
-const std::vector<Row>& Table() {
+const std::vector<Row>& rowTable() {
   static const std::vector<Row> rows = {
       {0x2e, 0x22, true, 8, "firing_adjustment", {{"resolution", 0, F::U8}, {"head", 1, F::U8}},
        {{"reset", 2, F::U8}, {"value1", 3, F::U8}, {"value2", 4, F::U8}, {"value3", 5, F::U8}, {"value4", 6, F::U8}},
@@ -104,7 +104,7 @@ VRN7SIM_HANDLER_GROUP(head_and_mechanics) {
     ctx.state["maintenance_requests"] = ctx.state.value("maintenance_requests", 0) + 1;
     return Replies(0x30, ResultPayload(0));
   });
-  for (const Row& row : Table())
+  for (const Row& row : rowTable())
     table.Add(row.request, [&row](const WireCommand& req, HandlerContext& ctx) { return Apply(row, req, ctx); });
   // Start of print: the data is kept, and bytes 4..7 of the reply number the started prints.
   table.Add(0x89, [](const WireCommand& req, HandlerContext& ctx) {

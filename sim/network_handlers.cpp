@@ -137,7 +137,7 @@ std::vector<uint8_t> UpdateLocalTime(const std::vector<uint8_t>& p, nlohmann::js
   return Ok(16);
 }
 
-const std::vector<Row>& Table() {
+const std::vector<Row>& rowTable() {
   static const std::vector<Row> rows = {
       {0x4a, 0x3f, 32,
        [](const std::vector<uint8_t>& p, nlohmann::json& s) {
@@ -219,7 +219,7 @@ VRN7SIM_HANDLER_GROUP(network_time_schedules) {
     s["polyester"] = {{"expiration_time", 0}, {"printer_time", 0}};
   });
   // Every request of this group is taken only in maintenance mode.
-  for (const Row& row : Table()) {
+  for (const Row& row : rowTable()) {
     table.Add(row.request, [&row](const WireCommand& req, HandlerContext& ctx) {
       // Refusals are long enough for every reply reader to reach the result code.
       if (!InMaintenance(req, ctx)) return Replies(row.reply, ResultPayload(kResultNotInMaintenance, 64));

@@ -172,7 +172,7 @@ bool Connection::SendPlain(const std::vector<uint8_t>& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     if (!fd_ || sim_.Stopping()) return false;
-    const ssize_t k = send(fd_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+    const ssize_t k = ::send(fd_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (k > 0) {
       done += static_cast<size_t>(k);
       continue;
@@ -251,7 +251,7 @@ bool Simulator::Bind(const std::string& name, uint16_t port, int type, vrn7::Uni
     errno = EINVAL;
     return fail("address");
   }
-  if (bind(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return fail("bind");
+  if (::bind(fd.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return fail("bind");
   if (type == SOCK_STREAM && listen(fd.get(), 16) != 0) return fail("listen");
   return true;
 }

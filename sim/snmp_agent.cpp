@@ -79,7 +79,7 @@ std::vector<uint8_t> Tlv(uint8_t tag, const std::vector<uint8_t>& contents) {
   return out;
 }
 
-std::vector<uint8_t> Signed(int64_t v) {
+std::vector<uint8_t> signedContents(int64_t v) {
   std::vector<uint8_t> out;
   for (int i = 7; i >= 0; --i) out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * i)));
   // Minimal two's complement: drop leading bytes that only repeat the sign.
@@ -88,7 +88,7 @@ std::vector<uint8_t> Signed(int64_t v) {
   return out;
 }
 
-std::vector<uint8_t> Unsigned(uint64_t v) {
+std::vector<uint8_t> unsignedContents(uint64_t v) {
   std::vector<uint8_t> out;
   for (int i = 7; i >= 0; --i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
   while (out.size() > 1 && out[0] == 0) out.erase(out.begin());
@@ -194,7 +194,7 @@ SnmpVarBind EncodeStateValue(const std::vector<uint32_t>& oid, const nlohmann::j
     bind.contents.assign(text.begin(), text.end());
   } else if (type == "integer") {
     bind.tag = kInteger;
-    bind.contents = Signed(value.get<int64_t>());
+    bind.contents = signedContents(value.get<int64_t>());
   } else if (type == "oid") {
     bind.tag = kOid;
     bind.contents = OidContents(ParseOidText(value.get<std::string>()));
@@ -208,7 +208,7 @@ SnmpVarBind EncodeStateValue(const std::vector<uint32_t>& oid, const nlohmann::j
     const auto it = kUnsignedTags.find(type);
     if (it != kUnsignedTags.end()) {
       bind.tag = it->second;
-      bind.contents = Unsigned(value.get<uint64_t>());
+      bind.contents = unsignedContents(value.get<uint64_t>());
     }
   }
   return bind;
@@ -224,10 +224,10 @@ std::vector<uint8_t> EncodeSnmpResponse(const SnmpGet& request, int error_status
     const auto seq = Tlv(kSequence, one);
     list.insert(list.end(), seq.begin(), seq.end());
   }
-  std::vector<uint8_t> pdu = Tlv(kInteger, Signed(request.request_id));
-  for (const auto& part : {Tlv(kInteger, Signed(error_status)), Tlv(kInteger, Signed(error_index)), Tlv(kSequence, list)})
+  std::vector<uint8_t> pdu = Tlv(kInteger, signedContents(request.request_id));
+  for (const auto& part : {Tlv(kInteger, signedContents(error_status)), Tlv(kInteger, signedContents(error_index)), Tlv(kSequence, list)})
     pdu.insert(pdu.end(), part.begin(), part.end());
-  std::vector<uint8_t> msg = Tlv(kInteger, Signed(request.version));
+  std::vector<uint8_t> msg = Tlv(kInteger, signedContents(request.version));
   for (const auto& part : {Tlv(kOctets, std::vector<uint8_t>(request.community.begin(), request.community.end())),
                            Tlv(kGetResponse, pdu)})
     msg.insert(msg.end(), part.begin(), part.end());
@@ -272,7 +272,7 @@ void RunSnmpAgent(Simulator& sim, int fd) {
           if (f.snmp_error_status != 0) {
             binds.push_back({oid, kNull, {}});
           } else if (f.snmp_integer_value) {
-            binds.push_back({oid, kInteger, Signed(7)});
+            binds.push_back({oid, kInteger, signedContents(7)});
           } else if (state.contains("snmp_objects") && state["snmp_objects"].contains(text)) {
             binds.push_back(EncodeStateValue(oid, state["snmp_objects"][text]));
           } else if (text == kDeviceIdOid && state.contains("device_id")) {

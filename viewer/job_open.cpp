@@ -102,8 +102,8 @@ const char* OpenRefusalKey(OpenRefusal r) {
   }
 }
 
-bool NamesFile(const std::string& path, const struct stat& st) { return namesFile(path.c_str(), st); }
+bool NamesFile(const std::string& path, const struct stat& st) { return vrn7::namesFile(path.c_str(), st); }
 
-bool RemoveIfSame(const std::string& path, const struct stat& st) { return removeIfSame(path.c_str(), st); }
+bool RemoveIfSame(const std::string& path, const struct stat& st) { return vrn7::removeIfSame(path.c_str(), st); }
 
 }  // namespace vrn7::viewer

@@ -19,7 +19,7 @@ Rgb Channels(unsigned int c) {
 }
 
 // Table entries are blue, green, red.
-Rgb Ink(const unsigned char* e) { return {e[2], e[1], e[0]}; }
+Rgb inkRgb(const unsigned char* e) { return {e[2], e[1], e[0]}; }
 
 Rgb Lit(const Rgb& g, int w) { return {WhiteLit(g.r, w), WhiteLit(g.g, w), WhiteLit(g.b, w)}; }
 
@@ -47,7 +47,7 @@ void NoWhiteLine(ViewerHeads heads, unsigned char* out, const unsigned char* cmy
       Put(out, g);
       continue;
     }
-    Put(out, Each(Ink(PlainInkEntry(heads, cmyk)), g, [](int ink, int gc) { return std::max(0, ink + gc - 255); }));
+    Put(out, Each(inkRgb(PlainInkEntry(heads, cmyk)), g, [](int ink, int gc) { return std::max(0, ink + gc - 255); }));
   }
 }
 
@@ -72,10 +72,10 @@ void AdvancedLine(AdvancedCurves curves, Mix mix, unsigned char* out, const unsi
     }
     const int wp = CalW[WhitePowerStep(w)];
     if (mix == Mix::OverLitGarment) {
-      Put(out, Each(Ink(AdvancedInkEntry(curves, d)), Lit(g, wp),
+      Put(out, Each(inkRgb(AdvancedInkEntry(curves, d)), Lit(g, wp),
                     [](int ink, int base) { return std::max(0, base + ink - 255); }));
     } else {
-      Put(out, Each(Ink(CompensatedInkEntry(curves, d, wp)), g,
+      Put(out, Each(inkRgb(CompensatedInkEntry(curves, d, wp)), g,
                     [wp](int ink, int gc) { return (255 - wp) * gc / 255 + wp * ink / 255; }));
     }
   }
@@ -142,7 +142,7 @@ void ViewWcmyHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, i
       continue;
     }
     const int w1 = WcmyHrWhite(WhitePowerStep(w));
-    const Rgb ink = Ink(e);
+    const Rgb ink = inkRgb(e);
     auto channel = [w1](int in, int gc, int b0) {
       const int f = in + gc + (255 - gc) * w1 / 255 - 255;
       return static_cast<int>(0.5 + std::max(0, f) * b0 / 255.0);

@@ -16,7 +16,7 @@
 
 namespace {
 
-std::string Usage() {
+std::string UsageText() {
   using namespace vrn7::cli;
   return "usage: vrn7-autoset [--ink INK] [--white-type 0..3] [--res RES] [--highlight 0..9] [--black-grid] [--fixed]\n"
          "Prints the data files and ink limits the automatic setting chooses for a job.\n"
@@ -50,7 +50,7 @@ bool ParseWhole(const char* s, int low, int high, int& v) {
 int main(int argc, char** argv) {
   int ink = 0, whiteType = 2, res = 0, highlight = 0;
   bool blackGrid = false, fixed = false;
-  const std::string usage = Usage();
+  const std::string usage = UsageText();
   vrn7::cli::CommandLine commandLine{
       {{"--black-grid", false, [&](const char*) { return blackGrid = true; }},
        {"--fixed", false, [&](const char*) { return fixed = true; }},

@@ -74,7 +74,7 @@ std::string Amount(int hundredths) {
   return buf;
 }
 
-std::vector<Field> Fields(const CSvq7File& j) {
+std::vector<Field> fieldsOf(const CSvq7File& j) {
   auto num = [](long long v) { return std::to_string(v); };
   char date[32] = "";
   if (j.jobTime.tm_year != 0 || j.jobTime.tm_mday != 0) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &j.jobTime);
@@ -153,7 +153,7 @@ int Run(int argc, char** argv) {
   unsigned int colour = 0;
   int code = 0;
   if (!vrn7::jobtool::LoadJob(kTool, job, colour, code)) return 1;
-  const std::vector<Field> fields = Fields(job);
+  const std::vector<Field> fields = fieldsOf(job);
   const int layers = job.GetLayerCount();
   if (!json) {
     for (const Field& f : fields) std::printf("%s: %s\n", f.key.c_str(), f.value.c_str());

@@ -44,7 +44,7 @@ std::vector<Rgb> Render(Routine fn, Cells cells, bool withWhite, bool whiteOnly,
   return rgb;
 }
 
-Rgb G(unsigned int c) { return {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)}; }
+Rgb garmentRgb(unsigned int c) { return {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)}; }
 Rgb Lit(const Rgb& g, int w) { return {WhiteLit(g.r, w), WhiteLit(g.g, w), WhiteLit(g.b, w)}; }
 Rgb InkOf(const unsigned char* e) { return {e[2], e[1], e[0]}; }
 
@@ -98,7 +98,7 @@ TEST(ViewColorTest, NoWhiteRule) {
       const std::vector<Rgb> only = Render(c.fn, cells, false, true, g);
       for (int i = 0; i < cells.count(); ++i) {
         const Rgb ink = InkOf(PlainInkEntry(c.heads, cells.px(i)));
-        const Rgb gc = G(g);
+        const Rgb gc = garmentRgb(g);
         auto over = [](int x, int y) { return std::max(0, x + y - 255); };
         EXPECT_EQ(out[i], (Rgb{over(ink.r, gc.r), over(ink.g, gc.g), over(ink.b, gc.b)})) << i << " " << g;
         EXPECT_EQ(only[i], gc) << "white only shows the plain garment";
@@ -127,7 +127,7 @@ TEST(ViewColorTest, WhiteOnlyRule) {
     for (unsigned int g : kGarments) {
       const std::vector<Rgb> out = Render(fn, cells, true, true, g);
       for (int i = 0; i < cells.count(); ++i) {
-        EXPECT_EQ(out[i], Lit(G(g), CalW[std::min<int>(64, cells.white[i])])) << i;
+        EXPECT_EQ(out[i], Lit(garmentRgb(g), CalW[std::min<int>(64, cells.white[i])])) << i;
       }
     }
   }
@@ -146,10 +146,10 @@ TEST(ViewColorTest, AdvancedRule) {
         const int w = std::min<int>(64, cells.white[i]);
         const InkDensities d = AdvancedDensities(c.curves, cells.px(i));
         if (d.noInk) {
-          EXPECT_EQ(out[i], Lit(G(g), CalW[w])) << i;
+          EXPECT_EQ(out[i], Lit(garmentRgb(g), CalW[w])) << i;
           continue;
         }
-        const Rgb base = Lit(G(g), CalW[WhitePowerStep(w)]), ink = InkOf(AdvancedInkEntry(c.curves, d));
+        const Rgb base = Lit(garmentRgb(g), CalW[WhitePowerStep(w)]), ink = InkOf(AdvancedInkEntry(c.curves, d));
         auto over = [](int b, int x) { return std::max(0, b + x - 255); };
         EXPECT_EQ(out[i], (Rgb{over(base.r, ink.r), over(base.g, ink.g), over(base.b, ink.b)})) << i << " " << g;
       }
@@ -175,7 +175,7 @@ TEST(ViewColorTest, WhiteCmyRule) {
   for (const Case& c : cases) {
     for (unsigned int g : kGarments) {
       const std::vector<Rgb> out = Render(c.fn, cells, true, false, g);
-      const Rgb gc = G(g);
+      const Rgb gc = garmentRgb(g);
       for (int i = 0; i < cells.count(); ++i) {
         const int w = std::min<int>(64, cells.white[i]);
         const InkDensities d = AdvancedDensities(c.curves, cells.px(i));
@@ -196,7 +196,7 @@ TEST(ViewColorTest, WhiteCmyRule) {
 TEST(ViewColorTest, WhiteCmyHighResolutionRule) {
   const Cells cells = Sample();
   for (unsigned int g : kGarments) {
-    const Rgb gc = G(g);
+    const Rgb gc = garmentRgb(g);
     const std::vector<Rgb> out = Render(ViewWcmyHr, cells, true, false, g);
     const std::vector<Rgb> only = Render(ViewWcmyHr, cells, true, true, g);
     for (int i = 0; i < cells.count(); ++i) {

@@ -139,10 +139,11 @@ void Submit(MockPrinter& p, UMockdevIoctlData* urb_data, UMockdevIoctlClient* cl
   const uint8_t* data = buffer->data;
   urb.status = 0;
   urb.actual_length = 0;
-  const auto put = [&](const Bytes& bytes, size_t at, size_t room) {
+  // Captures the field, not the record: clang refuses to capture a struct with a flexible array member.
+  const auto put = [buffer, &actual_length = urb.actual_length](const Bytes& bytes, size_t at, size_t room) {
     const size_t n = std::min(bytes.size(), room);
     Put(buffer, at, bytes.data(), n);
-    urb.actual_length = int(n);
+    actual_length = int(n);
   };
   if (urb.type == USBDEVFS_URB_TYPE_CONTROL) {
     std::array<uint8_t, 8> setup;

@@ -61,7 +61,7 @@ class PrinterOpsSimTest : public printapi::test::PrinterSimTest {
         if (c.code == code) out.push_back(c);
     return out;
   }
-  ui::PrinterRef Press() {
+  ui::PrinterRef pressPrinter() {
     for (const ui::PrinterRef& p : cups.printers())
       if (p->queue == "vrn7_net") return p;
     return nullptr;
@@ -83,14 +83,14 @@ TEST_F(PrinterOpsSimTest, ListShowsAnsweringQueuesOfTheModelOnly) {
   std::vector<std::string> names;
   for (const ui::PrinterRef& p : ops.getPrinterList()) names.push_back(ops.getPrinterName(p));
   EXPECT_EQ(names, (std::vector<std::string>{"Press", "Bench"}));
-  const ui::PrinterRef press = Press();
+  const ui::PrinterRef press = pressPrinter();
   ASSERT_TRUE(press);
   EXPECT_EQ(ops.getPrinterAddress(press), sim_->Address());
 }
 
 TEST_F(PrinterOpsSimTest, TestJobArrivesAtThePrinterByteForByte) {
   SheetState state;
-  state.printer = Press();
+  state.printer = pressPrinter();
   ASSERT_TRUE(state.printer);
   PrinterOps ops(state, services());
   ASSERT_FALSE(resources.files["SetPos.svq7"].empty());
@@ -113,7 +113,7 @@ TEST_F(PrinterOpsSimTest, TestJobArrivesAtThePrinterByteForByte) {
 
 TEST_F(PrinterOpsSimTest, OneOperationPerFamilyReachesThePrinter) {
   SheetState state;
-  state.printer = Press();
+  state.printer = pressPrinter();
   ASSERT_TRUE(state.printer);
   PrinterOps ops(state, services());
 

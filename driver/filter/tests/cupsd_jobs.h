@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 inline std::pair<int, std::string> Shell(const std::string& cmd) { return vrn7::testsupport::RunShell(cmd); }
 using vrn7::testsupport::SmallPdf;
 
-inline std::uint16_t Copies(const vrn7::test::StreamInfo& info) {
+inline std::uint16_t copiesOf(const vrn7::test::StreamInfo& info) {
   auto c = info.find(img::SVCMD_PRINTNUM);
   return c.empty() || c[0]->payload.size() < 2 ? 0 : static_cast<std::uint16_t>(c[0]->payload[0] << 8 | c[0]->payload[1]);
 }
@@ -97,7 +97,7 @@ class CupsdJobsTest : public ::testing::Test {
   void ExpectColourOnlyJob(const std::vector<unsigned char>& bytes, int copies) const {
     auto info = vrn7::test::checkStream(bytes);
     EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
-    EXPECT_EQ(Copies(info), copies);
+    EXPECT_EQ(copiesOf(info), copies);
     EXPECT_FALSE(PrintsWhite(info));
     EXPECT_GT(info.blockCount, 0);
   }

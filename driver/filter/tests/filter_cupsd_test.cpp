@@ -135,7 +135,7 @@ TEST_F(FilterThroughCupsd, LibraryBandRoadPrintsThroughTheFilter) {
   // The settings job's own raster is not what prints: the band file is, and it is gone after.
   auto info = vrn7::test::checkStream(WaitForStream());
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
-  EXPECT_EQ(Copies(info), 2);
+  EXPECT_EQ(copiesOf(info), 2);
   EXPECT_TRUE(PrintsWhite(info));
   for (const auto& e : fs::directory_iterator(root_.cacheFolder()))
     EXPECT_NE(e.path().extension(), ".tmp") << e.path();
@@ -307,7 +307,7 @@ TEST_F(FilterThroughCupsd, APngFileOfTheLibraryPrintsThroughTheFilter) {
   ASSERT_EQ(ZDPrintFile(kQueue, {1000, -200}, {7000, 5000}, kSamplePng.c_str(), 0, o), 0);
   auto info = vrn7::test::checkStream(WaitForStream());
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
-  EXPECT_EQ(Copies(info), 1);
+  EXPECT_EQ(copiesOf(info), 1);
   EXPECT_FALSE(PrintsWhite(info));
 }
 

@@ -42,7 +42,7 @@ constexpr int kSmallHeight = 4800;
 
 PpdFile OpenPpd(const std::string& path) { return OpenPpdFile(path.c_str()); }
 
-std::uint16_t Copies(const vrn7::test::StreamInfo& info) {
+std::uint16_t copiesOf(const vrn7::test::StreamInfo& info) {
   auto c = info.find(img::SVCMD_PRINTNUM);
   return c.empty() || c[0]->payload.size() < 2 ? 0 : static_cast<std::uint16_t>(c[0]->payload[0] << 8 | c[0]->payload[1]);
 }
@@ -309,7 +309,7 @@ TEST(FilterPrintJob, RgbaBandsAtTheWidestPlaten) {
 
 // ---- whole runs -------------------------------------------------------------------------------
 
-std::vector<std::string> Args(const std::string& options, const std::string& copies = "1",
+std::vector<std::string> filterArgs(const std::string& options, const std::string& copies = "1",
                               const std::string& queue = "VRN7", const std::string& job = "17") {
   return {queue, job, CurrentUser(), "title", copies, options};
 }
@@ -317,13 +317,13 @@ std::vector<std::string> Args(const std::string& options, const std::string& cop
 TEST(FilterRun, JobWithoutTheTotalSidesSettingIsSkipped) {
   FilterRoot root;
   auto raster = MakeRaster(RgbHeader(kSmallWidth, 10, 600));
-  RunResult r = RunInProcess(Args("PageSize=7x8 SvResolution=600dpi SvInk=ColorOnly"), kPpd, raster);
+  RunResult r = RunInProcess(filterArgs("PageSize=7x8 SvResolution=600dpi SvInk=ColorOnly"), kPpd, raster);
   EXPECT_EQ(r.rc, 0);
   EXPECT_TRUE(r.output.empty());
   EXPECT_FALSE(r.logged("CZDApi::OpenPrinter"));
   // At the print system's default log level only INFO and above are kept.
   EXPECT_TRUE(r.logged("INFO: no " + std::string(kTotalSidesKey) + " print setting")) << r.log;
-  RunResult fo = RunInProcess(Args("PageSize=7x8", "1", "VRN7_FileOutput"), kPpd, raster);
+  RunResult fo = RunInProcess(filterArgs("PageSize=7x8", "1", "VRN7_FileOutput"), kPpd, raster);
   EXPECT_EQ(fo.rc, 0);
   EXPECT_TRUE(fs::is_empty(root.cacheFolder()));
 }
@@ -343,7 +343,7 @@ TEST(FilterRun, RasterPageGoesInBandsOf600Lines) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto raster = MakeRaster(RgbHeader(kSmallWidth, c.height, 600), c.pages);
-    RunResult r = RunInProcess(Args(kSmallJob, "2"), kPpd, raster);
+    RunResult r = RunInProcess(filterArgs(kSmallJob, "2"), kPpd, raster);
     ASSERT_EQ(r.rc, 0) << r.log;
     EXPECT_FALSE(r.hasError()) << r.log;
     std::size_t from = 0;
@@ -356,7 +356,7 @@ TEST(FilterRun, RasterPageGoesInBandsOf600Lines) {
     EXPECT_TRUE(r.logged("DEBUG: CZDApi::ClosePrinter() = 0"));
     auto info = vrn7::test::checkStream(r.output);
     EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "" : info.errors[0]);
-    EXPECT_EQ(Copies(info), 2);
+    EXPECT_EQ(copiesOf(info), 2);
   }
 }
 
@@ -364,7 +364,7 @@ TEST(FilterRun, RasterFromTheFileArgument) {
   FilterRoot root;
   fs::path file = root.root() / "page.ras";
   WriteFile(file, MakeRaster(RgbHeader(kSmallWidth, 20, 600)));
-  auto args = Args(kSmallJob);
+  auto args = filterArgs(kSmallJob);
   args.push_back(file.string());
   RunResult r = RunInProcess(args, kPpd);
   EXPECT_EQ(r.rc, 0) << r.log;
@@ -388,24 +388,24 @@ TEST(FilterRun, RefusedBeforeAnyOutput) {
   };
   const Case cases[] = {
       {"five arguments", {"VRN7", "1", "u", "t", "1"}, kPpd, kRunUsage, "usage"},
-      {"no PPD", Args(kSmallJob), "/nonexistent.ppd", kRunUsage, "PPD"},
-      {"copies 0", Args(kSmallJob, "0"), kPpd, printapi::kOptCopies, "The copies must be 1 to 999 (code -1102: copies=0)"},
-      {"white at 600 dpi", Args("PageSize=7x8 SvResolution=600dpi " + kGate), kPpd, printapi::kOptResolution,
+      {"no PPD", filterArgs(kSmallJob), "/nonexistent.ppd", kRunUsage, "PPD"},
+      {"copies 0", filterArgs(kSmallJob, "0"), kPpd, printapi::kOptCopies, "The copies must be 1 to 999 (code -1102: copies=0)"},
+      {"white at 600 dpi", filterArgs("PageSize=7x8 SvResolution=600dpi " + kGate), kPpd, printapi::kOptResolution,
        "white ink needs 1200 dpi, and 600 dpi needs setup mode bit 0 in the settings file (code -1107: "
        "SvResolution=600dpi with SvInk=WhiteColor)"},
-      {"unknown machine", Args(kSmallJob + " SvMachineMode=VRN735"), kPpd, printapi::kOptMachineMode,
+      {"unknown machine", filterArgs(kSmallJob + " SvMachineMode=VRN735"), kPpd, printapi::kOptMachineMode,
        "(code -1103: SvMachineMode=none of its choices)"},
-      {"choke above its limit", Args("PageSize=7x8 SvChoke=11 " + kGate), kPpd, printapi::kOptChoke,
+      {"choke above its limit", filterArgs("PageSize=7x8 SvChoke=11 " + kGate), kPpd, printapi::kOptChoke,
        "The choke must be 0 to 10"},
       // Byte fields keep the low bits (999 is 231 there): the message says the value given.
-      {"choke far above its limit", Args("PageSize=7x8 SvChoke=999 " + kGate), kPpd, printapi::kOptChoke,
+      {"choke far above its limit", filterArgs("PageSize=7x8 SvChoke=999 " + kGate), kPpd, printapi::kOptChoke,
        "(code -1118: SvChoke=999)"},
-      {"tolerance far above its limit", Args("PageSize=7x8 SvTolerance=300 " + kGate), kPpd,
+      {"tolerance far above its limit", filterArgs("PageSize=7x8 SvTolerance=300 " + kGate), kPpd,
        printapi::kOptTolerance, ": SvTolerance=300)"},
-      {"negative saturation", Args("PageSize=7x8 SvSaturation=-3 " + kGate), kPpd, printapi::kOptSaturation,
+      {"negative saturation", filterArgs("PageSize=7x8 SvSaturation=-3 " + kGate), kPpd, printapi::kOptSaturation,
        ": SvSaturation=-3)"},
       // 262 is 6 in the byte, which the check would take.
-      {"minimum white that its byte would cut into range", Args("PageSize=7x8 SvMinWhite=262 " + kGate), kPpd,
+      {"minimum white that its byte would cut into range", filterArgs("PageSize=7x8 SvMinWhite=262 " + kGate), kPpd,
        printapi::kOptMinWhite, ": SvMinWhite=262)"},
   };
   for (const auto& c : cases) {
@@ -446,7 +446,7 @@ TEST(FilterRun, PageRefusedBeforeTheJobsFirstByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* queue : {"VRN7", "VRN7_FileOutput"}) {
-      RunResult r = RunInProcess(Args(kSmallJob, "1", queue, "51"), kPpd, c.input);
+      RunResult r = RunInProcess(filterArgs(kSmallJob, "1", queue, "51"), kPpd, c.input);
       EXPECT_EQ(r.rc, c.rc) << r.log;
       EXPECT_TRUE(r.logged(c.error)) << r.log;
       EXPECT_TRUE(r.output.empty());
@@ -457,7 +457,7 @@ TEST(FilterRun, PageRefusedBeforeTheJobsFirstByte) {
 
   // Driver data missing: named, and nothing sent.
   ASSERT_TRUE(fs::remove(root.driverFolder() / img::calibration::kBalanceFileName));
-  RunResult r = RunInProcess(Args(kSmallJob), kPpd, MakeRaster(RgbHeader(kSmallWidth, 10, 600)));
+  RunResult r = RunInProcess(filterArgs(kSmallJob), kPpd, MakeRaster(RgbHeader(kSmallWidth, 10, 600)));
   EXPECT_EQ(r.rc, img::kErrPipelineOpen) << r.log;
   EXPECT_TRUE(r.logged(std::string(img::kMakeDataCommand))) << r.log;
   EXPECT_TRUE(r.output.empty());
@@ -485,7 +485,7 @@ TEST(FilterRun, HostileRasterIsRefused) {
     SCOPED_TRACE(c.what);
     cups_page_header2_t h = RgbHeader(kSmallWidth, 1000, 600);
     c.spoil(h);
-    RunResult r = RunInProcess(Args(kSmallJob), kPpd, MakeRaster(h, 1, c.lines));
+    RunResult r = RunInProcess(filterArgs(kSmallJob), kPpd, MakeRaster(h, 1, c.lines));
     EXPECT_EQ(r.rc, c.rc) << r.log;
     EXPECT_TRUE(r.hasError()) << r.log;
     // Refused at the header: nothing went out; later: what went out is not a complete job.
@@ -497,13 +497,13 @@ TEST(FilterRun, HostileRasterIsRefused) {
     }
   }
   // A raster that ends inside a band is reported at its last line, not the band's first.
-  RunResult cut = RunInProcess(Args(kSmallJob), kPpd, MakeRaster(RgbHeader(kSmallWidth, 1000, 600), 1, 700));
+  RunResult cut = RunInProcess(filterArgs(kSmallJob), kPpd, MakeRaster(RgbHeader(kSmallWidth, 1000, 600), 1, 700));
   EXPECT_TRUE(cut.logged("ERROR: the raster ended at line 700 of 1000")) << cut.log;
   const std::vector<unsigned char> notRaster = {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'};
-  RunResult r = RunInProcess(Args(kSmallJob), kPpd, notRaster);
+  RunResult r = RunInProcess(filterArgs(kSmallJob), kPpd, notRaster);
   EXPECT_EQ(r.rc, kRunNoRasterStream);
   EXPECT_TRUE(r.hasError());
-  RunResult empty = RunInProcess(Args(kSmallJob), kPpd, {});
+  RunResult empty = RunInProcess(filterArgs(kSmallJob), kPpd, {});
   EXPECT_EQ(empty.rc, kRunNoRasterStream);
 }
 
@@ -541,7 +541,7 @@ TEST(FilterRun, SmallerRasterPrintsAtItsPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string job = std::to_string(++id);
-    RunResult r = RunInProcess(Args(kSmallJob, "1", "VRN7_FileOutput", job), kPpd, MakeRaster(c.header));
+    RunResult r = RunInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", job), kPpd, MakeRaster(c.header));
     ASSERT_EQ(r.rc, 0) << r.log;
     const fs::path file = root.cacheFolder() / (job + ".svq7");
     ASSERT_TRUE(vrn7::test::isValidStream(ReadBytes(file)));
@@ -552,7 +552,7 @@ TEST(FilterRun, SmallerRasterPrintsAtItsPlace) {
 TEST(FilterRun, FileOutputQueueLeavesACompleteJobFile) {
   FilterRoot root;
   auto raster = MakeRaster(RgbHeader(kSmallWidth, 30, 600));
-  RunResult r = RunInProcess(Args(kSmallJob, "1", "VRN7_FileOutput", "42"), kPpd, raster);
+  RunResult r = RunInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", "42"), kPpd, raster);
   ASSERT_EQ(r.rc, 0) << r.log;
   EXPECT_TRUE(r.output.empty());
   fs::path job = root.cacheFolder() / "42.svq7";
@@ -561,13 +561,13 @@ TEST(FilterRun, FileOutputQueueLeavesACompleteJobFile) {
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "" : info.errors[0]);
 
   // A failed page leaves no file that could pass for complete.
-  RunResult bad = RunInProcess(Args(kSmallJob, "1", "VRN7_FileOutput", "43"), kPpd,
+  RunResult bad = RunInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", "43"), kPpd,
                                MakeRaster(RgbHeader(kSmallWidth, 1000, 600), 1, 700));
   EXPECT_EQ(bad.rc, kRunPageCut);
   EXPECT_FALSE(fs::exists(root.cacheFolder() / "43.svq7"));
 
   for (const char* id : {"../x", "4/2", "", "12a"}) {
-    RunResult refused = RunInProcess(Args(kSmallJob, "1", "VRN7_FileOutput", id), kPpd, raster);
+    RunResult refused = RunInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", id), kPpd, raster);
     EXPECT_EQ(refused.rc, kRunBadJobId) << id;
     EXPECT_TRUE(refused.hasError());
   }
@@ -611,7 +611,7 @@ TEST(FilterRun, BandFileFromAWriterThread) {
     }
     band.writer->finish();
   });
-  RunResult r = RunInProcess(Args(kBandJob, "3"), kPpd);
+  RunResult r = RunInProcess(filterArgs(kBandJob, "3"), kPpd);
   writer.join();
   ASSERT_EQ(r.rc, 0) << r.log;
   EXPECT_FALSE(r.hasError()) << r.log;
@@ -620,7 +620,7 @@ TEST(FilterRun, BandFileFromAWriterThread) {
   EXPECT_FALSE(fs::exists(band.file.path));
   auto info = vrn7::test::checkStream(r.output);
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "" : info.errors[0]);
-  EXPECT_EQ(Copies(info), 3);
+  EXPECT_EQ(copiesOf(info), 3);
 }
 
 // The job id that the print interface gives when the plain name is taken names the file as it is;
@@ -634,7 +634,7 @@ TEST(FilterRun, SuffixedJobIdNamesItsBandFile) {
   ASSERT_TRUE(printapi::IsSuffixedJobId(band.file.id)) << band.file.id;
   ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
   ASSERT_TRUE(band.writer->finish());
-  RunResult r = RunInProcess(Args("PageSize=7x8 SvResolution=600api SvInk=ColorOnly SvJobID=" + band.file.id + " " +
+  RunResult r = RunInProcess(filterArgs("PageSize=7x8 SvResolution=600api SvInk=ColorOnly SvJobID=" + band.file.id + " " +
                                   kGate),
                              kPpd, {}, nullptr, BandWait{3, 10});
   ASSERT_EQ(r.rc, 0) << r.log;
@@ -649,13 +649,13 @@ TEST(FilterRun, LateBandFailsThePage) {
   ASSERT_TRUE(band.writer);
   ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
   // The writer stops here: no further record, no end record.
-  RunResult r = RunInProcess(Args(kBandJob), kPpd, {}, nullptr, BandWait{10, 20});
+  RunResult r = RunInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{10, 20});
   EXPECT_EQ(r.rc, kRunPageCut) << r.log;
   EXPECT_TRUE(r.logged("ERROR: ")) << r.log;
   EXPECT_FALSE(vrn7::test::checkStream(r.output).ok());
   EXPECT_FALSE(fs::exists(band.file.path));
 
-  RunResult none = RunInProcess(Args(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
+  RunResult none = RunInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
   EXPECT_EQ(none.rc, kRunNoBandFile);
   EXPECT_TRUE(none.logged("DEBUG: band::open() = -1"));
 }
@@ -693,7 +693,7 @@ TEST(FilterRun, BandFileThatIsNotTheJobUsersIsRefused) {
     ASSERT_TRUE(band.writer);
     ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
     ASSERT_TRUE(band.writer->finish());
-    std::vector<std::string> args = Args(kBandJob);
+    std::vector<std::string> args = filterArgs(kBandJob);
     args[2] = "no-such-user-here";
     RunResult r = RunInProcess(args, kPpd, {}, nullptr, BandWait{3, 10});
     EXPECT_EQ(r.rc, kRunNoBandFile) << r.log;
@@ -733,7 +733,7 @@ TEST(FilterRun, BandFileThatIsNotTheJobUsersIsRefused) {
       ASSERT_TRUE(band.writer->finish());
     }
     ASSERT_TRUE(test::AsNobody(c.plant));
-    RunResult r = RunInProcess(Args(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
+    RunResult r = RunInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
     EXPECT_EQ(r.rc, kRunNoBandFile) << r.log;
     EXPECT_TRUE(r.logged("ERROR: band file " + path.string() + " not taken: " + c.reason)) << r.log;
     EXPECT_TRUE(r.output.empty()) << "no byte of the job may reach the printer";
@@ -771,7 +771,7 @@ TEST(FilterRun, HostileBandHeadersAreRefused) {
     std::memcpy(&bytes[12], &c.start, 4);
     WriteFile(path, bytes);
     ::chmod(path.c_str(), 0444);
-    RunResult r = RunInProcess(Args(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
+    RunResult r = RunInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
     EXPECT_EQ(r.rc, c.rc) << r.log;
     EXPECT_TRUE(r.hasError()) << r.log;
     EXPECT_FALSE(vrn7::test::checkStream(r.output).ok());
@@ -790,7 +790,7 @@ TEST(FilterRun, CancelEndsTheJobWithoutFinishingIt) {
     cancel = 1;
   });
   auto started = std::chrono::steady_clock::now();
-  RunResult r = RunInProcess(Args(kBandJob, "1", "VRN7_FileOutput", "77"), kPpd, {}, &cancel);
+  RunResult r = RunInProcess(filterArgs(kBandJob, "1", "VRN7_FileOutput", "77"), kPpd, {}, &cancel);
   stopper.join();
   EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
   EXPECT_EQ(r.rc, 0) << r.log;
