@@ -24,8 +24,8 @@ bool isFile(const std::string& path) {
 }
 
 std::string howToMake() {
-  return std::string("; write the default set with `") + std::string(kMakeDataCommand) +
-         "` (as root), or set " + kRootVariable + " to a folder that holds " + std::string(kDriverFolder.substr(1));
+  return std::string("; write the default set with `") + std::string(kMakeDataCommand) + "` (as root), or set " +
+         kRootVariable + " to a folder that holds " + std::string(kDriverFolder.substr(1));
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ class Lexer {
       if (pos_ >= s_.size()) return {Token::kEof, {}};
       if (s_[pos_] != '<') {
         const std::size_t end = s_.find('<', pos_);
-        const std::string_view text = s_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
+        const std::string_view text =
+            s_.substr(pos_, end == std::string_view::npos ? std::string_view::npos : end - pos_);
         pos_ = end == std::string_view::npos ? s_.size() : end;
         if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) continue;
         return {Token::kText, text};
@@ -96,8 +97,11 @@ std::optional<std::string> elementText(Lexer& lx, std::string_view name) {
         text += s[i];
         continue;
       }
-      static constexpr std::pair<std::string_view, char> kEntities[] = {
-          {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+      static constexpr std::pair<std::string_view, char> kEntities[] = {{"&amp;", '&'},
+                                                                        {"&lt;", '<'},
+                                                                        {"&gt;", '>'},
+                                                                        {"&quot;", '"'},
+                                                                        {"&apos;", '\''}};
       bool known = false;
       for (const auto& [ent, ch] : kEntities)
         if (s.substr(i, ent.size()) == ent) {

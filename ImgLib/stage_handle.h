@@ -9,9 +9,7 @@
 namespace vrn7::img {
 
 // Handles of the stage opens: null and all bits set are rejected by every function.
-inline bool isBadHandle(const void* h) {
-  return h == nullptr || reinterpret_cast<std::uintptr_t>(h) == UINTPTR_MAX;
-}
+inline bool isBadHandle(const void* h) { return h == nullptr || reinterpret_cast<std::uintptr_t>(h) == UINTPTR_MAX; }
 // What a failed open returns instead of a handle.
 inline void* failedHandle() { return reinterpret_cast<void*>(UINTPTR_MAX); }
 

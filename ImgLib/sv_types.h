@@ -98,7 +98,7 @@ struct _WHITEDATA_TYPE {
 
 // Host description written into the job header (application and host information commands).
 struct _ENVIRON_DATA {
-  int callerKind;  // low byte used
+  int callerKind;                 // low byte used
   unsigned int appVersion;        // major<<24 | minor<<16 | patch<<8 | build
   unsigned int componentVersion;  // 0x00090000
   int reserved0;
@@ -115,7 +115,7 @@ struct _ENVIRON_DATA {
 
 // The job's print settings.
 struct _PRINT_INFO {
-  int inkSet;  // 0 colour only, 1 white only, 2 white and colour, 3 black only
+  int inkSet;                          // 0 colour only, 1 white only, 2 white and colour, 3 black only
   char platenName[kSvPlatenNameSize];  // zero-terminated unless all 32 bytes are used
   int platenReserved;                  // 0
   int platenWidth;                     // hundredths of an inch
@@ -127,7 +127,7 @@ struct _PRINT_INFO {
   int copyCount;
   char reserved0[129];
   char jobName[kSvJobNameSize];
-  char jobNameEnd;  // zero; jobName is never read past its 128 bytes
+  char jobNameEnd;           // zero; jobName is never read past its 128 bytes
   signed char headFastMove;  // 0 or 1
   int reserved1;
   signed char specialPrint;   // unidirectional option
@@ -166,8 +166,8 @@ struct _OUTPUT_INFO {
   char calibrationPath[kSvPathSize];
   char lutPath[kSvPathSize];
   char improvePath[kSvPathSize];
-  int inkLimitPercent;  // written by the automatic setting
-  int reserved0;        // cleared by the automatic setting
+  int inkLimitPercent;   // written by the automatic setting
+  int reserved0;         // cleared by the automatic setting
   int binarizationType;  // BINARIZATION_TYPE
   signed char cmykInputCalibrated;
   float inkLimitBlackFactor;  // written by the automatic setting

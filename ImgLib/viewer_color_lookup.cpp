@@ -19,7 +19,7 @@ struct FormulaTables {
   int powerStep[kFullCoverage + 1];  // white index after the power step, 64 x (W / 64)^0.333
 };
 
-const FormulaTables& Formulas() {
+const FormulaTables& formulas() {
   static const FormulaTables t = [] {
     FormulaTables f{};
     for (int i = 0; i < kCurveLength; ++i) f.calK2[i] = i < kFullCoverage ? 4 * i : kFullDensity;
@@ -32,39 +32,39 @@ const FormulaTables& Formulas() {
   return t;
 }
 
-int BlackIndex(const int* curveK, int k) { return k > kFullCoverage ? kFullCoverage : curveK[k] / 4; }
+int blackIndex(const int* curveK, int k) { return k > kFullCoverage ? kFullCoverage : curveK[k] / 4; }
 
 // Density at coverage index x; past full coverage the ink is at full density.
-int Density(const int* curve, int x) { return x > kFullCoverage ? kFullDensity : std::min(curve[x], kFullDensity); }
+int density(const int* curve, int x) { return x > kFullCoverage ? kFullDensity : std::min(curve[x], kFullDensity); }
 
 // Table index of a density, rounded to the nearest step of 8.
-int RoundedIndex(int density) { return (density + 4) / 8; }
+int roundedIndex(int density) { return (density + 4) / 8; }
 
 // Table index of a curve value, truncated.
-int TruncatedIndex(const int* curve, int x) {
+int truncatedIndex(const int* curve, int x) {
   return x > kFullCoverage ? kTopIndex : std::min(curve[x], kFullDensity) / 8;
 }
 
-const unsigned char* Entry(const unsigned char* table, int c, int m, int y) {
+const unsigned char* entry(const unsigned char* table, int c, int m, int y) {
   return table + ((c * kViewerSteps + m) * kViewerSteps + y) * 3;
 }
 
 enum class Yellow64 { Full, FromCurve };  // what yellow plus black at exactly 64 gives
 
-InkDensities StandardDensities(const unsigned char* px, Yellow64 at64) {
-  const int k = BlackIndex(Formulas().calK2, px[3]);
-  InkDensities d{Density(CalC2, px[0] + k), Density(CalC2, px[1] + k), 0, false};
+InkDensities standardDensities(const unsigned char* px, Yellow64 at64) {
+  const int k = blackIndex(formulas().calK2, px[3]);
+  InkDensities d{density(CalC2, px[0] + k), density(CalC2, px[1] + k), 0, false};
   const int y = px[2] + k;
   if (y <= kFullCoverage) {
-    d.yellowKeep = (y == kFullCoverage && at64 == Yellow64::Full) ? 0 : kFullDensity - Density(CalY2, y);
+    d.yellowKeep = (y == kFullCoverage && at64 == Yellow64::Full) ? 0 : kFullDensity - density(CalY2, y);
     d.noInk = d.cyan == 0 && d.magenta == 0 && d.yellowKeep == kFullDensity;
   }
   return d;
 }
 
-InkDensities HighResDensities(const unsigned char* px) {
-  const FormulaTables& f = Formulas();
-  const int k = BlackIndex(CalK3, px[3]);
+InkDensities highResDensities(const unsigned char* px) {
+  const FormulaTables& f = formulas();
+  const int k = blackIndex(CalK3, px[3]);
   auto den = [&](int x) {
     if (x > kFullCoverage) return kFullDensity;
     return f.pow105[std::min(kFullDensity, (2 * CalC3[x] + CalY3[x]) / 3)];
@@ -79,62 +79,60 @@ InkDensities HighResDensities(const unsigned char* px) {
   return d;
 }
 
-const unsigned char* AdvancedTable(AdvancedCurves curves) {
+const unsigned char* advancedTable(AdvancedCurves curves) {
   return curves == AdvancedCurves::HighRes ? ViewerColorTableHR : ViewerColorTable;
 }
 
 }  // namespace
 
-int WhitePowerStep(int w) { return Formulas().powerStep[std::clamp(w, 0, kFullCoverage)]; }
+int whitePowerStep(int w) { return formulas().powerStep[std::clamp(w, 0, kFullCoverage)]; }
 
-const unsigned char* PlainInkEntry(ViewerHeads heads, const unsigned char* px) {
+const unsigned char* plainInkEntry(ViewerHeads heads, const unsigned char* px) {
   const bool hr = heads == ViewerHeads::HighRes;
   const unsigned char* table = hr ? ViewerColorTableHR : ViewerColorTable;
-  const int k = BlackIndex(hr ? CalK_CO : Formulas().calK2, px[3]);
-  return Entry(table, TruncatedIndex(hr ? CalM_CO : CalC, px[0] + k), TruncatedIndex(hr ? CalM_CO : CalM, px[1] + k),
-               TruncatedIndex(hr ? CalY_CO : CalY, px[2] + k));
+  const int k = blackIndex(hr ? CalK_CO : formulas().calK2, px[3]);
+  return entry(table, truncatedIndex(hr ? CalM_CO : CalC, px[0] + k), truncatedIndex(hr ? CalM_CO : CalM, px[1] + k),
+               truncatedIndex(hr ? CalY_CO : CalY, px[2] + k));
 }
 
-InkDensities AdvancedDensities(AdvancedCurves curves, const unsigned char* px) {
+InkDensities advancedDensities(AdvancedCurves curves, const unsigned char* px) {
   switch (curves) {
-    case AdvancedCurves::HighRes:
-      return HighResDensities(px);
+    case AdvancedCurves::HighRes: return highResDensities(px);
     case AdvancedCurves::NoBks: {
-      InkDensities d = StandardDensities(px, Yellow64::FromCurve);
+      InkDensities d = standardDensities(px, Yellow64::FromCurve);
       d.magenta = d.magenta * 9 / 10;  // magenta and yellow at 90 %, truncated
       d.yellowKeep = kFullDensity - (kFullDensity - d.yellowKeep) * 9 / 10;
       return d;
     }
-    case AdvancedCurves::Standard:
-      break;
+    case AdvancedCurves::Standard: break;
   }
-  return StandardDensities(px, Yellow64::Full);
+  return standardDensities(px, Yellow64::Full);
 }
 
-const unsigned char* AdvancedInkEntry(AdvancedCurves curves, const InkDensities& d) {
-  return Entry(AdvancedTable(curves), RoundedIndex(d.cyan), RoundedIndex(d.magenta),
-               RoundedIndex(kFullDensity - d.yellowKeep));
+const unsigned char* advancedInkEntry(AdvancedCurves curves, const InkDensities& d) {
+  return entry(advancedTable(curves), roundedIndex(d.cyan), roundedIndex(d.magenta),
+               roundedIndex(kFullDensity - d.yellowKeep));
 }
 
-const unsigned char* CompensatedInkEntry(AdvancedCurves curves, const InkDensities& d, int a) {
+const unsigned char* compensatedInkEntry(AdvancedCurves curves, const InkDensities& d, int a) {
   const int effC = kFullDensity - std::max(0, a - d.cyan);
   const int effM = kFullDensity - std::max(0, a - d.magenta);
   const int effY = kFullDensity - std::max(0, d.yellowKeep + a - kFullDensity);
-  return Entry(AdvancedTable(curves), RoundedIndex(effC), RoundedIndex(effM), RoundedIndex(effY));
+  return entry(advancedTable(curves), roundedIndex(effC), roundedIndex(effM), roundedIndex(effY));
 }
 
-const unsigned char* WcmyHrInkEntry(const unsigned char* px) {
-  const int k = BlackIndex(CalK_CO, px[3]);
+const unsigned char* wcmyHrInkEntry(const unsigned char* px) {
+  const int k = blackIndex(CalK_CO, px[3]);
   auto cyanLike = [](int x) { return x > kFullCoverage ? kTopIndex : (CalY3[x] + CalY4[x]) / 16 * 9 / 10; };
   auto magentaLike = [](int x) { return x > kFullCoverage ? kTopIndex : (2 * CalY3[x] + CalY4[x]) / 24 * 8 / 10; };
-  return Entry(ViewerColorTableHR, cyanLike(px[0] + k), magentaLike(px[1] + k), cyanLike(px[2] + k));
+  return entry(ViewerColorTableHR, cyanLike(px[0] + k), magentaLike(px[1] + k), cyanLike(px[2] + k));
 }
 
-const unsigned char* WcmyInkEntry(const unsigned char* px) {
-  const int k = BlackIndex(Formulas().calK2, px[3]);
+const unsigned char* wcmyInkEntry(const unsigned char* px) {
+  const int k = blackIndex(formulas().calK2, px[3]);
   const int mx = px[1] + k;
   const int mi = mx > kFullCoverage ? kTopIndex : (std::min(CalM[mx], 255) + std::min(CalC2[mx], 255)) / 16;
-  return Entry(ViewerColorTable, TruncatedIndex(CalC, px[0] + k), mi, TruncatedIndex(CalY, px[2] + k));
+  return entry(ViewerColorTable, truncatedIndex(CalC, px[0] + k), mi, truncatedIndex(CalY, px[2] + k));
 }
 
 }  // namespace vrn7::img

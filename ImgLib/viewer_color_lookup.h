@@ -12,10 +12,10 @@ inline constexpr int kViewerFullCoverage = 64;
 inline constexpr int kViewerFullDensity = 255;
 
 // White index after the power step: min(64, integer part of 64 x (w / 64)^0.333), w in 0..64.
-int WhitePowerStep(int w);
+int whitePowerStep(int w);
 
 // Coverage of cell i of a white line, clamped to 64; 0 without a line.
-inline int WhiteCoverage(const unsigned char* white, int i) {
+inline int whiteCoverage(const unsigned char* white, int i) {
   if (white == nullptr) return 0;
   return white[i] > kViewerFullCoverage ? kViewerFullCoverage : white[i];
 }
@@ -23,7 +23,7 @@ inline int WhiteCoverage(const unsigned char* white, int i) {
 // Colour-table entry (bytes blue, green, red) of the plain curves of a cell's C M Y K bytes:
 // the lookup of the no-white and the composited routines.
 enum class ViewerHeads { Standard, HighRes };
-const unsigned char* PlainInkEntry(ViewerHeads heads, const unsigned char* cmyk);
+const unsigned char* plainInkEntry(ViewerHeads heads, const unsigned char* cmyk);
 
 // Densities of the advanced routines; yellow is kept as the light it lets through.
 struct InkDensities {
@@ -33,20 +33,20 @@ struct InkDensities {
 // Standard: the advanced and the white+CMY standard routines; NoBks: the one without black
 // separation (magenta and yellow at 90 %); HighRes: the advanced high-resolution routines.
 enum class AdvancedCurves { Standard, NoBks, HighRes };
-InkDensities AdvancedDensities(AdvancedCurves curves, const unsigned char* cmyk);
+InkDensities advancedDensities(AdvancedCurves curves, const unsigned char* cmyk);
 // Entry of the densities as they are (advanced routines).
-const unsigned char* AdvancedInkEntry(AdvancedCurves curves, const InkDensities& d);
+const unsigned char* advancedInkEntry(AdvancedCurves curves, const InkDensities& d);
 // Entry of the densities reduced by the white opacity under them (white+CMY routines).
-const unsigned char* CompensatedInkEntry(AdvancedCurves curves, const InkDensities& d, int whiteOpacity);
+const unsigned char* compensatedInkEntry(AdvancedCurves curves, const InkDensities& d, int whiteOpacity);
 
 // The white+CMY high-resolution routine: its entry and its averaged white opacity of coverage w.
-const unsigned char* WcmyHrInkEntry(const unsigned char* cmyk);
-inline int WcmyHrWhite(int w) { return (CalW[w] + CalW2[w]) / 2; }
+const unsigned char* wcmyHrInkEntry(const unsigned char* cmyk);
+inline int wcmyHrWhite(int w) { return (CalW[w] + CalW2[w]) / 2; }
 
 // The white+CMY standard composite's entry.
-const unsigned char* WcmyInkEntry(const unsigned char* cmyk);
+const unsigned char* wcmyInkEntry(const unsigned char* cmyk);
 
-inline bool IsWhiteEntry(const unsigned char* e) { return e[0] == 255 && e[1] == 255 && e[2] == 255; }
+inline bool isWhiteEntry(const unsigned char* e) { return e[0] == 255 && e[1] == 255 && e[2] == 255; }
 
 }  // namespace vrn7::img
 

@@ -33,8 +33,7 @@ inline std::FILE* openRegularFile(const char* path, bool write) {
 // fstat on its descriptor): in a shared folder someone may have put another file there meanwhile.
 inline bool namesFile(const char* path, const struct stat& held) {
   struct stat now {};
-  return ::lstat(path, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == held.st_dev &&
-         now.st_ino == held.st_ino;
+  return ::lstat(path, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == held.st_dev && now.st_ino == held.st_ino;
 }
 
 // Removes the name only while it still names the held file; true when it did.

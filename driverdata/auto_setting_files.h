@@ -12,7 +12,6 @@
 
 namespace vrn7::datagen {
 
-
 struct AutoSettingValues {
   std::int32_t baseInkLimit;   // percent
   std::int32_t fixedInkLimit;  // percent, for outputOption 1

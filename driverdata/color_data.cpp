@@ -84,8 +84,10 @@ std::vector<uint16_t> defaultInkGrid(LutModel model, bool highResolution) {
         const double grey = std::min({c, m, y});
         // Grey-component replacement: dark neutrals move into K, light ones stay in CMY.
         double k = 0;
-        if (model == LutModel::ColourOnly || model == LutModel::Wcmyk) k = std::pow(grey, 1.5);
-        else if (model == LutModel::WcmyOff) k = 0.5 * std::pow(grey, 2.0);
+        if (model == LutModel::ColourOnly || model == LutModel::Wcmyk)
+          k = std::pow(grey, 1.5);
+        else if (model == LutModel::WcmyOff)
+          k = 0.5 * std::pow(grey, 2.0);
         c -= k, m -= k, y -= k;
         uint16_t* node = &grid[size_t(((r * kNodes + g) * kNodes + b) * channels)];
         node[0] = toInk(k * density);
@@ -104,8 +106,10 @@ std::vector<uint16_t> defaultInkGrid(LutModel model, bool highResolution) {
 std::vector<uint8_t> lutBytes(int type, int bits, std::span<const uint16_t> grid) {
   std::vector<uint8_t> bytes = header("Sulvan LUT File", 40, type, bits);
   for (uint16_t v : grid) {
-    if (type == 1 && bits == 8) bytes.push_back(static_cast<uint8_t>(v));
-    else appendLe16(bytes, v);
+    if (type == 1 && bits == 8)
+      bytes.push_back(static_cast<uint8_t>(v));
+    else
+      appendLe16(bytes, v);
   }
   return bytes;
 }
@@ -171,10 +175,10 @@ bool writeColorFiles(const std::filesystem::path& dir, std::string& error) {
     bool hr;
   };
   static constexpr LutFile kLuts[] = {
-      {"VRN7N_CO.svl", LutModel::ColourOnly, false},      {"VRN7N_HR_CO.svl", LutModel::ColourOnly, true},
-      {"VRN7N_WCMYK.svl", LutModel::Wcmyk, false},        {"VRN7N_HR_WCMYK.svl", LutModel::Wcmyk, true},
-      {"VRN7N_WCMY.svl", LutModel::Wcmy, false},          {"VRN7N_HR_WCMY.svl", LutModel::Wcmy, true},
-      {"VRN7N_WCMY_OFF.svl", LutModel::WcmyOff, false},   {"VRN7N_HR_WCMY_OFF.svl", LutModel::WcmyOff, true},
+      {"VRN7N_CO.svl", LutModel::ColourOnly, false},    {"VRN7N_HR_CO.svl", LutModel::ColourOnly, true},
+      {"VRN7N_WCMYK.svl", LutModel::Wcmyk, false},      {"VRN7N_HR_WCMYK.svl", LutModel::Wcmyk, true},
+      {"VRN7N_WCMY.svl", LutModel::Wcmy, false},        {"VRN7N_HR_WCMY.svl", LutModel::Wcmy, true},
+      {"VRN7N_WCMY_OFF.svl", LutModel::WcmyOff, false}, {"VRN7N_HR_WCMY_OFF.svl", LutModel::WcmyOff, true},
   };
   for (const auto& l : kLuts) {
     const int type = l.model == LutModel::ColourOnly ? 2 : 3;
@@ -187,10 +191,9 @@ bool writeColorFiles(const std::filesystem::path& dir, std::string& error) {
     bool hr;
   };
   static constexpr CalFile kCals[] = {
-      {"VRN7C_SP.svc", false, false},        {"VRN7C_HR_SP.svc", false, true},
-      {"VRN7N_WCMY.svc", true, false},       {"VRN7N_HR_WCMY.svc", true, true},
-      {"VRN7N_WCMY_OFF.svc", true, false},   {"VRN7N_HR_WCMY_OFF.svc", true, true},
-      {"VRN7N_WCMYK.svc", true, false},      {"VRN7N_HR_WCMYK.svc", true, true},
+      {"VRN7C_SP.svc", false, false},    {"VRN7C_HR_SP.svc", false, true},    {"VRN7N_WCMY.svc", true, false},
+      {"VRN7N_HR_WCMY.svc", true, true}, {"VRN7N_WCMY_OFF.svc", true, false}, {"VRN7N_HR_WCMY_OFF.svc", true, true},
+      {"VRN7N_WCMYK.svc", true, false},  {"VRN7N_HR_WCMYK.svc", true, true},
   };
   for (const auto& c : kCals) {
     const double top = kFull16 * (c.hr ? 0.95 : 1.0);

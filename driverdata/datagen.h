@@ -35,7 +35,7 @@ struct Registrar {
 };
 
 #define VRN7_DATAGEN_WRITER(id, fn) \
-  [[maybe_unused]] static const ::vrn7::datagen::Registrar vrn7_datagen_registrar_##id{#id, fn}
+  [[maybe_unused]] static const ::vrn7::datagen::Registrar vrn7_datagen_registrar_##id { #id, fn }
 
 // Runs every writer into dir (created when missing). Stops at the first failure.
 bool writeAll(const std::filesystem::path& dir, std::string& error);

@@ -15,7 +15,7 @@ namespace {
 constexpr uint16_t kCrcPolynomial = 0x1021;
 constexpr uint16_t kCrcInitial = 0xFFFF;
 
-constexpr std::array<uint16_t, 256> MakeCrcTable() {
+constexpr std::array<uint16_t, 256> makeCrcTable() {
   std::array<uint16_t, 256> t{};
   for (unsigned i = 0; i < 256; ++i) {
     unsigned c = i << 8;
@@ -24,9 +24,9 @@ constexpr std::array<uint16_t, 256> MakeCrcTable() {
   }
   return t;
 }
-constexpr std::array<uint16_t, 256> kCrcTable = MakeCrcTable();
+constexpr std::array<uint16_t, 256> kCrcTable = makeCrcTable();
 
-bool ModelMatches(std::span<const uint8_t> data) {
+bool modelMatches(std::span<const uint8_t> data) {
   for (size_t i = 0; i < header::kModelSize; ++i)
     if (static_cast<uint8_t>(~data[header::kModelAt + i]) != static_cast<uint8_t>(header::kModelCode[i])) return false;
   return true;
@@ -34,26 +34,26 @@ bool ModelMatches(std::span<const uint8_t> data) {
 
 // Offsets and lengths are 32-bit fields of a file of at most kMaxFileSize bytes: 64-bit sums
 // cannot wrap.
-bool Inside(uint64_t start, uint64_t length, uint64_t begin, uint64_t end) {
+bool inside(uint64_t start, uint64_t length, uint64_t begin, uint64_t end) {
   return start >= begin && start + length <= end;
 }
 
 }  // namespace
 
-std::string FormatVersion(uint32_t version) {
+std::string formatVersion(uint32_t version) {
   char text[16];
   std::snprintf(text, sizeof text, "%01X.%02X.%04X", (version >> 24) & 0xFu, (version >> 16) & 0xFFu,
                 version & 0xFFFFu);
   return text;
 }
 
-uint16_t Crc16(std::span<const uint8_t> data) {
+uint16_t crc16(std::span<const uint8_t> data) {
   uint16_t c = kCrcInitial;
   for (const uint8_t b : data) c = static_cast<uint16_t>((c << 8) ^ kCrcTable[((c >> 8) ^ b) & 0xFF]);
   return static_cast<uint16_t>(~c);
 }
 
-const char* Describe(Fault fault) {
+const char* describe(Fault fault) {
   switch (fault) {
     case Fault::None: return "a firmware file for this printer";
     case Fault::NoPath: return "no file given";
@@ -73,35 +73,35 @@ const char* Describe(Fault fault) {
   return "unknown fault";
 }
 
-uint32_t FirmwareFile::ComponentSize(size_t index) const {
+uint32_t FirmwareFile::componentSize(size_t index) const {
   return data.size() >= header::kSize ? getBe32(data, kComponents[index].sizeAt) : 0;
 }
 
-std::span<const uint8_t> FirmwareFile::ComponentBytes(size_t index) const {
+std::span<const uint8_t> FirmwareFile::componentBytes(size_t index) const {
   if (data.size() < header::kSize) return {};
   const uint64_t offset = getBe32(data, kComponents[index].offsetAt);
-  const uint64_t size = ComponentSize(index);
-  if (size == 0 || !Inside(offset, size, 0, data.size())) return {};
+  const uint64_t size = componentSize(index);
+  if (size == 0 || !inside(offset, size, 0, data.size())) return {};
   return std::span<const uint8_t>(data).subspan(static_cast<size_t>(offset), static_cast<size_t>(size));
 }
 
-CheckResult CheckBytes(std::vector<uint8_t> data) {
+CheckResult checkBytes(std::vector<uint8_t> data) {
   const auto fail = [](Fault f) { return CheckResult{f, {}}; };
   if (data.size() > kMaxFileSize) return fail(Fault::TooLarge);
   if (data.size() < header::kSize) return fail(Fault::TooShort);
-  if (!ModelMatches(data)) return fail(Fault::Model);
+  if (!modelMatches(data)) return fail(Fault::Model);
   if (getBe16(data, header::kMarkerAt) != header::kFormatMarker) return fail(Fault::Marker);
   const uint64_t start = getBe32(data, header::kRangeStartAt);
   const uint64_t length = getBe32(data, header::kRangeLengthAt);
-  if (length >= data.size() || !Inside(start, length, 0, data.size())) return fail(Fault::RangeOutside);
+  if (length >= data.size() || !inside(start, length, 0, data.size())) return fail(Fault::RangeOutside);
   const auto range = std::span<const uint8_t>(data).subspan(static_cast<size_t>(start), static_cast<size_t>(length));
-  if (Crc16(range) != getBe32(data, header::kChecksumAt) >> 16) return fail(Fault::Checksum);
+  if (crc16(range) != getBe32(data, header::kChecksumAt) >> 16) return fail(Fault::Checksum);
   // What is sent must be what the CRC vouched for; a component of size 0 is one the file lacks.
   for (const Component& c : kComponents) {
     const uint64_t offset = getBe32(data, c.offsetAt), size = getBe32(data, c.sizeAt);
     if (size == 0) continue;
-    if (!Inside(offset, size, 0, data.size())) return fail(Fault::ComponentOutside);
-    if (!Inside(offset, size, start, start + length)) return fail(Fault::ComponentUnchecked);
+    if (!inside(offset, size, 0, data.size())) return fail(Fault::ComponentOutside);
+    if (!inside(offset, size, start, start + length)) return fail(Fault::ComponentUnchecked);
   }
   CheckResult r;
   for (size_t i = 0; i < kComponentCount; ++i) r.file.versions[i] = getBe32(data, kComponents[i].versionAt);
@@ -109,7 +109,7 @@ CheckResult CheckBytes(std::vector<uint8_t> data) {
   return r;
 }
 
-CheckResult CheckFile(const std::filesystem::path& path) {
+CheckResult checkFile(const std::filesystem::path& path) {
   const auto fail = [](Fault f) { return CheckResult{f, {}}; };
   if (path.empty()) return fail(Fault::NoPath);
   std::error_code ec;
@@ -133,7 +133,7 @@ CheckResult CheckFile(const std::filesystem::path& path) {
     if (!in) break;
   }
   if (in.bad()) return fail(Fault::Unreadable);
-  return CheckBytes(std::move(data));
+  return checkBytes(std::move(data));
 }
 
 }  // namespace vrn7::firmware

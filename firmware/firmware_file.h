@@ -54,10 +54,10 @@ inline constexpr std::array<Component, kComponentCount> kComponents{{
 using Versions = std::array<uint32_t, kComponentCount>;
 
 // "2.50.0000": major, minor and build in hexadecimal with one, two and four digits.
-std::string FormatVersion(uint32_t version);
+std::string formatVersion(uint32_t version);
 
 // CRC-16 with polynomial 0x1021, initial value 0xFFFF, no reflection, final complement.
-uint16_t Crc16(std::span<const uint8_t> data);
+uint16_t crc16(std::span<const uint8_t> data);
 
 enum class Fault {
   None,
@@ -76,30 +76,30 @@ enum class Fault {
   ComponentUnchecked,  // a component's bytes lie outside the CRC-checked range
 };
 // One line for people, e.g. "the checksum does not match the checked range".
-const char* Describe(Fault fault);
+const char* describe(Fault fault);
 
 // A file that passed the check: its bytes, kept for the update, and its versions.
 struct FirmwareFile {
   std::vector<uint8_t> data;
   Versions versions{};
 
-  uint32_t MainVersion() const { return versions[0]; }
-  uint32_t ComponentSize(size_t index) const;
+  uint32_t mainVersion() const { return versions[0]; }
+  uint32_t componentSize(size_t index) const;
   // The component's bytes; empty when the file carries none (size 0) or they are not in `data`.
-  std::span<const uint8_t> ComponentBytes(size_t index) const;
+  std::span<const uint8_t> componentBytes(size_t index) const;
 };
 
 struct CheckResult {
   Fault fault = Fault::None;
   FirmwareFile file;  // filled only when the check passed
 
-  bool Ok() const { return fault == Fault::None; }
-  int Code() const { return Ok() ? 0 : kNotFirmwareFile; }
+  bool ok() const { return fault == Fault::None; }
+  int Code() const { return ok() ? 0 : kNotFirmwareFile; }
 };
 
 // The check of a file's bytes; also the whole check once the file is read.
-CheckResult CheckBytes(std::vector<uint8_t> data);
+CheckResult checkBytes(std::vector<uint8_t> data);
 // Reads the file (a regular file of at most kMaxFileSize bytes) and checks it.
-CheckResult CheckFile(const std::filesystem::path& path);
+CheckResult checkFile(const std::filesystem::path& path);
 
 }  // namespace vrn7::firmware

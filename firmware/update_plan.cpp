@@ -19,7 +19,7 @@ enum ListEntry : size_t {
   kLcd = 8,
 };
 
-uint32_t Pair(uint32_t a, uint32_t b) { return a == b ? a : 0; }
+uint32_t pair(uint32_t a, uint32_t b) { return a == b ? a : 0; }
 
 // Communication codes of the library.
 constexpr int Code(ZdBidi::ErrorCode c) { return static_cast<int>(c); }
@@ -37,24 +37,24 @@ constexpr int kCommunicationError = Code(ZdBidi::ErrorCode::CommunicationError);
 constexpr int kDeviceError = 6;
 constexpr int kEepromWriteError = 7;
 
-bool NotReadyForMaintenance(int code) { return code == 1 || (code >= 14 && code <= 18); }
+bool notReadyForMaintenance(int code) { return code == 1 || (code >= 14 && code <= 18); }
 
-std::vector<VersionChange> Changes(const FirmwareFile& file, const Versions& printer, bool offered) {
+std::vector<VersionChange> changes(const FirmwareFile& file, const Versions& printer, bool offered) {
   std::vector<VersionChange> out;
   for (size_t i = 0; i < kComponentCount; ++i)
     if (isOffered(file, printer, i) == offered) out.push_back({i, printer[i], file.versions[i]});
   return out;
 }
 
-PageExit ExitForError(int code) {
-  if (OperationErrorKey(code) != nullptr) return {PageExit::Kind::Alert, code, {}, false};
-  if (const char* key = CommunicationErrorKey(code)) return {PageExit::Kind::Finish, code, key, true};
+PageExit exitForError(int code) {
+  if (operationErrorKey(code) != nullptr) return {PageExit::Kind::Alert, code, {}, false};
+  if (const char* key = communicationErrorKey(code)) return {PageExit::Kind::Finish, code, key, true};
   return {};
 }
 
 }  // namespace
 
-bool SupportedVariant(std::string_view digits18Code) {
+bool supportedVariant(std::string_view digits18Code) {
   constexpr std::string_view kVariant = "QVRN746H";
   if (digits18Code.size() < kVariant.size()) return false;
   for (size_t i = 0; i < kVariant.size(); ++i) {
@@ -64,44 +64,47 @@ bool SupportedVariant(std::string_view digits18Code) {
   return true;
 }
 
-Versions PrinterVersions(const VersionList& list) {
-  return {list[kMain],    Pair(list[kMaintenanceColor], list[kMaintenanceWhite]),
-          list[kMessage], list[kTestPrint],
-          Pair(list[kHeadColor], list[kHeadWhite]), list[kLcd]};
+Versions printerVersions(const VersionList& list) {
+  return {list[kMain],
+          pair(list[kMaintenanceColor], list[kMaintenanceWhite]),
+          list[kMessage],
+          list[kTestPrint],
+          pair(list[kHeadColor], list[kHeadWhite]),
+          list[kLcd]};
 }
 
 bool isOffered(const FirmwareFile& file, const Versions& printer, size_t index) {
-  return file.ComponentSize(index) != 0 && printer[index] < file.versions[index];
+  return file.componentSize(index) != 0 && printer[index] < file.versions[index];
 }
 
-bool AnyOffered(const FirmwareFile& file, const Versions& printer) {
+bool anyOffered(const FirmwareFile& file, const Versions& printer) {
   for (size_t i = 0; i < kComponentCount; ++i)
     if (isOffered(file, printer, i)) return true;
   return false;
 }
 
-std::vector<VersionChange> UpdateList(const FirmwareFile& file, const Versions& printer) {
-  return Changes(file, printer, true);
+std::vector<VersionChange> updateList(const FirmwareFile& file, const Versions& printer) {
+  return changes(file, printer, true);
 }
 
-std::vector<VersionChange> ReserveList(const FirmwareFile& file, const Versions& printer) {
-  return Changes(file, printer, false);
+std::vector<VersionChange> reserveList(const FirmwareFile& file, const Versions& printer) {
+  return changes(file, printer, false);
 }
 
-std::string ChangeText(const VersionChange& change) {
-  return FormatVersion(change.printer) + " -> " + FormatVersion(change.file);
+std::string changeText(const VersionChange& change) {
+  return formatVersion(change.printer) + " -> " + formatVersion(change.file);
 }
 
-UpdateListTexts MakeUpdateListTexts(const FirmwareFile& file, const Versions& printer,
+UpdateListTexts makeUpdateListTexts(const FirmwareFile& file, const Versions& printer,
                                     const std::function<std::string(const char* key)>& text) {
   UpdateListTexts out;
   const auto add = [&](const std::vector<VersionChange>& changes) {
     for (const VersionChange& c : changes) {
       out.names += "\n    " + text(kComponents[c.component].nameKey);
-      out.versions += "\n" + ChangeText(c);
+      out.versions += "\n" + changeText(c);
     }
   };
-  const auto update = UpdateList(file, printer), reserve = ReserveList(file, printer);
+  const auto update = updateList(file, printer), reserve = reserveList(file, printer);
   if (!update.empty()) {
     out.names = text("IDS_1TIME_2");
     add(update);
@@ -114,19 +117,19 @@ UpdateListTexts MakeUpdateListTexts(const FirmwareFile& file, const Versions& pr
   return out;
 }
 
-std::vector<zdbidi_firmware_tag> UpdateParts(const FirmwareFile& file, const Versions& printer) {
+std::vector<zdbidi_firmware_tag> updateParts(const FirmwareFile& file, const Versions& printer) {
   std::vector<zdbidi_firmware_tag> parts;
   for (size_t i = 0; i < kComponentCount; ++i) {
     if (!isOffered(file, printer, i)) continue;
-    const auto bytes = file.ComponentBytes(i);
+    const auto bytes = file.componentBytes(i);
     if (bytes.empty()) continue;  // never for a checked file
-    parts.push_back({static_cast<int32_t>(kComponents[i].kind), 0, file.MainVersion(),
+    parts.push_back({static_cast<int32_t>(kComponents[i].kind), 0, file.mainVersion(),
                      static_cast<uint32_t>(bytes.size()), bytes.data()});
   }
   return parts;
 }
 
-int UpdateResult(int callCode) {
+int updateResult(int callCode) {
   switch (callCode) {
     case kNotConnected:
     case kTimeOut:
@@ -136,14 +139,14 @@ int UpdateResult(int callCode) {
   }
 }
 
-const char* OperationErrorKey(int code) {
-  if (NotReadyForMaintenance(code)) return "IDS_ERR_MAINTE";
+const char* operationErrorKey(int code) {
+  if (notReadyForMaintenance(code)) return "IDS_ERR_MAINTE";
   if (code == kUsbPortBusy) return "IDS_ERR_USB_BUSY";
   return nullptr;
 }
 
-const char* CommunicationErrorKey(int code) {
-  if (code == 0 || OperationErrorKey(code) != nullptr) return nullptr;
+const char* communicationErrorKey(int code) {
+  if (code == 0 || operationErrorKey(code) != nullptr) return nullptr;
   switch (code) {
     case kDeviceError: return "IDS_ERR_DEVICE";
     case kEepromWriteError: return "IDS_ERR_EEPROM_WRITE";
@@ -157,26 +160,26 @@ const char* CommunicationErrorKey(int code) {
   }
 }
 
-const char* ErrorKey(int code) {
-  if (const char* key = OperationErrorKey(code)) return key;
+const char* errorKey(int code) {
+  if (const char* key = operationErrorKey(code)) return key;
   if (code == kNotFirmwareFile) return "IDS_ERR_NOTQWF";
   if (code == kUnsupportedVariant) return "IDS_ERR_SUPPORT";
-  return CommunicationErrorKey(code);
+  return communicationErrorKey(code);
 }
 
-PageExit LeavePrinterPage(int code, const FirmwareFile& file, const Versions& printer) {
+PageExit leavePrinterPage(int code, const FirmwareFile& file, const Versions& printer) {
   if (code == kUnsupportedVariant) return {PageExit::Kind::Alert, code, {}, false};
-  if (code != 0) return ExitForError(code);
-  if (!AnyOffered(file, printer)) return {PageExit::Kind::Finish, 0, "IDS_ALREADY400", false};
+  if (code != 0) return exitForError(code);
+  if (!anyOffered(file, printer)) return {PageExit::Kind::Finish, 0, "IDS_ALREADY400", false};
   return {};
 }
 
-PageExit LeaveUpdatePage(int code) { return ExitForError(code); }
+PageExit leaveUpdatePage(int code) { return exitForError(code); }
 
-PageExit LeaveConfirmPage(bool demo, int code, const FirmwareFile& file, const Versions& printer) {
+PageExit leaveConfirmPage(bool demo, int code, const FirmwareFile& file, const Versions& printer) {
   if (demo) return {};
-  if (OperationErrorKey(code) != nullptr) return {PageExit::Kind::Alert, code, {}, false};
-  if (code == 0 && !AnyOffered(file, printer)) return {};
+  if (operationErrorKey(code) != nullptr) return {PageExit::Kind::Alert, code, {}, false};
+  if (code == 0 && !anyOffered(file, printer)) return {};
   return {PageExit::Kind::Finish, code, "IDS_FAILED", true};
 }
 

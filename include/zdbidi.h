@@ -72,7 +72,7 @@ typedef struct zdbidi_firmware_tag {
   int32_t type;     /* kind of part, 0 to 255 */
   uint8_t reserved; /* must be 0 */
   uint32_t version;
-  uint32_t size;    /* bytes at data, not 0 */
+  uint32_t size; /* bytes at data, not 0 */
   const uint8_t* data;
 } zdbidi_firmware_tag;
 
@@ -158,7 +158,7 @@ VRN7_API char* zdbidi_fetch_identifiers(zdbidi_printer_tag* printer, zdbidi_erro
 
 /* Network settings. zdbidi_fetch_ipv4_address is not implemented and always fails with -1. */
 VRN7_API zdbidi_ip_address_configuration_t zdbidi_fetch_ip_address_configuration(zdbidi_printer_tag* printer,
-                                                                                  zdbidi_error_tag* error);
+                                                                                 zdbidi_error_tag* error);
 VRN7_API void zdbidi_update_ip_address_configuration(zdbidi_printer_tag* printer,
                                                      zdbidi_ip_address_configuration_t configuration,
                                                      zdbidi_error_tag* error);
@@ -184,10 +184,12 @@ VRN7_API void zdbidi_update_v_rating_adjustment(zdbidi_printer_tag* printer, int
 VRN7_API void zdbidi_reset_v_rating_adjustment(zdbidi_printer_tag* printer, int head, zdbidi_error_tag* error);
 VRN7_API void zdbidi_update_color_firing_adjustment(zdbidi_printer_tag* printer, int resolution, int first, int second,
                                                     int third, int fourth, zdbidi_error_tag* error);
-VRN7_API void zdbidi_reset_color_firing_adjustment(zdbidi_printer_tag* printer, int resolution, zdbidi_error_tag* error);
+VRN7_API void zdbidi_reset_color_firing_adjustment(zdbidi_printer_tag* printer, int resolution,
+                                                   zdbidi_error_tag* error);
 VRN7_API void zdbidi_update_white_firing_adjustment(zdbidi_printer_tag* printer, int resolution, int first, int second,
                                                     int third, int fourth, zdbidi_error_tag* error);
-VRN7_API void zdbidi_reset_white_firing_adjustment(zdbidi_printer_tag* printer, int resolution, zdbidi_error_tag* error);
+VRN7_API void zdbidi_reset_white_firing_adjustment(zdbidi_printer_tag* printer, int resolution,
+                                                   zdbidi_error_tag* error);
 VRN7_API void zdbidi_update_color_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution,
                                                                int first, int second, int third, int fourth,
                                                                zdbidi_error_tag* error);
@@ -198,9 +200,9 @@ VRN7_API void zdbidi_update_white_firing_adjustment_with_index(zdbidi_printer_ta
                                                                zdbidi_error_tag* error);
 VRN7_API void zdbidi_reset_white_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution,
                                                               zdbidi_error_tag* error);
-VRN7_API void zdbidi_update_special_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index,
-                                                                 int resolution, int first, int second, int third,
-                                                                 int fourth, zdbidi_error_tag* error);
+VRN7_API void zdbidi_update_special_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution,
+                                                                 int first, int second, int third, int fourth,
+                                                                 zdbidi_error_tag* error);
 VRN7_API void zdbidi_reset_special_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution,
                                                                 zdbidi_error_tag* error);
 VRN7_API void zdbidi_update_white_color_alignment(zdbidi_printer_tag* printer, int resolution, int x, int y,
@@ -223,9 +225,8 @@ VRN7_API void zdbidi_update_carriage_round_trip_misalignment_correction(zdbidi_p
                                                                         int second, zdbidi_error_tag* error);
 VRN7_API void zdbidi_reset_carriage_round_trip_misalignment_correction(zdbidi_printer_tag* printer,
                                                                        zdbidi_error_tag* error);
-VRN7_API void zdbidi_update_belt_pitch_print_head_length_correction(zdbidi_printer_tag* printer, int first,
-                                                                    int second, int third, int fourth,
-                                                                    zdbidi_error_tag* error);
+VRN7_API void zdbidi_update_belt_pitch_print_head_length_correction(zdbidi_printer_tag* printer, int first, int second,
+                                                                    int third, int fourth, zdbidi_error_tag* error);
 VRN7_API void zdbidi_emulate_pressing_push_button(zdbidi_printer_tag* printer, zdbidi_push_button_t button,
                                                   zdbidi_error_tag* error);
 VRN7_API uint32_t zdbidi_start_print(zdbidi_printer_tag* printer, const uint8_t* data, size_t length,
@@ -270,8 +271,7 @@ VRN7_API char* zdbidictrl_fetch_realtime_status_vrn9(zdbidi_printer_tag* printer
 VRN7_API char* zdbidictrl_fetch_live_status(zdbidi_printer_tag* printer, zdbidi_error_tag* error);
 VRN7_API char* zdbidictrl_fetch_live_status_vrn9(zdbidi_printer_tag* printer, zdbidi_error_tag* error);
 VRN7_API zdbidi_bytes_tag zdbidictrl_fetch_realtime_status_raw(zdbidi_printer_tag* printer, zdbidi_error_tag* error);
-VRN7_API zdbidi_bytes_tag zdbidictrl_fetch_realtime_status_ex_raw(zdbidi_printer_tag* printer,
-                                                                  zdbidi_error_tag* error);
+VRN7_API zdbidi_bytes_tag zdbidictrl_fetch_realtime_status_ex_raw(zdbidi_printer_tag* printer, zdbidi_error_tag* error);
 VRN7_API zdbidi_bytes_tag zdbidictrl_fetch_realtime_status_vrn9_raw(zdbidi_printer_tag* printer,
                                                                     zdbidi_error_tag* error);
 VRN7_API char* zdbidictrl_fetch_ink_cartridge_status(zdbidi_printer_tag* printer, zdbidi_error_tag* error);

@@ -21,8 +21,8 @@ int CMergeSvp::ProcessHeader() {
   bool sawColour = false, sawWhite = false;
   int r = ForRecords(kColour, SVCMD_HEADFASTMOVE, [&](const CSvpCmd& c) {
     if (c.IsStartFrame()) {
-      if (!MergeVersion(c) || c.FrameByte(kStartOffCategory) != kKindPrint || c.FrameByte(kStartOffModeFlags) != kModeColour ||
-          c.FrameByte(kStartOffBlockCount) != 1)
+      if (!MergeVersion(c) || c.FrameByte(kStartOffCategory) != kKindPrint ||
+          c.FrameByte(kStartOffModeFlags) != kModeColour || c.FrameByte(kStartOffBlockCount) != 1)
         return kErrMergeColourJob;
       sawColour = true;
     } else if (c.Is(SVCMD_PLATENSIZE)) {

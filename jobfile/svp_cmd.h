@@ -21,7 +21,7 @@ inline constexpr int kErrOtherFrame = -204;      // another escape frame ends be
 inline constexpr int kErrCommandHead = -205;     // "##" command ends inside its 8-byte header
 inline constexpr int kErrCommandPayload = -206;  // "##" command ends inside its payload
 inline constexpr int kErrCommandTooLong = -207;  // payload (rounded up) larger than the body buffer
-inline constexpr int kErrZeroRun = -208;          // more zero bytes in a row than any job holds
+inline constexpr int kErrZeroRun = -208;         // more zero bytes in a row than any job holds
 inline constexpr int kErrRecordKind = -301;      // a record begins with a byte other than 00, 1B, "#"
 
 inline constexpr std::uint8_t kZeroByte = 0x00;

@@ -23,8 +23,7 @@ constexpr std::uint16_t kCmdRasterLast = SVCMD_W4CH_B;
 constexpr std::uint8_t kNameEnd = 0xFF;
 
 // Plane ids of the raster commands 0x57 .. 0x64, in code order.
-constexpr int kRasterPlane[] = {3,     2,     0,     1,     0x103, 0x102, 0x100,
-                                0x101, 0x203, 0x202, 0x200, 0x201, 0x1FF, 0x2FF};
+constexpr int kRasterPlane[] = {3, 2, 0, 1, 0x103, 0x102, 0x100, 0x101, 0x203, 0x202, 0x200, 0x201, 0x1FF, 0x2FF};
 static_assert(std::size(kRasterPlane) == kCmdRasterLast - kCmdRasterFirst + 1);
 
 int Fail(SvqLoadState& st, int code, const char* text) {
@@ -147,8 +146,8 @@ int CSvq7File::ReadCommand(SvqReader& f, SvqLoadState& st) {
 
 int CSvq7File::SetPlatenSize(SvqReader& f, std::uint32_t length, SvqLoadState& st) {
   std::uint8_t p[32];
-  if (int rc = ReadFixed(f, length, sizeof p, p, st, kSvqErrPlatenLength, "illegal platen command",
-                         kSvqErrPlatenShort, "incomplete platen command");
+  if (int rc = ReadFixed(f, length, sizeof p, p, st, kSvqErrPlatenLength, "illegal platen command", kSvqErrPlatenShort,
+                         "incomplete platen command");
       rc < 0)
     return rc;
   if (p[kPlatenOffFormat] != 1) return Fail(st, kSvqErrPlatenUndefined, "undefine platen command");

@@ -21,9 +21,13 @@ constexpr unsigned int kNoGarment = 0xFFFFFF;
 }  // namespace
 
 const SvqColorRoutines& LibraryColorRoutines() {
-  static const SvqColorRoutines r{MatQuickColor_WCMY_HR,          MatQuickColor_AdvancedCM_WCMY_HR,
-                                  MatQuickColor_AdvancedCM_NoBKS, MatQuickColor_AdvancedCM_WCMY,
-                                  MatQuickColor_AdvancedCM_HR,    MatQuickColor_AdvancedCM, true};
+  static const SvqColorRoutines r{MatQuickColor_WCMY_HR,
+                                  MatQuickColor_AdvancedCM_WCMY_HR,
+                                  MatQuickColor_AdvancedCM_NoBKS,
+                                  MatQuickColor_AdvancedCM_WCMY,
+                                  MatQuickColor_AdvancedCM_HR,
+                                  MatQuickColor_AdvancedCM,
+                                  true};
   return r;
 }
 
@@ -84,8 +88,8 @@ CSvq7File::CSvq7File(const char* p, const SvqColorRoutines& colors) : colors_(co
 
 CSvq7File::~CSvq7File() = default;
 
-int CSvq7File::LoadData(char* message, std::size_t messageSize, int select, unsigned int* colour,
-                        bool headerOnly, bool takeJobColour) {
+int CSvq7File::LoadData(char* message, std::size_t messageSize, int select, unsigned int* colour, bool headerOnly,
+                        bool takeJobColour) {
   if (path.empty()) return kSvqErrNoPath;
   UniqueFile f(openRegularFile(path.c_str(), false));
   if (!f) return kSvqErrOpen;
@@ -101,8 +105,8 @@ int CSvq7File::LoadData(int fd, char* message, std::size_t messageSize, int sele
   return Load(f.get(), message, messageSize, select, colour, headerOnly, takeJobColour);
 }
 
-int CSvq7File::Load(std::FILE* f, char* message, std::size_t messageSize, int select,
-                    unsigned int* colour, bool headerOnly, bool takeJobColour) {
+int CSvq7File::Load(std::FILE* f, char* message, std::size_t messageSize, int select, unsigned int* colour,
+                    bool headerOnly, bool takeJobColour) {
   whiteSelect = select;
   SvqLoadState st;
   st.message = message;
@@ -126,8 +130,13 @@ int CSvq7File::GetLayerInfo(int entry) const {
 
 int CSvq7File::ErrMsg(int code) {
   switch (code) {
-    case -90: case -91: case -602: return 4;
-    case -501: case -503: case -600: case -601: return 2;
+    case -90:
+    case -91:
+    case -602: return 4;
+    case -501:
+    case -503:
+    case -600:
+    case -601: return 2;
     case -97: return 5;
     case -20: return 3;
     default: return code >= 0 ? 0 : 1;

@@ -61,8 +61,8 @@ inline constexpr int kSvqErrPlatenNameShort = -94;
 inline constexpr int kSvqErrUnknownShort = -95;
 inline constexpr int kSvqErrNoEnd = -96;
 inline constexpr int kSvqErrEmpty = -97;
-inline constexpr int kSvqErrTooManyBlocks = -98;   // more graphic blocks than the loader keeps
-inline constexpr int kSvqErrTooManyLayers = -99;   // more layer entries than the loader keeps
+inline constexpr int kSvqErrTooManyBlocks = -98;  // more graphic blocks than the loader keeps
+inline constexpr int kSvqErrTooManyLayers = -99;  // more layer entries than the loader keeps
 inline constexpr int kSvqErrSpecialLength = -100;
 inline constexpr int kSvqErrSpecialShort = -101;
 inline constexpr int kSvqErrNoPath = -501;
@@ -97,12 +97,12 @@ inline constexpr std::size_t kDefaultPlaneMemory = std::size_t{3} << 30;
 using SvqColorFn = void (*)(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
                             signed char whiteOnly, unsigned int garment);
 struct SvqColorRoutines {
-  SvqColorFn wcmyHr;            // high resolution, white without black, alternative view
-  SvqColorFn advancedWcmyHr;    // high resolution, white without black
-  SvqColorFn advancedNoBks;     // standard resolution, white without black, alternative view
-  SvqColorFn advancedWcmy;      // standard resolution, white without black
-  SvqColorFn advancedHr;        // high resolution, everything else
-  SvqColorFn advanced;          // standard resolution, everything else
+  SvqColorFn wcmyHr;          // high resolution, white without black, alternative view
+  SvqColorFn advancedWcmyHr;  // high resolution, white without black
+  SvqColorFn advancedNoBks;   // standard resolution, white without black, alternative view
+  SvqColorFn advancedWcmy;    // standard resolution, white without black
+  SvqColorFn advancedHr;      // high resolution, everything else
+  SvqColorFn advanced;        // standard resolution, everything else
   // Each routine turns every cell on its own into 4 bytes (3 when white-only): a picture may be
   // made in bands, one call per band.
   bool perCell = false;
@@ -135,8 +135,8 @@ class CSvq7File {
   int LoadData(char* message, std::size_t messageSize, int whiteSelect, unsigned int* colour, bool headerOnly,
                bool takeJobColour);
   // The same on a file the caller opened and checked (read from its start; it stays the caller's).
-  int LoadData(int fd, char* message, std::size_t messageSize, int whiteSelect, unsigned int* colour,
-               bool headerOnly, bool takeJobColour);
+  int LoadData(int fd, char* message, std::size_t messageSize, int whiteSelect, unsigned int* colour, bool headerOnly,
+               bool takeJobColour);
 
   int GetLayerCount() const { return entryCount() >= 2 ? entryCount() - 1 : entryCount(); }
   int GetLayerInfo(int entry) const;
@@ -149,7 +149,7 @@ class CSvq7File {
   static int Alignment4(int n) { return (n + 3) / 4 * 4; }
   // Lowers or raises the accumulator memory of a load (the fuzzer lowers it).
   void SetPlaneMemoryLimit(std::size_t bytes) { planeMemoryLimit_ = bytes; }
-  std::size_t planeMemory() const { return planeMemoryUsed_; }
+  std::size_t PlaneMemory() const { return planeMemoryUsed_; }
 
   int entryCount() const { return static_cast<int>(entryPlane_.size()); }
   int planeCount() const { return planeCount_; }
@@ -158,10 +158,10 @@ class CSvq7File {
   // The rendered picture: pictureWidth() x pictureHeight() cells of 4 bytes (3 bytes used per cell
   // when a white-only layer was rendered with white data), rows in grid order.
   const std::vector<unsigned char>& picture() const { return picture_; }
-  int pictureWidth() const { return pictureWidth_; }
-  int pictureHeight() const { return gridHeight; }
+  int PictureWidth() const { return pictureWidth_; }
+  int PictureHeight() const { return gridHeight; }
   // Whether the last ReShow wrote 3 bytes per cell (white only, composited over the garment).
-  bool pictureIsRgb() const { return pictureRgb_; }
+  bool PictureIsRgb() const { return pictureRgb_; }
 
   // Identity and options.
   std::string path;
@@ -192,7 +192,7 @@ class CSvq7File {
   int dpiX = 1200, dpiY = 1200;
   bool hr = true;
   int colorBits = 1, whiteBits = 1;
-  int gridWidth = 0;   // cells of the current block
+  int gridWidth = 0;  // cells of the current block
   int gridHeight = 0;
 
  private:

@@ -52,7 +52,9 @@ class SvqInflater;
 
 // Dot modes of a start-graphic payload (0 one bit, 1 two bits per dot).
 inline int SvqColourBits(const std::uint8_t* startGraphic) { return startGraphic[img::fields::kSgOffDotMode] & 3; }
-inline int SvqWhiteBits(const std::uint8_t* startGraphic) { return (startGraphic[img::fields::kSgOffDotMode] >> 2) & 3; }
+inline int SvqWhiteBits(const std::uint8_t* startGraphic) {
+  return (startGraphic[img::fields::kSgOffDotMode] >> 2) & 3;
+}
 
 // Cells of a block's grid row: one per byte of two-bit data, half as many for one-bit data.
 inline int SvqBlockWidth(std::size_t lineBytes, int colorBits, int whiteBits) {

@@ -74,10 +74,20 @@ struct PlaneError {
   int offset;
 };
 constexpr PlaneError kPlaneErrors[] = {
-    {0, "C", -1000},        {1, "M", -1100},         {2, "Y", -1200},     {3, "K", -1300},
-    {0x100, "W3", -1600},   {0x101, "W2", -1500},    {0x102, "W4", -1700}, {0x103, "W1", -1400},
-    {0x200, "W7", -2000},   {0x201, "W6", -1900},    {0x202, "W8", -2100}, {0x203, "W5", -1800},
-    {0x1FF, "W4ch Normal", -2200}, {0x2FF, "W4ch Reverse", -2300},
+    {0, "C", -1000},
+    {1, "M", -1100},
+    {2, "Y", -1200},
+    {3, "K", -1300},
+    {0x100, "W3", -1600},
+    {0x101, "W2", -1500},
+    {0x102, "W4", -1700},
+    {0x103, "W1", -1400},
+    {0x200, "W7", -2000},
+    {0x201, "W6", -1900},
+    {0x202, "W8", -2100},
+    {0x203, "W5", -1800},
+    {0x1FF, "W4ch Normal", -2200},
+    {0x2FF, "W4ch Reverse", -2300},
 };
 
 const char* RasterMessage(int code) {
@@ -96,7 +106,9 @@ const char* RasterMessage(int code) {
 
 std::uint16_t Clamp(long long v, long long hi) { return static_cast<std::uint16_t>(std::clamp(v, 0LL, hi)); }
 
-std::size_t Cells(const SvqPlaneSet& s) { return static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height); }
+std::size_t Cells(const SvqPlaneSet& s) {
+  return static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height);
+}
 
 // Spreads a half-resolution block over the grid: its data lies in the bottom half of the rows (and,
 // with half the columns too, in the left half of each row); every source row becomes two rows and,
@@ -125,7 +137,6 @@ void ExpandHalf(std::uint16_t* p, int width, int height, int k, bool columns, st
     }
   }
 }
-
 
 // The weights of line bytes left..end-1 added into one channel of interleaved C M Y K cells, each
 // count held at 0xFFFF: a saturating add, two cells (one 128-bit word) at a time where SSE2 is.

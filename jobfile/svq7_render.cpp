@@ -63,7 +63,8 @@ void CSvq7File::MakeRGBBmp(int planeIndex, bool whiteOnly, unsigned int colour, 
     for (int r = first; r < std::min(end, rows); ++r) {
       const std::size_t to = static_cast<std::size_t>(r - first) * w;
       const std::uint16_t* color = s.color.get() + static_cast<std::size_t>(r) * static_cast<std::size_t>(s.width) * 4;
-      const std::uint16_t* wrow = s.white ? s.white.get() + static_cast<std::size_t>(r) * static_cast<std::size_t>(s.width) : nullptr;
+      const std::uint16_t* wrow =
+          s.white ? s.white.get() + static_cast<std::size_t>(r) * static_cast<std::size_t>(s.width) : nullptr;
       for (int x = 0; x < width; ++x) {
         const int source = SvqSourceCell(x, s.width, width);
         if (source >= s.width) break;
@@ -83,14 +84,14 @@ namespace {
 // The picture over the garment, three bytes per cell: R G B with the grid's last row first, or
 // B G R with the grid's first row first (the record order of the PNG writer). In bands of rows.
 std::vector<std::uint8_t> OverGarment(const CSvq7File& job, unsigned int garment, bool bgrGridOrder) {
-  const std::size_t w = static_cast<std::size_t>(job.pictureWidth());
-  const std::size_t h = static_cast<std::size_t>(job.pictureHeight());
+  const std::size_t w = static_cast<std::size_t>(job.PictureWidth());
+  const std::size_t h = static_cast<std::size_t>(job.PictureHeight());
   const std::vector<unsigned char>& pic = job.picture();
   std::vector<std::uint8_t> rgb(w * h * 3);
   if (pic.size() < w * h * 4) return rgb;
   const int g[3] = {static_cast<int>(garment & 0xFF), static_cast<int>(garment >> 8 & 0xFF),
                     static_cast<int>(garment >> 16 & 0xFF)};
-  const std::size_t inBytes = job.pictureIsRgb() ? 3 : 4;
+  const std::size_t inBytes = job.PictureIsRgb() ? 3 : 4;
   const int rows = static_cast<int>(h);
   SvqForBands(rows, SvqBandCount(rows), [&](int first, int end) {
     for (std::size_t r = static_cast<std::size_t>(first); r < static_cast<std::size_t>(end); ++r) {

@@ -25,7 +25,7 @@ constexpr std::size_t kDotEntry = 16;
 
 }  // namespace
 
-bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
+bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (f == nullptr) {
     error = path + ": " + std::strerror(errno);
@@ -39,7 +39,7 @@ bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, std
   return true;
 }
 
-bool MakeRecords(const JobSettings& s, printapi::JobRecords& records, std::string& error, bool check) {
+bool makeRecords(const JobSettings& s, printapi::JobRecords& records, std::string& error, bool check) {
   _VRN7_OPTION o{};
   o.copies = 1;
   std::strncpy(o.jobName, "vrn7 sample", sizeof o.jobName);
@@ -55,16 +55,16 @@ bool MakeRecords(const JobSettings& s, printapi::JobRecords& records, std::strin
   // Every setup-mode bit: 600 dpi colour-only jobs are allowed.
   const int rc = check ? printapi::CheckOption(o, ~0) : 0;
   if (rc != 0) {
-    error = "the job options were refused: " + ResultMessage(rc);
+    error = "the job options were refused: " + resultMessage(rc);
     return false;
   }
   records = printapi::prepareJob(o, s.fileOutput);
   return true;
 }
 
-bool MakeRecords(const JobSettings& s, _PRINT_INFO& print, _OUTPUT_INFO& out, std::string& error, bool check) {
+bool makeRecords(const JobSettings& s, _PRINT_INFO& print, _OUTPUT_INFO& out, std::string& error, bool check) {
   printapi::JobRecords records;
-  if (!MakeRecords(s, records, error, check)) return false;
+  if (!makeRecords(s, records, error, check)) return false;
   print = records.print;
   out = records.output;
   return true;
@@ -76,11 +76,9 @@ JobSink::JobSink(std::FILE* out) : out_(out) {
   hash_ = ctx;
 }
 
-JobSink::~JobSink() {
-  EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(hash_));
-}
+JobSink::~JobSink() { EVP_MD_CTX_free(static_cast<EVP_MD_CTX*>(hash_)); }
 
-std::string JobSink::HashHex() {
+std::string JobSink::hashHex() {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int n = 0;
   auto* ctx = static_cast<EVP_MD_CTX*>(hash_);
@@ -112,7 +110,7 @@ int JobSink::Write(int channel, const unsigned char* data, std::size_t length) {
   return 0;
 }
 
-int JobSink::Flush(int channel) {
+int JobSink::flush(int channel) {
   std::FILE* f = temp_[static_cast<std::size_t>(channel)].get();
   if (f == nullptr) return 0;
   std::rewind(f);
@@ -125,11 +123,11 @@ int JobSink::Flush(int channel) {
   return 0;
 }
 
-int JobSink::Callback(const unsigned char* data, int length, void* user, signed char pad,
-                      int channel, signed char flush) {
+int JobSink::callback(const unsigned char* data, int length, void* user, signed char pad, int channel,
+                      signed char flush) {
   auto* s = static_cast<JobSink*>(user);
   if (channel < 0 || channel > 3 || length < 0) return -1;
-  if (flush != 0) return channel == 0 ? 0 : s->Flush(channel);
+  if (flush != 0) return channel == 0 ? 0 : s->flush(channel);
   const auto c = static_cast<std::size_t>(channel);
   if (s->Write(channel, data, static_cast<std::size_t>(length)) < 0) return -1;
   s->sincePad_[c] += static_cast<std::size_t>(length);
@@ -141,11 +139,11 @@ int JobSink::Callback(const unsigned char* data, int length, void* user, signed 
   return 0;
 }
 
-PageRun RunPage(const printapi::JobRecords& records, int pageHeight, JobSink& sink, const LineSource& lines,
+PageRun runPage(const printapi::JobRecords& records, int pageHeight, JobSink& sink, const LineSource& lines,
                 int stripLines, std::uint32_t (*clock)()) {
   PageRun run;
   int err = 0;
-  auto session = printapi::JobSession::open(records, &sink, &JobSink::Callback, clock, &err);
+  auto session = printapi::JobSession::open(records, &sink, &JobSink::callback, clock, &err);
   if (!session) {
     run.openError = err;
     run.result = err;
@@ -173,7 +171,7 @@ PageRun RunPage(const printapi::JobRecords& records, int pageHeight, JobSink& si
   return run;
 }
 
-bool Summarise(std::span<const std::uint8_t> st, StreamSummary& s, std::string& error) {
+bool summarise(std::span<const std::uint8_t> st, StreamSummary& s, std::string& error) {
   s = StreamSummary{};
   if (st.size() < kLeadIn + kStartRecord) {
     error = "stream too short";

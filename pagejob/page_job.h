@@ -19,7 +19,7 @@
 
 namespace vrn7::pagejob {
 
-bool WriteFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
+bool writeFile(const std::string& path, std::span<const std::uint8_t> bytes, std::string& error);
 
 struct JobSettings {
   int inkSet = 2;      // 0 colour, 1 white, 2 white and colour, 3 black
@@ -32,9 +32,9 @@ struct JobSettings {
 // Checks and converts the job option record as the print interface does. Unchecked, the
 // record is converted as it is (the option check allows white only at 1200 dpi, the pipeline
 // itself takes 600 dpi white pages too).
-bool MakeRecords(const JobSettings& s, printapi::JobRecords& records, std::string& error, bool check = true);
+bool makeRecords(const JobSettings& s, printapi::JobRecords& records, std::string& error, bool check = true);
 // The setting records alone.
-bool MakeRecords(const JobSettings& s, _PRINT_INFO& print, _OUTPUT_INFO& out, std::string& error, bool check = true);
+bool makeRecords(const JobSettings& s, _PRINT_INFO& print, _OUTPUT_INFO& out, std::string& error, bool check = true);
 
 // Send-callback target. Channel 0 goes to the file (when given) and into the hash; channels
 // 1..3 collect in temporary files until a flush appends them.
@@ -45,17 +45,17 @@ class JobSink {
   JobSink(const JobSink&) = delete;
   JobSink& operator=(const JobSink&) = delete;
 
-  static int Callback(const unsigned char* data, int length, void* user, signed char pad,
-                      int channel, signed char flush);
-  std::string HashHex();
+  static int callback(const unsigned char* data, int length, void* user, signed char pad, int channel,
+                      signed char flush);
+  std::string hashHex();
   std::uint64_t bytes() const { return bytes_; }
   // Keeps channel 0 in memory as well (for the footer reader).
-  void KeepCopy() { keep_ = true; }
+  void keepCopy() { keep_ = true; }
   const std::vector<std::uint8_t>& copy() const { return copy_; }
 
  private:
   int Write(int channel, const unsigned char* data, std::size_t length);
-  int Flush(int channel);
+  int flush(int channel);
 
   std::FILE* out_;
   std::array<UniqueFile, 4> temp_;
@@ -74,7 +74,7 @@ struct PageRun {
 };
 // Lines 0..pageHeight-1 of the records' page in strips through a job session. clock: job time
 // source of the encoders (null: the system clock).
-PageRun RunPage(const printapi::JobRecords& records, int pageHeight, JobSink& sink, const LineSource& lines,
+PageRun runPage(const printapi::JobRecords& records, int pageHeight, JobSink& sink, const LineSource& lines,
                 int stripLines, std::uint32_t (*clock)() = nullptr);
 
 struct BlockSummary {
@@ -93,7 +93,7 @@ struct StreamSummary {
   std::vector<std::uint8_t> preview;  // PNG
   std::size_t size = 0;
 };
-bool Summarise(std::span<const std::uint8_t> stream, StreamSummary& s, std::string& error);
+bool summarise(std::span<const std::uint8_t> stream, StreamSummary& s, std::string& error);
 
 }  // namespace vrn7::pagejob
 

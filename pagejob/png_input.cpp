@@ -14,7 +14,7 @@
 
 namespace vrn7::pagejob {
 
-bool ReadPng(const std::string& path, Image& img, std::string& error) {
+bool readPng(const std::string& path, Image& img, std::string& error) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
     error = path + ": it is a folder, not a PNG file";

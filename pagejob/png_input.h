@@ -15,7 +15,7 @@ struct Image {
   std::vector<std::uint8_t> rgba;  // width x 4 bytes per row
 };
 // On failure `error` reads "<path>: <reason>".
-bool ReadPng(const std::string& path, Image& img, std::string& error);
+bool readPng(const std::string& path, Image& img, std::string& error);
 
 }  // namespace vrn7::pagejob
 

@@ -28,7 +28,7 @@ constexpr std::size_t kMaxIdDigits = 19;
 constexpr mode_t kParentFolderMode = 0755;
 
 bool isFolder(const std::string& path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -43,7 +43,7 @@ bool isDigits(std::string_view s) {
 bool isOurName(std::string_view name, std::string_view extension) {
   if (extension.empty() || name.size() <= extension.size() || !name.ends_with(extension)) return false;
   name.remove_suffix(extension.size());
-  return IsJobId(name);
+  return isJobId(name);
 }
 
 std::uint64_t randomSuffix() {
@@ -58,14 +58,14 @@ int createExclusive(const std::string& path) {
 
 }  // namespace
 
-bool IsSuffixedJobId(std::string_view id) {
+bool isSuffixedJobId(std::string_view id) {
   const std::size_t dash = id.find('-');
   return dash != std::string_view::npos && isDigits(id.substr(0, dash)) && isDigits(id.substr(dash + 1));
 }
 
-bool IsJobId(std::string_view id) { return isDigits(id) || IsSuffixedJobId(id); }
+bool isJobId(std::string_view id) { return isDigits(id) || isSuffixedJobId(id); }
 
-Status MakeCacheFolder() {
+Status makeCacheFolder() {
   std::string folder = img::cacheFolder();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   if (isFolder(folder)) return {};
@@ -92,13 +92,13 @@ void DeleteOldFile(const char* folder, const char* extension, long cutoff) {
   int dfd = ::dirfd(dir.get());
   while (dirent* e = ::readdir(dir.get())) {
     if (!isOurName(e->d_name, extension)) continue;
-    struct stat st{};
+    struct stat st {};
     if (::fstatat(dfd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
     if (st.st_mtime <= cutoff) ::unlinkat(dfd, e->d_name, 0);
   }
 }
 
-Result<CacheFile> CreateCacheFile(std::string_view extension, std::string_view stem) {
+Result<CacheFile> createCacheFile(std::string_view extension, std::string_view stem) {
   const std::string folder = img::cacheFolder();
   std::string id(stem);
   std::string path;
@@ -121,21 +121,21 @@ CacheJobFile::~CacheJobFile() {
 Error CacheJobFile::cannotCreate(int err) const { return Error::fromErrno(err, "cannot create the job file " + path_); }
 
 Status CacheJobFile::createNext(long time) {
-  if (Status made = MakeCacheFolder(); !made) return made;
-  Result<CacheFile> file = CreateCacheFile(kJobFileExtension, std::to_string(time));
+  if (Status made = makeCacheFolder(); !made) return made;
+  Result<CacheFile> file = createCacheFile(kJobFileExtension, std::to_string(time));
   if (!file) return file.error();
   return attach(std::move(*file));
 }
 
 Status CacheJobFile::createNamed(const std::string& id) {
   path_ = img::cacheFile(id + std::string(kJobFileExtension));
-  if (const Status made = MakeCacheFolder(); !made) return cannotCreate(made.code());
+  if (const Status made = makeCacheFolder(); !made) return cannotCreate(made.code());
   const int fd = createExclusive(path_);
   if (fd >= 0) return attach(CacheFile{UniqueFd(fd), id, path_});
   if (errno != EEXIST) return cannotCreate(errno);
   // unlink() removes a link itself, never what it points to; a folder stays and the name with it.
   ::unlink(path_.c_str());
-  Result<CacheFile> file = CreateCacheFile(kJobFileExtension, id);
+  Result<CacheFile> file = createCacheFile(kJobFileExtension, id);
   if (!file) return cannotCreate(file.code());
   return attach(std::move(*file));
 }

@@ -41,14 +41,14 @@ inline constexpr int kBandBytesPerPixel = 4;
 // Makes the cache folder (and the folders above it, 0755) when missing; a folder made here gets
 // mode 0777 whatever the file-creation mask; an existing one keeps its mode. An error (the errno
 // value as its code) when it is not a folder or cannot be made.
-Status MakeCacheFolder();
+Status makeCacheFolder();
 
 // A job id names our files: "<digits>" (the time, or the print system's job id), or, when that
 // name was taken, "<digits>-<digits>" (a random suffix). Anyone may make names in the folder, so a
 // taken name never stops a job; the id travels with the job ("SvJobID").
-bool IsJobId(std::string_view id);
+bool isJobId(std::string_view id);
 // Only the suffixed form "<digits>-<digits>".
-bool IsSuffixedJobId(std::string_view id);
+bool isSuffixedJobId(std::string_view id);
 
 // Deletes the regular files "<job id><extension>" of `folder` whose modification time is at or
 // before `cutoff` (seconds since 1970). Links, folders and other names are left alone; a folder
@@ -65,7 +65,7 @@ struct CacheFile {
 // Creates "<stem><extension>" in the cache folder, or, while the name is in use (a job opened in
 // the same second, or anything anyone else put there), "<stem>-<random digits><extension>".
 // An error with the errno value as its code when no file could be made.
-Result<CacheFile> CreateCacheFile(std::string_view extension, std::string_view stem);
+Result<CacheFile> createCacheFile(std::string_view extension, std::string_view stem);
 
 // A job file for the viewer in the cache folder, written through its stream. The viewer opens a
 // file of mode 0777 as complete: finish() sets that mode on the file's own descriptor after a good

@@ -30,20 +30,20 @@ struct EnvironFacts {
 
 // Where the facts come from; tests and tools replace it. Returns the provider it replaces.
 using EnvironProvider = EnvironFacts (*)();
-EnvironProvider SetEnvironProvider(EnvironProvider provider);  // null: the running system
-EnvironFacts CurrentEnviron();
+EnvironProvider setEnvironProvider(EnvironProvider provider);  // null: the running system
+EnvironFacts currentEnviron();
 
 // The running system: sysinfo, /proc/meminfo, uname, the processor brand and this build's version.
-EnvironFacts SystemEnviron();
+EnvironFacts systemEnviron();
 
 // Parsers behind SystemEnviron, given their inputs.
-OsVersion ParseOsRelease(std::string_view release);  // "6.1.0-18-amd64" -> 6.1.0
+OsVersion parseOsRelease(std::string_view release);  // "6.1.0-18-amd64" -> 6.1.0
 // Free + active + inactive + unevictable of a /proc/meminfo text, in bytes; 0 when none is found.
-uint64_t PagedBytesFromMeminfo(std::string_view meminfo);
+uint64_t pagedBytesFromMeminfo(std::string_view meminfo);
 // a<<24 | (b & 255)<<16 | (c & 255)<<8 | (d & 255) of "a.b.c" and "d"; a missing part counts 0.
-uint32_t PackAppVersion(std::string_view shortVersion, std::string_view buildVersion);
+uint32_t packAppVersion(std::string_view shortVersion, std::string_view buildVersion);
 // Megabytes in a 16-bit field, held at 0xFFFF rather than wrapped on large hosts.
-uint16_t MegabytesField(uint64_t bytes);
+uint16_t megabytesField(uint64_t bytes);
 
 _ENVIRON_DATA OptionToEnvironData(const _VRN7_OPTION& option, const EnvironFacts& facts);
 _ENVIRON_DATA OptionToEnvironData(const _VRN7_OPTION& option);  // with CurrentEnviron()

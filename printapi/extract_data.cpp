@@ -67,9 +67,9 @@ void fill(const CSvq7File& f, _JOBFILE_INFO* out) {
 
 int writeThumbnail(const CSvq7File& f, const char* path, std::uint64_t size) {
   if (!pngPath(path)) return kExtractNotPng;
-  int w = f.pictureWidth(), h = f.pictureHeight();
+  int w = f.PictureWidth(), h = f.PictureHeight();
   if (w <= 0 || h <= 0) return kExtractPngFailed;
-  const std::size_t cell = f.pictureIsRgb() ? 3 : 4;
+  const std::size_t cell = f.PictureIsRgb() ? 3 : 4;
   const auto& pic = f.picture();
   if (pic.size() < static_cast<std::size_t>(w) * h * cell) return kExtractPngFailed;
   // The rendered bitmap's four bytes per cell (R G B and the ink's cover) in the PNG record's
@@ -85,7 +85,8 @@ int writeThumbnail(const CSvq7File& f, const char* path, std::uint64_t size) {
   }
   // Two-bit data gives cells half as wide as one-bit data: the fit halves the width for it.
   const bool twoBitCells = f.colorBits != 0 || f.whiteBits != 0;
-  ThumbSize t = ThumbnailSize(w, h, twoBitCells, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size >> 32));
+  ThumbSize t =
+      thumbnailSize(w, h, twoBitCells, static_cast<std::uint32_t>(size), static_cast<std::uint32_t>(size >> 32));
   _RESIZE_PARAM src{0, 0, 1, w, h, static_cast<int>(kRgba), 8, bgra.data()};
   std::vector<unsigned char> scaled;
   _RESIZE_PARAM dst = src;
@@ -94,11 +95,11 @@ int writeThumbnail(const CSvq7File& f, const char* path, std::uint64_t size) {
     dst.width = t.width;
     dst.height = t.height;
     dst.data = scaled.data();
-    if (img::ResizeImageData(&src, &dst) != 0) return kExtractPngFailed;
+    if (img::resizeImageData(&src, &dst) != 0) return kExtractPngFailed;
   }
   dst.xResolution = static_cast<int>(static_cast<long long>(t.width) * (f.dpiX / 8) / w);
   dst.yResolution = static_cast<int>(static_cast<long long>(t.height) * (f.dpiY / 8) / h);
-  return img::SavePngFile(path, &dst) == 0 ? 0 : kExtractPngFailed;
+  return img::savePngFile(path, &dst) == 0 ? 0 : kExtractPngFailed;
 }
 
 int extract(const char* jobPath, _JOBFILE_INFO* info, const char* png, std::uint64_t size) {
@@ -118,7 +119,7 @@ int extract(const char* jobPath, _JOBFILE_INFO* info, const char* png, std::uint
 
 }  // namespace
 
-ThumbSize ThumbnailSize(int renderedWidth, int renderedHeight, bool divides, uint32_t wantWidth, uint32_t wantHeight) {
+ThumbSize thumbnailSize(int renderedWidth, int renderedHeight, bool divides, uint32_t wantWidth, uint32_t wantHeight) {
   std::int64_t sw = divides ? renderedWidth / 2 : renderedWidth, sh = renderedHeight;
   sw = std::max<std::int64_t>(sw, 1);
   sh = std::max<std::int64_t>(sh, 1);

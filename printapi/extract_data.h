@@ -10,25 +10,25 @@
    job's driver-setting command. */
 #pragma pack(push, 1)
 typedef struct _JOBFILE_INFO {
-  uint8_t machineMode;      /* driver byte 22 */
+  uint8_t machineMode; /* driver byte 22 */
   char jobName[128];
-  char jobDate[20];         /* "%d/%m/%Y %H:%M", local time */
-  char platenName[8];       /* NUL-padded, not terminated when 8 bytes long */
-  uint8_t inkSet;           /* 0 colour only, 1 white only, 2 white and colour, 3 black only */
-  uint8_t ecoMode;          /* driver byte 30 bit 1 */
-  uint8_t highResolution;   /* 1200 dpi */
-  uint8_t whiteness;        /* driver byte 15 */
-  uint8_t mask;             /* driver byte 13 */
-  uint8_t colorVolume;      /* driver byte 8 */
-  uint8_t levelClass;       /* 1 to 4, 0 without a level */
-  uint8_t time;             /* driver byte 14 */
-  int32_t whiteMax;         /* driver bytes 23-24 */
+  char jobDate[20];       /* "%d/%m/%Y %H:%M", local time */
+  char platenName[8];     /* NUL-padded, not terminated when 8 bytes long */
+  uint8_t inkSet;         /* 0 colour only, 1 white only, 2 white and colour, 3 black only */
+  uint8_t ecoMode;        /* driver byte 30 bit 1 */
+  uint8_t highResolution; /* 1200 dpi */
+  uint8_t whiteness;      /* driver byte 15 */
+  uint8_t mask;           /* driver byte 13 */
+  uint8_t colorVolume;    /* driver byte 8 */
+  uint8_t levelClass;     /* 1 to 4, 0 without a level */
+  uint8_t time;           /* driver byte 14 */
+  int32_t whiteMax;       /* driver bytes 23-24 */
   uint8_t colorPause;
   uint8_t colorPauseValue;
   uint8_t whitePause;
   uint8_t whitePauseValue;
-  uint8_t noBlackInk;       /* driver byte 11 is 0 */
-  uint8_t colorPass;        /* more than one colour pass */
+  uint8_t noBlackInk; /* driver byte 11 is 0 */
+  uint8_t colorPass;  /* more than one colour pass */
   uint8_t transparent;
   int32_t transparentColor; /* 0x00BBGGRR */
   uint8_t tolerance;        /* driver byte 20 */
@@ -66,7 +66,7 @@ struct ThumbSize {
 };
 // The thumbnail of a rendered width x height picture (source width halved for a divided job) for
 // a requested box; at least 1 x 1.
-ThumbSize ThumbnailSize(int renderedWidth, int renderedHeight, bool divides, uint32_t wantWidth, uint32_t wantHeight);
+ThumbSize thumbnailSize(int renderedWidth, int renderedHeight, bool divides, uint32_t wantWidth, uint32_t wantHeight);
 
 }  // namespace vrn7::printapi
 #endif

@@ -21,7 +21,7 @@ constexpr std::size_t kEscapeLong = kStartRecordSize;
 
 }  // namespace
 
-std::string_view SourceFileName(std::string_view path) {
+std::string_view sourceFileName(std::string_view path) {
   // Searched from the end down to the third character; a short path is never read before its start.
   std::size_t cut = 0;
   for (std::size_t i = path.size(); i > 2; --i)
@@ -33,7 +33,7 @@ std::string_view SourceFileName(std::string_view path) {
 }
 
 std::size_t SetFileName(std::uint8_t* out, std::string_view path) {
-  std::string_view name = SourceFileName(path);
+  std::string_view name = sourceFileName(path);
   std::size_t n = name.size();
   std::size_t length = roundUp4(kSharpHeader + n);
   std::memset(out, 0, length);
@@ -114,7 +114,7 @@ bool JobCommandInserter::findInsertion(const std::uint8_t* chunk, std::size_t le
   return false;
 }
 
-void JobCommandInserter::Modify(std::uint8_t* chunk, std::size_t length) {
+void JobCommandInserter::modify(std::uint8_t* chunk, std::size_t length) {
   std::size_t at = 0;
   if (!found_) {
     if (walkStopped_ || !findInsertion(chunk, length, &at)) return;
@@ -131,7 +131,7 @@ void JobCommandInserter::Modify(std::uint8_t* chunk, std::size_t length) {
   std::memcpy(carry_.data(), work_.data() + length, n);
 }
 
-std::size_t JobCommandInserter::Finish(std::uint8_t* out, std::uint64_t total) const {
+std::size_t JobCommandInserter::finish(std::uint8_t* out, std::uint64_t total) const {
   if (!found_) return 0;
   std::uint64_t r = total % kJobDataBlock;
   std::size_t pad = r ? static_cast<std::size_t>(kJobDataBlock - r) : 0;

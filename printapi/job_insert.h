@@ -26,7 +26,7 @@ inline constexpr std::size_t kInsertRemainMax = 2 * kJobDataBlock + kJobDataBloc
 
 // The name the source-file command carries: what follows the last '/' at the third character
 // or later (the whole path without one), at most 128 bytes.
-std::string_view SourceFileName(std::string_view path);
+std::string_view sourceFileName(std::string_view path);
 // The source-file-name command into out (at least 8 + 128 + 3 bytes); its length.
 std::size_t SetFileName(std::uint8_t* out, std::string_view path);
 // The auto-job-delete command into out (16 bytes); 16, or 0 for a value other than 1 or 2.
@@ -40,10 +40,10 @@ class JobCommandInserter {
   // Inserts in place: the chunk keeps its length, the bytes pushed out travel to the next one.
   // The job-name command is found by walking the records, so it may span chunks and is never
   // matched inside a payload; a stream that stops being records is passed on unchanged.
-  void Modify(std::uint8_t* chunk, std::size_t length);
+  void modify(std::uint8_t* chunk, std::size_t length);
   // The bytes to send after the last chunk (`total` is the length of all chunks) into out
   // (kInsertRemainMax bytes of room); their count. Nothing for a job without a job name.
-  std::size_t Finish(std::uint8_t* out, std::uint64_t total) const;
+  std::size_t finish(std::uint8_t* out, std::uint64_t total) const;
 
   bool found() const { return found_; }
   std::size_t insertedLength() const { return carryLength_; }

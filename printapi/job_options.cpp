@@ -21,9 +21,9 @@ std::string totalSides(const _VRN7_OPTION&, std::string_view) { return "0"; }
 
 // Accessors of one field. The record is packed, so its fields are reached by name, never through a
 // member pointer (which would read them as if aligned); a store keeps the low bits the field holds.
-#define VRN7_FIELD(f)                                                    \
-  [](const _VRN7_OPTION& o) { return static_cast<long>(o.f); },          \
-  [](_VRN7_OPTION& o, long v) { o.f = static_cast<decltype(o.f)>(v); }
+#define VRN7_FIELD(f)                                           \
+  [](const _VRN7_OPTION& o) { return static_cast<long>(o.f); }, \
+      [](_VRN7_OPTION& o, long v) { o.f = static_cast<decltype(o.f)>(v); }
 
 constexpr unsigned kSingleInk = kInkBitColorOnly | kInkBitBlackOnly;
 constexpr unsigned kWhiteInk = kInkBitWhiteOnly | kInkBitWhiteColor;

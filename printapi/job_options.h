@@ -72,10 +72,10 @@ enum class OptionKind {
 struct JobOptionRow {
   const char* key;
   OptionKind kind;
-  long (*get)(const _VRN7_OPTION&);  // the field; null for Derived
-  void (*set)(_VRN7_OPTION&, long);  // stores the value cut to the field's width
+  long (*get)(const _VRN7_OPTION&);      // the field; null for Derived
+  void (*set)(_VRN7_OPTION&, long);      // stores the value cut to the field's width
   std::span<const char* const> choices;  // Choice, Machine, Resolution; Boolean, Transparent: the queue's
-  int min;  // Integer: the range the queue offers, from the key's limit rows
+  int min;                               // Integer: the range the queue offers, from the key's limit rows
   int max;
   bool read;  // the filter reads the key back into the record
   // Derived only: the value from the option and the job id (the band file's name without ".tmp").
@@ -88,16 +88,16 @@ std::span<const JobOptionRow> jobOptionTable();
 // What, besides the ink set, decides whether a limit row holds for a record.
 enum class LimitWhen {
   Always,
-  Divided,              // divide on
-  NotDivided,           // divide off
-  Paused,               // pause on
-  Keyed,                // transparent colour on
-  NarrowChoke,          // flag word without kOptionWideChoke
-  WideChoke,            // flag word with kOptionWideChoke
-  NoSingleInk600,       // setup mode without kSetupMode600ForSingleInk
-  SingleInk600,         // setup mode with it
-  NoZeroMinWhite,       // setup mode without kSetupModeZeroMinWhite
-  ZeroMinWhite,         // setup mode with it
+  Divided,         // divide on
+  NotDivided,      // divide off
+  Paused,          // pause on
+  Keyed,           // transparent colour on
+  NarrowChoke,     // flag word without kOptionWideChoke
+  WideChoke,       // flag word with kOptionWideChoke
+  NoSingleInk600,  // setup mode without kSetupMode600ForSingleInk
+  SingleInk600,    // setup mode with it
+  NoZeroMinWhite,  // setup mode without kSetupModeZeroMinWhite
+  ZeroMinWhite,    // setup mode with it
 };
 
 // Ink sets of a limit row, one bit each (1 << ink set); kEveryInkSet also holds for values

@@ -30,10 +30,10 @@ JobRecords prepareJob(_VRN7_OPTION option, bool fileOutput) {
   r.option = option;
   r.print = OptionToPrintInfo(option);
   r.output = OptionToOutputInfo(option, fileOutput ? 1 : 0);
-  const auto row = PageSizeAt(option.pageSize);  // the check has made sure it exists
+  const auto row = pageSizeAt(option.pageSize);  // the check has made sure it exists
   const bool high = option.resolution == kResolution1200;
-  r.pageWidth = row ? PagePixels(row->width, high) : 0;
-  r.pageHeight = row ? PagePixels(row->height, high) : 0;
+  r.pageWidth = row ? pagePixels(row->width, high) : 0;
+  r.pageHeight = row ? pagePixels(row->height, high) : 0;
   return r;
 }
 
@@ -96,7 +96,7 @@ int JobSession::openParts(const JobRecords& records, void* user, SV_SEND_CALLBAC
   if (!pipeline_ || err < 0) return err < 0 ? err : kOpenNoPipeline;
   if (records.option.transMode == kTransModeWrite) {
     err = 0;
-    transWriter_ = pipeline_->OpenTransWriter(pageWidth_, records.option.resolution, records.option.pageSize, &err);
+    transWriter_ = pipeline_->openTransWriter(pageWidth_, records.option.resolution, records.option.pageSize, &err);
     if (!transWriter_ || err < 0) {
       transWriter_.reset();
       return err < 0 ? err : kOpenNoPipeline;
@@ -121,18 +121,17 @@ int JobSession::sendStrip(const unsigned char* pixels, int bytesPerPixel, const 
     if (!pixels) return kProcessBadSize;
     if (bytesPerPixel == kRgbBytes) return std::min(transWriter_->writeImage(pixels, info, s.firstRow), 0);
     // The trans-file writer takes RGB pixels.
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(pageWidth_) * static_cast<std::size_t>(s.rows) *
-                                   kRgbBytes);
+    std::vector<unsigned char> rgb(static_cast<std::size_t>(pageWidth_) * static_cast<std::size_t>(s.rows) * kRgbBytes);
     for (std::size_t i = 0, n = rgb.size() / kRgbBytes; i < n; ++i)
       std::memcpy(&rgb[i * kRgbBytes], &pixels[i * kRgbaBytes], kRgbBytes);
     return std::min(transWriter_->writeImage(rgb.data(), info, s.firstRow), 0);
   }
   if (s.firstRow > rowsDone_) {
     const _SV_IMAGE_INFO gap{0, pageWidth_, s.firstRow - rowsDone_};
-    if (int rc = pipeline_->ProcessStrip(nullptr, bytesPerPixel, gap, rowsDone_, 0, 0); rc < 0) return rc;
+    if (int rc = pipeline_->processStrip(nullptr, bytesPerPixel, gap, rowsDone_, 0, 0); rc < 0) return rc;
   }
   rowsDone_ = s.firstRow + s.rows;
-  return std::min(pipeline_->ProcessStrip(pixels, bytesPerPixel, info, s.firstRow, 0, 0), 0);
+  return std::min(pipeline_->processStrip(pixels, bytesPerPixel, info, s.firstRow, 0, 0), 0);
 }
 
 int JobSession::finish() {
@@ -141,7 +140,7 @@ int JobSession::finish() {
   if (!pipeline_) {
     rc = kCloseBadHandle;
   } else {
-    if (int r = pipeline_->EndPage(0); r < 0) rc = r;
+    if (int r = pipeline_->endPage(0); r < 0) rc = r;
     if (int r = pipeline_->Close(); r < 0) rc = r;
     pipeline_.reset();
   }

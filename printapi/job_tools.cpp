@@ -45,7 +45,7 @@ class ToolOutputs {
   }
   const char* operator[](std::size_t i) const { return paths_[i]; }
   // The tool's result; a negative one takes the new files away.
-  int Finish(int result) {
+  int finish(int result) {
     if (result < 0) return result;
     for (auto& file : files_)
       if (!file->commit()) return kErrWrite;
@@ -66,7 +66,7 @@ int runTool(Tool& tool, int openCode, Process&& process) {
 
 }  // namespace
 
-int ToolResult(int code, ToolBand band) {
+int toolResult(int code, ToolBand band) {
   if (code >= 0) return 0;
   const int base = bandBase(band);
   const bool stackFamily = band == ToolBand::Stack || band == ToolBand::Merge;
@@ -103,14 +103,14 @@ int ZDPrintTime(const char* jobPath, const char* outputPath) {
   std::FILE* f = out[0] ? std::fopen(out[0], "wb") : nullptr;
   if (!f) return kPrintTimeNoOutput;
   const bool ok = std::fprintf(f, "%d", seconds) > 0;
-  return std::fclose(f) == 0 && ok && out.Finish(0) == 0 ? 0 : kPrintTimeNoOutput;
+  return std::fclose(f) == 0 && ok && out.finish(0) == 0 ? 0 : kPrintTimeNoOutput;
 }
 
 int ZDStackData(const char* first, const char* second, int pause, const char* output) {
   CStackSvp tool;
   ToolOutputs out{output};
   const int rc = runTool(tool, tool.Open(first, second, out[0]), [&] { return tool.Process(pause); });
-  return ToolResult(out.Finish(rc), ToolBand::Stack);
+  return toolResult(out.finish(rc), ToolBand::Stack);
 }
 
 int ZDStackData_PXF(const char* first, const char* second, int pause, int weightStep, const char* output) {
@@ -118,24 +118,24 @@ int ZDStackData_PXF(const char* first, const char* second, int pause, int weight
   ToolOutputs out{output};
   const int rc = runTool(tool, tool.Open(first, second, out[0]),
                          [&] { return tool.Process(pause, static_cast<std::uint8_t>(weightStep)); });
-  return ToolResult(out.Finish(rc), ToolBand::Stack);
+  return toolResult(out.finish(rc), ToolBand::Stack);
 }
 
 int ZDMergeData(const char* white, const char* colour, const char* output) {
   CMergeSvp tool;
   ToolOutputs out{output};
   const int rc = runTool(tool, tool.Open(white, colour, out[0]), [&] { return tool.Process(); });
-  return ToolResult(out.Finish(rc), ToolBand::Merge);
+  return toolResult(out.finish(rc), ToolBand::Merge);
 }
 
 int ZDSplitData(const char* input, const char* whiteOutput, const char* colourOutput) {
   // One file cannot take both jobs: refused with the colour output's open code, nothing touched.
   if (whiteOutput && colourOutput && vrn7::sameFile(whiteOutput, colourOutput))
-    return ToolResult(kErrOpenThird, ToolBand::Split);
+    return toolResult(kErrOpenThird, ToolBand::Split);
   CSplitSvp tool;
   ToolOutputs out{whiteOutput, colourOutput};
   const int rc = runTool(tool, tool.Open(input, out[0], out[1]), [&] { return tool.Process(); });
-  return ToolResult(out.Finish(rc), ToolBand::Split);
+  return toolResult(out.finish(rc), ToolBand::Split);
 }
 
 int ZDModifyDivide2(const char* input, const char* output, int first, int second) {
@@ -144,23 +144,23 @@ int ZDModifyDivide2(const char* input, const char* output, int first, int second
   const int rc = runTool(tool, tool.Open(input, out[0]), [&] {
     return tool.Process(static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(second));
   });
-  return ToolResult(out.Finish(rc), ToolBand::Divide);
+  return toolResult(out.finish(rc), ToolBand::Divide);
 }
 
 int ZDPolyEData(const char* input, const char* output, int level) {
-  if (level < 0 || level > kMaxPolyLevel) return ToolResult(-1, ToolBand::Polyester);
+  if (level < 0 || level > kMaxPolyLevel) return toolResult(-1, ToolBand::Polyester);
   CPolyESvp tool;
   ToolOutputs out{output};
   const int rc = runTool(tool, tool.Open(input, out[0]), [&] { return tool.Process(level); });
-  return ToolResult(out.Finish(rc), ToolBand::Polyester);
+  return toolResult(out.finish(rc), ToolBand::Polyester);
 }
 
 int ZDReversalData(const char* input, const char* output, int index) {
-  if (index < 0 || index > kMaxReversalIndex) return ToolResult(-1, ToolBand::Reversal);
+  if (index < 0 || index > kMaxReversalIndex) return toolResult(-1, ToolBand::Reversal);
   CReversalSvp tool;
   ToolOutputs out{output};
   const int rc = runTool(tool, tool.Open(input, out[0]), [&] { return tool.Process(index); });
-  return ToolResult(out.Finish(rc), ToolBand::Reversal);
+  return toolResult(out.finish(rc), ToolBand::Reversal);
 }
 
 int VRN7PrintTime(const char* jobPath, const char* outputPath) { return ZDPrintTime(jobPath, outputPath); }
@@ -180,6 +180,4 @@ int VRN7ModifyDivide2(const char* input, const char* output, int first, int seco
   return ZDModifyDivide2(input, output, first, second);
 }
 int VRN7PolyEData(const char* input, const char* output, int level) { return ZDPolyEData(input, output, level); }
-int VRN7ReversalData(const char* input, const char* output, int index) {
-  return ZDReversalData(input, output, index);
-}
+int VRN7ReversalData(const char* input, const char* output, int index) { return ZDReversalData(input, output, index); }

@@ -39,7 +39,7 @@ constexpr int kPrintTimeNoOutput = -1;
 
 enum class ToolBand { Stack, Merge, Split, Divide, Polyester, Reversal };
 // A tool's result in the function's band: 0 for zero or more.
-int ToolResult(int code, ToolBand band);
+int toolResult(int code, ToolBand band);
 
 }  // namespace vrn7::printapi
 #endif

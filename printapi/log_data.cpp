@@ -21,7 +21,7 @@ using vrn7::getBe16;
 using vrn7::getBe32;
 using vrn7::getLe32;
 
-__attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...) {
+__attribute__((format(printf, 1, 2))) std::string format(const char* format, ...) {
   char buf[256];
   va_list args;
   va_start(args, format);
@@ -30,7 +30,7 @@ __attribute__((format(printf, 1, 2))) std::string Format(const char* format, ...
   return n < 0 ? std::string() : std::string(buf, std::min<size_t>(static_cast<size_t>(n), sizeof buf - 1));
 }
 
-std::string LocalTimeText(int64_t epochSeconds) {
+std::string localTimeText(int64_t epochSeconds) {
   const time_t t = static_cast<time_t>(epochSeconds);
   struct tm tm {};
   if (!localtime_r(&t, &tm)) return "-";
@@ -40,7 +40,7 @@ std::string LocalTimeText(int64_t epochSeconds) {
 }
 
 // Text of at most `size` bytes at `offset`, ending at the first zero and never past the kept payload.
-std::string PayloadText(const LogRecord& r, size_t offset, size_t size) {
+std::string payloadText(const LogRecord& r, size_t offset, size_t size) {
   const size_t end = std::min(r.kept(), offset + size);
   if (offset >= end) return {};
   const char* begin = reinterpret_cast<const char*>(r.payload + offset);
@@ -48,39 +48,39 @@ std::string PayloadText(const LogRecord& r, size_t offset, size_t size) {
   return std::string(begin, zero ? static_cast<const char*>(zero) : begin + (end - offset));
 }
 
-std::span<const uint8_t> Payload(const LogRecord& r) { return {r.payload, sizeof r.payload}; }
+std::span<const uint8_t> payload(const LogRecord& r) { return {r.payload, sizeof r.payload}; }
 
-uint64_t Sum(const uint32_t (&counts)[4]) {
+uint64_t sum(const uint32_t (&counts)[4]) {
   uint64_t s = 0;
   for (uint32_t c : counts) s += c;
   return s;
 }
 
 // Ink amounts in cubic centimetres: the logged amount, else an estimate from the dot counts.
-double ColourInk(const TJOB& j) {
+double colourInk(const TJOB& j) {
   if (j.inkColor) return j.inkColor / 100.0;
-  const uint64_t dots = Sum(j.colorDots);
+  const uint64_t dots = sum(j.colorDots);
   if (!dots) return 0;
   return static_cast<double>(dots) * (j.resolution == 1200 ? 0.000000016 : 0.000000038) + 0.06;
 }
 
-double WhiteInk(const TJOB& j) {
+double whiteInk(const TJOB& j) {
   if (j.inkWhite) return j.inkWhite / 100.0;
-  const uint64_t dots = Sum(j.whiteDots);
+  const uint64_t dots = sum(j.whiteDots);
   if (!dots) return 0;
   return static_cast<double>(dots) * 0.00000002 / 0.95 + 0.2;
 }
 
-std::string Duration(int64_t seconds) {
+std::string duration(int64_t seconds) {
   const char* sign = seconds < 0 ? "-" : "";
   const uint64_t s = seconds < 0 ? 0 - static_cast<uint64_t>(seconds) : static_cast<uint64_t>(seconds);
-  return Format("%s%02llu:%02llu:%02llu", sign, static_cast<unsigned long long>(s / 3600),
+  return format("%s%02llu:%02llu:%02llu", sign, static_cast<unsigned long long>(s / 3600),
                 static_cast<unsigned long long>(s / 60 % 60), static_cast<unsigned long long>(s % 60));
 }
 
-const char* TrueFalse(bool v) { return v ? "True" : "False"; }
+const char* trueFalse(bool v) { return v ? "True" : "False"; }
 
-const char* MachineName(uint8_t model) {
+const char* machineName(uint8_t model) {
   switch (model) {
     case 1: return "VRN-735";
     case 2: return "VRN-746";
@@ -88,7 +88,7 @@ const char* MachineName(uint8_t model) {
   }
 }
 
-const char* InkSelectName(uint8_t inkSelect) {
+const char* inkSelectName(uint8_t inkSelect) {
   switch (inkSelect) {
     case 0: return "Color Only";
     case 1: return "White Only";
@@ -96,10 +96,10 @@ const char* InkSelectName(uint8_t inkSelect) {
   }
 }
 
-std::string DottedQuad(uint32_t v) { return Format("%u.%u.%u.%u", v >> 24, v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF); }
+std::string dottedQuad(uint32_t v) { return format("%u.%u.%u.%u", v >> 24, v >> 16 & 0xFF, v >> 8 & 0xFF, v & 0xFF); }
 
 // The block-detail pause byte's value as a class 1..4.
-uint8_t DoubleClass(uint8_t value) {
+uint8_t doubleClass(uint8_t value) {
   if (value <= 25) return 1;
   if (value <= 45) return 2;
   if (value <= 70) return 3;
@@ -114,7 +114,7 @@ constexpr std::array<uint32_t, 55> kMaintenanceCodes = {
 };
 
 // Cleanings of code 0x0192 by their first parameter; null where the printer logs none.
-const char* CleaningName(uint32_t kind) {
+const char* cleaningName(uint32_t kind) {
   static constexpr const char* kNames[] = {
       nullptr,
       "Normal Cleaning",
@@ -187,11 +187,11 @@ constexpr FixedLine kFixedLines[] = {
 };
 
 int32_t asSigned(uint32_t v) { return static_cast<int32_t>(v); }
-int SignedByte(uint32_t v) { return static_cast<int8_t>(static_cast<uint8_t>(v)); }
+int signedByte(uint32_t v) { return static_cast<int8_t>(static_cast<uint8_t>(v)); }
 
 // Writes a CSV: the header, then one line per record; 1, or 0 when the file cannot be made or written.
 template <typename Lines>
-int WriteCsv(const std::string& path, const char* header, Lines&& lines) {
+int writeCsv(const std::string& path, const char* header, Lines&& lines) {
   std::FILE* f = std::fopen(path.c_str(), "w");
   if (!f) return 0;
   std::fputs(header, f);
@@ -201,7 +201,7 @@ int WriteCsv(const std::string& path, const char* header, Lines&& lines) {
 }
 
 template <typename T, typename Key>
-std::vector<const T*> InWindow(const std::vector<T>& all, Key key, int64_t from, int64_t to) {
+std::vector<const T*> inWindow(const std::vector<T>& all, Key key, int64_t from, int64_t to) {
   std::vector<const T*> out;
   for (const T& e : all)
     if (key(e) >= from && key(e) <= to) out.push_back(&e);
@@ -213,14 +213,14 @@ std::vector<const T*> InWindow(const std::vector<T>& all, Key key, int64_t from,
 
 uint32_t LogRecord::word(size_t n) const { return getBe32(std::span<const uint8_t>(payload, sizeof payload), 4 * n); }
 
-const char* HeadGroupName(uint32_t group) {
+const char* headGroupName(uint32_t group) {
   static constexpr const char* kNames[] = {"All Heads", "All Color", "All White", "K", "MCY", "W1", "W2W3W4"};
   return group >= 1 && group <= std::size(kNames) ? kNames[group - 1] : "unknown";
 }
 
-std::string LogClockText(int64_t clock) { return LocalTimeText(clock + kLogClockEpoch); }
+std::string logClockText(int64_t clock) { return localTimeText(clock + kLogClockEpoch); }
 
-std::string CsvText(const std::string& text, bool always) {
+std::string csvText(const std::string& text, bool always) {
   if (!always && text.find_first_of("\",\r\n") == std::string::npos) return text;
   std::string out = "\"";
   for (char c : text) {
@@ -231,11 +231,11 @@ std::string CsvText(const std::string& text, bool always) {
   return out;
 }
 
-bool IsMaintenanceCode(uint32_t code) {
+bool isMaintenanceCode(uint32_t code) {
   return std::find(kMaintenanceCodes.begin(), kMaintenanceCodes.end(), code) != kMaintenanceCodes.end();
 }
 
-std::string MaintenanceLine(const TEVENT& e) {
+std::string maintenanceLine(const TEVENT& e) {
   const uint32_t p1 = e.param1, p2 = e.param2;
   for (const FixedLine& f : kFixedLines)
     if (f.code == e.kind) return f.line;
@@ -249,36 +249,36 @@ std::string MaintenanceLine(const TEVENT& e) {
         default: return {};
       }
     case 0x0192: {
-      const char* name = CleaningName(p1);
-      return name ? Format("%s,%s,-", name, HeadGroupName(p2)) : std::string();
+      const char* name = cleaningName(p1);
+      return name ? format("%s,%s,-", name, headGroupName(p2)) : std::string();
     }
-    case 0x3013: return Format("Speaker Volume,%d,-", asSigned(p1));
-    case 0x3020: return "RTC Date," + LogClockText(p1) + ",-";
-    case 0x4013: return Format("AutoCleaning Interval,%d,-", asSigned(p1));
-    case 0x4113: return Format("Flushing Interval,%d,-", asSigned(p1));
+    case 0x3013: return format("Speaker Volume,%d,-", asSigned(p1));
+    case 0x3020: return "RTC Date," + logClockText(p1) + ",-";
+    case 0x4013: return format("AutoCleaning Interval,%d,-", asSigned(p1));
+    case 0x4113: return format("Flushing Interval,%d,-", asSigned(p1));
     case 0x4213: {
       static constexpr const char* kVolumes[] = {"less", "normal", "more"};
-      return Format("Flushing Volume,%s,-", p1 >= 1 && p1 <= 3 ? kVolumes[p1 - 1] : "unknown");
+      return format("Flushing Volume,%s,-", p1 >= 1 && p1 <= 3 ? kVolumes[p1 - 1] : "unknown");
     }
-    case 0x4312: return Format("Print Position X,%d,-", asSigned(p1));
-    case 0x4412: return Format("Print Position Y,%d,-", asSigned(p1));
-    case 0x5412: return Format("Maintenance Part,%08X,%08X", p1, p2);
-    case 0x6014: return "IP Address (Menu)," + DottedQuad(p1) + ",-";
+    case 0x4312: return format("Print Position X,%d,-", asSigned(p1));
+    case 0x4412: return format("Print Position Y,%d,-", asSigned(p1));
+    case 0x5412: return format("Maintenance Part,%08X,%08X", p1, p2);
+    case 0x6014: return "IP Address (Menu)," + dottedQuad(p1) + ",-";
     case 0x6020: {
       const std::string head = std::string((p1 >> 16 & 0xFF) ? "White" : "Color") + (p1 > 0xFFFFFF ? "1200" : "600");
       if (p1 & 0x100) return "Firing adjusted," + head + ",Reset";
-      return Format("Firing adjusted,%s,%u", head.c_str(), p2 >> 24);
+      return format("Firing adjusted,%s,%u", head.c_str(), p2 >> 24);
     }
-    case kLogFirmwareUsb: return "Firmware Update (USB)," + CsvText(e.text, false) + ",-";
+    case kLogFirmwareUsb: return "Firmware Update (USB)," + csvText(e.text, false) + ",-";
     case 0x6320:
       if (p1 & 0x1000000) return {};
       if (p1 & 0x10000) return "White/Color Aligned,Reset,-";
-      return Format("White/Color Aligned,%d,%d", SignedByte(p1 >> 8), SignedByte(p1));
-    case 0x6520: return "IP Address (PC)," + DottedQuad(p1) + ",-";
+      return format("White/Color Aligned,%d,%d", signedByte(p1 >> 8), signedByte(p1));
+    case 0x6520: return "IP Address (PC)," + dottedQuad(p1) + ",-";
     case kLogVRating:
-      return Format("V-rating assigned,%s,%d", p1 == 0 ? "Color" : p1 == 1 ? "White" : "unknown", asSigned(p2));
-    case 0x7114: return Format("Back Light,%d,-", asSigned(p1));
-    case 0x9020: return Format("Belt&Head corrented,%d,%d", asSigned(p1), asSigned(p2));
+      return format("V-rating assigned,%s,%d", p1 == 0 ? "Color" : p1 == 1 ? "White" : "unknown", asSigned(p2));
+    case 0x7114: return format("Back Light,%d,-", asSigned(p1));
+    case 0x9020: return format("Belt&Head corrented,%d,%d", asSigned(p1), asSigned(p2));
     default: return {};
   }
 }
@@ -365,7 +365,7 @@ bool CLogData::countEdge() {
 void CLogData::caseEdgeJob() {
   namespace f = job_field;
   const LogRecord& r = current_;
-  const auto p = Payload(r);
+  const auto p = payload(r);
   switch (r.code) {
     case kLogJobStart: {
       auto j = std::make_unique<TJOB>();
@@ -374,7 +374,7 @@ void CLogData::caseEdgeJob() {
       j->create = getLe32(p, f::kCreate);
       j->model = p[f::kModel];
       j->inkSelect = p[f::kInkWhite] ? (p[f::kInkColour] ? 2 : 1) : 0;
-      j->platen = PayloadText(r, f::kPlaten, f::kPlatenSize);
+      j->platen = payloadText(r, f::kPlaten, f::kPlatenSize);
       j->highlight = p[f::kHighlight];
       j->mask = p[f::kMask];
       j->blackInkOff = p[f::kBlackInkOff];
@@ -410,12 +410,12 @@ void CLogData::caseEdgeJob() {
       pendingJob_->resolution = getBe16(p, s + 16);
       pendingJob_->multipass = p[s + 20];
       pendingJob_->pause = p[s + 21];
-      pendingJob_->doubleClass = p[s + 21] ? DoubleClass(p[s + 22]) : 0;
+      pendingJob_->doubleClass = p[s + 21] ? doubleClass(p[s + 22]) : 0;
       break;
     }
     case kLogJobEnd:
       if (!pendingJob_) break;
-      pendingJob_->name = PayloadText(r, f::kName, f::kNameSize);
+      pendingJob_->name = payloadText(r, f::kName, f::kNameSize);
       jobIndex_.emplace(uint64_t{pendingJob_->id1} << 32 | pendingJob_->id2, pendingJob_.get());
       jobs_.push_back(std::move(pendingJob_));
       break;
@@ -489,12 +489,12 @@ void CLogData::caseEdgeOper() {
 
 void CLogData::caseEdgeMaint() {
   const LogRecord& r = current_;
-  if (!IsMaintenanceCode(r.code)) return;
+  if (!isMaintenanceCode(r.code)) return;
   TEVENT e;
   e.clock = r.clock;
   e.kind = r.code;
   if (r.code == kLogFirmwareUsb) {
-    e.text = PayloadText(r, 0, kLogKeptPayload);
+    e.text = payloadText(r, 0, kLogKeptPayload);
   } else if (r.code == kLogVRating) {
     e.param1 = r.word(1);
     e.param2 = r.word(2);
@@ -517,7 +517,7 @@ int CLogData::writePrint(const std::string& path, int64_t from, int64_t to) cons
   for (const auto& p : prints_)
     if (p->start >= from && p->end <= to) prints.push_back(p.get());
   std::stable_sort(prints.begin(), prints.end(), [](const TPRINT* a, const TPRINT* b) { return a->end < b->end; });
-  return WriteCsv(
+  return writeCsv(
       path,
       "#clock,name,time,purgeK,purgeMCY,purgeW1,purgeW234,inkCMYK,inkW,inkAll,machine,platen,select "
       "ink,resoltion,highlight,mask,blackink,multipass,minwhite,transcolor,choke,pause,saturation,"
@@ -526,29 +526,29 @@ int CLogData::writePrint(const std::string& path, int64_t from, int64_t to) cons
         for (const TPRINT* p : prints) {
           const TJOB* j = findJob(p->id1, p->id2);
           if (!j) continue;
-          const double cmyk = ColourInk(*j), white = WhiteInk(*j);
+          const double cmyk = colourInk(*j), white = whiteInk(*j);
           const std::string trans =
-              j->transparent ? Format("0x%02X%02X%02X", j->transColor[0], j->transColor[1], j->transColor[2]) : "False";
+              j->transparent ? format("0x%02X%02X%02X", j->transColor[0], j->transColor[1], j->transColor[2]) : "False";
           std::fprintf(f,
                        "%s,%s,%s,%d,%d,%d,%d,%f,%f,%f,%s,%s,%s,%d,%d,%d,%s,%s,%d,%s,%d,%s,%d,%d,%d,%d,%d,"
                        "%s,%d,%d,%s\n",
-                       LogClockText(p->end).c_str(), CsvText(j->name, true).c_str(),
-                       Duration(p->end - p->start).c_str(), p->purgeK, p->purgeMCY, p->purgeW1, p->purgeW234, cmyk,
-                       white, cmyk + white, MachineName(j->model), CsvText(j->platen, false).c_str(),
-                       InkSelectName(j->inkSelect), j->resolution, j->highlight, j->mask,
-                       TrueFalse(j->blackInkOff == 0), TrueFalse(j->multipass), j->minWhite, trans.c_str(), j->choke,
-                       TrueFalse(j->pause), j->saturation, j->brightness, j->contrast, j->volume, j->doubleClass,
-                       TrueFalse(j->uniDirection), p->temperature, p->humidity, LocalTimeText(j->create).c_str());
+                       logClockText(p->end).c_str(), csvText(j->name, true).c_str(),
+                       duration(p->end - p->start).c_str(), p->purgeK, p->purgeMCY, p->purgeW1, p->purgeW234, cmyk,
+                       white, cmyk + white, machineName(j->model), csvText(j->platen, false).c_str(),
+                       inkSelectName(j->inkSelect), j->resolution, j->highlight, j->mask,
+                       trueFalse(j->blackInkOff == 0), trueFalse(j->multipass), j->minWhite, trans.c_str(), j->choke,
+                       trueFalse(j->pause), j->saturation, j->brightness, j->contrast, j->volume, j->doubleClass,
+                       trueFalse(j->uniDirection), p->temperature, p->humidity, localTimeText(j->create).c_str());
         }
       });
 }
 
 int CLogData::writeOper(const std::string& path, int64_t from, int64_t to) const {
-  const auto events = InWindow(
+  const auto events = inWindow(
       oper_, [](const TEVENT& e) { return e.clock; }, from, to);
-  return WriteCsv(path, "#clock,status,parameter\n", [&](std::FILE* f) {
+  return writeCsv(path, "#clock,status,parameter\n", [&](std::FILE* f) {
     for (const TEVENT* e : events) {
-      const std::string clock = LogClockText(e->clock);
+      const std::string clock = logClockText(e->clock);
       switch (e->kind) {
         case 0:
         case 1:
@@ -556,7 +556,7 @@ int CLogData::writeOper(const std::string& path, int64_t from, int64_t to) const
         case 3: std::fprintf(f, "%s,Warning,%08X\n", clock.c_str(), e->param1); break;
         case kLogPrintStart:
           if (const TJOB* j = findJob(e->param1, e->param2))
-            std::fprintf(f, "%s,Print,%s\n", clock.c_str(), CsvText(j->name, true).c_str());
+            std::fprintf(f, "%s,Print,%s\n", clock.c_str(), csvText(j->name, true).c_str());
           else
             std::fprintf(f, "%s,Test Print,-\n", clock.c_str());
           break;
@@ -572,12 +572,12 @@ int CLogData::writeOper(const std::string& path, int64_t from, int64_t to) const
 }
 
 int CLogData::writeMaint(const std::string& path, int64_t from, int64_t to) const {
-  const auto events = InWindow(
+  const auto events = inWindow(
       maint_, [](const TEVENT& e) { return e.clock; }, from, to);
-  return WriteCsv(path, "#clock,status,parameter1,parameter2\n", [&](std::FILE* f) {
+  return writeCsv(path, "#clock,status,parameter1,parameter2\n", [&](std::FILE* f) {
     for (const TEVENT* e : events) {
-      const std::string line = MaintenanceLine(*e);
-      if (!line.empty()) std::fprintf(f, "%s,%s\n", LogClockText(e->clock).c_str(), line.c_str());
+      const std::string line = maintenanceLine(*e);
+      if (!line.empty()) std::fprintf(f, "%s,%s\n", logClockText(e->clock).c_str(), line.c_str());
     }
   });
 }

@@ -98,12 +98,12 @@ struct LogRecord {
 };
 
 // Head group names of purges and cleanings ("unknown" outside 1..7).
-const char* HeadGroupName(uint32_t group);
+const char* headGroupName(uint32_t group);
 // A log clock as local time "%d/%m/%Y %H:%M:%S".
-std::string LogClockText(int64_t clock);
+std::string logClockText(int64_t clock);
 // A CSV field: quoted (embedded quotes doubled) when `always` or when it holds a quote, comma or
 // line break; else as it is.
-std::string CsvText(const std::string& text, bool always);
+std::string csvText(const std::string& text, bool always);
 
 class CLogData {
  public:
@@ -155,9 +155,9 @@ class CLogData {
 };
 
 // Whether `code` is one of the maintenance events.
-bool IsMaintenanceCode(uint32_t code);
+bool isMaintenanceCode(uint32_t code);
 // The maintenance CSV line of an event without the clock field (e.g. "Normal Cleaning,K,-"),
 // empty when its parameters match no line of its code.
-std::string MaintenanceLine(const TEVENT& event);
+std::string maintenanceLine(const TEVENT& event);
 
 }  // namespace vrn7::printapi

@@ -34,16 +34,16 @@ typedef struct _VRN7_OPTION {
   uint8_t minWhite;   /* 1..6, 0..6 by the setup mode */
   uint8_t choke;      /* 0..10, 4..14 with kOptionWideChoke */
   uint8_t pause;
-  uint8_t saturation; /* 0..40 */
-  uint8_t brightness; /* 0..40 */
-  uint8_t contrast;   /* 0..40 */
+  uint8_t saturation;     /* 0..40 */
+  uint8_t brightness;     /* 0..40 */
+  uint8_t contrast;       /* 0..40 */
   int32_t cyanBalance;    /* -5..5 */
   int32_t magentaBalance; /* -5..5 */
   int32_t yellowBalance;  /* -5..5 */
   uint8_t unidirectional;
-  uint32_t flags;         /* bits 0..7 caller kind, bit 16 wide choke, bit 17 keep white-ink settings */
-  int32_t callerVersion;  /* 0: take the running application's version */
-  uint8_t transMode;      /* 0 none, 1 write a trans file, 2 apply one */
+  uint32_t flags;        /* bits 0..7 caller kind, bit 16 wide choke, bit 17 keep white-ink settings */
+  int32_t callerVersion; /* 0: take the running application's version */
+  uint8_t transMode;     /* 0 none, 1 write a trans file, 2 apply one */
   char transPath[VRN7_OPTION_PATH_SIZE];
   int32_t blackBalance; /* -5..5 */
   uint8_t ecoMode;
@@ -111,16 +111,16 @@ constexpr uint8_t kTransModeApply = 2;
 
 // Flag word.
 constexpr uint32_t kOptionCallerKindMask = 0xFFu;
-constexpr uint32_t kOptionWideChoke = 0x10000u;      // choke range 4..14
-constexpr uint32_t kOptionKeepWhiteInk = 0x20000u;   // keep ink volume and double print, low tables
+constexpr uint32_t kOptionWideChoke = 0x10000u;     // choke range 4..14
+constexpr uint32_t kOptionKeepWhiteInk = 0x20000u;  // keep ink volume and double print, low tables
 
-inline bool IsWhiteInkSet(uint8_t inkSet) { return inkSet == kInkWhiteOnly || inkSet == kInkWhiteColor; }
-inline bool IsColorOrBlackOnly(uint8_t inkSet) { return inkSet == kInkColorOnly || inkSet == kInkBlackOnly; }
+inline bool isWhiteInkSet(uint8_t inkSet) { return inkSet == kInkWhiteOnly || inkSet == kInkWhiteColor; }
+inline bool isColorOrBlackOnly(uint8_t inkSet) { return inkSet == kInkColorOnly || inkSet == kInkBlackOnly; }
 
 // Copies text into a fixed field, NUL-padding the rest; text longer than the field is cut
 // (a field filled to the last byte carries no terminator, as the record allows).
 template <std::size_t N>
-void SetFieldText(char (&field)[N], std::string_view text) {
+void setFieldText(char (&field)[N], std::string_view text) {
   std::size_t n = text.size() < N ? text.size() : N;
   for (std::size_t i = 0; i < N; ++i) field[i] = i < n ? text[i] : '\0';
 }

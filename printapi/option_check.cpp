@@ -24,13 +24,13 @@ constexpr std::array<uint8_t, 8> kTransMagic{0x23, 0x23, 0x00, 0x00, 0x00, 0x00,
 constexpr std::size_t kTransResolutionAt = 10;
 constexpr std::size_t kTransPageSizeAt = 11;
 
-bool IsExistingDirectory(const std::string& path) {
+bool isExistingDirectory(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Reads the first bytes of the trans file; the file is closed again before returning.
-int CheckTransFile(const _VRN7_OPTION& o) {
+int checkTransFile(const _VRN7_OPTION& o) {
   const std::string path(img::fieldText(o.transPath));
   const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd) return kOptTransOpen;
@@ -52,13 +52,13 @@ int CheckTransFile(const _VRN7_OPTION& o) {
 
 int CheckOption(const _VRN7_OPTION& o, int setupMode) {
   const std::string_view out = img::fieldText(o.outputPath);
-  if (!out.empty() && IsExistingDirectory(std::string(out))) return kOptOutputIsDirectory;
+  if (!out.empty() && isExistingDirectory(std::string(out))) return kOptOutputIsDirectory;
   for (const OptionLimit& l : optionLimitTable()) {
     if (!limitHolds(l, o, setupMode)) continue;
     const long v = l.get(o);
     if (v < l.min || v > l.max) return l.code;
   }
-  if (o.transMode == kTransModeApply) return CheckTransFile(o);
+  if (o.transMode == kTransModeApply) return checkTransFile(o);
   return 0;
 }
 
@@ -67,11 +67,11 @@ void ModifyOption(_VRN7_OPTION& o) {
     o.choke = 0;
     o.ecoMode = 0;
   }
-  if (IsColorOrBlackOnly(o.inkSet)) {
+  if (isColorOrBlackOnly(o.inkSet)) {
     o.transColorOn = 0;
     o.transColor = 0xFFFFFF;
   }
-  if (IsWhiteInkSet(o.inkSet) && (o.flags & kOptionKeepWhiteInk) == 0) {
+  if (isWhiteInkSet(o.inkSet) && (o.flags & kOptionKeepWhiteInk) == 0) {
     o.inkVolume = 10;
     o.doublePrint = 0;
   }

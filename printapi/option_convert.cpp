@@ -46,7 +46,7 @@ constexpr int kPrintTime[kMachineCount][2][kHighlightCount] = {
 
 constexpr int kWhiteness[2][kHighlightCount] = {
     {0, 200, 250, 300, 350, 400, 450, 500, 550, 600, 650, 700, 750, 800},  // flag clear
-    {0, 50, 75, 100, 125, 150, 175, 200, 225, 250, 275, 300, 325, 350},     // flag set
+    {0, 50, 75, 100, 125, 150, 175, 200, 225, 250, 275, 300, 325, 350},    // flag set
 };
 
 // Mask value by mask level; entry 0 also serves masks the check would refuse.
@@ -58,13 +58,13 @@ constexpr int kWhiteModeHighlight = 6;
 
 constexpr int kOutputWritesTrans = 0, kOutputFile = 1, kOutputPrinter = 2;
 
-bool DoublePrintAllowed(const _VRN7_OPTION& o) {
+bool doublePrintAllowed(const _VRN7_OPTION& o) {
   if (o.flags & kOptionKeepWhiteInk) return o.inkSet != kInkWhiteOnly;
-  return IsColorOrBlackOnly(o.inkSet);
+  return isColorOrBlackOnly(o.inkSet);
 }
 
 template <std::size_t N, std::size_t M>
-void CopyField(char (&to)[N], const char (&from)[M]) {
+void copyField(char (&to)[N], const char (&from)[M]) {
   static_assert(N >= M);
   const std::string_view text = img::fieldText(from);
   std::copy(text.begin(), text.end(), to);
@@ -75,7 +75,7 @@ void CopyField(char (&to)[N], const char (&from)[M]) {
 _PRINT_INFO OptionToPrintInfo(const _VRN7_OPTION& o) {
   _PRINT_INFO p{};
   p.inkSet = o.inkSet;
-  if (const auto row = PageSizeAt(o.pageSize)) {
+  if (const auto row = pageSizeAt(o.pageSize)) {
     // The field holds up to all of its bytes; the rest stays zero.
     const std::string_view name(row->name);
     std::copy_n(name.data(), std::min(name.size(), sizeof p.platenName), p.platenName);
@@ -87,13 +87,13 @@ _PRINT_INFO OptionToPrintInfo(const _VRN7_OPTION& o) {
   p.compressionType = COMPRESSION_TIFF;
   p.compressionRatio = kCompressionRatio;
   p.copyCount = static_cast<int>(o.copies);
-  CopyField(p.jobName, o.jobName);
+  copyField(p.jobName, o.jobName);
   p.headFastMove = 1;
   p.specialPrint = static_cast<signed char>(o.unidirectional);
   p.whiteInk = o.machineMode;
   p.printFlagA = static_cast<signed char>(o.materialBlack);
   p.printFlagB = static_cast<signed char>(o.multiplePass);
-  p.pauseLevel = DoublePrintAllowed(o) ? o.doublePrint : 0;
+  p.pauseLevel = doublePrintAllowed(o) ? o.doublePrint : 0;
   return p;
 }
 
@@ -101,7 +101,7 @@ _WHITEDATA_TYPE OptionToWhiteData(const _VRN7_OPTION& o) {
   const bool whiteColor = o.inkSet == kInkWhiteColor;
   const int flag = (o.flags & kOptionKeepWhiteInk) ? 1 : 0;
   _WHITEDATA_TYPE w{};
-  w.whiteOn = IsWhiteInkSet(o.inkSet) ? 1 : 0;
+  w.whiteOn = isWhiteInkSet(o.inkSet) ? 1 : 0;
   w.whiteInType = whiteColor ? (o.materialBlack ? kWhiteInWithBlack : kWhiteInWithoutBlack) : kWhiteInOther;
   const int choke = whiteColor ? o.choke * (o.resolution == kResolution1200 ? 2 : 1) : 0;
   w.chokeRadiusX = choke;
@@ -110,12 +110,12 @@ _WHITEDATA_TYPE OptionToWhiteData(const _VRN7_OPTION& o) {
   w.whiteCalLevel = o.mask < kMaskValue.size() ? kMaskValue[o.mask] : kMaskValue[0];
   w.whiteDataWordA = o.mask;
   // A highlight outside the tables (never checked for colour-only jobs) leaves both estimates 0.
-  w.whiteDataWordB = std::max(0, GetPrintTime(o.machineMode, o.resolution, o.inkSet, o.highlight,
-                                              o.multiplePass, o.divide, o.pause, flag));
+  w.whiteDataWordB = std::max(
+      0, GetPrintTime(o.machineMode, o.resolution, o.inkSet, o.highlight, o.multiplePass, o.divide, o.pause, flag));
   w.whiteVolumeLevel = o.highlight;
   w.whiteVolume = std::max(0, GetWhiteness(o.highlight, flag));
   w.whiteMinIndex = o.minWhite;
-  w.whiteLevelIndex = IsWhiteInkSet(o.inkSet) && o.highlight >= kWhiteModeHighlight && (!o.multiplePass || o.pause)
+  w.whiteLevelIndex = isWhiteInkSet(o.inkSet) && o.highlight >= kWhiteModeHighlight && (!o.multiplePass || o.pause)
                           ? kWhiteModeHigh
                           : kWhiteModeNormal;
   w.whiteReduce = 1;
@@ -148,32 +148,32 @@ _OUTPUT_INFO OptionToOutputInfo(const _VRN7_OPTION& o, signed char fileOutput, c
   out.inkLimitPercent = kDefaultInkLimit;
   out.machineMode = o.machineMode;
   out.transMode = o.transMode;
-  CopyField(out.transPath, o.transPath);
+  copyField(out.transPath, o.transPath);
   out.environData = OptionToEnvironData(o, facts);
   return out;
 }
 
 _OUTPUT_INFO OptionToOutputInfo(const _VRN7_OPTION& o, signed char fileOutput) {
-  return OptionToOutputInfo(o, fileOutput, CurrentEnviron());
+  return OptionToOutputInfo(o, fileOutput, currentEnviron());
 }
 
 }  // namespace vrn7::printapi
 
-int GetPrintTime(int machine, int resolution, int inkSet, int highlight, int multiplePass, int divide,
-                 int pause, int flag) {
+int GetPrintTime(int machine, int resolution, int inkSet, int highlight, int multiplePass, int divide, int pause,
+                 int flag) {
   using namespace vrn7::printapi;
   if (divide) highlight = 0;
   if (flag) machine = 0;
   const int res = resolution ? 1 : 0;
-  if (inkSet == kInkColorOnly || inkSet == kInkBlackOnly) return PrintTimeOfEntry(0, res, inkSet, multiplePass, 0, 0);
+  if (inkSet == kInkColorOnly || inkSet == kInkBlackOnly) return printTimeOfEntry(0, res, inkSet, multiplePass, 0, 0);
   if (inkSet != kInkWhiteOnly && inkSet != kInkWhiteColor) return -1;
   if (machine < 0 || machine >= kMachineCount || highlight < 0 || highlight >= kHighlightCount) return -1;
-  return PrintTimeOfEntry(kPrintTime[machine][res][highlight], res, inkSet, multiplePass, divide, pause);
+  return printTimeOfEntry(kPrintTime[machine][res][highlight], res, inkSet, multiplePass, divide, pause);
 }
 
 namespace vrn7::printapi {
 
-int PrintTimeOfEntry(int t, int resolution, int inkSet, int multiplePass, int divide, int pause) {
+int printTimeOfEntry(int t, int resolution, int inkSet, int multiplePass, int divide, int pause) {
   const int base = (multiplePass ? 2 : 1) * (resolution ? 4 : 2);
   if (inkSet == kInkColorOnly || inkSet == kInkBlackOnly) return base;
   if (inkSet == kInkWhiteOnly) return t * (divide ? 2 : 1);

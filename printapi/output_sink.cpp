@@ -53,8 +53,8 @@ int CloseSVSendDataParam(void* handle) {
 int WriteSendData(const unsigned char* data, int length, std::FILE* output) {
   if (length <= 0) return 0;
   if (output) return static_cast<int>(std::fwrite(data, 1, static_cast<std::size_t>(length), output));
-  return cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(data), static_cast<std::size_t>(length)) ==
-                 HTTP_STATUS_CONTINUE
+  return cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(data),
+                              static_cast<std::size_t>(length)) == HTTP_STATUS_CONTINUE
              ? length
              : 0;
 }

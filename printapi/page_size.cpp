@@ -16,7 +16,7 @@ constexpr std::array<PageSizeRow, kPageSizeCount> kPageSizes{{
 
 }  // namespace
 
-std::optional<PageSizeRow> PageSizeAt(int index) {
+std::optional<PageSizeRow> pageSizeAt(int index) {
   if (index < 0 || index >= kPageSizeCount) return std::nullopt;
   return kPageSizes[static_cast<std::size_t>(index)];
 }

@@ -18,11 +18,9 @@ struct PageSizeRow {
 };
 
 // The row for a page-size index, or nothing for an index outside 0..4.
-std::optional<PageSizeRow> PageSizeAt(int index);
+std::optional<PageSizeRow> pageSizeAt(int index);
 
 // Page pixels for one dimension: hundredths of an inch times 6 at 600 dpi, times 12 at 1200 dpi.
-constexpr int32_t PagePixels(int32_t hundredths, bool highResolution) {
-  return hundredths * (highResolution ? 12 : 6);
-}
+constexpr int32_t pagePixels(int32_t hundredths, bool highResolution) { return hundredths * (highResolution ? 12 : 6); }
 
 }  // namespace vrn7::printapi

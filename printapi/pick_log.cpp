@@ -6,7 +6,7 @@
 
 namespace vrn7::printapi {
 
-int64_t EpochToLogClock(int64_t epochSeconds) {
+int64_t epochToLogClock(int64_t epochSeconds) {
   if (epochSeconds < std::numeric_limits<int64_t>::min() + kLogClockEpoch) return std::numeric_limits<int64_t>::min();
   return epochSeconds - kLogClockEpoch;
 }
@@ -22,7 +22,7 @@ int ZDPickLog(const char* logPath, const char* printCsv, const char* operCsv, co
   if (!log.countEdge()) return kPickLogNoRecords;
   if (to == 0) to = kPickLogOpenEnd;
   // The caller counts from 1970, the log from 2000.
-  const int64_t first = EpochToLogClock(from), last = EpochToLogClock(to);
+  const int64_t first = epochToLogClock(from), last = epochToLogClock(to);
   const auto given = [](const char* path) { return path && *path; };
   if (given(printCsv) && !log.writePrint(printCsv, first, last)) return kPickLogPrintNotWritten;
   if (given(operCsv) && !log.writeOper(operCsv, first, last)) return kPickLogOperNotWritten;

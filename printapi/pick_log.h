@@ -25,7 +25,7 @@ constexpr int kPickLogMaintNotWritten = -2605;
 constexpr int64_t kPickLogOpenEnd = 32535244799;
 
 // A Unix time as a log clock (seconds from 2000), saturating at the ends of int64_t.
-int64_t EpochToLogClock(int64_t epochSeconds);
+int64_t epochToLogClock(int64_t epochSeconds);
 
 }  // namespace vrn7::printapi
 #endif

@@ -47,7 +47,7 @@ struct RgbaImage {
 bool loadImage(const char* path, RgbaImage* out) {
   if (!path || !hasPngExtension(path)) return false;  // only PNG files are read here
   _RESIZE_PARAM png{};
-  if (img::LoadPngFile(path, &png) != 0) return false;
+  if (img::loadPngFile(path, &png) != 0) return false;
   std::unique_ptr<unsigned char[]> data(png.data);
   if (png.width <= 0 || png.height <= 0 || png.channels < 1 || png.channels > 4) return false;
   std::size_t w = static_cast<std::size_t>(png.width), h = static_cast<std::size_t>(png.height);
@@ -137,20 +137,20 @@ int streamJob(std::FILE* in, JobCommandInserter* inserter, std::size_t chunkByte
     std::size_t n = std::fread(chunk.data(), 1, chunk.size(), in);
     if (n == 0) break;
     total += n;
-    if (inserter) inserter->Modify(chunk.data(), n);
+    if (inserter) inserter->modify(chunk.data(), n);
     if (int rc = write(chunk.data(), n); rc != 0) return rc;
   }
   *readError = std::ferror(in) != 0;
   if (inserter) {
     std::uint8_t remain[kInsertRemainMax];
-    if (std::size_t n = inserter->Finish(remain, total); n > 0) return write(remain, n);
+    if (std::size_t n = inserter->finish(remain, total); n > 0) return write(remain, n);
   }
   return 0;
 }
 
 }  // namespace
 
-int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, char autoDelete,
+int submitJobFile(const char* queueId, const char* jobFile, const char* title, char autoDelete,
                   std::size_t chunkBytes) {
   int job = cupsCreateJob(CUPS_HTTP_DEFAULT, queueId, title ? title : "", 0, nullptr);
   if (job <= 0) return kSubmitNoJob;
@@ -167,11 +167,14 @@ int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, c
   JobCommandInserter inserter(jobFile, autoDelete);
   bool readError = false;
   std::uint64_t sent = 0;
-  int rc = streamJob(in.get(), &inserter, chunkBytes, [&](const std::uint8_t* p, std::size_t n) {
-    sent += n;
-    http_status_t s = cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(p), n);
-    return s == HTTP_STATUS_CONTINUE ? 0 : static_cast<int>(s);
-  }, &readError);
+  int rc = streamJob(
+      in.get(), &inserter, chunkBytes,
+      [&](const std::uint8_t* p, std::size_t n) {
+        sent += n;
+        http_status_t s = cupsWriteRequestData(CUPS_HTTP_DEFAULT, reinterpret_cast<const char*>(p), n);
+        return s == HTTP_STATUS_CONTINUE ? 0 : static_cast<int>(s);
+      },
+      &readError);
   if (rc == 0 && readError) {
     // A file that could not be read whole must not print as if it were complete.
     cupsCancelJob2(CUPS_HTTP_DEFAULT, queueId, job, 0);
@@ -182,16 +185,17 @@ int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, c
   return sent == 0 ? 0 : kSubmitContinue;
 }
 
-std::string CopyToCacheFolder(const char* jobFile, bool insert, char autoDelete) {
+std::string copyToCacheFolder(const char* jobFile, bool insert, char autoDelete) {
   UniqueFile in(openRegularFile(jobFile, false));
   CacheJobFile copy;
-  if (!in || !MakeCacheFolder() || !copy.createNext(static_cast<long>(std::time(nullptr)))) return {};
+  if (!in || !makeCacheFolder() || !copy.createNext(static_cast<long>(std::time(nullptr)))) return {};
   std::unique_ptr<JobCommandInserter> inserter;
   if (insert) inserter = std::make_unique<JobCommandInserter>(jobFile, autoDelete);
   bool readError = false;
-  int rc = streamJob(in.get(), inserter.get(), kSubmitChunkBytes, [&](const std::uint8_t* p, std::size_t n) {
-    return std::fwrite(p, 1, n, copy.stream()) == n ? 0 : -1;
-  }, &readError);
+  int rc = streamJob(
+      in.get(), inserter.get(), kSubmitChunkBytes,
+      [&](const std::uint8_t* p, std::size_t n) { return std::fwrite(p, 1, n, copy.stream()) == n ? 0 : -1; },
+      &readError);
   // Complete only what was written whole; a broken copy is removed.
   return copy.finish(rc == 0 && !readError) ? copy.path() : std::string();
 }
@@ -202,12 +206,12 @@ int printData(const char* queue, const char* jobFile, const char* title, bool in
   if (!jobFile) return isFileOutput(queue) ? kPrintDataCopyFailed : kPrintDataNotTaken;
   if (isFileOutput(queue)) {
     if (GetProcessID(kViewerProcessName) < 0) return kOpenNoViewer;
-    return CopyToCacheFolder(jobFile, insert, autoDelete).empty() ? kPrintDataCopyFailed : 0;
+    return copyToCacheFolder(jobFile, insert, autoDelete).empty() ? kPrintDataCopyFailed : 0;
   }
   char id[kPrinterTextBytes] = {};
   PrinterGetID(id, queue ? queue : "");
   if (id[0] == '\0') return kPrintDataNotTaken;
-  if (insert) return SubmitJobFile(id, jobFile, jobFile, autoDelete) == kSubmitContinue ? 0 : kPrintDataNotTaken;
+  if (insert) return submitJobFile(id, jobFile, jobFile, autoDelete) == kSubmitContinue ? 0 : kPrintDataNotTaken;
   return cupsPrintFile(id, jobFile, title ? title : "", 0, nullptr) == 0 ? kPrintDataNotTaken : 0;
 }
 

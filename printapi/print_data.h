@@ -48,13 +48,13 @@ constexpr std::size_t kSubmitChunkBytes = std::size_t{1} << 20;
 // inserted (autoDelete as JobCommandInserter takes it), chunkBytes at a time (0: the default);
 // kSubmitContinue, a code above, another print-system status when a write failed, or 0 for an
 // empty file.
-int SubmitJobFile(const char* queueId, const char* jobFile, const char* title, char autoDelete,
+int submitJobFile(const char* queueId, const char* jobFile, const char* title, char autoDelete,
                   std::size_t chunkBytes = kSubmitChunkBytes);
 
 // Copies the job file into a new cache-folder job file, with the commands inserted when
 // `insert`; completes it (mode 0777) only when it was written whole, else removes it. The new
 // file's path, or "" on failure.
-std::string CopyToCacheFolder(const char* jobFile, bool insert, char autoDelete);
+std::string copyToCacheFolder(const char* jobFile, bool insert, char autoDelete);
 
 }  // namespace vrn7::printapi
 #endif

@@ -33,9 +33,9 @@ struct PrintJob {
   JobRecords records;
   bool whiteInk = false;
   bool colorOnly = false;
-  std::unique_ptr<JobSession> session;                 // pipeline road
-  UniqueFile output;                                    // a job file at the caller's path
-  std::unique_ptr<CacheJobFile> cacheJobFile;          // a job file for the viewer
+  std::unique_ptr<JobSession> session;         // pipeline road
+  UniqueFile output;                           // a job file at the caller's path
+  std::unique_ptr<CacheJobFile> cacheJobFile;  // a job file for the viewer
   std::unique_ptr<BandFileWriter> band;
   std::unique_ptr<SettingsJob> settingsJob;
 
@@ -117,12 +117,12 @@ int openOnQueue(void** handle, const char* queueName, _VRN7_OPTION option) {
     job->jobId = job->cacheJobFile->id();
     stream = job->cacheJobFile->stream();
   } else {
-    if (!QueueExists(queue)) return kOpenUnknownQueue;
-    if (!MakeCacheFolder()) return kOpenCannotCreate;
+    if (!queueExists(queue)) return kOpenUnknownQueue;
+    if (!makeCacheFolder()) return kOpenCannotCreate;
     long now = static_cast<long>(std::time(nullptr));
     DeleteOldFile(img::cacheFolder().c_str(), std::string(kBandExtension).c_str(), now - kBandFileMaxAge);
     // Created here, exclusively and never through a link: no one else's file is ever written.
-    Result<CacheFile> file = CreateCacheFile(kBandExtension, std::to_string(now));
+    Result<CacheFile> file = createCacheFile(kBandExtension, std::to_string(now));
     if (!file) return kOpenCannotCreate;
     job->jobId = file->id;
     job->bandFilePath = file->path;
@@ -160,7 +160,7 @@ int process(void* handle, _VRN7_IMAGE_SIZE size, unsigned char* pixels, int firs
   std::size_t bpp = rgba ? kRgbaBytes : kRgbBytes;
   unsigned char* first = pixels + s.skipRows * static_cast<std::size_t>(width) * bpp;
   std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(s.rows);
-  if (rgba) FixRgbaRows(first, count, fixWhite != 0, job->whiteInk, job->colorOnly);
+  if (rgba) fixRgbaRows(first, count, fixWhite != 0, job->whiteInk, job->colorOnly);
   if (job->bandRoad())
     return job->band->writeBand(width, s.rows, s.firstRow, {first, count * kRgbaBytes}) ? 0 : kProcessFailed;
   return job->session->sendStrip(first, static_cast<int>(bpp), s);
@@ -173,10 +173,10 @@ void FixJobName(_VRN7_OPTION& option) {
   while (name.size() > 1 && name.back() == '/') name.remove_suffix(1);
   if (auto slash = name.rfind('/'); slash != std::string_view::npos && name.size() > 1) name.remove_prefix(slash + 1);
   std::string last(name);
-  SetFieldText(option.jobName, last);
+  setFieldText(option.jobName, last);
 }
 
-void FixRgbaRows(unsigned char* p, std::size_t pixels, bool fixWhite, bool whiteInk, bool colorOnly) {
+void fixRgbaRows(unsigned char* p, std::size_t pixels, bool fixWhite, bool whiteInk, bool colorOnly) {
   if (fixWhite && whiteInk) {
     for (std::size_t i = 0; i < pixels; ++i, p += kRgbaBytes)
       if (p[0] == 255 && p[1] == 255 && p[2] == 255) p[0] = p[1] = p[2] = kFixedWhite;
@@ -243,7 +243,9 @@ int ZDClosePrinter(void* handle) {
 int ZDCheckStatus(void) { return 0; }
 int ZDGetCustom(void) { return GetCustomMode(); }
 
-int VRN7OpenPrinter(void** handle, const char* queue, _VRN7_OPTION option) { return ZDOpenPrinter(handle, queue, option); }
+int VRN7OpenPrinter(void** handle, const char* queue, _VRN7_OPTION option) {
+  return ZDOpenPrinter(handle, queue, option);
+}
 int VRN7OpenPrinterFile(void** handle, FILE* stream, _VRN7_OPTION option) {
   return ZDOpenPrinterFile(handle, stream, option);
 }

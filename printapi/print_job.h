@@ -29,8 +29,8 @@ VRN7_EXTERN_C VRN7_API int VRN7OpenPrinter(void** handle, const char* queue, _VR
 VRN7_EXTERN_C VRN7_API int VRN7OpenPrinterFile(void** handle, FILE* stream, _VRN7_OPTION option);
 VRN7_EXTERN_C VRN7_API int VRN7ProcessImage(void* handle, _VRN7_IMAGE_SIZE size, const unsigned char* rgb,
                                             int firstRow);
-VRN7_EXTERN_C VRN7_API int VRN7ProcessImage_RGBA(void* handle, _VRN7_IMAGE_SIZE size, unsigned char* rgba,
-                                                 int firstRow, char fixWhite);
+VRN7_EXTERN_C VRN7_API int VRN7ProcessImage_RGBA(void* handle, _VRN7_IMAGE_SIZE size, unsigned char* rgba, int firstRow,
+                                                 char fixWhite);
 VRN7_EXTERN_C VRN7_API int VRN7ClosePrinter(void* handle);
 VRN7_EXTERN_C VRN7_API int VRN7CheckStatus(void);
 VRN7_EXTERN_C VRN7_API int VRN7GetCustom(void);
@@ -55,8 +55,8 @@ constexpr int kOpenUnknownQueue = -1408;
 constexpr int kOpenNoSettingsJob = -1409;  // the settings-only job could not be started
 // Close.
 constexpr int kCloseBadHandle = -1502;
-constexpr int kCloseBandEndLost = -1507;   // the band file's end record was not written whole
-constexpr int kCloseJobFileLost = -1508;   // the job file was not closed whole
+constexpr int kCloseBandEndLost = -1507;  // the band file's end record was not written whole
+constexpr int kCloseJobFileLost = -1508;  // the job file was not closed whole
 // Process.
 constexpr int kProcessBadHandle = -1601;
 constexpr int kProcessNoPipeline = -1602;
@@ -68,7 +68,7 @@ void FixJobName(_VRN7_OPTION& option);
 
 // RGBA fixes made in place before the rows go on: pure white becomes 254 when the job prints
 // white (fixWhite), and a colour-only job composes every pixel onto white.
-void FixRgbaRows(unsigned char* rgba, size_t pixels, bool fixWhite, bool whiteInk, bool colorOnly);
+void fixRgbaRows(unsigned char* rgba, size_t pixels, bool fixWhite, bool whiteInk, bool colorOnly);
 
 }  // namespace vrn7::printapi
 #endif

@@ -36,7 +36,7 @@ constexpr ConfigRow kConfigRows[] = {{0x0001, 4}, {0x0002, 4}, {0x0003, 4},   {0
                                      {0x0005, 4}, {0x0006, 4}, {0x0007, 428}, {0x0008, 4}};
 
 // Waits until connected or the time is up; the socket stays non-blocking for poll-driven reads.
-bool ConnectWithin(int fd, const sockaddr* to, socklen_t length, std::chrono::milliseconds wait) {
+bool connectWithin(int fd, const sockaddr* to, socklen_t length, std::chrono::milliseconds wait) {
   if (::connect(fd, to, length) == 0) return true;
   if (errno != EINPROGRESS) return false;
   pollfd p{fd, POLLOUT, 0};
@@ -48,14 +48,14 @@ bool ConnectWithin(int fd, const sockaddr* to, socklen_t length, std::chrono::mi
 
 }  // namespace
 
-std::array<uint8_t, 12> ControlRequest(uint16_t code) {
+std::array<uint8_t, 12> controlRequest(uint16_t code) {
   std::array<uint8_t, 12> r{'@', '@'};
   putBe16(r, 2, code);
   putBe32(r, 4, 4);
   return r;
 }
 
-std::array<uint8_t, kControlHeaderBytes> ControlReplyHeader(uint16_t requestCode, uint32_t payloadBytes) {
+std::array<uint8_t, kControlHeaderBytes> controlReplyHeader(uint16_t requestCode, uint32_t payloadBytes) {
   std::array<uint8_t, kControlHeaderBytes> h{'@', '@'};
   putBe16(h, 2, static_cast<uint16_t>(requestCode + kReplyOffset));
   putBe32(h, 4, payloadBytes);
@@ -66,7 +66,8 @@ CZdbidiPrinter::~CZdbidiPrinter() { Close(); }
 
 int CZdbidiPrinter::Open(const char* name) {
   Close();
-  printer_ = CheckIpAddress(name) == 1 ? zdbidi_open_network_printer(name, &error_) : zdbidi_open_printer(name, &error_);
+  printer_ =
+      CheckIpAddress(name) == 1 ? zdbidi_open_network_printer(name, &error_) : zdbidi_open_printer(name, &error_);
   if (printer_ == nullptr && error_.code == 0) error_.code = -1;
   return error_.code;
 }
@@ -91,7 +92,7 @@ int CNetworkPrinter::Open(const char* address, uint16_t port) {
   const std::string service = std::to_string(port);
   if (::getaddrinfo(address, service.c_str(), &hints, &found) != 0 || found == nullptr) return kNotAnswering;
   fd_.reset(::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-  const bool connected = fd_ && ConnectWithin(fd_.get(), found->ai_addr, found->ai_addrlen, timings_.connect);
+  const bool connected = fd_ && connectWithin(fd_.get(), found->ai_addr, found->ai_addrlen, timings_.connect);
   ::freeaddrinfo(found);
   if (!fd_) return kNoSocket;
   if (!connected) {
@@ -101,7 +102,7 @@ int CNetworkPrinter::Open(const char* address, uint16_t port) {
   return 0;
 }
 
-int CNetworkPrinter::Send(std::span<const uint8_t> bytes) {
+int CNetworkPrinter::send(std::span<const uint8_t> bytes) {
   if (!fd_) return -1;
   const auto until = std::chrono::steady_clock::now() + timings_.connect;
   size_t sent = 0;
@@ -114,8 +115,7 @@ int CNetworkPrinter::Send(std::span<const uint8_t> bytes) {
     if (n < 0 && errno == EINTR) continue;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
     pollfd p{fd_.get(), POLLOUT, 0};
-    if (n == 0 || errno != EAGAIN || left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1)
-      return -1;
+    if (n == 0 || errno != EAGAIN || left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) return -1;
   }
   return 0;
 }
@@ -166,13 +166,13 @@ int ZDOperatePrinter(const char* name, int operation, int argument) {
   uint32_t started = 0;
   switch (operation) {
     case kOpStartPrint:
-      started = zdbidi_start_print(printer.Handle(), kStartPrintId, sizeof(kStartPrintId), printer.Error());
+      started = zdbidi_start_print(printer.handle(), kStartPrintId, sizeof(kStartPrintId), printer.Error());
       break;
     case kOpPlatenHeight:
-      zdbidi_adjust_platen_height(printer.Handle(), argument, kPlatenHeightTiming, printer.Error());
+      zdbidi_adjust_platen_height(printer.handle(), argument, kPlatenHeightTiming, printer.Error());
       break;
-    case kOpPlatenUnit: zdbidi_drive_platen_unit(printer.Handle(), argument, printer.Error()); break;
-    default: zdbidi_emulate_pressing_push_button(printer.Handle(), argument, printer.Error()); break;
+    case kOpPlatenUnit: zdbidi_drive_platen_unit(printer.handle(), argument, printer.Error()); break;
+    default: zdbidi_emulate_pressing_push_button(printer.handle(), argument, printer.Error()); break;
   }
   printer.Close();
   const int32_t code = printer.Error()->code;
@@ -193,8 +193,8 @@ int ZDConfigurePrinter(const char* name, int index, const ControlTimings& timing
   if (address[0] == '\0') return kConfigureNoConnection;
   CNetworkPrinter net(timings);
   if (net.Open(address, kControlPort) != 0) return kConfigureNoConnection;
-  if (net.Send(ControlRequest(row.code)) != 0) return kConfigureNotSent;
-  const auto header = ControlReplyHeader(row.code, row.replyPayload);
+  if (net.send(controlRequest(row.code)) != 0) return kConfigureNotSent;
+  const auto header = controlReplyHeader(row.code, row.replyPayload);
   std::vector<uint8_t> reply(kControlHeaderBytes + row.replyPayload);
   size_t size = reply.size();
   if (net.ReadVerify(header.data(), header.size(), reply.data(), size) != 0) return kConfigureBadReply;

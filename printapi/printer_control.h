@@ -48,7 +48,7 @@ class CZdbidiPrinter {
   // Returns the error code of the open (0 on success).
   int Open(const char* name);
   void Close();
-  zdbidi_printer_tag* Handle() const { return printer_; }
+  zdbidi_printer_tag* handle() const { return printer_; }
   zdbidi_error_tag* Error() { return &error_; }
 
  private:
@@ -82,7 +82,7 @@ class CNetworkPrinter {
   // `address` is a numeric IPv4 or IPv6 address that must answer an echo first.
   int Open(const char* address, uint16_t port);
   // 0 when every byte went out, -1 otherwise.
-  int Send(std::span<const uint8_t> bytes);
+  int send(std::span<const uint8_t> bytes);
   // Reads one reply frame: until its header and the payload it announces are in or the buffer is
   // full. 0 with the count in `size`; kNothingRead when no whole frame came within the waits.
   int Read(uint8_t* buffer, size_t& size);
@@ -96,8 +96,8 @@ class CNetworkPrinter {
 };
 
 // The 12-byte request of a control code with a 4-byte zero payload, and the header of its reply.
-std::array<uint8_t, 12> ControlRequest(uint16_t code);
-std::array<uint8_t, kControlHeaderBytes> ControlReplyHeader(uint16_t requestCode, uint32_t payloadBytes);
+std::array<uint8_t, 12> controlRequest(uint16_t code);
+std::array<uint8_t, kControlHeaderBytes> controlReplyHeader(uint16_t requestCode, uint32_t payloadBytes);
 
 int ZDOperatePrinter(const char* name, int operation, int argument);
 int ZDConfigurePrinter(const char* name, int index, const ControlTimings& timings = {});

@@ -15,17 +15,17 @@ namespace {
 constexpr const char* kUsbScheme = "usb";
 constexpr const char* kStateReasons = "printer-state-reasons";
 
-bool EndsWith(const std::string& text, const char* suffix) {
+bool endsWith(const std::string& text, const char* suffix) {
   const size_t n = std::strlen(suffix);
   return text.size() >= n && text.compare(text.size() - n, n, suffix) == 0;
 }
 
-std::string Option(const cups_dest_t& d, const char* name) {
+std::string option(const cups_dest_t& d, const char* name) {
   const char* v = cupsGetOption(name, d.num_options, d.options);
   return v != nullptr ? v : "";
 }
 
-void CopyOut(char* out, const std::string& text) {
+void copyOut(char* out, const std::string& text) {
   if (out == nullptr) return;
   const size_t n = std::min(text.size(), kPrinterTextBytes - 1);
   std::memcpy(out, text.data(), n);
@@ -34,7 +34,7 @@ void CopyOut(char* out, const std::string& text) {
 
 }  // namespace
 
-std::vector<PrinterEntry> CupsPrinterSource::Printers() const {
+std::vector<PrinterEntry> CupsPrinterSource::printers() const {
   cups_dest_t* dests = nullptr;
   const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
   std::vector<PrinterEntry> out;
@@ -43,24 +43,24 @@ std::vector<PrinterEntry> CupsPrinterSource::Printers() const {
     if (d.instance != nullptr) continue;  // an instance is its queue again, with other options
     PrinterEntry p;
     p.id = d.name;
-    p.displayName = Option(d, "printer-info");
+    p.displayName = option(d, "printer-info");
     if (p.displayName.empty()) p.displayName = p.id;
-    p.makeAndModel = Option(d, "printer-make-and-model");
-    p.deviceUri = Option(d, "device-uri");
-    p.remote = (std::strtoul(Option(d, "printer-type").c_str(), nullptr, 10) & CUPS_PRINTER_REMOTE) != 0;
+    p.makeAndModel = option(d, "printer-make-and-model");
+    p.deviceUri = option(d, "device-uri");
+    p.remote = (std::strtoul(option(d, "printer-type").c_str(), nullptr, 10) & CUPS_PRINTER_REMOTE) != 0;
     out.push_back(std::move(p));
   }
   cupsFreeDests(count, dests);
   return out;
 }
 
-OnlineTests RealOnlineTests() { return OnlineTests{PrinterIsOnlineLAN, PrinterIsOnlineUSB}; }
+OnlineTests realOnlineTests() { return OnlineTests{PrinterIsOnlineLAN, PrinterIsOnlineUSB}; }
 
-int EnumPrinters(const std::function<bool(const std::string&)>& next, const PrinterSource& source,
+int enumPrinters(const std::function<bool(const std::string&)>& next, const PrinterSource& source,
                  const OnlineTests& tests) {
-  for (const PrinterEntry& p : source.Printers()) {
+  for (const PrinterEntry& p : source.printers()) {
     if (p.makeAndModel != kModelName || p.remote) continue;
-    if (!EndsWith(p.id, kFileOutputSuffix)) {
+    if (!endsWith(p.id, kFileOutputSuffix)) {
       const std::string address = PrinterGetAddress(p);
       if (!(address.empty() ? tests.usb(p.id) : tests.lan(address))) continue;
     }
@@ -71,7 +71,7 @@ int EnumPrinters(const std::function<bool(const std::string&)>& next, const Prin
 
 std::optional<PrinterEntry> PrinterGet(const char* name, const PrinterSource& source) {
   if (name == nullptr) return std::nullopt;
-  for (PrinterEntry& p : source.Printers())
+  for (PrinterEntry& p : source.printers())
     if (p.displayName == name) return std::move(p);
   return std::nullopt;
 }
@@ -80,12 +80,12 @@ std::optional<PrinterEntry> PrinterGet(const char* name) { return PrinterGet(nam
 
 void PrinterGetID(char* out, const char* name) {
   const auto p = PrinterGet(name);
-  CopyOut(out, p ? p->id : "");
+  copyOut(out, p ? p->id : "");
 }
 
 void PrinterGetIP(char* out, const char* name) {
   const auto p = PrinterGet(name);
-  CopyOut(out, p ? PrinterGetAddress(*p) : "");
+  copyOut(out, p ? PrinterGetAddress(*p) : "");
 }
 
 std::string PrinterGetAddress(const PrinterEntry& printer) {
@@ -94,9 +94,7 @@ std::string PrinterGetAddress(const PrinterEntry& printer) {
   return ZdBidi::communications::HostOfAuthority(uri->authority);
 }
 
-bool PrinterIsOnlineLAN(const std::string& address) {
-  return ping::CheckHost(address) == ping::Reachability::Online;
-}
+bool PrinterIsOnlineLAN(const std::string& address) { return ping::checkHost(address) == ping::Reachability::Online; }
 
 bool PrinterIsOnlineUSB(const std::string& queueId) {
   char uri[HTTP_MAX_URI];
@@ -121,7 +119,7 @@ bool PrinterIsOnlineUSB(const std::string& queueId) {
 
 int CheckIpAddress(const char* text) {
   if (text == nullptr) return 0;
-  return ping::CheckHost(text, ping::EchoOptions{std::chrono::milliseconds(1000), ping::HostForm::NumericOnly}) ==
+  return ping::checkHost(text, ping::EchoOptions{std::chrono::milliseconds(1000), ping::HostForm::NumericOnly}) ==
                  ping::Reachability::Online
              ? 1
              : 0;
@@ -131,6 +129,6 @@ int CheckIpAddress(const char* text) {
 
 int ZDEnumPrinters(ZDEnumPrintersCallback callback) {
   if (callback == nullptr) return 0;
-  return vrn7::printapi::EnumPrinters([&](const std::string& name) { return callback(name.c_str()) != 0; },
-                                      vrn7::printapi::CupsPrinterSource(), vrn7::printapi::RealOnlineTests());
+  return vrn7::printapi::enumPrinters([&](const std::string& name) { return callback(name.c_str()) != 0; },
+                                      vrn7::printapi::CupsPrinterSource(), vrn7::printapi::realOnlineTests());
 }

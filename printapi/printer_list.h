@@ -28,24 +28,24 @@ class PrinterSource {
  public:
   virtual ~PrinterSource() = default;
   // In the print server's order; empty when it cannot be asked.
-  virtual std::vector<PrinterEntry> Printers() const = 0;
+  virtual std::vector<PrinterEntry> printers() const = 0;
 };
 
 // The queues of the print server libcups is pointed at.
 class CupsPrinterSource final : public PrinterSource {
  public:
-  std::vector<PrinterEntry> Printers() const override;
+  std::vector<PrinterEntry> printers() const override;
 };
 
 struct OnlineTests {
   std::function<bool(const std::string& address)> lan;
   std::function<bool(const std::string& queueId)> usb;
 };
-OnlineTests RealOnlineTests();
+OnlineTests realOnlineTests();
 
 // Hands the display name of every usable queue to `next` in list order: of the model, local, and
 // online unless its id ends in "_FileOutput". 0, or kEnumStopped when `next` returned false.
-int EnumPrinters(const std::function<bool(const std::string&)>& next, const PrinterSource& source,
+int enumPrinters(const std::function<bool(const std::string&)>& next, const PrinterSource& source,
                  const OnlineTests& tests);
 
 std::optional<PrinterEntry> PrinterGet(const char* name, const PrinterSource& source);

@@ -16,7 +16,7 @@
 namespace vrn7::printapi {
 namespace {
 
-bool Given(const char* path) { return path != nullptr && *path != '\0'; }
+bool given(const char* path) { return path != nullptr && *path != '\0'; }
 
 // A handle of the communication library for one call.
 struct OpenPrinter {
@@ -33,7 +33,7 @@ struct LogSink {
   bool failed = false;
 };
 
-bool AppendChunk(void* user, const uint8_t* data, size_t length) {
+bool appendChunk(void* user, const uint8_t* data, size_t length) {
   auto& sink = *static_cast<LogSink*>(user);
   if (length > 0 && !sink.failed && std::fwrite(data, 1, length, sink.file) != length) sink.failed = true;
   return true;
@@ -44,8 +44,8 @@ bool AppendChunk(void* user, const uint8_t* data, size_t length) {
 int ZDGetStatusLAN(const char* address, uint8_t* out, size_t length, const ControlTimings& timings) {
   CNetworkPrinter net(timings);
   if (net.Open(address, kControlPort) != 0) return kStatusNoConnection;
-  if (net.Send(ControlRequest(kStatusRequest)) != 0) return kStatusNotSent;
-  const auto header = ControlReplyHeader(kStatusRequest, kStatusRecordBytes);
+  if (net.send(controlRequest(kStatusRequest)) != 0) return kStatusNotSent;
+  const auto header = controlReplyHeader(kStatusRequest, kStatusRecordBytes);
   std::vector<uint8_t> reply(kControlHeaderBytes + kStatusRecordBytes);
   size_t size = reply.size();
   if (net.ReadVerify(header.data(), header.size(), reply.data(), size) != 0) return kStatusBadReply;
@@ -74,9 +74,9 @@ int ZDGetStatus(const char* name, const char* statusPath, const char* optionPath
   const int read = address[0] != '\0' ? ZDGetStatusLAN(address, record, sizeof(record))
                                       : ZDGetStatusUSB(name, record, sizeof(record));
   if (read < 0) return read;
-  if (Given(statusPath) && WriteStatFile(statusPath, record, sizeof(record)) != 0) return kStatusCsvFailed;
-  if (Given(optionPath) && WriteOptFile(optionPath, record, sizeof(record)) != 0) return kOptionCsvFailed;
-  if (Given(maintPath) && WriteMaintFile(maintPath, record, sizeof(record)) != 0) return kMaintCsvFailed;
+  if (given(statusPath) && WriteStatFile(statusPath, record, sizeof(record)) != 0) return kStatusCsvFailed;
+  if (given(optionPath) && WriteOptFile(optionPath, record, sizeof(record)) != 0) return kOptionCsvFailed;
+  if (given(maintPath) && WriteMaintFile(maintPath, record, sizeof(record)) != 0) return kMaintCsvFailed;
   return 0;
 }
 
@@ -105,17 +105,17 @@ int ZDGetNumber(const char* name, const char* codePath, const char* serialPath, 
                       {serialPath, "serial_number", kSerialFileFailed},
                       {macPath, "mac_address", kMacFileFailed}};
   for (const Row& r : rows)
-    if (Given(r.path) && WriteNumberFile(r.path, value(r.key).c_str()) != 0) return r.failure;
+    if (given(r.path) && WriteNumberFile(r.path, value(r.key).c_str()) != 0) return r.failure;
   return 0;
 }
 
 int ZDGetLog(const char* name, const char* path) {
   OpenPrinter printer(name);
   if (printer.handle == nullptr) return kLogNotOpened;
-  if (!Given(path)) return kLogOutputFailed;
+  if (!given(path)) return kLogOutputFailed;
   LogSink sink{std::fopen(path, "wb")};
   if (sink.file == nullptr) return kLogOutputFailed;
-  zdbidi_fetch_log(printer.handle, AppendChunk, &sink, &printer.error);
+  zdbidi_fetch_log(printer.handle, appendChunk, &sink, &printer.error);
   const bool closed = std::fclose(sink.file) == 0;
   if (printer.error.code != 0) return kLogFetchFailed;
   if (sink.failed || !closed) return kLogOutputFailed;

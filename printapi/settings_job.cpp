@@ -24,20 +24,13 @@ constexpr unsigned kPlaceholderPixels = 8;
 // A row's value as the settings-only job writes it, from the open's copy of the option.
 std::string settingText(const JobOptionRow& row, const _VRN7_OPTION& o, std::string_view jobId) {
   switch (row.kind) {
-    case OptionKind::Choice:
-      return choiceText(row, row.get(o));
-    case OptionKind::Machine:
-      return choiceText(row, row.get(o) - 1);  // the open has raised the mode
-    case OptionKind::Resolution:
-      return row.get(o) == kResolution1200 ? "1200api" : "600api";
-    case OptionKind::Boolean:
-      return row.get(o) ? "True" : "False";
-    case OptionKind::Integer:
-      return std::to_string(row.get(o));
-    case OptionKind::Transparent:
-      return o.transColorOn ? std::to_string(row.get(o)) : "False";
-    case OptionKind::Derived:
-      break;
+    case OptionKind::Choice: return choiceText(row, row.get(o));
+    case OptionKind::Machine: return choiceText(row, row.get(o) - 1);  // the open has raised the mode
+    case OptionKind::Resolution: return row.get(o) == kResolution1200 ? "1200api" : "600api";
+    case OptionKind::Boolean: return row.get(o) ? "True" : "False";
+    case OptionKind::Integer: return std::to_string(row.get(o));
+    case OptionKind::Transparent: return o.transColorOn ? std::to_string(row.get(o)) : "False";
+    case OptionKind::Derived: break;
   }
   return row.derive(o, jobId);
 }
@@ -72,7 +65,7 @@ std::vector<unsigned char> placeholderPage(const _VRN7_OPTION& option) {
   if (!ras) return doc;
   cups_page_header2_t h{};
   unsigned dpi = option.resolution == kResolution1200 ? 1200 : 600;
-  auto row = PageSizeAt(option.pageSize);
+  auto row = pageSizeAt(option.pageSize);
   h.HWResolution[0] = h.HWResolution[1] = dpi;
   if (row) {
     // Hundredths of an inch to points.
@@ -103,21 +96,24 @@ std::string utf8Title(std::string_view name) {
     std::size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
     bool ok = n > 0 && i + n <= name.size() && (n == 1 || (c >= 0xC2 && c <= 0xF4));
     for (std::size_t k = 1; ok && k < n; ++k) ok = (static_cast<unsigned char>(name[i + k]) & 0xC0) == 0x80;
-    if (ok && c >= 0x20 && c != 0x7F) out.append(name.substr(i, n));
-    else if (ok) out += ' ';
-    else out += '?';
+    if (ok && c >= 0x20 && c != 0x7F)
+      out.append(name.substr(i, n));
+    else if (ok)
+      out += ' ';
+    else
+      out += '?';
     i += ok ? n : 1;
   }
   return out;
 }
 
-std::vector<JobOption> SettingsJobOptions(const _VRN7_OPTION& o, std::string_view jobId) {
+std::vector<JobOption> settingsJobOptions(const _VRN7_OPTION& o, std::string_view jobId) {
   std::vector<JobOption> v;
   for (const auto& row : jobOptionTable()) v.emplace_back(row.key, settingText(row, o, jobId));
   return v;
 }
 
-bool QueueExists(std::string_view queue) {
+bool queueExists(std::string_view queue) {
   if (!plausibleQueueName(queue)) return false;
   std::string name(queue);
   std::unique_ptr<cups_dest_t, DestDeleter> dest(cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.c_str(), nullptr));
@@ -143,7 +139,7 @@ int PrintDummySub(const std::string& queue, const std::string& jobId, const _VRN
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
   std::string title = utf8Title(img::fieldText(option.jobName));
   if (!title.empty()) ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "job-name", nullptr, title.c_str());
-  for (const auto& [key, value] : SettingsJobOptions(option, jobId)) {
+  for (const auto& [key, value] : settingsJobOptions(option, jobId)) {
     if (key == kCopiesKey)
       ippAddInteger(request, IPP_TAG_JOB, IPP_TAG_INTEGER, key.c_str(), static_cast<int>(option.copies));
     else
@@ -151,16 +147,15 @@ int PrintDummySub(const std::string& queue, const std::string& jobId, const _VRN
   }
   std::string resource = "/printers/" + queue;
   std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(http.get(), request, resource.c_str()));
-  ipp_attribute_t* idAttr =
-      response ? ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
+  ipp_attribute_t* idAttr = response ? ippFindAttribute(response.get(), "job-id", IPP_TAG_INTEGER) : nullptr;
   if (!response || cupsLastError() > IPP_STATUS_OK_CONFLICTING || !idAttr) return kSettingsJobRefused;
   int cupsJob = ippGetInteger(idAttr, 0);
 
   std::vector<unsigned char> page = placeholderPage(option);
   if (cupsStartDocument(http.get(), queue.c_str(), cupsJob, "settings", kRasterFormat, 1) != HTTP_STATUS_CONTINUE)
     return kSettingsDocumentLost;
-  bool sent = cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(page.data()), page.size()) ==
-              HTTP_STATUS_CONTINUE;
+  bool sent =
+      cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(page.data()), page.size()) == HTTP_STATUS_CONTINUE;
   if (cupsFinishDocument(http.get(), queue.c_str()) != IPP_STATUS_OK || !sent) return kSettingsDocumentLost;
   return 0;
 }

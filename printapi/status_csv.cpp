@@ -14,19 +14,19 @@ constexpr int64_t kEpoch2000 = 946684800;  // 2000-01-01T00:00:00Z in Unix secon
 constexpr uint16_t kLevelUnknown = 0xFFFF;
 
 // An item value of 1, 2 or 4 bytes.
-uint32_t Be(const uint8_t* p, int32_t size) {
+uint32_t be(const uint8_t* p, int32_t size) {
   const auto n = static_cast<size_t>(size);
   return static_cast<uint32_t>(getBeN({p, n}, 0, n));
 }
 
-void Append(std::string& out, const char* format, auto... values) {
+void append(std::string& out, const char* format, auto... values) {
   char buffer[64];
   const int n = std::snprintf(buffer, sizeof(buffer), format, values...);
   if (n > 0) out.append(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof(buffer) - 1));
 }
 
 // Between double quotes, an embedded quote doubled.
-void AppendQuoted(std::string& out, const char* text, size_t max) {
+void appendQuoted(std::string& out, const char* text, size_t max) {
   out += '"';
   for (size_t i = 0; i < max && text[i] != '\0'; ++i) {
     if (text[i] == '"') out += '"';
@@ -35,28 +35,28 @@ void AppendQuoted(std::string& out, const char* text, size_t max) {
   out += '"';
 }
 
-void AppendValue(std::string& out, const _TITEM_& item, const uint8_t* p) {
+void appendValue(std::string& out, const _TITEM_& item, const uint8_t* p) {
   const int32_t size = item.size;
   const bool plain = size == 1 || size == 2 || size == 4;
   switch (item.type) {
     case kItemDecimal:
       if (!plain) break;
-      if (size == 4) return Append(out, ",%d", static_cast<int32_t>(Be(p, 4)));
-      return Append(out, ",%u", Be(p, size));
+      if (size == 4) return append(out, ",%d", static_cast<int32_t>(be(p, 4)));
+      return append(out, ",%u", be(p, size));
     case kItemHex:
-      if (size == 1) return Append(out, ",%02X", Be(p, 1));
-      if (size == 2) return Append(out, ",%04X", Be(p, 2));
-      if (size == 4) return Append(out, ",%08X", Be(p, 4));
+      if (size == 1) return append(out, ",%02X", be(p, 1));
+      if (size == 2) return append(out, ",%04X", be(p, 2));
+      if (size == 4) return append(out, ",%08X", be(p, 4));
       break;
     case kItemVersion:
-      if (size == 4) return Append(out, ",%x.%02X.%04X", unsigned{p[0]}, unsigned{p[1]}, Be(p + 2, 2));
+      if (size == 4) return append(out, ",%x.%02X.%04X", unsigned{p[0]}, unsigned{p[1]}, be(p + 2, 2));
       break;
     case kItemIpv4:
-      if (size == 4) return Append(out, ",%u.%u.%u.%u", unsigned{p[0]}, unsigned{p[1]}, unsigned{p[2]}, unsigned{p[3]});
+      if (size == 4) return append(out, ",%u.%u.%u.%u", unsigned{p[0]}, unsigned{p[1]}, unsigned{p[2]}, unsigned{p[3]});
       break;
     case kItemDate: {
       if (size != 4) break;
-      const std::time_t t = static_cast<std::time_t>(kEpoch2000 + Be(p, 4));
+      const std::time_t t = static_cast<std::time_t>(kEpoch2000 + be(p, 4));
       std::tm local{};
       char text[32];
       if (localtime_r(&t, &local) == nullptr || std::strftime(text, sizeof(text), ",%d/%m/%Y %H:%M:%S", &local) == 0)
@@ -64,13 +64,11 @@ void AppendValue(std::string& out, const _TITEM_& item, const uint8_t* p) {
       out += text;
       return;
     }
-    case kItemText:
-      out += ',';
-      return AppendQuoted(out, reinterpret_cast<const char*>(p), static_cast<size_t>(size));
+    case kItemText: out += ','; return appendQuoted(out, reinterpret_cast<const char*>(p), static_cast<size_t>(size));
     case kItemLevel:
       if (size != 2) break;
-      if (Be(p, 2) == kLevelUnknown) break;
-      return Append(out, ",%u", Be(p, 2));
+      if (be(p, 2) == kLevelUnknown) break;
+      return append(out, ",%u", be(p, 2));
     default: break;
   }
   out += ",-";
@@ -83,20 +81,20 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File OpenOutput(const char* path) {
+File openOutput(const char* path) {
   if (path == nullptr || *path == '\0') return File(stdout);
   return File(std::fopen(path, "wb"));
 }
 
 }  // namespace
 
-bool FormatItem(const _TITEM_& item, const uint8_t* record, size_t recordSize, std::string& line) {
+bool formatItem(const _TITEM_& item, const uint8_t* record, size_t recordSize, std::string& line) {
   if (item.offset < 0 || item.size <= 0 || item.count < 0) return false;
   const uint64_t end = uint64_t(item.offset) + uint64_t(item.size) * uint64_t(item.count);
   if (end > recordSize) return false;
   line.clear();
-  AppendQuoted(line, item.name, std::string::npos);
-  for (int32_t i = 0; i < item.count; ++i) AppendValue(line, item, record + item.offset + int64_t{i} * item.size);
+  appendQuoted(line, item.name, std::string::npos);
+  for (int32_t i = 0; i < item.count; ++i) appendValue(line, item, record + item.offset + int64_t{i} * item.size);
   line += '\n';
   return true;
 }
@@ -182,11 +180,11 @@ using namespace vrn7::printapi;
 
 int WriteCsvFile(const char* path, const uint8_t* record, size_t recordSize, const _TITEM_* items) {
   if (record == nullptr) recordSize = 0;
-  File out = OpenOutput(path);
+  File out = openOutput(path);
   if (!out) return kCsvNotOpened;
   std::string line;
   for (const _TITEM_* item = items; item != nullptr && item->name != nullptr; ++item) {
-    if (!FormatItem(*item, record, recordSize, line)) return kCsvBeyondRecord;
+    if (!formatItem(*item, record, recordSize, line)) return kCsvBeyondRecord;
     if (std::fwrite(line.data(), 1, line.size(), out.get()) != line.size()) return kCsvNotOpened;
   }
   if (std::fflush(out.get()) != 0) return kCsvNotOpened;
@@ -206,7 +204,7 @@ int WriteMaintFile(const char* path, const uint8_t* record, size_t recordSize) {
 }
 
 int WriteDataFile(const char* path, const uint8_t* bytes, size_t count) {
-  File out = OpenOutput(path);
+  File out = openOutput(path);
   if (!out) return kDataNotOpened;
   if (count > 0 && (bytes == nullptr || std::fwrite(bytes, 1, count, out.get()) != count)) return kDataShortWrite;
   if (std::fflush(out.get()) != 0) return kDataShortWrite;

@@ -33,6 +33,6 @@ extern const _TITEM_ itemOption[];
 extern const _TITEM_ itemMaint[];
 
 // One CSV line of an item (name and values, line feed); false when it lies beyond the record.
-bool FormatItem(const _TITEM_& item, const uint8_t* record, size_t recordSize, std::string& line);
+bool formatItem(const _TITEM_& item, const uint8_t* record, size_t recordSize, std::string& line);
 
 }  // namespace vrn7::printapi

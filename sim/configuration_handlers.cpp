@@ -14,7 +14,7 @@ namespace {
 
 constexpr size_t kRequestPayload = 4;
 
-std::map<uint16_t, ControlHandler>& Table() {
+std::map<uint16_t, ControlHandler>& table() {
   static std::map<uint16_t, ControlHandler> table;
   return table;
 }
@@ -27,37 +27,36 @@ struct Row {
 constexpr Row kRows[] = {{0x0001, 4}, {0x0002, 4}, {0x0003, 4}, {0x0004, 4},
                          {0x0005, 4}, {0x0006, 4}, {0x0008, 4}, {0x00FF, 8}};
 
-std::vector<uint8_t> Configure(const Row& row, const WireCommand& req, nlohmann::json& state) {
+std::vector<uint8_t> configure(const Row& row, const WireCommand& req, nlohmann::json& state) {
   nlohmann::json& conf = state["configuration"];
   conf["received"].push_back(req.code);
-  if (req.payload.size() != kRequestPayload) return ResultPayload(kResultBadRequest, row.payload);
+  if (req.payload.size() != kRequestPayload) return resultPayload(kResultBadRequest, row.payload);
   const std::string key = std::to_string(req.code);
   const nlohmann::json& results = conf["results"];
-  return ResultPayload(results.contains(key) ? results[key].get<uint32_t>() : 0u, row.payload);
+  return resultPayload(results.contains(key) ? results[key].get<uint32_t>() : 0u, row.payload);
 }
 
 const bool kRegistered = [] {
   for (const Row& row : kRows)
-    RegisterControlHandler(row.code, [&row](const WireCommand& req, nlohmann::json& state) {
-      return Configure(row, req, state);
-    });
+    registerControlHandler(
+        row.code, [&row](const WireCommand& req, nlohmann::json& state) { return configure(row, req, state); });
   return true;
 }();
 
 }  // namespace
 
-bool RegisterControlHandler(uint16_t code, ControlHandler handler) {
-  Table()[code] = std::move(handler);
+bool registerControlHandler(uint16_t code, ControlHandler handler) {
+  table()[code] = std::move(handler);
   return true;
 }
 
-const ControlHandler* FindControlHandler(uint16_t code) {
-  const auto it = Table().find(code);
-  return it == Table().end() ? nullptr : &it->second;
+const ControlHandler* findControlHandler(uint16_t code) {
+  const auto it = table().find(code);
+  return it == table().end() ? nullptr : &it->second;
 }
 
 VRN7SIM_HANDLER_GROUP(configuration) {
-  table.AddDefaults([](nlohmann::json& s) {
+  table.addDefaults([](nlohmann::json& s) {
     s["configuration"] = {{"received", nlohmann::json::array()}, {"results", nlohmann::json::object()}};
   });
 }

@@ -18,7 +18,7 @@ namespace vrn7sim {
 
 using ControlHandler = std::function<std::vector<uint8_t>(const WireCommand& request, nlohmann::json& state)>;
 
-bool RegisterControlHandler(uint16_t code, ControlHandler handler);
-const ControlHandler* FindControlHandler(uint16_t code);
+bool registerControlHandler(uint16_t code, ControlHandler handler);
+const ControlHandler* findControlHandler(uint16_t code);
 
 }  // namespace vrn7sim

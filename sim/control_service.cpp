@@ -35,34 +35,35 @@ constexpr Route kRoutes[] = {
 
 // The unknown-request answer also stands for a handler that failed on the state (`error` set):
 // four bytes are never a record, so the client reports a bad reply.
-std::vector<uint8_t> Answer(Simulator& sim, const WireCommand& request, std::string& error) {
-  if (const ControlHandler* own = FindControlHandler(request.code)) {
-    return sim.WithState([&](nlohmann::json& state) {
+std::vector<uint8_t> answer(Simulator& sim, const WireCommand& request, std::string& error) {
+  if (const ControlHandler* own = findControlHandler(request.code)) {
+    return sim.withState([&](nlohmann::json& state) {
       try {
         return (*own)(request, state);
       } catch (const nlohmann::json::exception& e) {
         error = "control request " + std::to_string(request.code) + ": " + e.what();
-        return ResultPayload(kResultUnknownRequest, 4);
+        return resultPayload(kResultUnknownRequest, 4);
       }
     });
   }
   for (const Route& r : kRoutes) {
     if (r.control != request.code) continue;
-    const auto handler = sim.FindHandler(r.job);
+    const auto handler = sim.findHandler(r.job);
     if (!handler) break;
     const std::vector<WireCommand> job_request{WireCommand{r.job, request.payload}};
-    const auto replies = CallHandler(sim, *handler, job_request.front(), 0, job_request, error);
+    const auto replies = callHandler(sim, *handler, job_request.front(), 0, job_request, error);
     if (!replies || replies->empty()) break;
     return replies->front().payload;
   }
-  return ResultPayload(kResultUnknownRequest, 4);
+  return resultPayload(kResultUnknownRequest, 4);
 }
 
-uint16_t ReplyCode(Simulator& sim, uint16_t request_code, std::string& error) {
+uint16_t replyCode(Simulator& sim, uint16_t request_code, std::string& error) {
   const auto usual = static_cast<uint16_t>(request_code + kResponseOffset);
-  return sim.WithState([&](nlohmann::json& state) -> uint16_t {
+  return sim.withState([&](nlohmann::json& state) -> uint16_t {
     try {
-      const auto& codes = state.value("control", nlohmann::json::object()).value("reply_codes", nlohmann::json::object());
+      const auto& codes =
+          state.value("control", nlohmann::json::object()).value("reply_codes", nlohmann::json::object());
       const std::string key = std::to_string(request_code);
       if (codes.contains(key)) return codes[key].get<uint16_t>();
     } catch (const nlohmann::json::exception& e) {
@@ -72,49 +73,49 @@ uint16_t ReplyCode(Simulator& sim, uint16_t request_code, std::string& error) {
   });
 }
 
-std::vector<uint8_t> Frame(uint16_t code, const std::vector<uint8_t>& payload, const Faults& f) {
+std::vector<uint8_t> frame(uint16_t code, const std::vector<uint8_t>& payload, const Faults& f) {
   std::vector<uint8_t> out = f.junk_before;
   const size_t at = out.size();
   out.resize(at + 8);
   out[at] = '@';
   out[at + 1] = '@';
-  PutBE16(out, at + 2, code);
-  PutBE32(out, at + 4, f.announced_length.value_or(static_cast<uint32_t>(payload.size())));
+  putBE16(out, at + 2, code);
+  putBE32(out, at + 4, f.announced_length.value_or(static_cast<uint32_t>(payload.size())));
   out.insert(out.end(), payload.begin(), payload.end());
   out.insert(out.end(), f.trailing_after.begin(), f.trailing_after.end());
   return out;
 }
 
-void ServeControl(Connection& c) {
-  Simulator& sim = c.Sim();
+void serveControl(Connection& c) {
+  Simulator& sim = c.sim();
   for (;;) {
     LoggedRequest entry;
     entry.service = "control";
     WireCommand request;
-    if (!ReadWireFrame(c, kMaxControlPayload, request, entry)) {
-      if (!entry.error.empty()) sim.Log(std::move(entry));
+    if (!readWireFrame(c, kMaxControlPayload, request, entry)) {
+      if (!entry.error.empty()) sim.log(std::move(entry));
       return;
     }
     entry.commands = {request};
-    const Faults f = sim.GetFaults();
+    const Faults f = sim.getFaults();
     std::vector<uint8_t> payload;
     uint16_t reply_code = 0;
     if (!f.close_after_request && !f.silent) {
-      payload = Answer(sim, request, entry.error);
-      if (f.result_code && payload.size() >= 4) PutBE32(payload, 0, *f.result_code);
-      reply_code = ReplyCode(sim, request.code, entry.error);
+      payload = answer(sim, request, entry.error);
+      if (f.result_code && payload.size() >= 4) putBE32(payload, 0, *f.result_code);
+      reply_code = replyCode(sim, request.code, entry.error);
     }
-    sim.Log(std::move(entry));
+    sim.log(std::move(entry));
     if (f.close_after_request) return;
     if (f.silent) continue;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(f.delay_ms);
-    while (!sim.Stopping() && std::chrono::steady_clock::now() < until)
+    while (!sim.stopping() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    if (!c.Send(Frame(reply_code, payload, f), f)) return;
+    if (!c.send(frame(reply_code, payload, f), f)) return;
   }
 }
 
-const TcpServiceRegistration kControl{TcpService{"control", kControlPort, ServeControl}};
+const TcpServiceRegistration kControl{TcpService{"control", kControlPort, serveControl}};
 
 }  // namespace
 }  // namespace vrn7sim

@@ -22,7 +22,7 @@ constexpr size_t kChecksumSize = 4;
 
 // The status entry that shows a kind's version; the version list holds every entry whose id has
 // the kind in its high byte (both boards of a pair).
-const char* StatusKey(uint8_t kind) {
+const char* statusKey(uint8_t kind) {
   switch (kind) {
     case 1: return "main_firmware_version";
     case 2: return "maintenance_firmware_version";
@@ -35,52 +35,53 @@ const char* StatusKey(uint8_t kind) {
   }
 }
 
-bool ChecksumOk(const std::vector<uint8_t>& p) {
+bool checksumOk(const std::vector<uint8_t>& p) {
   if (p.size() < kPartHeader + kChecksumSize) return false;
-  const uint64_t size = GetBE32(p, kSizeAt);
-  return p.size() >= kPartHeader + size + kChecksumSize && vrn7::sumBe32({p.data() + kPartHeader, size}) == GetBE32(p, kPartHeader + size);
+  const uint64_t size = getBE32(p, kSizeAt);
+  return p.size() >= kPartHeader + size + kChecksumSize &&
+         vrn7::sumBe32({p.data() + kPartHeader, size}) == getBE32(p, kPartHeader + size);
 }
 
 // Why the part cannot be installed, or empty.
 std::string refusalOf(const WireCommand& req, HandlerContext& ctx) {
   const auto& p = req.payload;
-  if (!InMaintenance(req, ctx)) return "not in maintenance mode";
+  if (!inMaintenance(req, ctx)) return "not in maintenance mode";
   if (p.size() < kPartHeader + kChecksumSize) return "short part";
   if (p[1] != 0 || p[2] != 0 || p[3] != 0) return "reserved bytes set";
-  const uint64_t size = GetBE32(p, kSizeAt);
+  const uint64_t size = getBE32(p, kSizeAt);
   if (size == 0) return "no data";
   if (p.size() != kPartHeader + size + kChecksumSize) return "size does not match the part";
-  if (!ChecksumOk(p)) return "bad checksum";
+  if (!checksumOk(p)) return "bad checksum";
   bool known = false;
   for (const auto& entry : ctx.state["firmware_versions"]) known = known || entry["id"].get<uint16_t>() >> 8 == p[0];
   if (!known) return "unknown kind";
   return {};
 }
 
-void Install(uint8_t kind, uint32_t version, nlohmann::json& state) {
+void install(uint8_t kind, uint32_t version, nlohmann::json& state) {
   for (auto& entry : state["firmware_versions"])
     if (entry["id"].get<uint16_t>() >> 8 == kind) entry["version"] = version;
-  if (const char* key = StatusKey(kind); key != nullptr && state["status"].contains(key))
+  if (const char* key = statusKey(kind); key != nullptr && state["status"].contains(key))
     state["status"][key] = {version >> 24, (version >> 16) & 0xFF, (version >> 8) & 0xFF, version & 0xFF};
 }
 
 }  // namespace
 
 VRN7SIM_HANDLER_GROUP(firmware_update) {
-  table.AddDefaults([](nlohmann::json& s) { s["firmware_update"] = {{"parts", nlohmann::json::array()}}; });
-  table.Add(kFirmwarePart, [](const WireCommand& req, HandlerContext& ctx) {
+  table.addDefaults([](nlohmann::json& s) { s["firmware_update"] = {{"parts", nlohmann::json::array()}}; });
+  table.add(kFirmwarePart, [](const WireCommand& req, HandlerContext& ctx) {
     const auto& p = req.payload;
     const std::string refusal = refusalOf(req, ctx);
-    const uint32_t size = GetBE32(p, kSizeAt);
-    const uint32_t image_version = size >= 4 ? GetBE32(p, kPartHeader) : GetBE32(p, kVersionAt);
+    const uint32_t size = getBE32(p, kSizeAt);
+    const uint32_t image_version = size >= 4 ? getBE32(p, kPartHeader) : getBE32(p, kVersionAt);
     nlohmann::json part = {{"type", p.empty() ? 0 : p[0]},
-                           {"version", GetBE32(p, kVersionAt)},
+                           {"version", getBE32(p, kVersionAt)},
                            {"size", size},
-                           {"in_maintenance", InMaintenance(req, ctx)},
-                           {"checksum_ok", ChecksumOk(p)},
+                           {"in_maintenance", inMaintenance(req, ctx)},
+                           {"checksum_ok", checksumOk(p)},
                            {"result", refusal.empty() ? "installed" : refusal}};
     if (refusal.empty()) {
-      Install(p[0], image_version, ctx.state);
+      install(p[0], image_version, ctx.state);
       part["installed_version"] = image_version;
     }
     ctx.state["firmware_update"]["parts"].push_back(std::move(part));

@@ -37,14 +37,14 @@ using StateDefaults = std::function<void(nlohmann::json& state)>;
 
 class HandlerTable {
  public:
-  void Add(uint16_t request_code, Handler handler);
+  void add(uint16_t request_code, Handler handler);
   // Seeds keys of the state before a state file and the caller's state are merged over it.
-  void AddDefaults(StateDefaults defaults);
-  const Handler* Find(uint16_t request_code) const;
-  void ApplyDefaults(nlohmann::json& state) const;
+  void addDefaults(StateDefaults defaults);
+  const Handler* find(uint16_t request_code) const;
+  void applyDefaults(nlohmann::json& state) const;
 
   // The table every simulator starts from, filled by the handler groups.
-  static HandlerTable& Builtin();
+  static HandlerTable& builtin();
 
  private:
   std::map<uint16_t, Handler> handlers_;
@@ -55,19 +55,19 @@ struct HandlerGroup {
   HandlerGroup(const char* name, void (*add)(HandlerTable& table));
 };
 
-#define VRN7SIM_HANDLER_GROUP(name)                                                      \
-  static void vrn7sim_group_##name(::vrn7sim::HandlerTable& table);                      \
+#define VRN7SIM_HANDLER_GROUP(name)                                                                     \
+  static void vrn7sim_group_##name(::vrn7sim::HandlerTable& table);                                     \
   static const ::vrn7sim::HandlerGroup vrn7sim_group_registration_##name{#name, &vrn7sim_group_##name}; \
   static void vrn7sim_group_##name([[maybe_unused]] ::vrn7sim::HandlerTable& table)
 
 // Payload helpers for handlers (big-endian like the printer's wire): writes grow the payload.
-void PutBE16(std::vector<uint8_t>& out, size_t offset, uint16_t value);
-void PutBE32(std::vector<uint8_t>& out, size_t offset, uint32_t value);
-uint16_t GetBE16(const std::vector<uint8_t>& in, size_t offset);  // 0 past the end
-uint32_t GetBE32(const std::vector<uint8_t>& in, size_t offset);  // 0 past the end
+void putBE16(std::vector<uint8_t>& out, size_t offset, uint16_t value);
+void putBE32(std::vector<uint8_t>& out, size_t offset, uint32_t value);
+uint16_t getBE16(const std::vector<uint8_t>& in, size_t offset);  // 0 past the end
+uint32_t getBE32(const std::vector<uint8_t>& in, size_t offset);  // 0 past the end
 // `size` bytes (at least 4), the result code in the first four.
-std::vector<uint8_t> ResultPayload(uint32_t result, size_t size = 16);
-inline std::vector<WireCommand> Replies(uint16_t code, std::vector<uint8_t> payload) {
+std::vector<uint8_t> resultPayload(uint32_t result, size_t size = 16);
+inline std::vector<WireCommand> replies(uint16_t code, std::vector<uint8_t> payload) {
   return {WireCommand{code, std::move(payload)}};
 }
 

@@ -14,23 +14,22 @@ struct StatusRow {
 };
 
 const StatusRow kStatusRows[] = {
-    {0x87, 0x57, StatusKind::Realtime},     {0x8f, 0x5e, StatusKind::RealtimeEx},
-    {0x98, 0x62, StatusKind::Live},         {0xa4, 0x6e, StatusKind::RealtimeVrn9},
-    {0xa5, 0x6f, StatusKind::LiveVrn9},
+    {0x87, 0x57, StatusKind::Realtime},     {0x8f, 0x5e, StatusKind::RealtimeEx}, {0x98, 0x62, StatusKind::Live},
+    {0xa4, 0x6e, StatusKind::RealtimeVrn9}, {0xa5, 0x6f, StatusKind::LiveVrn9},
 };
 
-nlohmann::json Zeros(size_t n) { return nlohmann::json(std::vector<int>(n, 0)); }
+nlohmann::json zeros(size_t n) { return nlohmann::json(std::vector<int>(n, 0)); }
 
-nlohmann::json DefaultStatus() {
+nlohmann::json defaultStatus() {
   const nlohmann::json version = {1, 2, 0, 3};
   nlohmann::json s = {
       {"printer_status", 0x04},
-      {"errors_fatal", Zeros(20)},
-      {"errors_fatal_2", Zeros(20)},
-      {"errors_usual", Zeros(20)},
-      {"errors_wait_ok", Zeros(20)},
-      {"errors_wait_ok_2", Zeros(20)},
-      {"warnings", Zeros(20)},
+      {"errors_fatal", zeros(20)},
+      {"errors_fatal_2", zeros(20)},
+      {"errors_usual", zeros(20)},
+      {"errors_wait_ok", zeros(20)},
+      {"errors_wait_ok_2", zeros(20)},
+      {"warnings", zeros(20)},
       {"print_direction", 0},
       {"backlight", 5},
       {"screen_timeout", 2},
@@ -97,67 +96,67 @@ nlohmann::json DefaultStatus() {
   return s;
 }
 
-nlohmann::json Cartridge(uint32_t capacity, uint64_t remain) {
+nlohmann::json cartridge(uint32_t capacity, uint64_t remain) {
   return {{"exists", true}, {"status", 0}, {"capacity", capacity}, {"remain", remain}};
 }
 
 }  // namespace
 
 VRN7SIM_HANDLER_GROUP(identification_and_status) {
-  table.AddDefaults([](nlohmann::json& s) {
-    s["status"] = DefaultStatus();
+  table.addDefaults([](nlohmann::json& s) {
+    s["status"] = defaultStatus();
     s["status_result"] = 0;
     s["status_sizes"] = nlohmann::json::object();
     s["identity"] = {{"digits_18_code", "123456789012345678"},
                      {"serial_number", "VRN7S0000001"},
                      {"mac_address", {0x02, 0x00, 0x00, 0x12, 0x34, 0x56}}};
     s["firmware_versions"] = nlohmann::json::array({{{"id", 0x0100}, {"version", 0x01020003}},
-                                                     {{"id", 0x0200}, {"version", 0x01000001}},
-                                                     {{"id", 0x0201}, {"version", 0x01000002}},
-                                                     {{"id", 0x0300}, {"version", 0x02000010}},
-                                                     {{"id", 0x0400}, {"version", 0x02000011}},
-                                                     {{"id", 0x0500}, {"version", 0x02000012}},
-                                                     {{"id", 0x0600}, {"version", 0x03000020}},
-                                                     {{"id", 0x0601}, {"version", 0x03000021}},
-                                                     {{"id", 0x0700}, {"version", 0x04000030}}});
-    s["ink_cartridges"] = {{"black", Cartridge(2, 1000)},   {"yellow", Cartridge(2, 900)},
-                           {"cyan", Cartridge(2, 800)},     {"magenta", Cartridge(2, 700)},
-                           {"white12", Cartridge(3, 600)},  {"white34", Cartridge(3, 500)}};
+                                                    {{"id", 0x0200}, {"version", 0x01000001}},
+                                                    {{"id", 0x0201}, {"version", 0x01000002}},
+                                                    {{"id", 0x0300}, {"version", 0x02000010}},
+                                                    {{"id", 0x0400}, {"version", 0x02000011}},
+                                                    {{"id", 0x0500}, {"version", 0x02000012}},
+                                                    {{"id", 0x0600}, {"version", 0x03000020}},
+                                                    {{"id", 0x0601}, {"version", 0x03000021}},
+                                                    {{"id", 0x0700}, {"version", 0x04000030}}});
+    s["ink_cartridges"] = {{"black", cartridge(2, 1000)},  {"yellow", cartridge(2, 900)},
+                           {"cyan", cartridge(2, 800)},    {"magenta", cartridge(2, 700)},
+                           {"white12", cartridge(3, 600)}, {"white34", cartridge(3, 500)}};
   });
 
   // Versions: one 16-byte entry per component, the component id first, the version word at 4.
-  table.Add(0x1b, [](const WireCommand& req, HandlerContext& ctx) {
-    if (!InMaintenance(req, ctx)) return Replies(0x04, ResultPayload(kResultNotInMaintenance, 4));
+  table.add(0x1b, [](const WireCommand& req, HandlerContext& ctx) {
+    if (!inMaintenance(req, ctx)) return replies(0x04, resultPayload(kResultNotInMaintenance, 4));
     const nlohmann::json& list = ctx.state["firmware_versions"];
-    auto out = ResultPayload(0, 4 + 16 * list.size());
+    auto out = resultPayload(0, 4 + 16 * list.size());
     for (size_t i = 0; i < list.size(); ++i) {
-      PutBE16(out, 4 + 16 * i, list[i]["id"].get<uint16_t>());
-      PutBE32(out, 4 + 16 * i + 4, list[i]["version"].get<uint32_t>());
+      putBE16(out, 4 + 16 * i, list[i]["id"].get<uint16_t>());
+      putBE32(out, 4 + 16 * i + 4, list[i]["version"].get<uint32_t>());
     }
-    return Replies(0x04, out);
+    return replies(0x04, out);
   });
 
-  table.Add(0x6c, [](const WireCommand& req, HandlerContext& ctx) {
-    if (!InMaintenance(req, ctx)) return Replies(0x3c, ResultPayload(kResultNotInMaintenance, 46));
+  table.add(0x6c, [](const WireCommand& req, HandlerContext& ctx) {
+    if (!inMaintenance(req, ctx)) return replies(0x3c, resultPayload(kResultNotInMaintenance, 46));
     const nlohmann::json& id = ctx.state["identity"];
-    auto out = ResultPayload(0, 46);
-    PutText(out, 4, 18, id.value("digits_18_code", ""));
-    PutText(out, 22, 18, id.value("serial_number", ""));
+    auto out = resultPayload(0, 46);
+    putText(out, 4, 18, id.value("digits_18_code", ""));
+    putText(out, 22, 18, id.value("serial_number", ""));
     for (size_t i = 0; i < 6; ++i) out[40 + i] = id["mac_address"][i].get<uint8_t>();
-    return Replies(0x3c, out);
+    return replies(0x3c, out);
   });
 
   for (const StatusRow& row : kStatusRows) {
-    table.Add(row.request, [&row](const WireCommand&, HandlerContext& ctx) {
-      return Replies(row.reply, BuildStatusPayload(ctx.state, row.kind));
+    table.add(row.request, [&row](const WireCommand&, HandlerContext& ctx) {
+      return replies(row.reply, buildStatusPayload(ctx.state, row.kind));
     });
   }
 
-  table.Add(0x8e, [](const WireCommand&, HandlerContext& ctx) {
-    auto out = ResultPayload(0, 4);
-    const auto records = BuildInkCartridgeRecords(ctx.state);
+  table.add(0x8e, [](const WireCommand&, HandlerContext& ctx) {
+    auto out = resultPayload(0, 4);
+    const auto records = buildInkCartridgeRecords(ctx.state);
     out.insert(out.end(), records.begin(), records.end());
-    return Replies(0x5d, out);
+    return replies(0x5d, out);
   });
 }
 

@@ -9,28 +9,28 @@ namespace {
 
 constexpr size_t kMaxJobBytes = 64u << 20;  // a test job is far smaller; more is dropped and logged
 
-void ServePrint(Connection& c) {
+void servePrint(Connection& c) {
   std::vector<uint8_t> job;
   std::vector<uint8_t> buf(65536);
   LoggedRequest entry;
   entry.service = "print";
-  while (size_t n = c.ReadSome(buf.data(), buf.size())) {
+  while (size_t n = c.readSome(buf.data(), buf.size())) {
     if (job.size() + n > kMaxJobBytes) {
       entry.error = "job larger than " + std::to_string(kMaxJobBytes) + " bytes";
-      c.Sim().Log(std::move(entry));
+      c.sim().log(std::move(entry));
       return;
     }
     job.insert(job.end(), buf.begin(), buf.begin() + static_cast<std::ptrdiff_t>(n));
   }
   if (job.empty()) return;  // a connection test of the backend, no job
-  c.Sim().WithState([&](nlohmann::json& s) {
+  c.sim().withState([&](nlohmann::json& s) {
     if (!s.contains("print_jobs") || !s["print_jobs"].is_array()) s["print_jobs"] = nlohmann::json::array();
     s["print_jobs"].push_back(nlohmann::json::binary(std::move(job)));
   });
-  c.Sim().Log(std::move(entry));
+  c.sim().log(std::move(entry));
 }
 
-const TcpServiceRegistration kPrintService{TcpService{"print", kRawPrintPort, ServePrint}};
+const TcpServiceRegistration kPrintService{TcpService{"print", kRawPrintPort, servePrint}};
 
 }  // namespace
 }  // namespace vrn7sim

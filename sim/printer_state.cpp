@@ -88,18 +88,14 @@ const Field kCommonFields[] = {
 };
 
 const Field kExtendedFields[] = {
-    {"/platen_status", 428, Kind::U32, 0},
-    {"/current_job/name", 432, Kind::Text, 128},
-    {"/current_job/job_id", 560, Kind::U32, 0},
-    {"/reserved_job/name", 564, Kind::Text, 128},
+    {"/platen_status", 428, Kind::U32, 0},       {"/current_job/name", 432, Kind::Text, 128},
+    {"/current_job/job_id", 560, Kind::U32, 0},  {"/reserved_job/name", 564, Kind::Text, 128},
     {"/reserved_job/job_id", 692, Kind::U32, 0},
 };
 
 const Field kLiveFields[] = {
-    {"/maintaining_status", 696, Kind::U64, 0},
-    {"/digits_18_code", 824, Kind::Text, 20},
-    {"/serial_number", 844, Kind::Text, 12},
-    {"/temperature", 856, Kind::I32, 0},
+    {"/maintaining_status", 696, Kind::U64, 0}, {"/digits_18_code", 824, Kind::Text, 20},
+    {"/serial_number", 844, Kind::Text, 12},    {"/temperature", 856, Kind::I32, 0},
     {"/humidity", 860, Kind::I32, 0},
 };
 
@@ -110,54 +106,50 @@ const Field kVrn9CounterFields[] = {
 };
 
 const Field kVrn9LiveFields[] = {
-    {"/maintaining_status", 696, Kind::U64, 0},
-    {"/digits_18_code", 704, Kind::Text, 20},
-    {"/serial_number", 724, Kind::Text, 12},
-    {"/outside/temperature", 736, Kind::I32, 0},
-    {"/outside/humidity", 740, Kind::I32, 0},
-    {"/right_side/temperature", 744, Kind::I32, 0},
-    {"/right_side/humidity", 748, Kind::I32, 0},
-    {"/left_side/temperature", 752, Kind::I32, 0},
+    {"/maintaining_status", 696, Kind::U64, 0},  {"/digits_18_code", 704, Kind::Text, 20},
+    {"/serial_number", 724, Kind::Text, 12},     {"/outside/temperature", 736, Kind::I32, 0},
+    {"/outside/humidity", 740, Kind::I32, 0},    {"/right_side/temperature", 744, Kind::I32, 0},
+    {"/right_side/humidity", 748, Kind::I32, 0}, {"/left_side/temperature", 752, Kind::I32, 0},
     {"/left_side/humidity", 756, Kind::I32, 0},
 };
 
-void PutBE64(std::vector<uint8_t>& out, size_t offset, uint64_t v) {
+void putBE64(std::vector<uint8_t>& out, size_t offset, uint64_t v) {
   if (out.size() < offset + 8) out.resize(offset + 8, 0);
   vrn7::putBe64(out, offset, v);
 }
 
 // Four bytes from an array of four numbers.
-void PutBytes4(std::vector<uint8_t>& out, size_t offset, const nlohmann::json& v) {
+void putBytes4(std::vector<uint8_t>& out, size_t offset, const nlohmann::json& v) {
   for (size_t i = 0; i < 4 && v.is_array() && i < v.size(); ++i) out[offset + i] = v[i].get<uint8_t>();
 }
 
-void Put(std::vector<uint8_t>& out, const Field& f, const nlohmann::json& status) {
+void put(std::vector<uint8_t>& out, const Field& f, const nlohmann::json& status) {
   const nlohmann::json::json_pointer ptr(f.path);
   if (!status.contains(ptr)) return;
   const nlohmann::json& v = status.at(ptr);
   switch (f.kind) {
     case Kind::U8: out[f.offset] = v.get<uint8_t>(); break;
     case Kind::Flag: out[f.offset] = v.get<bool>() ? 1 : 0; break;
-    case Kind::I16: PutBE16(out, f.offset, static_cast<uint16_t>(v.get<int16_t>())); break;
+    case Kind::I16: putBE16(out, f.offset, static_cast<uint16_t>(v.get<int16_t>())); break;
     case Kind::U32:
-    case Kind::Date: PutBE32(out, f.offset, v.get<uint32_t>()); break;
-    case Kind::I32: PutBE32(out, f.offset, static_cast<uint32_t>(v.get<int32_t>())); break;
-    case Kind::U64: PutBE64(out, f.offset, v.get<uint64_t>()); break;
+    case Kind::Date: putBE32(out, f.offset, v.get<uint32_t>()); break;
+    case Kind::I32: putBE32(out, f.offset, static_cast<uint32_t>(v.get<int32_t>())); break;
+    case Kind::U64: putBE64(out, f.offset, v.get<uint64_t>()); break;
     case Kind::Version:
-    case Kind::Address: PutBytes4(out, f.offset, v); break;
+    case Kind::Address: putBytes4(out, f.offset, v); break;
     case Kind::Codes:
-      for (size_t i = 0; i < 20 && i < v.size(); ++i) PutBE16(out, f.offset + 2 * i, v[i].get<uint16_t>());
+      for (size_t i = 0; i < 20 && i < v.size(); ++i) putBE16(out, f.offset + 2 * i, v[i].get<uint16_t>());
       break;
-    case Kind::Text: PutText(out, f.offset, f.size, v.get<std::string>()); break;
+    case Kind::Text: putText(out, f.offset, f.size, v.get<std::string>()); break;
   }
 }
 
 template <size_t N>
-void PutAll(std::vector<uint8_t>& out, const Field (&fields)[N], const nlohmann::json& status) {
-  for (const Field& f : fields) Put(out, f, status);
+void putAll(std::vector<uint8_t>& out, const Field (&fields)[N], const nlohmann::json& status) {
+  for (const Field& f : fields) put(out, f, status);
 }
 
-const char* KindName(StatusKind kind) {
+const char* kindName(StatusKind kind) {
   switch (kind) {
     case StatusKind::Realtime: return "realtime";
     case StatusKind::RealtimeEx: return "realtime_ex";
@@ -170,14 +162,14 @@ const char* KindName(StatusKind kind) {
 
 }  // namespace
 
-uint32_t PrinterNow(const nlohmann::json& state) {
+uint32_t printerNow(const nlohmann::json& state) {
   const int64_t now =
       std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   const int64_t offset = state.contains("clock") ? state["clock"].value("offset", int64_t{0}) : 0;
   return static_cast<uint32_t>(now - kEpoch2000 + offset);
 }
 
-bool InMaintenance(const WireCommand& request, const HandlerContext& ctx) {
+bool inMaintenance(const WireCommand& request, const HandlerContext& ctx) {
   for (const WireCommand& c : ctx.request) {
     if (&c == &request) return false;
     if (c.code == kMaintenanceRequest) return true;
@@ -185,18 +177,18 @@ bool InMaintenance(const WireCommand& request, const HandlerContext& ctx) {
   return false;
 }
 
-void PutText(std::vector<uint8_t>& out, size_t offset, size_t size, const std::string& text) {
+void putText(std::vector<uint8_t>& out, size_t offset, size_t size, const std::string& text) {
   if (out.size() < offset + size) out.resize(offset + size, 0);
   for (size_t i = 0; i < size; ++i) out[offset + i] = i < text.size() ? static_cast<uint8_t>(text[i]) : 0;
 }
 
-std::string GetText(const std::vector<uint8_t>& in, size_t offset, size_t size) {
+std::string getText(const std::vector<uint8_t>& in, size_t offset, size_t size) {
   std::string s;
   for (size_t i = offset; i < offset + size && i < in.size() && in[i] != 0; ++i) s += static_cast<char>(in[i]);
   return s;
 }
 
-std::vector<uint8_t> BuildInkCartridgeRecords(const nlohmann::json& state) {
+std::vector<uint8_t> buildInkCartridgeRecords(const nlohmann::json& state) {
   static const char* const kWireOrder[] = {"black", "yellow", "cyan", "magenta", "white12", "white34"};
   std::vector<uint8_t> out(6 * 20, 0);
   if (!state.contains("ink_cartridges")) return out;
@@ -205,30 +197,30 @@ std::vector<uint8_t> BuildInkCartridgeRecords(const nlohmann::json& state) {
     if (!inks.contains(kWireOrder[i])) continue;
     const nlohmann::json& c = inks[kWireOrder[i]];
     const size_t off = 20 * i;
-    PutBE32(out, off, c.value("exists", false) ? 1 : 0);
-    PutBE32(out, off + 4, c.value("status", uint32_t{0}));
-    PutBE32(out, off + 8, c.value("capacity", uint32_t{0}));
-    PutBE64(out, off + 12, c.value("remain", uint64_t{0}));
+    putBE32(out, off, c.value("exists", false) ? 1 : 0);
+    putBE32(out, off + 4, c.value("status", uint32_t{0}));
+    putBE32(out, off + 8, c.value("capacity", uint32_t{0}));
+    putBE64(out, off + 12, c.value("remain", uint64_t{0}));
   }
   return out;
 }
 
-std::vector<uint8_t> BuildStatusPayload(const nlohmann::json& state, StatusKind kind) {
+std::vector<uint8_t> buildStatusPayload(const nlohmann::json& state, StatusKind kind) {
   static const size_t kSizes[] = {428, 696, 864, 708, 760};
   std::vector<uint8_t> out(kSizes[static_cast<int>(kind)], 0);
   const nlohmann::json status = state.value("status", nlohmann::json::object());
   out[0] = state.value("status_result", uint8_t{0});
-  PutAll(out, kCommonFields, status);
-  if (kind != StatusKind::Realtime) PutAll(out, kExtendedFields, status);
+  putAll(out, kCommonFields, status);
+  if (kind != StatusKind::Realtime) putAll(out, kExtendedFields, status);
   if (kind == StatusKind::Live) {
-    PutAll(out, kLiveFields, status);
-    const auto inks = BuildInkCartridgeRecords(state);
+    putAll(out, kLiveFields, status);
+    const auto inks = buildInkCartridgeRecords(state);
     std::copy(inks.begin(), inks.end(), out.begin() + 704);
   }
-  if (kind == StatusKind::RealtimeVrn9) PutAll(out, kVrn9CounterFields, status);
-  if (kind == StatusKind::LiveVrn9) PutAll(out, kVrn9LiveFields, status);
-  if (state.contains("status_sizes") && state["status_sizes"].contains(KindName(kind)))
-    out.resize(state["status_sizes"][KindName(kind)].get<size_t>(), 0);
+  if (kind == StatusKind::RealtimeVrn9) putAll(out, kVrn9CounterFields, status);
+  if (kind == StatusKind::LiveVrn9) putAll(out, kVrn9LiveFields, status);
+  if (state.contains("status_sizes") && state["status_sizes"].contains(kindName(kind)))
+    out.resize(state["status_sizes"][kindName(kind)].get<size_t>(), 0);
   return out;
 }
 

@@ -20,7 +20,7 @@ inline constexpr size_t kSimMaxStrayBytes = 64 * 1024;
 // code on the control port), a length of at most `max_length` and that many bytes, read into
 // `frame`. False at the end of the connection, or with `entry.error` set when no marker comes
 // within the stray-byte limit or the length is over `max_length`.
-bool ReadWireFrame(Connection& c, uint32_t max_length, WireCommand& frame, LoggedRequest& entry);
+bool readWireFrame(Connection& c, uint32_t max_length, WireCommand& frame, LoggedRequest& entry);
 
 struct SimJob {
   uint32_t job_id = 0;
@@ -31,11 +31,11 @@ struct SimJob {
 
 // One job from the body of a frame (lead-in, trailer and padding zeros allowed).
 // Empty result with `error` set when the bytes are not a job.
-std::optional<SimJob> ReadJobBytes(const std::vector<uint8_t>& body, std::string& error);
+std::optional<SimJob> readJobBytes(const std::vector<uint8_t>& body, std::string& error);
 
 // Start record, commands, end record; nothing around them.
-std::vector<uint8_t> WriteJobBytes(const SimJob& job);
+std::vector<uint8_t> writeJobBytes(const SimJob& job);
 // "@@", zero field, length (or `announced` in its place), body.
-std::vector<uint8_t> WriteFrame(const std::vector<uint8_t>& body, std::optional<uint32_t> announced = {});
+std::vector<uint8_t> writeFrame(const std::vector<uint8_t>& body, std::optional<uint32_t> announced = {});
 
 }  // namespace vrn7sim

@@ -22,44 +22,44 @@ namespace {
 
 constexpr int kPollMs = 50;  // how often blocked threads look at the stop flag
 
-std::vector<TcpService>& Services() {
+std::vector<TcpService>& services() {
   static std::vector<TcpService> services;
   return services;
 }
 
 template <typename T>
-void Field(const nlohmann::json& j, const char* key, T& out) {
+void field(const nlohmann::json& j, const char* key, T& out) {
   if (j.contains(key)) j.at(key).get_to(out);
 }
 
 template <typename T>
-void Field(const nlohmann::json& j, const char* key, std::optional<T>& out) {
+void field(const nlohmann::json& j, const char* key, std::optional<T>& out) {
   if (j.contains(key) && !j.at(key).is_null()) out = j.at(key).get<T>();
 }
 
-const char* KindOf(const nlohmann::json& v) {
+const char* kindOf(const nlohmann::json& v) {
   if (v.is_number()) return "number";  // integer and floating values convert into each other
   return v.type_name();
 }
 
 // The first key of `state` whose value is of another kind than its default, as a message;
 // empty when every value fits. Handlers read their keys with the defaults' types.
-std::string MismatchedKey(const nlohmann::json& defaults, const nlohmann::json& state, const std::string& path) {
+std::string mismatchedKey(const nlohmann::json& defaults, const nlohmann::json& state, const std::string& path) {
   for (const auto& [key, fallback] : defaults.items()) {
     if (!state.contains(key) || fallback.is_null()) continue;
     const nlohmann::json& given = state.at(key);
     const std::string where = path.empty() ? key : path + "." + key;
-    if (std::strcmp(KindOf(given), KindOf(fallback)) != 0)
-      return "state \"" + where + "\": " + KindOf(fallback) + " expected, " + KindOf(given) + " given";
+    if (std::strcmp(kindOf(given), kindOf(fallback)) != 0)
+      return "state \"" + where + "\": " + kindOf(fallback) + " expected, " + kindOf(given) + " given";
     if (fallback.is_object()) {
-      if (std::string inner = MismatchedKey(fallback, given, where); !inner.empty()) return inner;
+      if (std::string inner = mismatchedKey(fallback, given, where); !inner.empty()) return inner;
     }
   }
   return {};
 }
 
 template <typename T>
-nlohmann::json Optional(const std::optional<T>& v) {
+nlohmann::json optional(const std::optional<T>& v) {
   return v ? nlohmann::json(*v) : nlohmann::json(nullptr);
 }
 
@@ -79,8 +79,8 @@ void to_json(nlohmann::json& j, const Faults& f) {
        {"junk_before", f.junk_before},
        {"trailing_after", f.trailing_after},
        {"trailing_in_frame", f.trailing_in_frame},
-       {"result_code", Optional(f.result_code)},
-       {"announced_length", Optional(f.announced_length)},
+       {"result_code", optional(f.result_code)},
+       {"announced_length", optional(f.announced_length)},
        {"extra_command", f.extra_command},
        {"snmp_silent", f.snmp_silent},
        {"snmp_delay_ms", f.snmp_delay_ms},
@@ -90,31 +90,31 @@ void to_json(nlohmann::json& j, const Faults& f) {
 }
 
 void from_json(const nlohmann::json& j, Faults& f) {
-  Field(j, "delay_ms", f.delay_ms);
-  Field(j, "silent", f.silent);
-  Field(j, "close_after_request", f.close_after_request);
-  Field(j, "reset_after_bytes", f.reset_after_bytes);
-  Field(j, "close_after_bytes", f.close_after_bytes);
-  Field(j, "segment_bytes", f.segment_bytes);
-  Field(j, "segment_gap_ms", f.segment_gap_ms);
-  Field(j, "job_per_command", f.job_per_command);
-  Field(j, "jobs_in_one_frame", f.jobs_in_one_frame);
-  Field(j, "foreign_job_first", f.foreign_job_first);
-  Field(j, "junk_before", f.junk_before);
-  Field(j, "trailing_after", f.trailing_after);
-  Field(j, "trailing_in_frame", f.trailing_in_frame);
-  Field(j, "result_code", f.result_code);
-  Field(j, "announced_length", f.announced_length);
-  Field(j, "extra_command", f.extra_command);
-  Field(j, "snmp_silent", f.snmp_silent);
-  Field(j, "snmp_delay_ms", f.snmp_delay_ms);
-  Field(j, "snmp_error_status", f.snmp_error_status);
-  Field(j, "snmp_no_varbinds", f.snmp_no_varbinds);
-  Field(j, "snmp_integer_value", f.snmp_integer_value);
+  field(j, "delay_ms", f.delay_ms);
+  field(j, "silent", f.silent);
+  field(j, "close_after_request", f.close_after_request);
+  field(j, "reset_after_bytes", f.reset_after_bytes);
+  field(j, "close_after_bytes", f.close_after_bytes);
+  field(j, "segment_bytes", f.segment_bytes);
+  field(j, "segment_gap_ms", f.segment_gap_ms);
+  field(j, "job_per_command", f.job_per_command);
+  field(j, "jobs_in_one_frame", f.jobs_in_one_frame);
+  field(j, "foreign_job_first", f.foreign_job_first);
+  field(j, "junk_before", f.junk_before);
+  field(j, "trailing_after", f.trailing_after);
+  field(j, "trailing_in_frame", f.trailing_in_frame);
+  field(j, "result_code", f.result_code);
+  field(j, "announced_length", f.announced_length);
+  field(j, "extra_command", f.extra_command);
+  field(j, "snmp_silent", f.snmp_silent);
+  field(j, "snmp_delay_ms", f.snmp_delay_ms);
+  field(j, "snmp_error_status", f.snmp_error_status);
+  field(j, "snmp_no_varbinds", f.snmp_no_varbinds);
+  field(j, "snmp_integer_value", f.snmp_integer_value);
 }
 
-TcpServiceRegistration::TcpServiceRegistration(TcpService service) { Services().push_back(std::move(service)); }
-const std::vector<TcpService>& RegisteredServices() { return Services(); }
+TcpServiceRegistration::TcpServiceRegistration(TcpService service) { services().push_back(std::move(service)); }
+const std::vector<TcpService>& registeredServices() { return services(); }
 
 // --- Connection -------------------------------------------------------------
 
@@ -123,17 +123,17 @@ Connection::~Connection() { Close(); }
 
 void Connection::Close() { fd_.reset(); }
 
-void Connection::Reset() {
+void Connection::reset() {
   if (!fd_) return;
   const linger hard{1, 0};
   setsockopt(fd_.get(), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
   Close();
 }
 
-bool Connection::ReadExact(uint8_t* out, size_t n) {
+bool Connection::readExact(uint8_t* out, size_t n) {
   size_t done = 0;
   while (done < n) {
-    if (!fd_ || sim_.Stopping()) return false;
+    if (!fd_ || sim_.stopping()) return false;
     pollfd p{fd_.get(), POLLIN, 0};
     const int r = poll(&p, 1, kPollMs);
     if (r < 0 && errno != EINTR) return false;
@@ -149,9 +149,9 @@ bool Connection::ReadExact(uint8_t* out, size_t n) {
   return true;
 }
 
-size_t Connection::ReadSome(uint8_t* out, size_t max) {
+size_t Connection::readSome(uint8_t* out, size_t max) {
   for (;;) {
-    if (!fd_ || sim_.Stopping()) return 0;
+    if (!fd_ || sim_.stopping()) return 0;
     pollfd p{fd_.get(), POLLIN, 0};
     const int r = poll(&p, 1, kPollMs);
     if (r < 0 && errno != EINTR) return 0;
@@ -163,15 +163,15 @@ size_t Connection::ReadSome(uint8_t* out, size_t max) {
   }
 }
 
-int Connection::ReadByte() {
+int Connection::readByte() {
   uint8_t b = 0;
-  return ReadExact(&b, 1) ? b : -1;
+  return readExact(&b, 1) ? b : -1;
 }
 
-bool Connection::SendPlain(const std::vector<uint8_t>& bytes) {
+bool Connection::sendPlain(const std::vector<uint8_t>& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    if (!fd_ || sim_.Stopping()) return false;
+    if (!fd_ || sim_.stopping()) return false;
     const ssize_t k = ::send(fd_.get(), bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
     if (k > 0) {
       done += static_cast<size_t>(k);
@@ -189,23 +189,23 @@ bool Connection::SendPlain(const std::vector<uint8_t>& bytes) {
 
 namespace {
 
-void Pause(const Simulator& sim, int ms) {
+void pause(const Simulator& sim, int ms) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!sim.Stopping() && std::chrono::steady_clock::now() < until)
+  while (!sim.stopping() && std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(std::chrono::milliseconds(std::min(ms, 10)));
 }
 
 }  // namespace
 
-bool Connection::Send(const std::vector<uint8_t>& bytes, const Faults& faults) {
+bool Connection::send(const std::vector<uint8_t>& bytes, const Faults& faults) {
   size_t limit = bytes.size();
   const bool cut = faults.close_after_bytes >= 0 && static_cast<size_t>(faults.close_after_bytes) < limit;
   if (cut) limit = static_cast<size_t>(faults.close_after_bytes);
   const size_t piece = faults.segment_bytes > 0 ? faults.segment_bytes : limit;
   for (size_t at = 0; at < limit; at += piece) {
-    if (at > 0 && faults.segment_gap_ms > 0) Pause(sim_, faults.segment_gap_ms);
+    if (at > 0 && faults.segment_gap_ms > 0) pause(sim_, faults.segment_gap_ms);
     const size_t n = std::min(piece, limit - at);
-    if (!SendPlain(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+    if (!sendPlain(std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                                         bytes.begin() + static_cast<std::ptrdiff_t>(at + n))))
       return false;
   }
@@ -232,11 +232,12 @@ struct Simulator::Worker {
 
 Simulator::Simulator(Config config) : config_(std::move(config)), faults_(config_.faults) {}
 
-Simulator::~Simulator() { Stop(); }
+Simulator::~Simulator() { stop(); }
 
-bool Simulator::Bind(const std::string& name, uint16_t port, int type, vrn7::UniqueFd& fd, std::string* error) {
+bool Simulator::bind(const std::string& name, uint16_t port, int type, vrn7::UniqueFd& fd, std::string* error) {
   const auto fail = [&](const char* what) {
-    if (error) *error = name + ": " + what + " " + config_.address + ":" + std::to_string(port) + ": " + std::strerror(errno);
+    if (error)
+      *error = name + ": " + what + " " + config_.address + ":" + std::to_string(port) + ": " + std::strerror(errno);
     fd.reset();
     return false;
   };
@@ -256,16 +257,16 @@ bool Simulator::Bind(const std::string& name, uint16_t port, int type, vrn7::Uni
   return true;
 }
 
-bool Simulator::Start(std::string* error) {
+bool Simulator::start(std::string* error) {
   if (started_) return true;
   {
     nlohmann::json s = nlohmann::json::object();
     s["device_id"] = "MFG:Quarnel;CMD:VRN7;MDL:VRN-735;CLS:PRINTER;DES:Quarnel VRN-735;";
     s["community"] = "vorbet";
-    HandlerTable::Builtin().ApplyDefaults(s);
+    HandlerTable::builtin().applyDefaults(s);
     const nlohmann::json defaults = s;
     s.merge_patch(config_.state);
-    std::string bad = MismatchedKey(defaults, s, "");
+    std::string bad = mismatchedKey(defaults, s, "");
     if (bad.empty() && s.contains("faults")) {
       try {
         faults_ = s["faults"].get<Faults>();
@@ -295,25 +296,25 @@ bool Simulator::Start(std::string* error) {
     snmp_fd_.reset();
     return false;
   };
-  for (const auto& service : RegisteredServices()) {
+  for (const auto& service : registeredServices()) {
     auto l = std::make_unique<Listener>();
     l->service = service;
-    if (!Bind(service.name, port_of(service.name, service.default_port), SOCK_STREAM, l->fd, error)) return undo();
+    if (!bind(service.name, port_of(service.name, service.default_port), SOCK_STREAM, l->fd, error)) return undo();
     l->port = bound_port(l->fd.get());
     listeners_.push_back(std::move(l));
   }
   if (config_.snmp) {
-    if (!Bind("snmp", port_of("snmp", kSnmpPort), SOCK_DGRAM, snmp_fd_, error)) return undo();
+    if (!bind("snmp", port_of("snmp", kSnmpPort), SOCK_DGRAM, snmp_fd_, error)) return undo();
     snmp_port_ = bound_port(snmp_fd_.get());
   }
   stopping_ = false;
-  for (auto& l : listeners_) l->thread = std::thread([this, raw = l.get()] { AcceptLoop(*raw); });
-  if (snmp_fd_) snmp_thread_ = std::thread([this] { RunSnmpAgent(*this, snmp_fd_.get()); });
+  for (auto& l : listeners_) l->thread = std::thread([this, raw = l.get()] { acceptLoop(*raw); });
+  if (snmp_fd_) snmp_thread_ = std::thread([this] { runSnmpAgent(*this, snmp_fd_.get()); });
   started_ = true;
   return true;
 }
 
-void Simulator::Stop() {
+void Simulator::stop() {
   if (!started_) return;
   stopping_ = true;
   for (auto& l : listeners_) {
@@ -333,7 +334,7 @@ void Simulator::Stop() {
   started_ = false;
 }
 
-void Simulator::AcceptLoop(Listener& listener) {
+void Simulator::acceptLoop(Listener& listener) {
   while (!stopping_) {
     pollfd p{listener.fd.get(), POLLIN, 0};
     if (poll(&p, 1, kPollMs) <= 0) continue;
@@ -359,35 +360,35 @@ void Simulator::AcceptLoop(Listener& listener) {
   }
 }
 
-uint16_t Simulator::Port(const std::string& service) const {
+uint16_t Simulator::port(const std::string& service) const {
   if (service == "snmp") return snmp_fd_ ? snmp_port_ : 0;
   for (const auto& l : listeners_)
     if (l->service.name == service) return l->port;
   return 0;
 }
 
-void Simulator::SetFaults(const Faults& faults) {
+void Simulator::setFaults(const Faults& faults) {
   std::lock_guard lock(mutex_);
   faults_ = faults;
 }
 
-Faults Simulator::GetFaults() const {
+Faults Simulator::getFaults() const {
   std::lock_guard lock(mutex_);
   return faults_;
 }
 
-void Simulator::SetHandler(uint16_t request_code, Handler handler) {
+void Simulator::setHandler(uint16_t request_code, Handler handler) {
   std::lock_guard lock(mutex_);
   handlers_[request_code] = std::move(handler);
 }
 
-std::optional<Handler> Simulator::FindHandler(uint16_t request_code) const {
+std::optional<Handler> Simulator::findHandler(uint16_t request_code) const {
   {
     std::lock_guard lock(mutex_);
     const auto it = handlers_.find(request_code);
     if (it != handlers_.end()) return it->second;
   }
-  if (const Handler* h = HandlerTable::Builtin().Find(request_code)) return *h;
+  if (const Handler* h = HandlerTable::builtin().find(request_code)) return *h;
   return std::nullopt;
 }
 
@@ -399,11 +400,11 @@ void to_json(nlohmann::json& j, const LoggedRequest& r) {
     for (uint8_t b : c.payload) hex += {kHex[b >> 4], kHex[b & 15]};
     commands.push_back({{"code", c.code}, {"payload", hex}});
   }
-  j = {{"service", r.service}, {"job_id", r.job_id},    {"commands", commands},
-       {"community", r.community}, {"oid", r.oid}, {"error", r.error}};
+  j = {{"service", r.service},     {"job_id", r.job_id}, {"commands", commands},
+       {"community", r.community}, {"oid", r.oid},       {"error", r.error}};
 }
 
-void Simulator::Log(LoggedRequest request) {
+void Simulator::log(LoggedRequest request) {
   std::lock_guard lock(mutex_);
   if (!config_.log_path.empty()) {
     std::ofstream out(config_.log_path, std::ios::app);
@@ -412,26 +413,26 @@ void Simulator::Log(LoggedRequest request) {
   log_.push_back(std::move(request));
 }
 
-std::vector<LoggedRequest> Simulator::Requests() const {
+std::vector<LoggedRequest> Simulator::requests() const {
   std::lock_guard lock(mutex_);
   return log_;
 }
 
-void Simulator::ClearRequests() {
+void Simulator::clearRequests() {
   std::lock_guard lock(mutex_);
   log_.clear();
 }
 
-nlohmann::json Simulator::State() const {
+nlohmann::json Simulator::state() const {
   std::lock_guard lock(state_mutex_);
   return state_;
 }
 
-std::optional<std::vector<WireCommand>> CallHandler(Simulator& sim, const Handler& handler, const WireCommand& request,
+std::optional<std::vector<WireCommand>> callHandler(Simulator& sim, const Handler& handler, const WireCommand& request,
                                                     uint32_t job_id, const std::vector<WireCommand>& job,
                                                     std::string& error) {
   try {
-    return sim.WithState([&](nlohmann::json& state) {
+    return sim.withState([&](nlohmann::json& state) {
       HandlerContext ctx{state, job_id, job};
       return handler(request, ctx);
     });
@@ -443,7 +444,7 @@ std::optional<std::vector<WireCommand>> CallHandler(Simulator& sim, const Handle
   }
 }
 
-std::string RandomLoopbackAddress() {
+std::string randomLoopbackAddress() {
   static std::mt19937 rng(std::random_device{}() ^ static_cast<unsigned>(getpid()) * 2654435761u);
   static std::mutex m;
   std::lock_guard lock(m);
@@ -451,11 +452,11 @@ std::string RandomLoopbackAddress() {
   return "127." + std::to_string(d(rng)) + "." + std::to_string(d(rng)) + "." + std::to_string(d(rng));
 }
 
-std::unique_ptr<Simulator> StartOnLoopback(Config config, std::string* error) {
+std::unique_ptr<Simulator> startOnLoopback(Config config, std::string* error) {
   for (int attempt = 0; attempt < 20; ++attempt) {
-    config.address = RandomLoopbackAddress();
+    config.address = randomLoopbackAddress();
     auto sim = std::make_unique<Simulator>(config);
-    if (sim->Start(error)) return sim;
+    if (sim->start(error)) return sim;
   }
   return nullptr;
 }

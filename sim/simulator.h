@@ -29,28 +29,28 @@ inline constexpr const char* kDeviceIdOid = "1.3.6.1.4.1.2699.1.2.1.2.1.1.3.1";
 
 // Ways to misbehave; each applies to every reply until changed.
 struct Faults {
-  int delay_ms = 0;                   // wait before each reply
-  bool silent = false;                // read requests, never answer
-  bool close_after_request = false;   // close the connection instead of answering
-  int64_t reset_after_bytes = -1;     // read this many request bytes, then reset the connection
-  int64_t close_after_bytes = -1;     // send this many reply bytes, then close
-  size_t segment_bytes = 0;           // write replies in pieces of this size ...
-  int segment_gap_ms = 0;             // ... with this pause between them
-  bool job_per_command = false;       // every reply command in a job of its own
-  bool jobs_in_one_frame = false;     // all reply jobs of a request in one frame
-  bool foreign_job_first = false;     // a reply job with another job id comes first
-  std::vector<uint8_t> junk_before;   // bytes before the first frame
-  std::vector<uint8_t> trailing_after;   // bytes after the last frame
-  std::vector<uint8_t> trailing_in_frame;  // bytes after the last job inside its frame
-  std::optional<uint32_t> result_code;     // written over the result of every reply payload
+  int delay_ms = 0;                          // wait before each reply
+  bool silent = false;                       // read requests, never answer
+  bool close_after_request = false;          // close the connection instead of answering
+  int64_t reset_after_bytes = -1;            // read this many request bytes, then reset the connection
+  int64_t close_after_bytes = -1;            // send this many reply bytes, then close
+  size_t segment_bytes = 0;                  // write replies in pieces of this size ...
+  int segment_gap_ms = 0;                    // ... with this pause between them
+  bool job_per_command = false;              // every reply command in a job of its own
+  bool jobs_in_one_frame = false;            // all reply jobs of a request in one frame
+  bool foreign_job_first = false;            // a reply job with another job id comes first
+  std::vector<uint8_t> junk_before;          // bytes before the first frame
+  std::vector<uint8_t> trailing_after;       // bytes after the last frame
+  std::vector<uint8_t> trailing_in_frame;    // bytes after the last job inside its frame
+  std::optional<uint32_t> result_code;       // written over the result of every reply payload
   std::optional<uint32_t> announced_length;  // written over the length of every frame
-  bool extra_command = false;         // one reply command more than asked for
+  bool extra_command = false;                // one reply command more than asked for
   // SNMP agent
   bool snmp_silent = false;
   int snmp_delay_ms = 0;
   int snmp_error_status = 0;
   bool snmp_no_varbinds = false;
-  bool snmp_integer_value = false;    // an INTEGER in place of every value
+  bool snmp_integer_value = false;  // an INTEGER in place of every value
 };
 void to_json(nlohmann::json& j, const Faults& f);
 void from_json(const nlohmann::json& j, Faults& f);
@@ -89,19 +89,19 @@ class Connection {
   Connection& operator=(const Connection&) = delete;
 
   // False once the peer closed, the read failed or the simulator stops.
-  bool ReadExact(uint8_t* out, size_t n);
-  int ReadByte();  // -1 at the end
+  bool readExact(uint8_t* out, size_t n);
+  int readByte();  // -1 at the end
   // What has arrived, at least one byte; 0 once the peer closed, the read failed or the
   // simulator stops.
-  size_t ReadSome(uint8_t* out, size_t max);
+  size_t readSome(uint8_t* out, size_t max);
   // Sends with the segment and early-close faults applied; false once closed.
-  bool Send(const std::vector<uint8_t>& bytes, const Faults& faults);
-  bool SendPlain(const std::vector<uint8_t>& bytes);
+  bool send(const std::vector<uint8_t>& bytes, const Faults& faults);
+  bool sendPlain(const std::vector<uint8_t>& bytes);
   void Close();
   // Closes with a reset instead of an orderly end, so that the peer's sends fail.
-  void Reset();
-  bool Closed() const { return !fd_; }
-  Simulator& Sim() { return sim_; }
+  void reset();
+  bool closed() const { return !fd_; }
+  Simulator& sim() { return sim_; }
 
  private:
   vrn7::UniqueFd fd_;
@@ -118,7 +118,7 @@ struct TcpService {
 struct TcpServiceRegistration {
   explicit TcpServiceRegistration(TcpService service);
 };
-const std::vector<TcpService>& RegisteredServices();
+const std::vector<TcpService>& registeredServices();
 
 class Simulator {
  public:
@@ -128,36 +128,36 @@ class Simulator {
   Simulator& operator=(const Simulator&) = delete;
 
   // Binds every service; false with `error` set when one cannot be bound.
-  bool Start(std::string* error = nullptr);
-  void Stop();
-  bool Stopping() const { return stopping_; }
+  bool start(std::string* error = nullptr);
+  void stop();
+  bool stopping() const { return stopping_; }
 
-  const std::string& Address() const { return config_.address; }
-  uint16_t Port(const std::string& service) const;  // 0 when not listening
+  const std::string& address() const { return config_.address; }
+  uint16_t port(const std::string& service) const;  // 0 when not listening
 
-  void SetFaults(const Faults& faults);
-  Faults GetFaults() const;
+  void setFaults(const Faults& faults);
+  Faults getFaults() const;
 
   // Wins over the built-in table for this simulator only.
-  void SetHandler(uint16_t request_code, Handler handler);
-  std::optional<Handler> FindHandler(uint16_t request_code) const;
+  void setHandler(uint16_t request_code, Handler handler);
+  std::optional<Handler> findHandler(uint16_t request_code) const;
 
-  void Log(LoggedRequest request);
-  std::vector<LoggedRequest> Requests() const;
-  void ClearRequests();
+  void log(LoggedRequest request);
+  std::vector<LoggedRequest> requests() const;
+  void clearRequests();
 
   template <typename F>
-  decltype(auto) WithState(F&& f) {
+  decltype(auto) withState(F&& f) {
     std::lock_guard lock(state_mutex_);
     return f(state_);
   }
-  nlohmann::json State() const;
+  nlohmann::json state() const;
 
  private:
   struct Listener;
-  void AcceptLoop(Listener& listener);
-  void SnmpLoop(int fd);
-  bool Bind(const std::string& name, uint16_t port, int type, vrn7::UniqueFd& fd, std::string* error);
+  void acceptLoop(Listener& listener);
+  void snmpLoop(int fd);
+  bool bind(const std::string& name, uint16_t port, int type, vrn7::UniqueFd& fd, std::string* error);
 
   Config config_;
   std::atomic<bool> stopping_{false};
@@ -178,13 +178,13 @@ class Simulator {
 
 // Runs a handler on the locked state. A state value of a type the handler cannot read
 // gives an empty result and `error` naming the request code, never an exception.
-std::optional<std::vector<WireCommand>> CallHandler(Simulator& sim, const Handler& handler, const WireCommand& request,
+std::optional<std::vector<WireCommand>> callHandler(Simulator& sim, const Handler& handler, const WireCommand& request,
                                                     uint32_t job_id, const std::vector<WireCommand>& job,
                                                     std::string& error);
 
 // 127.X.Y.Z with X, Y and Z in 1..254, from the process id and a random draw.
-std::string RandomLoopbackAddress();
+std::string randomLoopbackAddress();
 // Starts on random loopback addresses until one is free; null with `error` set otherwise.
-std::unique_ptr<Simulator> StartOnLoopback(Config config, std::string* error = nullptr);
+std::unique_ptr<Simulator> startOnLoopback(Config config, std::string* error = nullptr);
 
 }  // namespace vrn7sim

@@ -36,7 +36,7 @@ struct Reader {
   size_t at;
   size_t end;
   // One TLV of the expected tag; its contents become [c_at, c_end).
-  bool Next(uint8_t tag, size_t& c_at, size_t& c_end) {
+  bool next(uint8_t tag, size_t& c_at, size_t& c_end) {
     if (end - at < 2 || b[at] != tag) return false;
     size_t p = at + 1;
     size_t len = b[p++];
@@ -52,16 +52,16 @@ struct Reader {
     at = c_end;
     return true;
   }
-  bool Integer(int64_t& v) {
+  bool integer(int64_t& v) {
     size_t s, e;
-    if (!Next(kInteger, s, e) || e == s || e - s > 8) return false;
+    if (!next(kInteger, s, e) || e == s || e - s > 8) return false;
     v = (b[s] & 0x80) ? -1 : 0;
     for (size_t i = s; i < e; ++i) v = static_cast<int64_t>((static_cast<uint64_t>(v) << 8) | b[i]);
     return true;
   }
 };
 
-void Length(std::vector<uint8_t>& out, size_t n) {
+void length(std::vector<uint8_t>& out, size_t n) {
   if (n < 0x80) {
     out.push_back(static_cast<uint8_t>(n));
     return;
@@ -72,9 +72,9 @@ void Length(std::vector<uint8_t>& out, size_t n) {
   out.insert(out.end(), digits.begin(), digits.end());
 }
 
-std::vector<uint8_t> Tlv(uint8_t tag, const std::vector<uint8_t>& contents) {
+std::vector<uint8_t> tlv(uint8_t tag, const std::vector<uint8_t>& contents) {
   std::vector<uint8_t> out{tag};
-  Length(out, contents.size());
+  length(out, contents.size());
   out.insert(out.end(), contents.begin(), contents.end());
   return out;
 }
@@ -96,7 +96,7 @@ std::vector<uint8_t> unsignedContents(uint64_t v) {
   return out;
 }
 
-std::vector<uint8_t> OidContents(const std::vector<uint32_t>& oid) {
+std::vector<uint8_t> oidContents(const std::vector<uint32_t>& oid) {
   std::vector<uint8_t> out;
   const auto base128 = [&](uint64_t v) {
     std::vector<uint8_t> d{static_cast<uint8_t>(v & 0x7F)};
@@ -109,7 +109,7 @@ std::vector<uint8_t> OidContents(const std::vector<uint32_t>& oid) {
   return out;
 }
 
-bool DecodeOid(const std::vector<uint8_t>& b, size_t s, size_t e, std::vector<uint32_t>& oid) {
+bool decodeOid(const std::vector<uint8_t>& b, size_t s, size_t e, std::vector<uint32_t>& oid) {
   uint64_t v = 0;
   for (size_t i = s; i < e; ++i) {
     v = (v << 7) | (b[i] & 0x7F);
@@ -127,7 +127,7 @@ bool DecodeOid(const std::vector<uint8_t>& b, size_t s, size_t e, std::vector<ui
   return !oid.empty() && s < e && !(b[e - 1] & 0x80);
 }
 
-std::vector<uint32_t> ParseOidText(const std::string& text) {
+std::vector<uint32_t> parseOidText(const std::string& text) {
   std::vector<uint32_t> oid;
   uint64_t v = 0;
   bool digit = false;
@@ -146,7 +146,7 @@ std::vector<uint32_t> ParseOidText(const std::string& text) {
 
 }  // namespace
 
-std::string OidText(const std::vector<uint32_t>& oid) {
+std::string oidText(const std::vector<uint32_t>& oid) {
   std::string s;
   for (size_t i = 0; i < oid.size(); ++i) {
     if (i) s += '.';
@@ -155,36 +155,36 @@ std::string OidText(const std::vector<uint32_t>& oid) {
   return s;
 }
 
-std::optional<SnmpGet> DecodeSnmpGet(const std::vector<uint8_t>& m) {
+std::optional<SnmpGet> decodeSnmpGet(const std::vector<uint8_t>& m) {
   Reader top{m, 0, m.size()};
   size_t s, e;
-  if (!top.Next(kSequence, s, e)) return std::nullopt;
+  if (!top.next(kSequence, s, e)) return std::nullopt;
   Reader msg{m, s, e};
   SnmpGet get;
   int64_t v = 0;
-  if (!msg.Integer(v)) return std::nullopt;
+  if (!msg.integer(v)) return std::nullopt;
   get.version = static_cast<int>(v);
-  if (!msg.Next(kOctets, s, e)) return std::nullopt;
+  if (!msg.next(kOctets, s, e)) return std::nullopt;
   get.community.assign(m.begin() + static_cast<std::ptrdiff_t>(s), m.begin() + static_cast<std::ptrdiff_t>(e));
-  if (!msg.Next(kGetRequest, s, e)) return std::nullopt;
+  if (!msg.next(kGetRequest, s, e)) return std::nullopt;
   Reader pdu{m, s, e};
   int64_t status = 0, index = 0;
-  if (!pdu.Integer(v) || !pdu.Integer(status) || !pdu.Integer(index)) return std::nullopt;
+  if (!pdu.integer(v) || !pdu.integer(status) || !pdu.integer(index)) return std::nullopt;
   get.request_id = static_cast<int32_t>(v);
-  if (!pdu.Next(kSequence, s, e)) return std::nullopt;
+  if (!pdu.next(kSequence, s, e)) return std::nullopt;
   Reader list{m, s, e};
   while (list.at < list.end) {
-    if (!list.Next(kSequence, s, e)) return std::nullopt;
+    if (!list.next(kSequence, s, e)) return std::nullopt;
     Reader bind{m, s, e};
-    if (!bind.Next(kOid, s, e)) return std::nullopt;
+    if (!bind.next(kOid, s, e)) return std::nullopt;
     std::vector<uint32_t> oid;
-    if (!DecodeOid(m, s, e, oid)) return std::nullopt;
+    if (!decodeOid(m, s, e, oid)) return std::nullopt;
     get.oids.push_back(std::move(oid));
   }
   return get;
 }
 
-SnmpVarBind EncodeStateValue(const std::vector<uint32_t>& oid, const nlohmann::json& object) {
+SnmpVarBind encodeStateValue(const std::vector<uint32_t>& oid, const nlohmann::json& object) {
   SnmpVarBind bind{oid, kNull, {}};
   const std::string type = object.value("type", "octets");
   const nlohmann::json& value = object.contains("value") ? object["value"] : nlohmann::json();
@@ -197,13 +197,15 @@ SnmpVarBind EncodeStateValue(const std::vector<uint32_t>& oid, const nlohmann::j
     bind.contents = signedContents(value.get<int64_t>());
   } else if (type == "oid") {
     bind.tag = kOid;
-    bind.contents = OidContents(ParseOidText(value.get<std::string>()));
+    bind.contents = oidContents(parseOidText(value.get<std::string>()));
   } else if (type == "ipaddress") {
     bind.tag = kIpAddress;
     for (const auto& b : value) bind.contents.push_back(b.get<uint8_t>());
   } else if (type != "null") {
-    static const std::map<std::string, uint8_t> kUnsignedTags = {{"counter32", kCounter32}, {"gauge32", kGauge32},
-                                                                 {"timeticks", kTimeTicks}, {"counter64", kCounter64},
+    static const std::map<std::string, uint8_t> kUnsignedTags = {{"counter32", kCounter32},
+                                                                 {"gauge32", kGauge32},
+                                                                 {"timeticks", kTimeTicks},
+                                                                 {"counter64", kCounter64},
                                                                  {"unsigned32", kUnsigned32}};
     const auto it = kUnsignedTags.find(type);
     if (it != kUnsignedTags.end()) {
@@ -214,44 +216,45 @@ SnmpVarBind EncodeStateValue(const std::vector<uint32_t>& oid, const nlohmann::j
   return bind;
 }
 
-std::vector<uint8_t> EncodeSnmpResponse(const SnmpGet& request, int error_status, int error_index,
+std::vector<uint8_t> encodeSnmpResponse(const SnmpGet& request, int error_status, int error_index,
                                         const std::vector<SnmpVarBind>& binds) {
   std::vector<uint8_t> list;
   for (const auto& b : binds) {
-    auto one = Tlv(kOid, OidContents(b.oid));
-    const auto value = Tlv(b.tag, b.contents);
+    auto one = tlv(kOid, oidContents(b.oid));
+    const auto value = tlv(b.tag, b.contents);
     one.insert(one.end(), value.begin(), value.end());
-    const auto seq = Tlv(kSequence, one);
+    const auto seq = tlv(kSequence, one);
     list.insert(list.end(), seq.begin(), seq.end());
   }
-  std::vector<uint8_t> pdu = Tlv(kInteger, signedContents(request.request_id));
-  for (const auto& part : {Tlv(kInteger, signedContents(error_status)), Tlv(kInteger, signedContents(error_index)), Tlv(kSequence, list)})
+  std::vector<uint8_t> pdu = tlv(kInteger, signedContents(request.request_id));
+  for (const auto& part :
+       {tlv(kInteger, signedContents(error_status)), tlv(kInteger, signedContents(error_index)), tlv(kSequence, list)})
     pdu.insert(pdu.end(), part.begin(), part.end());
-  std::vector<uint8_t> msg = Tlv(kInteger, signedContents(request.version));
-  for (const auto& part : {Tlv(kOctets, std::vector<uint8_t>(request.community.begin(), request.community.end())),
-                           Tlv(kGetResponse, pdu)})
+  std::vector<uint8_t> msg = tlv(kInteger, signedContents(request.version));
+  for (const auto& part :
+       {tlv(kOctets, std::vector<uint8_t>(request.community.begin(), request.community.end())), tlv(kGetResponse, pdu)})
     msg.insert(msg.end(), part.begin(), part.end());
-  return Tlv(kSequence, msg);
+  return tlv(kSequence, msg);
 }
 
-void RunSnmpAgent(Simulator& sim, int fd) {
+void runSnmpAgent(Simulator& sim, int fd) {
   std::vector<uint8_t> buffer(65536);
-  while (!sim.Stopping()) {
+  while (!sim.stopping()) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 50) <= 0) continue;
     sockaddr_storage from{};
     socklen_t from_len = sizeof from;
     const ssize_t n = recvfrom(fd, buffer.data(), buffer.size(), 0, reinterpret_cast<sockaddr*>(&from), &from_len);
     if (n <= 0) continue;
-    const auto get = DecodeSnmpGet(std::vector<uint8_t>(buffer.begin(), buffer.begin() + n));
+    const auto get = decodeSnmpGet(std::vector<uint8_t>(buffer.begin(), buffer.begin() + n));
     LoggedRequest entry;
     entry.service = "snmp";
     if (!get) {
       entry.error = "not a GetRequest";
-      sim.Log(std::move(entry));
+      sim.log(std::move(entry));
       continue;
     }
-    const nlohmann::json state = sim.State();
+    const nlohmann::json state = sim.state();
     bool community_ok = false;
     try {
       community_ok = get->community == state.value("community", std::string("vorbet"));
@@ -260,23 +263,23 @@ void RunSnmpAgent(Simulator& sim, int fd) {
     } catch (const nlohmann::json::exception& e) {
       entry.error = std::string("state \"community\": ") + e.what();
     }
-    if (!get->oids.empty()) entry.oid = OidText(get->oids.front());
-    const Faults f = sim.GetFaults();
+    if (!get->oids.empty()) entry.oid = oidText(get->oids.front());
+    const Faults f = sim.getFaults();
     int error_status = f.snmp_error_status;
     int error_index = error_status != 0 ? 1 : 0;
     std::vector<SnmpVarBind> binds;
     if (community_ok && !f.snmp_no_varbinds) {
       for (const auto& oid : get->oids) {
-        const std::string text = OidText(oid);
+        const std::string text = oidText(oid);
         try {
           if (f.snmp_error_status != 0) {
             binds.push_back({oid, kNull, {}});
           } else if (f.snmp_integer_value) {
             binds.push_back({oid, kInteger, signedContents(7)});
           } else if (state.contains("snmp_objects") && state["snmp_objects"].contains(text)) {
-            binds.push_back(EncodeStateValue(oid, state["snmp_objects"][text]));
+            binds.push_back(encodeStateValue(oid, state["snmp_objects"][text]));
           } else if (text == kDeviceIdOid && state.contains("device_id")) {
-            binds.push_back(EncodeStateValue(oid, {{"type", "octets"}, {"value", state["device_id"]}}));
+            binds.push_back(encodeStateValue(oid, {{"type", "octets"}, {"value", state["device_id"]}}));
           } else {
             binds.push_back({oid, kNoSuchObject, {}});
           }
@@ -291,14 +294,14 @@ void RunSnmpAgent(Simulator& sim, int fd) {
         }
       }
     }
-    sim.Log(std::move(entry));
+    sim.log(std::move(entry));
 
     // Agents stay silent on a wrong community, and so does this one.
     if (!community_ok || f.snmp_silent) continue;
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(f.snmp_delay_ms);
-    while (!sim.Stopping() && std::chrono::steady_clock::now() < until)
+    while (!sim.stopping() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    const auto reply = EncodeSnmpResponse(*get, error_status, error_index, binds);
+    const auto reply = encodeSnmpResponse(*get, error_status, error_index, binds);
     sendto(fd, reply.data(), reply.size(), 0, reinterpret_cast<sockaddr*>(&from), from_len);
   }
 }

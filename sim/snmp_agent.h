@@ -21,7 +21,7 @@ struct SnmpGet {
 };
 
 // Decodes a GetRequest message; nothing when it is not one.
-std::optional<SnmpGet> DecodeSnmpGet(const std::vector<uint8_t>& message);
+std::optional<SnmpGet> decodeSnmpGet(const std::vector<uint8_t>& message);
 
 // One answered variable: tag and BER contents, or the type/value from the state.
 struct SnmpVarBind {
@@ -30,14 +30,14 @@ struct SnmpVarBind {
   std::vector<uint8_t> contents;
 };
 // {"type": "octets"|"integer"|"counter32"|"gauge32"|"timeticks"|"counter64"|"unsigned32"|"oid"|"ipaddress"|"null", "value": ...}
-SnmpVarBind EncodeStateValue(const std::vector<uint32_t>& oid, const nlohmann::json& object);
+SnmpVarBind encodeStateValue(const std::vector<uint32_t>& oid, const nlohmann::json& object);
 
-std::vector<uint8_t> EncodeSnmpResponse(const SnmpGet& request, int error_status, int error_index,
+std::vector<uint8_t> encodeSnmpResponse(const SnmpGet& request, int error_status, int error_index,
                                         const std::vector<SnmpVarBind>& binds);
 
-std::string OidText(const std::vector<uint32_t>& oid);
+std::string oidText(const std::vector<uint32_t>& oid);
 
 // Serves the UDP socket until the simulator stops.
-void RunSnmpAgent(Simulator& sim, int fd);
+void runSnmpAgent(Simulator& sim, int fd);
 
 }  // namespace vrn7sim

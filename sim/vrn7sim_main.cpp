@@ -20,7 +20,7 @@ namespace {
 constexpr long kMaxSeconds = 30L * 24 * 3600;
 
 volatile std::sig_atomic_t g_stop = 0;
-void OnSignal(int) { g_stop = 1; }
+void onSignal(int) { g_stop = 1; }
 
 constexpr const char* kUsage =
     "usage: vrn7sim [--address 127.0.0.N] [--job-port N] [--control-port N] [--snmp-port N] [--no-snmp]\n"
@@ -33,13 +33,13 @@ constexpr const char* kUsage =
     "  --log          every request appended as one JSON line\n"
     "  --max-seconds  1 to 2592000\n";
 
-int Usage(const std::string& why) {
+int usage(const std::string& why) {
   std::fprintf(stderr, "vrn7sim: %s (vrn7sim --help lists the options)\n", why.c_str());
   return 2;
 }
 
 // The whole file as text; false with `why` set for a folder or a file that cannot be read.
-bool ReadFile(const std::string& path, std::string& out, std::string& why) {
+bool readFile(const std::string& path, std::string& out, std::string& why) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     why = "cannot read " + path + ": it is a folder";
@@ -57,7 +57,7 @@ bool ReadFile(const std::string& path, std::string& out, std::string& why) {
 }
 
 // Opens the log once at the start, so that a path that cannot be written fails now, not silently later.
-bool CanAppend(const std::string& path, std::string& why) {
+bool canAppend(const std::string& path, std::string& why) {
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
     why = "cannot write the log " + path + ": it is a folder";
@@ -71,7 +71,7 @@ bool CanAppend(const std::string& path, std::string& why) {
   return true;
 }
 
-bool ParsePort(const char* text, uint16_t& out) {
+bool parsePort(const char* text, uint16_t& out) {
   char* end = nullptr;
   const long v = std::strtol(text, &end, 10);
   if (end == text || *end != '\0' || v < 0 || v > 65535) return false;
@@ -93,7 +93,8 @@ int main(int argc, char** argv) {
   const auto port = [&](const char* option, const char* service) {
     return vrn7::cli::CliOption{option, true, [&config, &refuse, option, service](const char* v) {
                                   uint16_t p = 0;
-                                  if (!ParsePort(v, p)) return refuse(std::string("bad ") + option + " " + v + " (0 to 65535)");
+                                  if (!parsePort(v, p))
+                                    return refuse(std::string("bad ") + option + " " + v + " (0 to 65535)");
                                   config.ports[service] = p;
                                   return true;
                                 }};
@@ -109,11 +110,13 @@ int main(int argc, char** argv) {
           config.address = v;
           return true;
         }},
-       port("--job-port", "job"), port("--control-port", "control"), port("--snmp-port", "snmp"),
+       port("--job-port", "job"),
+       port("--control-port", "control"),
+       port("--snmp-port", "snmp"),
        {"--state", true,
         [&](const char* v) {
           std::string text, why;
-          if (!ReadFile(v, text, why)) return refuse(why);
+          if (!readFile(v, text, why)) return refuse(why);
           config.state = nlohmann::json::parse(text, nullptr, false);
           if (config.state.is_discarded() || !config.state.is_object())
             return refuse(std::string("not a JSON object: ") + v);
@@ -122,7 +125,7 @@ int main(int argc, char** argv) {
        {"--log", true,
         [&](const char* v) {
           std::string why;
-          if (!CanAppend(v, why)) return refuse(why);
+          if (!canAppend(v, why)) return refuse(why);
           config.log_path = v;
           return true;
         }},
@@ -139,34 +142,31 @@ int main(int argc, char** argv) {
       kUsage};
   const vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
   switch (parsed.status) {
-    case vrn7::cli::CliStatus::kDone:
-      break;
-    case vrn7::cli::CliStatus::kHelp:
-      return 0;
-    case vrn7::cli::CliStatus::kUnknown:
-      return Usage(std::string("unknown argument ") + parsed.arg);
-    case vrn7::cli::CliStatus::kNoValue:
-      return Usage(std::string(parsed.arg) + " needs a value");
-    case vrn7::cli::CliStatus::kRefused:
-      return Usage(refusal);
+    case vrn7::cli::CliStatus::kDone: break;
+    case vrn7::cli::CliStatus::kHelp: return 0;
+    case vrn7::cli::CliStatus::kUnknown: return usage(std::string("unknown argument ") + parsed.arg);
+    case vrn7::cli::CliStatus::kNoValue: return usage(std::string(parsed.arg) + " needs a value");
+    case vrn7::cli::CliStatus::kRefused: return usage(refusal);
   }
 
   vrn7sim::Simulator sim(config);
   std::string error;
-  if (!sim.Start(&error)) {
+  if (!sim.start(&error)) {
     std::fprintf(stderr, "vrn7sim: %s\n", error.c_str());
     return 1;
   }
-  std::signal(SIGINT, OnSignal);
-  std::signal(SIGTERM, OnSignal);
-  std::printf("vrn7sim: listening on %s job %u control %u snmp %u for %ld s\n", sim.Address().c_str(),
-              sim.Port("job"), sim.Port("control"), sim.Port("snmp"), max_seconds);
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  std::printf("vrn7sim: listening on %s job %u control %u snmp %u for %ld s\n", sim.address().c_str(), sim.port("job"),
+              sim.port("control"), sim.port("snmp"), max_seconds);
   std::fflush(stdout);
   for (long tenths = 0; tenths < max_seconds * 10 && !g_stop; ++tenths) {
-    struct timespec t{0, 100000000};
+    struct timespec t {
+      0, 100000000
+    };
     nanosleep(&t, nullptr);
   }
-  sim.Stop();
-  std::printf("vrn7sim: stopped after %zu requests\n", sim.Requests().size());
+  sim.stop();
+  std::printf("vrn7sim: stopped after %zu requests\n", sim.requests().size());
   return 0;
 }

@@ -131,8 +131,10 @@ bool canConnect(const std::string& address, int port) {
 std::string quoted(const std::string& s) {
   std::string out = "'";
   for (char ch : s) {
-    if (ch == '\'') out += "'\\''";
-    else out += ch;
+    if (ch == '\'')
+      out += "'\\''";
+    else
+      out += ch;
   }
   return out + "'";
 }
@@ -201,9 +203,7 @@ exit 0
 
 }  // namespace
 
-bool Cupsd::installed() {
-  return !findProgram("cupsd").empty() && !findProgram("lpadmin").empty();
-}
+bool Cupsd::installed() { return !findProgram("cupsd").empty() && !findProgram("lpadmin").empty(); }
 
 std::unique_ptr<Cupsd> Cupsd::start(const CupsdConfig& config, std::string* why) {
   std::string cupsd = findProgram("cupsd");
@@ -222,8 +222,8 @@ std::unique_ptr<Cupsd> Cupsd::start(const CupsdConfig& config, std::string* why)
   // The filters run as lp and must reach the filter, the records and the device files.
   ::chmod(d.c_str(), 0755);
   std::error_code ec;
-  for (const char* sub : {"etc", "etc/ppd", "spool", "spool/tmp", "cache", "state", "log", "bin", "ppd",
-                          "records", "out"})
+  for (const char* sub :
+       {"etc", "etc/ppd", "spool", "spool/tmp", "cache", "state", "log", "bin", "ppd", "records", "out"})
     fs::create_directories(d / sub, ec);
   ::chmod((d / "records").c_str(), 01777);
   ::chmod((d / "spool").c_str(), 0755);
@@ -329,8 +329,10 @@ Cupsd::~Cupsd() {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  if (previousServer_) ::setenv("CUPS_SERVER", previousServer_->c_str(), 1);
-  else ::unsetenv("CUPS_SERVER");
+  if (previousServer_)
+    ::setenv("CUPS_SERVER", previousServer_->c_str(), 1);
+  else
+    ::unsetenv("CUPS_SERVER");
   cupsSetServer(nullptr);
   if (!dir_.empty() && !std::getenv("VRN7_KEEP_CUPSD")) {
     std::error_code ec;
@@ -358,8 +360,11 @@ std::string Cupsd::writePpd(const std::string& name, const std::string& filter, 
     const char* name;
     int w, h;
   };
-  static constexpr Size kSizes[] = {
-      {"16x21", 1152, 1512}, {"16x18", 1152, 1296}, {"14x16", 1008, 1152}, {"10x12", 720, 864}, {"7x8", 504, 576}};
+  static constexpr Size kSizes[] = {{"16x21", 1152, 1512},
+                                    {"16x18", 1152, 1296},
+                                    {"14x16", 1008, 1152},
+                                    {"10x12", 720, 864},
+                                    {"7x8", 504, 576}};
   std::string p;
   p += "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n";
   p += "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n*PCFileName: \"VRN7TEST.PPD\"\n";
@@ -372,13 +377,14 @@ std::string Cupsd::writePpd(const std::string& name, const std::string& filter, 
     p += std::string("*OpenUI *") + ui + ": PickOne\n*OrderDependency: 10 AnySetup *" + ui + "\n";
     p += std::string("*Default") + ui + ": 16x21\n";
     for (const auto& s : kSizes)
-      p += std::string("*") + ui + " " + s.name + ": \"<</PageSize[" + std::to_string(s.w) + " " +
-           std::to_string(s.h) + "]>>setpagedevice\"\n";
+      p += std::string("*") + ui + " " + s.name + ": \"<</PageSize[" + std::to_string(s.w) + " " + std::to_string(s.h) +
+           "]>>setpagedevice\"\n";
     p += std::string("*CloseUI: *") + ui + "\n";
   }
   p += "*DefaultImageableArea: 16x21\n";
   for (const auto& s : kSizes)
-    p += std::string("*ImageableArea ") + s.name + ": \"0 0 " + std::to_string(s.w) + " " + std::to_string(s.h) + "\"\n";
+    p +=
+        std::string("*ImageableArea ") + s.name + ": \"0 0 " + std::to_string(s.w) + " " + std::to_string(s.h) + "\"\n";
   p += "*DefaultPaperDimension: 16x21\n";
   for (const auto& s : kSizes)
     p += std::string("*PaperDimension ") + s.name + ": \"" + std::to_string(s.w) + " " + std::to_string(s.h) + "\"\n";

@@ -42,12 +42,12 @@ struct CupsdConfig {
 
 // What the recording filter saw of one job.
 struct CupsdRecording {
-  int job = 0;                                  // cupsd's job id (argv[1])
-  std::vector<std::string> args;                // argv[1] .. argv[5] (or argv[6])
-  std::string optionsText;                      // argv[5] as cupsd wrote it
+  int job = 0;                                 // cupsd's job id (argv[1])
+  std::vector<std::string> args;               // argv[1] .. argv[5] (or argv[6])
+  std::string optionsText;                     // argv[5] as cupsd wrote it
   std::map<std::string, std::string> options;  // argv[5] parsed with cupsParseOptions
-  std::map<std::string, std::string> env;       // the filter's environment
-  std::vector<std::uint8_t> document;           // the document the filter was given
+  std::map<std::string, std::string> env;      // the filter's environment
+  std::vector<std::uint8_t> document;          // the document the filter was given
   // "none" (no band folder or no SvJobID), "missing" (no band file appeared), "complete" (end
   // record read), "timeout" (a record did not become readable in time).
   std::string bandStatus;
@@ -77,17 +77,14 @@ class Cupsd {
   std::string recordingFilter() const;
   // Copies a program into the server's folder, root-owned with mode 0755, so that cupsd accepts it
   // as a filter; returns its new path, or "" with *why filled.
-  std::string installProgram(const std::filesystem::path& program, const std::string& name,
-                             std::string* why) const;
+  std::string installProgram(const std::filesystem::path& program, const std::string& name, std::string* why) const;
   // Writes a test PPD whose only filter is `filter` for `mimeType`, with the five platen page
   // sizes (default "16x21"); extraLines are appended. Returns its path.
-  std::string writePpd(const std::string& name, const std::string& filter,
-                       const std::string& extraLines = "",
+  std::string writePpd(const std::string& name, const std::string& filter, const std::string& extraLines = "",
                        const std::string& mimeType = "application/vnd.cups-raster") const;
   // Creates an enabled, accepting queue with lpadmin. An empty deviceUri prints into
   // outputFile(name).
-  bool addQueue(const std::string& name, const std::string& ppd, const std::string& deviceUri,
-                std::string* why) const;
+  bool addQueue(const std::string& name, const std::string& ppd, const std::string& deviceUri, std::string* why) const;
   std::filesystem::path outputFile(const std::string& queue) const;
   // Makes a queue refuse (false) or take (true) new jobs, as cupsreject/cupsaccept do.
   bool setAccepting(const std::string& queue, bool accepting, std::string* why) const;
@@ -95,8 +92,7 @@ class Cupsd {
   // Recordings finished so far, by job id.
   std::vector<CupsdRecording> recordings() const;
   // Waits until at least `count` jobs were recorded; returns what is there at the end.
-  std::vector<CupsdRecording> waitRecordings(std::size_t count,
-                                             std::chrono::milliseconds timeout) const;
+  std::vector<CupsdRecording> waitRecordings(std::size_t count, std::chrono::milliseconds timeout) const;
 
   std::string errorLog() const;  // the end of cupsd's error log, for failure messages
 

@@ -111,7 +111,7 @@ void LogDump::save(const std::filesystem::path& path) const {
   if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
-LogDump SampleLogDump() {
+LogDump sampleLogDump() {
   const uint32_t t = kSampleLogDay;
   constexpr uint8_t ev = kLogEventStatus;
   LogDump d;

@@ -62,7 +62,7 @@ constexpr uint32_t kSampleLogDay = 851990400;
 
 // Every maintenance code and operation kind, the pending-job and pending-print rules, a marker
 // off the 4-byte grid, a payload over 240 bytes and a huge block number; clocks on kSampleLogDay.
-LogDump SampleLogDump();
+LogDump sampleLogDump();
 
 }  // namespace vrn7::test
 

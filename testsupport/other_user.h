@@ -15,20 +15,20 @@
 namespace vrn7::test {
 
 // Empty when the tests can act as "nobody"; else why not (the caller skips with it).
-inline std::string WhyNoOtherUser() {
+inline std::string whyNoOtherUser() {
   if (::geteuid() != 0) return "acting as another user needs root (the suite runs as root in CI)";
   if (!::getpwnam("nobody")) return "no account \"nobody\" on this machine";
   return {};
 }
 
-inline uid_t NobodyUid() {
+inline uid_t nobodyUid() {
   const passwd* pw = ::getpwnam("nobody");
   return pw ? pw->pw_uid : static_cast<uid_t>(-1);
 }
 
 // Runs `act` as "nobody" in a child process; true when the child could switch and `act` returned
 // true. The child only makes system calls on paths, nothing of the parent's state.
-inline bool AsNobody(const std::function<bool()>& act) {
+inline bool asNobody(const std::function<bool()>& act) {
   const passwd* pw = ::getpwnam("nobody");
   if (!pw) return false;
   const uid_t uid = pw->pw_uid;

@@ -7,8 +7,8 @@
 
 namespace vrn7::testsupport {
 
-std::string SmallPdf(std::string_view content) {
-  return PdfOfObjects({
+std::string smallPdf(std::string_view content) {
+  return pdfOfObjects({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 504 576] /Contents 4 0 R >>",
@@ -16,7 +16,7 @@ std::string SmallPdf(std::string_view content) {
   });
 }
 
-std::string PdfOfObjects(const std::vector<std::string>& objects) {
+std::string pdfOfObjects(const std::vector<std::string>& objects) {
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
   for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -35,7 +35,7 @@ std::string PdfOfObjects(const std::vector<std::string>& objects) {
   return pdf;
 }
 
-std::pair<int, std::string> RunShell(const std::string& cmd) {
+std::pair<int, std::string> runShell(const std::string& cmd) {
   std::string out;
   FILE* p = ::popen((cmd + " 2>&1").c_str(), "r");
   if (!p) return {-1, "popen failed"};

@@ -22,7 +22,7 @@ struct SamplePage {
   int previewPosition = 0;
   signed char checksumMode = 0;
   std::uint32_t jobTime = 0x5A5A1234;
-  int blocks = 2;       // 1..3; block 0 white, the last one colour
+  int blocks = 2;               // 1..3; block 0 white, the last one colour
   bool emptyLastBlock = false;  // the colour block sends its empty line only
 };
 

@@ -47,8 +47,10 @@ class Checker {
   StreamInfo run();
 
  private:
-  void fail(const std::string& what, std::size_t at) { info_.errors.push_back(what + " at offset " + std::to_string(at)); }
-  bool frame();  // splits the command run into commands; false when the framing is broken
+  void fail(const std::string& what, std::size_t at) {
+    info_.errors.push_back(what + " at offset " + std::to_string(at));
+  }
+  bool frame();                 // splits the command run into commands; false when the framing is broken
   const StreamCommand* next();  // next command that is not a checksum command
   const StreamCommand* expect(std::uint16_t code, const char* name);
   void checkHeader();
@@ -82,8 +84,7 @@ bool Checker::frame() {
     } else {
       c.length = getBe32(s_, pos + 4);
       total = 8 + std::size_t{c.length};
-      if (rasterPlane(c.code) >= 0 && (s_[pos + 4] != 0 || s_[pos + 5] != 0))
-        fail("raster length above 16 bits", pos);
+      if (rasterPlane(c.code) >= 0 && (s_[pos + 4] != 0 || s_[pos + 5] != 0)) fail("raster length above 16 bits", pos);
     }
     if (pos + pad4(total) > s_.size()) {
       fail("command " + hex(c.code) + " runs past the stream", pos);
@@ -123,8 +124,9 @@ void Checker::checkHeader() {
     const char* name;
     std::uint32_t length;
   };
-  const Fixed first[] = {{0x6f, "preview position", 4}, {0x70, "application info", 16}, {0x71, "host info", 64},
-                         {0x33, "special print setting", 32}, {0x2d, "driver setting", 32}, {0x2c, "print mode", 32},
+  const Fixed first[] = {{0x6f, "preview position", 4}, {0x70, "application info", 16},
+                         {0x71, "host info", 64},       {0x33, "special print setting", 32},
+                         {0x2d, "driver setting", 32},  {0x2c, "print mode", 32},
                          {0x04, "platen size", 32}};
   for (const Fixed& f : first) {
     const StreamCommand* c = expect(f.code, f.name);
@@ -145,8 +147,7 @@ void Checker::checkHeader() {
   c = next();
   if (c && c->code == 0x22) {
     // A zero-terminated name of at most 127 bytes, or 128 bytes ending in zero.
-    if (c->length < 2 || c->length > 128 || c->payload[c->length - 1] != 0)
-      fail("job name command", c->offset);
+    if (c->length < 2 || c->length > 128 || c->payload[c->length - 1] != 0) fail("job name command", c->offset);
   } else {
     cursor_ = save2;
   }
@@ -198,7 +199,8 @@ void Checker::checkBlock(int index) {
       inLine = true;
       lastPlane[0] = lastPlane[1] = -1;
     } else if (c->code == 0x0b) {
-      if (c->length != 8 || c->payload[0] > 2 || !allZero(c->payload.subspan(1))) fail("compression command", c->offset);
+      if (c->length != 8 || c->payload[0] > 2 || !allZero(c->payload.subspan(1)))
+        fail("compression command", c->offset);
     } else if (int plane = rasterPlane(c->code); plane >= 0) {
       if (!inLine) fail("raster line before any line number", c->offset);
       if (c->length < 4) fail("raster command shorter than its offsets", c->offset);
@@ -295,8 +297,7 @@ void Checker::checkChecksums() {
       continue;
     }
     if (c.code != 0x31) continue;
-    const std::span<const std::uint8_t> covered =
-        i == 0 ? s_.subspan(kLeadIn, kStart) : info_.commands[i - 1].bytes;
+    const std::span<const std::uint8_t> covered = i == 0 ? s_.subspan(kLeadIn, kStart) : info_.commands[i - 1].bytes;
     const std::uint32_t seq = getBe32(c.bytes, 6);
     if (seq == 0 || (expectedSeq != 0 && seq != expectedSeq))
       fail("checksum sequence " + std::to_string(seq), c.offset);

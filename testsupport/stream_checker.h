@@ -43,8 +43,8 @@ class StreamSink {
 struct StreamCommand {
   std::size_t offset;  // of the "##"
   std::uint16_t code;
-  std::uint32_t length;                  // payload length as framed
-  std::span<const std::uint8_t> bytes;   // header and payload, without padding
+  std::uint32_t length;                 // payload length as framed
+  std::span<const std::uint8_t> bytes;  // header and payload, without padding
   std::span<const std::uint8_t> payload;
 };
 

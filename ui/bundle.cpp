@@ -22,7 +22,8 @@ std::optional<fs::path> Bundle::resource(std::string_view fileName) const {
   if (fileName.empty() || fileName.find('/') != std::string_view::npos || fileName == "." || fileName == "..")
     return std::nullopt;
   std::vector<fs::path> folders;
-  for (const std::string& lang : languageCandidates(language_)) folders.push_back(resourcesFolder() / (lang + ".lproj"));
+  for (const std::string& lang : languageCandidates(language_))
+    folders.push_back(resourcesFolder() / (lang + ".lproj"));
   folders.push_back(resourcesFolder());
   std::error_code ec;
   for (const fs::path& folder : folders) {

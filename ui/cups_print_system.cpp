@@ -18,7 +18,7 @@ constexpr const char* kRawFormat = "application/octet-stream";
 
 std::vector<PrinterRef> CupsPrintSystem::printers() {
   std::vector<PrinterRef> out;
-  for (const printapi::PrinterEntry& e : printapi::CupsPrinterSource().Printers()) {
+  for (const printapi::PrinterEntry& e : printapi::CupsPrinterSource().printers()) {
     auto p = std::make_shared<Printer>();
     p->queue = e.id;
     p->name = e.displayName;

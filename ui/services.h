@@ -60,14 +60,14 @@ class Timers {
 
 struct FileRequest {
   std::string title;
-  std::string directory;               // empty: the user's documents folder
-  std::string fileName;                // suggested name for a save panel
+  std::string directory;                // empty: the user's documents folder
+  std::string fileName;                 // suggested name for a save panel
   std::vector<std::string> extensions;  // without the dot; empty: any file
   bool onlyExtensions = false;          // an open panel takes no other name, not even a typed one
 };
 
 // Whether the file name ends in a dot and one of the extensions, compared without regard to case.
-inline bool HasOneOfExtensions(const std::string& path, const std::vector<std::string>& extensions) {
+inline bool hasOneOfExtensions(const std::string& path, const std::vector<std::string>& extensions) {
   const std::size_t dot = path.find_last_of("./");
   if (dot == std::string::npos || path[dot] != '.') return false;
   const std::string_view ext = std::string_view(path).substr(dot + 1);

@@ -91,9 +91,7 @@ class Parser {
         case 't': out += '\t'; break;
         case '"': out += '"'; break;
         case '\\': out += '\\'; break;
-        default:
-          why_ = "unknown escape";
-          return false;
+        default: why_ = "unknown escape"; return false;
       }
     }
     why_ = "unterminated text";

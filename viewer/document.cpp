@@ -13,7 +13,7 @@ Document::~Document() {
 }
 
 bool Document::readFromFile(const std::string& path, bool titled) {
-  return readFrom(OpenJobFile(path, titled ? JobOrigin::kTitled : JobOrigin::kCacheFolder), path, titled);
+  return readFrom(openJobFile(path, titled ? JobOrigin::kTitled : JobOrigin::kCacheFolder), path, titled);
 }
 
 bool Document::readFrom(OpenedJob job, const std::string& path, bool titled) {
@@ -26,7 +26,8 @@ bool Document::readFrom(OpenedJob job, const std::string& path, bool titled) {
   if (wrap->loadData(job_.fd.get()) < 0) return false;
   svpFile_ = std::move(wrap);
   rerender_ = std::make_unique<BackgroundRender>(
-      svpFile_, background_, main_, [this](Picture p) {
+      svpFile_, background_, main_,
+      [this](Picture p) {
         picture_ = std::move(p);
         if (onPictureChanged) onPictureChanged();
       },
@@ -131,11 +132,11 @@ std::string Document::proposedSaveName() const { return svpStatus_ ? svpStatus_-
 
 std::string Document::readFailedDetail() const {
   if (refusal_ == OpenRefusal::kNone || refusal_ == OpenRefusal::kMissing) return file_;
-  return file_ + "\n" + strings_.text(OpenRefusalKey(refusal_));
+  return file_ + "\n" + strings_.text(openRefusalKey(refusal_));
 }
 
 MoveResult Document::save(const std::string& target) {
-  const MoveResult r = SaveJobFile(job_.fd.get(), job_.st, file_, target);
+  const MoveResult r = saveJobFile(job_.fd.get(), job_.st, file_, target);
   // Whatever failed, the job stays where it is and is no longer deleted on close; once moved, the
   // job is the user's file and closing must not touch it either.
   keepOnClose_ = true;
@@ -144,7 +145,7 @@ MoveResult Document::save(const std::string& target) {
 }
 
 std::string Document::saveAlertText(MoveResult r) const {
-  std::string text = strings_.text(MoveResultKey(r));
+  std::string text = strings_.text(moveResultKey(r));
   char code[16];
   std::snprintf(code, sizeof code, "%d", static_cast<int>(r));
   if (const auto at = text.find("%d"); at != std::string::npos) text.replace(at, 2, code);
@@ -155,12 +156,12 @@ void Document::windowWillClose() {
   if (closed_) return;
   closed_ = true;
   rerender_.reset();
-  if (!titled_ && !keepOnClose_ && job_) RemoveIfSame(file_, job_.st);
+  if (!titled_ && !keepOnClose_ && job_) removeIfSame(file_, job_.st);
 }
 
 std::vector<SummaryItem> Document::summary(double viewHeight) const {
   if (!svpStatus_) return {};
-  return LayoutSummary(*svpStatus_, strings_, viewHeight);
+  return layoutSummary(*svpStatus_, strings_, viewHeight);
 }
 
 }  // namespace vrn7::viewer

@@ -14,7 +14,7 @@ namespace vrn7::viewer {
 
 namespace {
 
-bool HasJobExtension(const std::string& path) {
+bool hasJobExtension(const std::string& path) {
   const std::size_t slash = path.find_last_of('/');
   const std::size_t dot = path.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
@@ -30,7 +30,7 @@ bool HasJobExtension(const std::string& path) {
 }
 
 // Entry names in the order the folder lists them; none when it cannot be listed.
-std::vector<std::string> ListFolder(const std::string& folder) {
+std::vector<std::string> listFolder(const std::string& folder) {
   std::vector<std::string> names;
   const UniqueDir d(opendir(folder.c_str()));
   if (!d) return names;
@@ -48,7 +48,7 @@ void DocumentController::launch(const std::string& folder) {
   std::string base = folder;
   if (base.empty() || base.back() != '/') base += '/';
   std::set<std::string> scanned;
-  for (const std::string& name : ListFolder(base)) {
+  for (const std::string& name : listFolder(base)) {
     const std::string path = base + name;
     if (openFileOutput(path)) scanned.insert(path);
   }
@@ -59,7 +59,7 @@ void DocumentController::launch(const std::string& folder) {
 }
 
 void DocumentController::launch() {
-  (void)printapi::MakeCacheFolder();  // a folder that cannot be made is still scanned, for nothing
+  (void)printapi::makeCacheFolder();  // a folder that cannot be made is still scanned, for nothing
   launch(img::cacheFolder());
 }
 
@@ -68,12 +68,11 @@ void DocumentController::handleEvents() {
 }
 
 bool DocumentController::openFileOutput(const std::string& path) {
-  if (!HasJobExtension(path)) return false;
-  OpenedJob job = OpenJobFile(path, JobOrigin::kCacheFolder);
+  if (!hasJobExtension(path)) return false;
+  OpenedJob job = openJobFile(path, JobOrigin::kCacheFolder);
   switch (job.refusal) {
     case OpenRefusal::kNone:
-    case OpenRefusal::kTooLarge:
-      break;
+    case OpenRefusal::kTooLarge: break;
     default:
       // No job of this user's (a folder, a link, a pipe, another user's file, gone): left alone.
       return false;
@@ -88,7 +87,7 @@ bool DocumentController::openFileOutput(const std::string& path) {
     a.message = s_.strings.text("IDS_ERR_SVP_DATA");
     a.applicationModal = true;  // over every window: no job window closes under it
     // Deleted once the user has seen the alert, and only while the name is still that file.
-    s_.alerts.show(a, [path, st](int) { RemoveIfSame(path, st); });
+    s_.alerts.show(a, [path, st](int) { removeIfSame(path, st); });
   }
   if (s_.raise) s_.raise();
   return true;

@@ -7,7 +7,7 @@
 namespace vrn7::viewer {
 namespace {
 
-std::string Inches(double v) {
+std::string inches(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.1f", v);
   std::string s = buf;
@@ -16,7 +16,7 @@ std::string Inches(double v) {
 
 }  // namespace
 
-WindowLayout LayoutWindow(Point top, int platenX, int platenY, const LabelSizes& l) {
+WindowLayout layoutWindow(Point top, int platenX, int platenY, const LabelSizes& l) {
   WindowLayout o;
   const double a = top.x - 465, b = top.y - 158;
   o.scale = std::min(a / 16, b / (platenY == 21 ? 21 : 18));
@@ -33,7 +33,7 @@ WindowLayout LayoutWindow(Point top, int platenX, int platenY, const LabelSizes&
   return o;
 }
 
-ButtonRow LayoutButtons(Point top, const ButtonSizes& b) {
+ButtonRow layoutButtons(Point top, const ButtonSizes& b) {
   ButtonRow o;
   double right = top.x - kButtonRight;
   o.cancel = {right - b.cancel.width, kButtonBottom};
@@ -44,17 +44,17 @@ ButtonRow LayoutButtons(Point top, const ButtonSizes& b) {
   return o;
 }
 
-Size MinimumWindowSize(double fixedRight, const ButtonSizes& b) {
+Size minimumWindowSize(double fixedRight, const ButtonSizes& b) {
   const double row = b.file.width + b.send.width + b.cancel.width + 2 * kButtonGap;
   return {std::max(kMinimumWindow.width, fixedRight + kButtonGap + row + kButtonRight), kMinimumWindow.height};
 }
 
-Size OpeningWindowSize(Rect available, Size frame, Size minimum) {
+Size openingWindowSize(Rect available, Size frame, Size minimum) {
   return {std::max(minimum.width, std::min(kDefaultWindow.width, available.width - frame.width)),
           std::max(minimum.height, std::min(kDefaultWindow.height, available.height - frame.height))};
 }
 
-ScaleState LayoutScale(const ScaleInput& in) {
+ScaleState layoutScale(const ScaleInput& in) {
   const Rect& s = in.scroll;
   const Point& c = in.contentOrigin;
   const Rect& v = in.visible;
@@ -67,10 +67,10 @@ ScaleState LayoutScale(const ScaleInput& in) {
   if (o.rate > 0) {
     const double left = (v.x + c.x - f.width / 2) / o.rate;
     const double bottom = (v.y + c.y - f.height / 2) / o.rate;
-    o.minX = Inches(left);
-    o.maxX = Inches(left + v.width / o.rate);
-    o.maxY = Inches(-bottom);  // the Y axis counts downwards from the centre
-    o.minY = Inches(-(bottom + v.height / o.rate));
+    o.minX = inches(left);
+    o.maxX = inches(left + v.width / o.rate);
+    o.maxY = inches(-bottom);  // the Y axis counts downwards from the centre
+    o.minY = inches(-(bottom + v.height / o.rate));
   }
   o.zeroX = {cx - l.zeroX.width / 2, s.y + s.height + 10};
   o.zeroXHidden = cx < s.x || cx > s.x + s.width;
@@ -86,8 +86,6 @@ ScaleState LayoutScale(const ScaleInput& in) {
   return o;
 }
 
-DetailPanelLayout LayoutDetailPanel(Size panel) {
-  return {{20, 56, panel.width - 40, panel.height - 98}, {14, 12}};
-}
+DetailPanelLayout layoutDetailPanel(Size panel) { return {{20, 56, panel.width - 40, panel.height - 98}, {14, 12}}; }
 
 }  // namespace vrn7::viewer

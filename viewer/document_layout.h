@@ -21,7 +21,7 @@ struct WindowLayout {
   Rect slider;
 };
 // viewTop: right and top edge of the content view (origin plus size).
-WindowLayout LayoutWindow(Point viewTop, int platenX, int platenY, const LabelSizes& labels);
+WindowLayout layoutWindow(Point viewTop, int platenX, int platenY, const LabelSizes& labels);
 
 // Controls that keep their origins whatever the window size.
 inline constexpr Point kLabelBackgroundOrigin{400, 23};
@@ -39,16 +39,16 @@ struct ButtonRow {
   Point file, send, cancel;
 };
 inline constexpr double kButtonRight = 35, kButtonBottom = 20, kButtonGap = 10;
-ButtonRow LayoutButtons(Point viewTop, const ButtonSizes& buttons);
+ButtonRow layoutButtons(Point viewTop, const ButtonSizes& buttons);
 
 // The smallest window in which the button row keeps clear of the fixed controls (fixedRight: the
 // right edge of the rightmost one) and the summary and picture keep their room.
 inline constexpr Size kMinimumWindow{900, 640};
-Size MinimumWindowSize(double fixedRight, const ButtonSizes& buttons);
+Size minimumWindowSize(double fixedRight, const ButtonSizes& buttons);
 // The size a new window opens at: the default, within the screen's available area less what the
 // window's frame takes there, never below the minimum.
 inline constexpr Size kDefaultWindow{1265, 958};
-Size OpeningWindowSize(Rect available, Size frame, Size minimum);
+Size openingWindowSize(Rect available, Size frame, Size minimum);
 
 struct ScaleInput {
   Rect scroll;          // the scroll view's frame
@@ -69,14 +69,14 @@ struct ScaleState {
   bool zeroYHidden = false, minYHidden = false, maxYHidden = false;
   Rect topStrip, leftStrip;  // redrawn: where the ruler ticks are
 };
-ScaleState LayoutScale(const ScaleInput& in);
+ScaleState layoutScale(const ScaleInput& in);
 
 // The settings panel after a resize: its table's scroll view and its close button.
 struct DetailPanelLayout {
   Rect table;
   Point closeButton;
 };
-DetailPanelLayout LayoutDetailPanel(Size panel);
+DetailPanelLayout layoutDetailPanel(Size panel);
 
 }  // namespace vrn7::viewer
 

@@ -15,7 +15,7 @@
 namespace vrn7::viewer {
 namespace {
 
-bool WriteAll(int fd, const char* p, std::size_t n) {
+bool writeAll(int fd, const char* p, std::size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, p, n);
     if (w < 0 && errno == EINTR) continue;
@@ -28,7 +28,7 @@ bool WriteAll(int fd, const char* p, std::size_t n) {
 
 // Copies the whole job from its start into the temporary file; false on any short read or write,
 // or when the job is not the size it had when it was opened.
-bool CopyData(int in, off_t size, int out) {
+bool copyData(int in, off_t size, int out) {
   std::vector<char> buf(1 << 20);
   off_t at = 0;
   while (true) {
@@ -36,18 +36,18 @@ bool CopyData(int in, off_t size, int out) {
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) return false;
     if (r == 0) return at == size;
-    if (!WriteAll(out, buf.data(), static_cast<std::size_t>(r))) return false;
+    if (!writeAll(out, buf.data(), static_cast<std::size_t>(r))) return false;
     at += r;
   }
 }
 
-void SyncFolder(const std::string& folder) {
+void syncFolder(const std::string& folder) {
   UniqueFd d(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (d.get() >= 0) ::fsync(d.get());
 }
 
 // The mode a file the user makes gets: read and write for all, less the file-creation mask.
-mode_t UserFileMode() {
+mode_t userFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
@@ -55,7 +55,7 @@ mode_t UserFileMode() {
 
 }  // namespace
 
-MoveResult SaveJobFile(int job, const struct stat& st, const std::string& from, const std::string& to) {
+MoveResult saveJobFile(int job, const struct stat& st, const std::string& from, const std::string& to) {
   struct stat now {};
   if (job < 0 || ::fstat(job, &now) != 0 || !S_ISREG(now.st_mode)) return MoveResult::kSourceUnreadable;
   struct stat dst {};
@@ -70,25 +70,22 @@ MoveResult SaveJobFile(int job, const struct stat& st, const std::string& from, 
     ::unlink(temp.c_str());
     return r;
   };
-  if (!CopyData(job, now.st_size, out.get())) return fail(MoveResult::kCopyFailed);
-  if (::fchmod(out.get(), UserFileMode()) != 0) return fail(MoveResult::kCopyFailed);
+  if (!copyData(job, now.st_size, out.get())) return fail(MoveResult::kCopyFailed);
+  if (::fchmod(out.get(), userFileMode()) != 0) return fail(MoveResult::kCopyFailed);
   if (::fsync(out.get()) != 0) return fail(MoveResult::kSyncFailed);
   if (out.close() != 0) return fail(MoveResult::kSyncFailed);
   if (::rename(temp.c_str(), to.c_str()) != 0) return fail(MoveResult::kReplaceFailed);
-  SyncFolder(folder);
+  syncFolder(folder);
   // Saved over the cache file itself, the name is the copy now and stays.
-  if (!NamesFile(from, st)) return MoveResult::kMoved;
+  if (!namesFile(from, st)) return MoveResult::kMoved;
   return ::unlink(from.c_str()) == 0 ? MoveResult::kMoved : MoveResult::kSourceKept;
 }
 
-const char* MoveResultKey(MoveResult r) {
+const char* moveResultKey(MoveResult r) {
   switch (r) {
-    case MoveResult::kMoved:
-      return "";
-    case MoveResult::kSourceKept:
-      return "IDS_ERR_SAVE_KEPT";
-    default:
-      return "IDS_ERR_SAVE";
+    case MoveResult::kMoved: return "";
+    case MoveResult::kSourceKept: return "IDS_ERR_SAVE_KEPT";
+    default: return "IDS_ERR_SAVE";
   }
 }
 

@@ -19,15 +19,15 @@ enum class MoveResult {
   kTargetIsFolder = 2,    // a folder stands at the chosen path; it is not removed
   kCopyFailed = 4,        // temporary file not made, or short of space
   kSyncFailed = 5,
-  kReplaceFailed = 6,     // the temporary file could not take the target's place
-  kSourceKept = 7,        // the job is at the target, but its cache copy could not be removed
+  kReplaceFailed = 6,  // the temporary file could not take the target's place
+  kSourceKept = 7,     // the job is at the target, but its cache copy could not be removed
 };
 
 // job: the open job file, st its status when it was opened, from its path in the cache folder.
-MoveResult SaveJobFile(int job, const struct stat& st, const std::string& from, const std::string& to);
+MoveResult saveJobFile(int job, const struct stat& st, const std::string& from, const std::string& to);
 
 // Alert key of a result (kMoved has none).
-const char* MoveResultKey(MoveResult r);
+const char* moveResultKey(MoveResult r);
 
 }  // namespace vrn7::viewer
 

@@ -34,7 +34,7 @@ constexpr std::uint64_t kFrameAndHeader = std::uint64_t{64} << 20;
 
 const std::uint64_t kMaxJobFileSize = kBlocks * kBlock + kFrameAndHeader;
 
-std::optional<uid_t> PrintSystemUid() {
+std::optional<uid_t> printSystemUid() {
   long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
   passwd entry{};
@@ -46,11 +46,11 @@ std::optional<uid_t> PrintSystemUid() {
 
 namespace {
 
-OpenRefusal Check(const struct stat& st, JobOrigin origin) {
+OpenRefusal check(const struct stat& st, JobOrigin origin) {
   if (S_ISLNK(st.st_mode)) return OpenRefusal::kLink;
   if (!S_ISREG(st.st_mode)) return OpenRefusal::kNotRegular;
   if (origin == JobOrigin::kCacheFolder && st.st_uid != ::getuid()) {
-    const std::optional<uid_t> lp = PrintSystemUid();
+    const std::optional<uid_t> lp = printSystemUid();
     if (!lp || st.st_uid != *lp) return OpenRefusal::kForeignOwner;
   }
   if (static_cast<std::uint64_t>(st.st_size) > kMaxJobFileSize) return OpenRefusal::kTooLarge;
@@ -59,7 +59,7 @@ OpenRefusal Check(const struct stat& st, JobOrigin origin) {
 
 }  // namespace
 
-OpenedJob OpenJobFile(const std::string& path, JobOrigin origin) {
+OpenedJob openJobFile(const std::string& path, JobOrigin origin) {
   OpenedJob job;
   // Looked at first, so that a pipe or a device is never opened (opening some has effects)...
   struct stat named {};
@@ -67,7 +67,7 @@ OpenedJob OpenJobFile(const std::string& path, JobOrigin origin) {
     job.refusal = OpenRefusal::kMissing;
     return job;
   }
-  if ((job.refusal = Check(named, origin)) != OpenRefusal::kNone) {
+  if ((job.refusal = check(named, origin)) != OpenRefusal::kNone) {
     job.st = named;
     return job;
   }
@@ -80,7 +80,7 @@ OpenedJob OpenJobFile(const std::string& path, JobOrigin origin) {
   }
   if (::fstat(job.fd.get(), &job.st) != 0) {
     job.refusal = OpenRefusal::kMissing;
-  } else if ((job.refusal = Check(job.st, origin)) == OpenRefusal::kNone) {
+  } else if ((job.refusal = check(job.st, origin)) == OpenRefusal::kNone) {
     const int flags = ::fcntl(job.fd.get(), F_GETFL);
     if (flags >= 0) ::fcntl(job.fd.get(), F_SETFL, flags & ~O_NONBLOCK);
   }
@@ -88,22 +88,18 @@ OpenedJob OpenJobFile(const std::string& path, JobOrigin origin) {
   return job;
 }
 
-const char* OpenRefusalKey(OpenRefusal r) {
+const char* openRefusalKey(OpenRefusal r) {
   switch (r) {
     case OpenRefusal::kLink:
-    case OpenRefusal::kNotRegular:
-      return "IDS_ERR_NOT_FILE";
-    case OpenRefusal::kTooLarge:
-      return "IDS_ERR_TOO_LARGE";
-    case OpenRefusal::kForeignOwner:
-      return "IDS_ERR_OWNER";
-    default:
-      return "IDS_ERR_READ";
+    case OpenRefusal::kNotRegular: return "IDS_ERR_NOT_FILE";
+    case OpenRefusal::kTooLarge: return "IDS_ERR_TOO_LARGE";
+    case OpenRefusal::kForeignOwner: return "IDS_ERR_OWNER";
+    default: return "IDS_ERR_READ";
   }
 }
 
-bool NamesFile(const std::string& path, const struct stat& st) { return vrn7::namesFile(path.c_str(), st); }
+bool namesFile(const std::string& path, const struct stat& st) { return vrn7::namesFile(path.c_str(), st); }
 
-bool RemoveIfSame(const std::string& path, const struct stat& st) { return vrn7::removeIfSame(path.c_str(), st); }
+bool removeIfSame(const std::string& path, const struct stat& st) { return vrn7::removeIfSame(path.c_str(), st); }
 
 }  // namespace vrn7::viewer

@@ -23,7 +23,7 @@ extern const std::uint64_t kMaxJobFileSize;
 
 // The print system's account, whose filter writes jobs into the cache folder; looked up by name.
 inline constexpr const char* kPrintSystemAccount = "lp";
-std::optional<uid_t> PrintSystemUid();
+std::optional<uid_t> printSystemUid();
 
 enum class JobOrigin {
   kTitled,       // the user's own choice: any owner
@@ -46,15 +46,15 @@ struct OpenedJob {
   explicit operator bool() const { return refusal == OpenRefusal::kNone; }
 };
 
-OpenedJob OpenJobFile(const std::string& path, JobOrigin origin);
+OpenedJob openJobFile(const std::string& path, JobOrigin origin);
 
 // Alert key of a refusal (the generic read failure for kNone and kMissing).
-const char* OpenRefusalKey(OpenRefusal r);
+const char* openRefusalKey(OpenRefusal r);
 
 // Whether path still names the file st describes (not a link, same device and inode).
-bool NamesFile(const std::string& path, const struct stat& st);
+bool namesFile(const std::string& path, const struct stat& st);
 // Removes path only while it names that file: a file put in its place meanwhile stays.
-bool RemoveIfSame(const std::string& path, const struct stat& st);
+bool removeIfSame(const std::string& path, const struct stat& st);
 
 }  // namespace vrn7::viewer
 

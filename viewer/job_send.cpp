@@ -17,7 +17,7 @@ std::string PrnSource::objectValue(int row) const {
 
 int CupsJobSubmitter::submit(const std::string& queue, const std::string& path, const std::string& title) {
   // Only the source-file-name command goes in: no auto-job-delete request.
-  return printapi::SubmitJobFile(queue.c_str(), path.c_str(), title.c_str(), 0, chunkBytes_);
+  return printapi::submitJobFile(queue.c_str(), path.c_str(), title.c_str(), 0, chunkBytes_);
 }
 
 std::vector<ui::PrinterRef> JobSend::printerGetList(const std::vector<std::string>& makesAndModels) {
@@ -40,7 +40,7 @@ void JobSend::pushSend(const std::string& path, const std::shared_ptr<SendWindow
   std::error_code ec;
   const auto st = std::filesystem::status(path, ec);
   if (path.empty() || ec || !std::filesystem::exists(st) || std::filesystem::is_directory(st)) return;
-  std::vector<ui::PrinterRef> list = printerGetList(AcceptedModels());
+  std::vector<ui::PrinterRef> list = printerGetList(acceptedModels());
   if (list.empty()) return alert("IDS_ERR_OFFLINE");
   if (list.size() > kMaxPrinterChoice) return alert("IDS_ERR_TOOMANY");
   if (list.size() == 1) {
@@ -51,8 +51,7 @@ void JobSend::pushSend(const std::string& path, const std::shared_ptr<SendWindow
   window->runPrinterPanel(prnSource_, [this, path, window](PanelAnswer answer) {
     if (!answer.ok || !window->isOpen()) return;
     const auto& offered = prnSource_.arrayPrn();
-    if (answer.row < 0 || answer.row >= static_cast<int>(offered.size()))
-      return alert("IDS_NOT_SELECTED");
+    if (answer.row < 0 || answer.row >= static_cast<int>(offered.size())) return alert("IDS_NOT_SELECTED");
     printerSendFile(offered[static_cast<std::size_t>(answer.row)]->queue, path, window);
   });
 }
@@ -80,7 +79,7 @@ int JobSend::printerSendFile(const std::string& queue, const std::string& path,
   return result;
 }
 
-Point CentredPanelOrigin(const Rect& window, const Size& panel) {
+Point centredPanelOrigin(const Rect& window, const Size& panel) {
   return {window.x + window.width / 2 - panel.width / 2, window.y + window.height / 2 - panel.height / 2};
 }
 

@@ -18,7 +18,7 @@
 namespace vrn7::viewer {
 
 // Compared exactly with a queue's make and model.
-inline const std::vector<std::string>& AcceptedModels() {
+inline const std::vector<std::string>& acceptedModels() {
   static const std::vector<std::string> models{"Quarnel VRN max", printapi::kModelName};
   return models;
 }
@@ -105,7 +105,7 @@ class JobSend {
 };
 
 // Where the panel goes so that its centre is on the window's centre (y-up frames).
-Point CentredPanelOrigin(const Rect& window, const Size& panel);
+Point centredPanelOrigin(const Rect& window, const Size& panel);
 
 }  // namespace vrn7::viewer
 

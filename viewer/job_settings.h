@@ -48,14 +48,14 @@ struct SettingRow {
   bool blank() const { return label.empty(); }
 };
 
-std::vector<SettingRow> TableRows(const SvpStatus& s);
+std::vector<SettingRow> tableRows(const SvpStatus& s);
 
 // Value texts shared by both presentations.
-std::string MachineKey(int machineMode);
-std::string ResolutionKey(int resolution);
+std::string machineKey(int machineMode);
+std::string resolutionKey(int resolution);
 enum class TimeStyle { Summary, Table };
-std::string TimeText(int time, TimeStyle style);
-std::string InkAmountText(int hundredths);
+std::string timeText(int time, TimeStyle style);
+std::string inkAmountText(int hundredths);
 
 // Data source of the settings table: columns "0" (label) and "1" (value).
 class SvpSource {
@@ -77,7 +77,7 @@ struct SummaryItem {
   Rect labelFrame, valueFrame, separator;
   Point button;
 };
-std::vector<SummaryItem> LayoutSummary(const SvpStatus& s, const Strings& strings, double viewHeight);
+std::vector<SummaryItem> layoutSummary(const SvpStatus& s, const Strings& strings, double viewHeight);
 
 }  // namespace vrn7::viewer
 

@@ -7,14 +7,17 @@ namespace vrn7::viewer {
 
 void ThreadExecutor::post(std::function<void()> task) { std::thread(std::move(task)).detach(); }
 
-std::atomic<bool>& RenderBusyFlag() {
+std::atomic<bool>& renderBusyFlag() {
   static std::atomic<bool> busy{false};
   return busy;
 }
 
 BackgroundRender::BackgroundRender(std::shared_ptr<SvpFileWrap> file, Executor& background, ui::MainQueue& main,
                                    std::function<void(Picture)> show, std::function<void()> again, RenderFn render)
-    : file_(std::move(file)), background_(background), main_(main), render_(std::move(render)),
+    : file_(std::move(file)),
+      background_(background),
+      main_(main),
+      render_(std::move(render)),
       link_(std::make_shared<Link>()) {
   if (!render_) {
     render_ = [](SvpFileWrap& f, const RenderRequest& r) { return f.getImage(r.colour, r.layer, r.white); };
@@ -34,9 +37,9 @@ void BackgroundRender::changeBackground(const RenderRequest& r) {
   std::weak_ptr<Link> weak = link_;
   ui::MainQueue& main = main_;
   background_.post([file = file_, render = render_, weak, &main, r] {
-    if (RenderBusyFlag().exchange(true)) return;  // another render runs: this change is dropped
+    if (renderBusyFlag().exchange(true)) return;  // another render runs: this change is dropped
     struct Clear {
-      ~Clear() { RenderBusyFlag().store(false); }
+      ~Clear() { renderBusyFlag().store(false); }
     };
     bool moved = false;
     {

@@ -29,7 +29,7 @@ class ThreadExecutor : public Executor {
 };
 
 // One for the whole process.
-std::atomic<bool>& RenderBusyFlag();
+std::atomic<bool>& renderBusyFlag();
 
 struct RenderRequest {
   unsigned int colour = 0;

@@ -21,7 +21,7 @@ class ShotNames {
 
 // The text with backslashes and control characters escaped (\\, \n, \t, \r, else \xNN), so that
 // it stays on one line and its fields stay apart.
-std::string EscapeLine(std::string_view text);
+std::string escapeLine(std::string_view text);
 
 }  // namespace vrn7::viewer
 

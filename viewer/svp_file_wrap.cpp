@@ -7,18 +7,18 @@
 
 namespace vrn7::viewer {
 
-unsigned int ColorValue(double r, double g, double b) {
+unsigned int colorValue(double r, double g, double b) {
   auto byte = [](double c) { return static_cast<unsigned int>(std::clamp(c, 0.0, 1.0) * 255); };
   return byte(r) | byte(g) << 8 | byte(b) << 16;
 }
 
-void ColorComponents(unsigned int v, double& r, double& g, double& b) {
+void colorComponents(unsigned int v, double& r, double& g, double& b) {
   r = (v & 0xFF) / 255.0;
   g = (v >> 8 & 0xFF) / 255.0;
   b = (v >> 16 & 0xFF) / 255.0;
 }
 
-SvpFileWrap::SvpFileWrap(const std::string& path) : mSvpFile(path.c_str(), ViewerColorRoutines()) {}
+SvpFileWrap::SvpFileWrap(const std::string& path) : mSvpFile(path.c_str(), viewerColorRoutines()) {}
 
 int SvpFileWrap::loadData(int fd) {
   char message[jobfile::kSvqMessageSize] = {};  // the loader's English text is not shown
@@ -47,8 +47,8 @@ Picture SvpFileWrap::getImage(unsigned int colour, int layer, bool white) {
   std::lock_guard<std::mutex> lock(render_);
   Picture p;
   if (!loaded_ || mSvpFile.ReShow(layer, white, colour) != 1) return p;
-  p.width = mSvpFile.pictureWidth();
-  p.height = mSvpFile.pictureHeight();
+  p.width = mSvpFile.PictureWidth();
+  p.height = mSvpFile.PictureHeight();
   const std::size_t bytes = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 3;
   const std::vector<unsigned char>& pic = mSvpFile.picture();
   if (bytes == 0 || pic.size() < bytes) return {};

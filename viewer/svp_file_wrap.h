@@ -25,8 +25,8 @@ struct Picture {
 };
 
 // 0x00BBGGRR (red in the low byte) from colour components 0..1, each truncated times 255, and back.
-unsigned int ColorValue(double red, double green, double blue);
-void ColorComponents(unsigned int value, double& red, double& green, double& blue);
+unsigned int colorValue(double red, double green, double blue);
+void colorComponents(unsigned int value, double& red, double& green, double& blue);
 
 class SvpFileWrap {
  public:

@@ -14,40 +14,40 @@ struct Rgb {
   int r, g, b;
 };
 
-Rgb Channels(unsigned int c) {
+Rgb channels(unsigned int c) {
   return {static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)};
 }
 
 // Table entries are blue, green, red.
 Rgb inkRgb(const unsigned char* e) { return {e[2], e[1], e[0]}; }
 
-Rgb Lit(const Rgb& g, int w) { return {WhiteLit(g.r, w), WhiteLit(g.g, w), WhiteLit(g.b, w)}; }
+Rgb lit(const Rgb& g, int w) { return {whiteLit(g.r, w), whiteLit(g.g, w), whiteLit(g.b, w)}; }
 
 template <typename F>
-Rgb Each(const Rgb& a, const Rgb& b, F f) {
+Rgb each(const Rgb& a, const Rgb& b, F f) {
   return {f(a.r, b.r), f(a.g, b.g), f(a.b, b.b)};
 }
 
-void Put(unsigned char*& o, const Rgb& c) {
+void put(unsigned char*& o, const Rgb& c) {
   o[0] = static_cast<unsigned char>(std::clamp(c.b, 0, 255));
   o[1] = static_cast<unsigned char>(std::clamp(c.g, 0, 255));
   o[2] = static_cast<unsigned char>(std::clamp(c.r, 0, 255));
   o += 3;
 }
 
-bool Usable(const unsigned char* out, const unsigned char* cmyk, int count) {
+bool usable(const unsigned char* out, const unsigned char* cmyk, int count) {
   return out != nullptr && cmyk != nullptr && count > 0;
 }
 
-void NoWhiteLine(ViewerHeads heads, unsigned char* out, const unsigned char* cmyk, int count, bool whiteOnly,
+void noWhiteLine(ViewerHeads heads, unsigned char* out, const unsigned char* cmyk, int count, bool whiteOnly,
                  unsigned int garment) {
-  const Rgb g = Channels(garment);
+  const Rgb g = channels(garment);
   for (int i = 0; i < count; ++i, cmyk += 4) {
     if (whiteOnly) {
-      Put(out, g);
+      put(out, g);
       continue;
     }
-    Put(out, Each(inkRgb(PlainInkEntry(heads, cmyk)), g, [](int ink, int gc) { return std::max(0, ink + gc - 255); }));
+    put(out, each(inkRgb(plainInkEntry(heads, cmyk)), g, [](int ink, int gc) { return std::max(0, ink + gc - 255); }));
   }
 }
 
@@ -55,105 +55,105 @@ enum class Mix { OverLitGarment, WhiteWeighted };
 
 // The advanced and white+CMY routines: cells without ink show the white over the garment, cells
 // with ink the ink over the garment lit by the white under it (Over) or weighed by it (Weighted).
-void AdvancedLine(AdvancedCurves curves, Mix mix, unsigned char* out, const unsigned char* cmyk,
+void advancedLine(AdvancedCurves curves, Mix mix, unsigned char* out, const unsigned char* cmyk,
                   const unsigned char* white, int count, bool whiteOnly, unsigned int garment) {
-  const Rgb g = Channels(garment);
+  const Rgb g = channels(garment);
   for (int i = 0; i < count; ++i, cmyk += 4) {
-    const int w = WhiteCoverage(white, i);
+    const int w = whiteCoverage(white, i);
     const int wr = CalW[w];
     if (whiteOnly) {
-      Put(out, Lit(g, wr));
+      put(out, lit(g, wr));
       continue;
     }
-    const InkDensities d = AdvancedDensities(curves, cmyk);
+    const InkDensities d = advancedDensities(curves, cmyk);
     if (d.noInk) {
-      Put(out, Lit(g, wr));
+      put(out, lit(g, wr));
       continue;
     }
-    const int wp = CalW[WhitePowerStep(w)];
+    const int wp = CalW[whitePowerStep(w)];
     if (mix == Mix::OverLitGarment) {
-      Put(out, Each(inkRgb(AdvancedInkEntry(curves, d)), Lit(g, wp),
+      put(out, each(inkRgb(advancedInkEntry(curves, d)), lit(g, wp),
                     [](int ink, int base) { return std::max(0, base + ink - 255); }));
     } else {
-      Put(out, Each(inkRgb(CompensatedInkEntry(curves, d, wp)), g,
+      put(out, each(inkRgb(compensatedInkEntry(curves, d, wp)), g,
                     [wp](int ink, int gc) { return (255 - wp) * gc / 255 + wp * ink / 255; }));
     }
   }
 }
 
-void WithWhite(ViewerHeads heads, AdvancedCurves curves, Mix mix, unsigned char* out, const unsigned char* cmyk,
+void withWhite(ViewerHeads heads, AdvancedCurves curves, Mix mix, unsigned char* out, const unsigned char* cmyk,
                const unsigned char* white, int count, signed char whiteOnly, unsigned int garment) {
-  if (!Usable(out, cmyk, count)) return;
-  if (white == nullptr) return NoWhiteLine(heads, out, cmyk, count, whiteOnly != 0, garment);
-  AdvancedLine(curves, mix, out, cmyk, white, count, whiteOnly != 0, garment);
+  if (!usable(out, cmyk, count)) return;
+  if (white == nullptr) return noWhiteLine(heads, out, cmyk, count, whiteOnly != 0, garment);
+  advancedLine(curves, mix, out, cmyk, white, count, whiteOnly != 0, garment);
 }
 
 }  // namespace
 
-void ViewNoWhite(unsigned char* out, unsigned char* cmyk, int count, signed char whiteOnly, unsigned int garment) {
-  if (Usable(out, cmyk, count)) NoWhiteLine(ViewerHeads::Standard, out, cmyk, count, whiteOnly != 0, garment);
+void viewNoWhite(unsigned char* out, unsigned char* cmyk, int count, signed char whiteOnly, unsigned int garment) {
+  if (usable(out, cmyk, count)) noWhiteLine(ViewerHeads::Standard, out, cmyk, count, whiteOnly != 0, garment);
 }
 
-void ViewNoWhiteHr(unsigned char* out, unsigned char* cmyk, int count, signed char whiteOnly, unsigned int garment) {
-  if (Usable(out, cmyk, count)) NoWhiteLine(ViewerHeads::HighRes, out, cmyk, count, whiteOnly != 0, garment);
+void viewNoWhiteHr(unsigned char* out, unsigned char* cmyk, int count, signed char whiteOnly, unsigned int garment) {
+  if (usable(out, cmyk, count)) noWhiteLine(ViewerHeads::HighRes, out, cmyk, count, whiteOnly != 0, garment);
 }
 
-void ViewAdvanced(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+void viewAdvanced(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
                   unsigned int garment) {
-  WithWhite(ViewerHeads::Standard, AdvancedCurves::Standard, Mix::OverLitGarment, out, cmyk, white, count,
-            whiteOnly, garment);
-}
-
-void ViewAdvancedHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
-                    signed char whiteOnly, unsigned int garment) {
-  WithWhite(ViewerHeads::HighRes, AdvancedCurves::HighRes, Mix::OverLitGarment, out, cmyk, white, count, whiteOnly,
+  withWhite(ViewerHeads::Standard, AdvancedCurves::Standard, Mix::OverLitGarment, out, cmyk, white, count, whiteOnly,
             garment);
 }
 
-void ViewAdvancedWcmy(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
-                      signed char whiteOnly, unsigned int garment) {
-  WithWhite(ViewerHeads::Standard, AdvancedCurves::Standard, Mix::WhiteWeighted, out, cmyk, white, count,
-            whiteOnly, garment);
-}
-
-void ViewAdvancedWcmyHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
-                        signed char whiteOnly, unsigned int garment) {
-  WithWhite(ViewerHeads::HighRes, AdvancedCurves::HighRes, Mix::WhiteWeighted, out, cmyk, white, count, whiteOnly,
+void viewAdvancedHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+                    unsigned int garment) {
+  withWhite(ViewerHeads::HighRes, AdvancedCurves::HighRes, Mix::OverLitGarment, out, cmyk, white, count, whiteOnly,
             garment);
 }
 
-void ViewAdvancedNoBks(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
-                       signed char whiteOnly, unsigned int garment) {
-  WithWhite(ViewerHeads::Standard, AdvancedCurves::NoBks, Mix::WhiteWeighted, out, cmyk, white, count, whiteOnly,
+void viewAdvancedWcmy(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+                      unsigned int garment) {
+  withWhite(ViewerHeads::Standard, AdvancedCurves::Standard, Mix::WhiteWeighted, out, cmyk, white, count, whiteOnly,
             garment);
 }
 
-void ViewWcmyHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+void viewAdvancedWcmyHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+                        unsigned int garment) {
+  withWhite(ViewerHeads::HighRes, AdvancedCurves::HighRes, Mix::WhiteWeighted, out, cmyk, white, count, whiteOnly,
+            garment);
+}
+
+void viewAdvancedNoBks(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+                       unsigned int garment) {
+  withWhite(ViewerHeads::Standard, AdvancedCurves::NoBks, Mix::WhiteWeighted, out, cmyk, white, count, whiteOnly,
+            garment);
+}
+
+void viewWcmyHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
                 unsigned int garment) {
-  if (!Usable(out, cmyk, count)) return;
-  if (white == nullptr) return NoWhiteLine(ViewerHeads::HighRes, out, cmyk, count, whiteOnly != 0, garment);
-  const Rgb g = Channels(garment);
+  if (!usable(out, cmyk, count)) return;
+  if (white == nullptr) return noWhiteLine(ViewerHeads::HighRes, out, cmyk, count, whiteOnly != 0, garment);
+  const Rgb g = channels(garment);
   for (int i = 0; i < count; ++i, cmyk += 4) {
-    const int w = WhiteCoverage(white, i);
-    const Rgb base0 = Lit(g, WcmyHrWhite(w));
-    const unsigned char* e = WcmyHrInkEntry(cmyk);
-    if (whiteOnly != 0 || IsWhiteEntry(e)) {
-      Put(out, base0);
+    const int w = whiteCoverage(white, i);
+    const Rgb base0 = lit(g, wcmyHrWhite(w));
+    const unsigned char* e = wcmyHrInkEntry(cmyk);
+    if (whiteOnly != 0 || isWhiteEntry(e)) {
+      put(out, base0);
       continue;
     }
-    const int w1 = WcmyHrWhite(WhitePowerStep(w));
+    const int w1 = wcmyHrWhite(whitePowerStep(w));
     const Rgb ink = inkRgb(e);
     auto channel = [w1](int in, int gc, int b0) {
       const int f = in + gc + (255 - gc) * w1 / 255 - 255;
       return static_cast<int>(0.5 + std::max(0, f) * b0 / 255.0);
     };
-    Put(out, {channel(ink.r, g.r, base0.r), channel(ink.g, g.g, base0.g), channel(ink.b, g.b, base0.b)});
+    put(out, {channel(ink.r, g.r, base0.r), channel(ink.g, g.g, base0.g), channel(ink.b, g.b, base0.b)});
   }
 }
 
-const jobfile::SvqColorRoutines& ViewerColorRoutines() {
-  static const jobfile::SvqColorRoutines r{ViewWcmyHr,     ViewAdvancedWcmyHr, ViewAdvancedNoBks,
-                                           ViewAdvancedWcmy, ViewAdvancedHr,   ViewAdvanced};
+const jobfile::SvqColorRoutines& viewerColorRoutines() {
+  static const jobfile::SvqColorRoutines r{viewWcmyHr,       viewAdvancedWcmyHr, viewAdvancedNoBks,
+                                           viewAdvancedWcmy, viewAdvancedHr,     viewAdvanced};
   return r;
 }
 

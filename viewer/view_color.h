@@ -8,27 +8,27 @@
 namespace vrn7::viewer {
 
 // Garment channel g lightened by white level w (0..255): g + (255 - g) x w / 255, integer division.
-inline int WhiteLit(int g, int w) { return g + (255 - g) * w / 255; }
+inline int whiteLit(int g, int w) { return g + (255 - g) * w / 255; }
 
 // Same arguments as the library's routines; out gets 3 bytes per cell.
-void ViewAdvanced(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+void viewAdvanced(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
                   unsigned int garment);
-void ViewAdvancedHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
-                    signed char whiteOnly, unsigned int garment);
-void ViewAdvancedWcmy(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
-                      signed char whiteOnly, unsigned int garment);
-void ViewAdvancedWcmyHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
-                        signed char whiteOnly, unsigned int garment);
-void ViewAdvancedNoBks(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count,
-                       signed char whiteOnly, unsigned int garment);
-void ViewWcmyHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+void viewAdvancedHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+                    unsigned int garment);
+void viewAdvancedWcmy(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+                      unsigned int garment);
+void viewAdvancedWcmyHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+                        unsigned int garment);
+void viewAdvancedNoBks(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
+                       unsigned int garment);
+void viewWcmyHr(unsigned char* out, unsigned char* cmyk, unsigned char* white, int count, signed char whiteOnly,
                 unsigned int garment);
 // A job without white, per resolution family.
-void ViewNoWhite(unsigned char* out, unsigned char* cmyk, int count, signed char whiteOnly, unsigned int garment);
-void ViewNoWhiteHr(unsigned char* out, unsigned char* cmyk, int count, signed char whiteOnly, unsigned int garment);
+void viewNoWhite(unsigned char* out, unsigned char* cmyk, int count, signed char whiteOnly, unsigned int garment);
+void viewNoWhiteHr(unsigned char* out, unsigned char* cmyk, int count, signed char whiteOnly, unsigned int garment);
 
 // The table the viewer builds its loader with.
-const jobfile::SvqColorRoutines& ViewerColorRoutines();
+const jobfile::SvqColorRoutines& viewerColorRoutines();
 
 }  // namespace vrn7::viewer
 

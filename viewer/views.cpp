@@ -14,7 +14,7 @@ constexpr double kLong = 10, kShort = 5;
 
 // k from -(P / 2 truncated) while k <= P / 2; long at the centre and, for an even platen, its edges.
 template <typename Place>
-std::vector<Tick> Ticks(double platen, double rate, double center, double from, double length, Place place) {
+std::vector<Tick> ticks(double platen, double rate, double center, double from, double length, Place place) {
   std::vector<Tick> out;
   if (!(platen > 0)) return out;
   const int whole = static_cast<int>(platen);
@@ -30,17 +30,19 @@ std::vector<Tick> Ticks(double platen, double rate, double center, double from, 
 
 }  // namespace
 
-std::vector<Tick> TopTicks(double platenWidth, double rate, Point center, Rect frame) {
-  return Ticks(platenWidth, rate, center.x, frame.x, frame.width,
-               [&](double x, double l) { return Rect{x, frame.y + frame.height, 1, l}; });
+std::vector<Tick> topTicks(double platenWidth, double rate, Point center, Rect frame) {
+  return ticks(platenWidth, rate, center.x, frame.x, frame.width, [&](double x, double l) {
+    return Rect{x, frame.y + frame.height, 1, l};
+  });
 }
 
-std::vector<Tick> LeftTicks(double platenHeight, double rate, Point center, Rect frame) {
-  return Ticks(platenHeight, rate, center.y, frame.y, frame.height,
-               [&](double y, double l) { return Rect{frame.x - l, y, l, 1}; });
+std::vector<Tick> leftTicks(double platenHeight, double rate, Point center, Rect frame) {
+  return ticks(platenHeight, rate, center.y, frame.y, frame.height, [&](double y, double l) {
+    return Rect{frame.x - l, y, l, 1};
+  });
 }
 
-Zoom ZoomAbout(Size imageSize, double m, Rect v, Size frame) {
+Zoom zoomAbout(Size imageSize, double m, Rect v, Size frame) {
   Zoom z;
   z.size = {imageSize.width * m, imageSize.height * m};
   const double cx = v.x + v.width / 2, cy = v.y + v.height / 2;
@@ -64,14 +66,14 @@ void ImageViewModel::setImageSize(Size size) {
 Point ImageViewModel::setMagnification(double m) {
   magnification_ = m;
   if (!hasImage_) return {visible_.x, visible_.y};
-  const Zoom z = ZoomAbout(imageSize_, m, visible_, frame_);
+  const Zoom z = zoomAbout(imageSize_, m, visible_, frame_);
   frame_ = z.size;
   visible_.x = z.scroll.x;
   visible_.y = z.scroll.y;
   return z.scroll;
 }
 
-int DragOperation(const std::vector<std::string>& names) {
+int dragOperation(const std::vector<std::string>& names) {
   for (const std::string& n : names) {
     std::string ext = std::filesystem::path(n).extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });

@@ -17,9 +17,9 @@ struct Tick {
   Rect rect;
 };
 // Ticks along the top of the picture frame for a platen `platenWidth` inches wide.
-std::vector<Tick> TopTicks(double platenWidth, double rate, Point center, Rect frame);
+std::vector<Tick> topTicks(double platenWidth, double rate, Point center, Rect frame);
 // Ticks along the left of the picture frame for a platen `platenHeight` inches high.
-std::vector<Tick> LeftTicks(double platenHeight, double rate, Point center, Rect frame);
+std::vector<Tick> leftTicks(double platenHeight, double rate, Point center, Rect frame);
 
 // Where a zoom to magnification m leaves the picture: its size and the scroll point that keeps the
 // picture point in the middle of the visible area there.
@@ -27,7 +27,7 @@ struct Zoom {
   Size size;
   Point scroll;
 };
-Zoom ZoomAbout(Size imageSize, double m, Rect visible, Size frame);
+Zoom zoomAbout(Size imageSize, double m, Rect visible, Size frame);
 
 // State of the picture view; the Qt view shows it.
 class ImageViewModel {
@@ -59,7 +59,7 @@ class ImageViewModel {
 // empty list; none (0) otherwise.
 inline constexpr int kDragNone = 0;
 inline constexpr int kDragCopy = 1;
-int DragOperation(const std::vector<std::string>& names);
+int dragOperation(const std::vector<std::string>& names);
 
 }  // namespace vrn7::viewer
 

@@ -214,7 +214,9 @@ std::string Bidi::FetchHostName() const {
 void Bidi::UpdatePolyesterPrintingExpirationTime(const TimePoint& expiration, const TimePoint& printer_time) const {
   const auto r = Exchange(
       printer_,
-      [&](uint32_t id) { return commands::UpdatePolyesterPrintingExpirationTime::CreateJob(id, expiration, printer_time); },
+      [&](uint32_t id) {
+        return commands::UpdatePolyesterPrintingExpirationTime::CreateJob(id, expiration, printer_time);
+      },
       commands::UpdatePolyesterPrintingExpirationTime::ParseResponse);
   RaiseResult(r);
 }
@@ -253,14 +255,13 @@ void Bidi::ResetVRatingAdjustment(PrintHead head) const { RunUpdate(commands::Up
 // so the printer sees k, m, c, y either way.
 void Bidi::UpdateColorFiringAdjustment(Resolution resolution, int8_t first, int8_t second, int8_t third,
                                        int8_t fourth) const {
-  RunUpdate(commands::UpdateFiringAdjustment(resolution, kColour, Byte(fourth), Byte(second), Byte(first),
-                                             Byte(third)));
+  RunUpdate(
+      commands::UpdateFiringAdjustment(resolution, kColour, Byte(fourth), Byte(second), Byte(first), Byte(third)));
 }
 
 void Bidi::UpdateWhiteFiringAdjustment(Resolution resolution, int8_t first, int8_t second, int8_t third,
                                        int8_t fourth) const {
-  RunUpdate(commands::UpdateFiringAdjustment(resolution, kWhite, Byte(first), Byte(fourth), Byte(third),
-                                             Byte(second)));
+  RunUpdate(commands::UpdateFiringAdjustment(resolution, kWhite, Byte(first), Byte(fourth), Byte(third), Byte(second)));
 }
 
 void Bidi::ResetColorFiringAdjustment(Resolution resolution) const {
@@ -279,8 +280,8 @@ void Bidi::UpdateColorFiringAdjustmentWithIndex(Resolution resolution, PrintHead
 
 void Bidi::UpdateWhiteFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index, int8_t first,
                                                 int8_t second, int8_t third, int8_t fourth) const {
-  RunUpdate(commands::UpdateFiringAdjustmentWithIndex(resolution, kWhite, index, Byte(first), Byte(fourth),
-                                                      Byte(third), Byte(second)));
+  RunUpdate(commands::UpdateFiringAdjustmentWithIndex(resolution, kWhite, index, Byte(first), Byte(fourth), Byte(third),
+                                                      Byte(second)));
 }
 
 void Bidi::UpdateSpecialFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index, int8_t first,

@@ -78,12 +78,12 @@ class Bidi {
                                    int8_t fourth) const;
   void ResetColorFiringAdjustment(Resolution resolution) const;
   void ResetWhiteFiringAdjustment(Resolution resolution) const;
-  void UpdateColorFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index, int8_t first,
-                                            int8_t second, int8_t third, int8_t fourth) const;
-  void UpdateWhiteFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index, int8_t first,
-                                            int8_t second, int8_t third, int8_t fourth) const;
-  void UpdateSpecialFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index, int8_t first,
-                                              int8_t second, int8_t third, int8_t fourth) const;
+  void UpdateColorFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index, int8_t first, int8_t second,
+                                            int8_t third, int8_t fourth) const;
+  void UpdateWhiteFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index, int8_t first, int8_t second,
+                                            int8_t third, int8_t fourth) const;
+  void UpdateSpecialFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index, int8_t first, int8_t second,
+                                              int8_t third, int8_t fourth) const;
   void ResetColorFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index) const;
   void ResetWhiteFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index) const;
   void ResetSpecialFiringAdjustmentWithIndex(Resolution resolution, PrintHeadIndex index) const;

@@ -64,9 +64,7 @@ ConnectorTarget ResolveQueue(std::string_view name, const QueueDatabase& queues)
   throw Error::PrinterNotFound(nullptr);
 }
 
-std::unique_ptr<Connector> CreateConnector(std::string_view name) {
-  return CreateConnector(name, CupsQueueDatabase());
-}
+std::unique_ptr<Connector> CreateConnector(std::string_view name) { return CreateConnector(name, CupsQueueDatabase()); }
 
 std::unique_ptr<Connector> CreateConnector(std::string_view name, const QueueDatabase& queues,
                                            const NetworkSettings& settings) {

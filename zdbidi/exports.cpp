@@ -153,14 +153,13 @@ char* zdbidi_fetch_identifiers(zdbidi_printer_tag* printer, zdbidi_error_tag* er
 // Network settings.
 
 zdbidi_ip_address_configuration_t zdbidi_fetch_ip_address_configuration(zdbidi_printer_tag* printer,
-                                                                         zdbidi_error_tag* error) {
+                                                                        zdbidi_error_tag* error) {
   return Call(printer, error, zdbidi_ip_address_configuration_t{0},
               [](const zdbidi_printer_tag& h) { return h.bidi().FetchIpAddressConfiguration(); });
 }
 
 void zdbidi_update_ip_address_configuration(zdbidi_printer_tag* printer,
-                                            zdbidi_ip_address_configuration_t configuration,
-                                            zdbidi_error_tag* error) {
+                                            zdbidi_ip_address_configuration_t configuration, zdbidi_error_tag* error) {
   BidiVoid(printer, error, [&](const Bidi& b) { b.UpdateIpAddressConfiguration(configuration); });
 }
 
@@ -184,16 +183,15 @@ void zdbidi_update_hostname(zdbidi_printer_tag* printer, const char* name, zdbid
 
 // Print heads.
 
-void zdbidi_update_print_head_serial_number(zdbidi_printer_tag* printer, zdbidi_print_head_t head,
-                                            const char* serial, zdbidi_error_tag* error) {
+void zdbidi_update_print_head_serial_number(zdbidi_printer_tag* printer, zdbidi_print_head_t head, const char* serial,
+                                            zdbidi_error_tag* error) {
   BidiVoid(printer, error, [&](const Bidi& b) { b.UpdatePrintHeadSeialNumber(head, Text(serial)); });
 }
 
 void zdbidi_update_print_head_serial_number_with_index(zdbidi_printer_tag* printer, int head, int index,
                                                        const char* serial, zdbidi_error_tag* error) {
-  BidiVoid(printer, error, [&](const Bidi& b) {
-    b.UpdatePrintHeadSeialNumberWithIndex(HeadOf(head), IndexOf(index), Text(serial));
-  });
+  BidiVoid(printer, error,
+           [&](const Bidi& b) { b.UpdatePrintHeadSeialNumberWithIndex(HeadOf(head), IndexOf(index), Text(serial)); });
 }
 
 void zdbidi_update_v_rating(zdbidi_printer_tag* printer, zdbidi_print_head_t head, uint32_t value,
@@ -241,52 +239,47 @@ void zdbidi_reset_white_firing_adjustment(zdbidi_printer_tag* printer, int resol
 }
 
 // The functions with index take the index before the resolution; the facade the other way round.
-void zdbidi_update_color_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution,
-                                                      int first, int second, int third, int fourth,
-                                                      zdbidi_error_tag* error) {
+void zdbidi_update_color_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution, int first,
+                                                      int second, int third, int fourth, zdbidi_error_tag* error) {
   BidiVoid(printer, error, [&](const Bidi& b) {
-    b.UpdateColorFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index), Signed8(first),
-                                           Signed8(second), Signed8(third), Signed8(fourth));
+    b.UpdateColorFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index), Signed8(first), Signed8(second),
+                                           Signed8(third), Signed8(fourth));
   });
 }
 
 void zdbidi_reset_color_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution,
                                                      zdbidi_error_tag* error) {
-  BidiVoid(printer, error, [&](const Bidi& b) {
-    b.ResetColorFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index));
-  });
+  BidiVoid(printer, error,
+           [&](const Bidi& b) { b.ResetColorFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index)); });
 }
 
-void zdbidi_update_white_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution,
-                                                      int first, int second, int third, int fourth,
-                                                      zdbidi_error_tag* error) {
+void zdbidi_update_white_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution, int first,
+                                                      int second, int third, int fourth, zdbidi_error_tag* error) {
   BidiVoid(printer, error, [&](const Bidi& b) {
-    b.UpdateWhiteFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index), Signed8(first),
-                                           Signed8(second), Signed8(third), Signed8(fourth));
+    b.UpdateWhiteFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index), Signed8(first), Signed8(second),
+                                           Signed8(third), Signed8(fourth));
   });
 }
 
 void zdbidi_reset_white_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution,
                                                      zdbidi_error_tag* error) {
-  BidiVoid(printer, error, [&](const Bidi& b) {
-    b.ResetWhiteFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index));
-  });
+  BidiVoid(printer, error,
+           [&](const Bidi& b) { b.ResetWhiteFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index)); });
 }
 
 void zdbidi_update_special_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution,
                                                         int first, int second, int third, int fourth,
                                                         zdbidi_error_tag* error) {
   BidiVoid(printer, error, [&](const Bidi& b) {
-    b.UpdateSpecialFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index), Signed8(first),
-                                             Signed8(second), Signed8(third), Signed8(fourth));
+    b.UpdateSpecialFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index), Signed8(first), Signed8(second),
+                                             Signed8(third), Signed8(fourth));
   });
 }
 
 void zdbidi_reset_special_firing_adjustment_with_index(zdbidi_printer_tag* printer, int index, int resolution,
                                                        zdbidi_error_tag* error) {
-  BidiVoid(printer, error, [&](const Bidi& b) {
-    b.ResetSpecialFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index));
-  });
+  BidiVoid(printer, error,
+           [&](const Bidi& b) { b.ResetSpecialFiringAdjustmentWithIndex(ResolutionOf(resolution), IndexOf(index)); });
 }
 
 void zdbidi_update_white_color_alignment(zdbidi_printer_tag* printer, int resolution, int x, int y,
@@ -337,9 +330,8 @@ void zdbidi_execute_carriage_speed_adjustment(zdbidi_printer_tag* printer, bool 
 
 void zdbidi_update_carriage_round_trip_misalignment_correction(zdbidi_printer_tag* printer, int first, int second,
                                                                zdbidi_error_tag* error) {
-  BidiVoid(printer, error, [&](const Bidi& b) {
-    b.UpdateCarriageRoundTripMisalignmentCorrection(Signed8(first), Signed8(second));
-  });
+  BidiVoid(printer, error,
+           [&](const Bidi& b) { b.UpdateCarriageRoundTripMisalignmentCorrection(Signed8(first), Signed8(second)); });
 }
 
 void zdbidi_reset_carriage_round_trip_misalignment_correction(zdbidi_printer_tag* printer, zdbidi_error_tag* error) {
@@ -358,8 +350,7 @@ void zdbidi_emulate_pressing_push_button(zdbidi_printer_tag* printer, zdbidi_pus
   BidiVoid(printer, error, [&](const Bidi& b) { b.EmulatePressingPushButton(ByteCode(button)); });
 }
 
-uint32_t zdbidi_start_print(zdbidi_printer_tag* printer, const uint8_t* data, size_t length,
-                            zdbidi_error_tag* error) {
+uint32_t zdbidi_start_print(zdbidi_printer_tag* printer, const uint8_t* data, size_t length, zdbidi_error_tag* error) {
   return Call(printer, error, uint32_t{0},
               [&](const zdbidi_printer_tag& h) { return h.bidi().StartPrint(Require(data), length); });
 }

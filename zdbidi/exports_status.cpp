@@ -96,8 +96,8 @@ void zdbidi_fetch_log(zdbidi_printer_tag* printer, zdbidi_log_callback_t callbac
   BidiVoid(printer, error, [&](const Bidi& b) { b.FetchLog(CallableOf(callback, user)); });
 }
 
-char* zdbidi_fetch_parts_log(zdbidi_printer_tag* printer, time_t since, uint32_t value,
-                             zdbidi_log_callback_t callback, void* user, zdbidi_error_tag* error) {
+char* zdbidi_fetch_parts_log(zdbidi_printer_tag* printer, time_t since, uint32_t value, zdbidi_log_callback_t callback,
+                             void* user, zdbidi_error_tag* error) {
   return BidiText(printer, error, [&](const Bidi& b) {
     return b.FetchPartsLog(TimePointOf(since), value, CallableOf(callback, user));
   });

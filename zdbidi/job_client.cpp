@@ -24,17 +24,13 @@ template <typename Usb, typename Net>
 auto VrnJobClient::Dispatch(Usb&& usb, Net&& net) {
   if (!connector_->IsConnected()) throw Error::PrinterNotConnected(nullptr);
   switch (connector_->Interface()) {
-    case InterfaceKind::Usb:
-      try {
-        return usb();
+    case InterfaceKind::Usb: try { return usb();
       } catch (const UsbPortBusyException&) {
         throw Error::UsbPortBusy(nullptr);
       } catch (const TimeoutException&) {
         throw Error::Timeout(nullptr);
       }
-    case InterfaceKind::Network:
-      try {
-        return net();
+    case InterfaceKind::Network: try { return net();
       } catch (const TimeoutException&) {
         throw Error::Timeout(nullptr);
       }

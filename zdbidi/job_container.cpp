@@ -27,8 +27,8 @@ void AppendBytes(std::vector<uint8_t>& out, const std::vector<uint8_t>& bytes) {
 class Source {
  public:
   virtual ~Source() = default;
-  virtual int Get() = 0;   // next byte, or -1 at the end
-  virtual int Peek() = 0;  // the same without taking it
+  virtual int Get() = 0;                            // next byte, or -1 at the end
+  virtual int Peek() = 0;                           // the same without taking it
   virtual size_t Read(uint8_t* out, size_t n) = 0;  // fewer than n only at the end
   // Bytes known to remain, or SIZE_MAX when the source cannot tell.
   virtual size_t Known() const { return SIZE_MAX; }
@@ -323,8 +323,8 @@ std::vector<uint8_t> Vrn7RequestJob::Serialize() const {
 }
 
 size_t Vrn7RequestJob::RequiredResponseCount() const {
-  return static_cast<size_t>(std::count_if(commands.begin(), commands.end(),
-                                           [](const RequestCommand& c) { return c.expects_response; }));
+  return static_cast<size_t>(
+      std::count_if(commands.begin(), commands.end(), [](const RequestCommand& c) { return c.expects_response; }));
 }
 
 std::vector<uint8_t> SerializeAsVrn7NetworkBidi(const std::vector<uint8_t>& job_bytes) {

@@ -83,10 +83,9 @@ std::string NetworkControl::FetchPartsLog(const commands::TimePoint& since, uint
                                           const commands::LogCallback& callback) const {
   commands::FetchPartsLogResponseParser parser(control::PartsLog::kResponse, callback);
   NetworkControlClient client(printer_.CreateConnector());
-  client.Request(control::PartsLog::CreateRequest(commands::printer_clock_of_request_time(since), value),
-                 [&parser](uint32_t code, const uint8_t* data, size_t length) {
-                   parser.OnResponsePayload(code, data, length);
-                 });
+  client.Request(
+      control::PartsLog::CreateRequest(commands::PrinterClockOfRequestTime(since), value),
+      [&parser](uint32_t code, const uint8_t* data, size_t length) { parser.OnResponsePayload(code, data, length); });
   const commands::PartsLog log = parser.GetResponse();
   if (log.result_code != 0) throw Error::FromResponseCode(log.result_code);
   return CompactJsonOf(log);
@@ -94,7 +93,8 @@ std::string NetworkControl::FetchPartsLog(const commands::TimePoint& since, uint
 
 std::string NetworkControl::FetchInkCartridgeStatus() const {
   NetworkControlClient client(printer_.CreateConnector());
-  return CompactJsonOf(control::InkCartridgeStatus::ParseResponse(client.Request(control::InkCartridgeStatus::CreateRequest())));
+  return CompactJsonOf(
+      control::InkCartridgeStatus::ParseResponse(client.Request(control::InkCartridgeStatus::CreateRequest())));
 }
 
 }  // namespace ZdBidi

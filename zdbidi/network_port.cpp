@@ -22,7 +22,8 @@ vrn7::UniqueFd Connect(const std::string& host, uint16_t port) {
   hints.ai_socktype = SOCK_STREAM;
   hints.ai_flags = AI_NUMERICSERV;
   addrinfo* found = nullptr;
-  if (host.empty() || getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0) return vrn7::UniqueFd();
+  if (host.empty() || getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+    return vrn7::UniqueFd();
   vrn7::UniqueFd fd(socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol));
   if (fd && connect(fd.get(), found->ai_addr, found->ai_addrlen) != 0 && errno != EINPROGRESS) fd.reset();
   freeaddrinfo(found);
@@ -60,7 +61,8 @@ void NetworkPort::WaitConnected() {
   if (!fd_ || !WaitFor(POLLOUT, settings_.connect_wait)) throw TimeoutException(kNotReadyToWrite);
   int error = 0;
   socklen_t len = sizeof error;
-  if (getsockopt(fd_.get(), SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0) throw TimeoutException(kNotReadyToWrite);
+  if (getsockopt(fd_.get(), SOL_SOCKET, SO_ERROR, &error, &len) != 0 || error != 0)
+    throw TimeoutException(kNotReadyToWrite);
   connected_ = true;
 }
 

@@ -28,7 +28,7 @@ struct SequenceRef {
   const T* begin() const { return data; }
   const T* end() const { return data + size; }
   const T& operator[](size_t i) const { return data[i]; }
-  bool empty() const { return size == 0; }
+  bool Empty() const { return size == 0; }
 };
 
 }  // namespace ZdBidi

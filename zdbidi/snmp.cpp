@@ -63,15 +63,25 @@ Value Value::OfNoSuchInstance() { return Make(Syntax::NoSuchInstance, {}); }
 Value::Syntax Value::GetSyntax() const { return impl_ ? impl_->syntax : Syntax::Empty; }
 const int32_t* Value::GetInteger() const { return ZdBidi::communications::Get<int32_t>(impl_, Syntax::Integer); }
 const int32_t* Value::GetInteger32() const { return ZdBidi::communications::Get<int32_t>(impl_, Syntax::Integer32); }
-const std::string* Value::GetOctetString() const { return ZdBidi::communications::Get<std::string>(impl_, Syntax::OctetString); }
-const std::vector<uint32_t>* Value::GetOid() const { return ZdBidi::communications::Get<std::vector<uint32_t>>(impl_, Syntax::Oid); }
-const std::vector<uint8_t>* Value::GetBits() const { return ZdBidi::communications::Get<std::vector<uint8_t>>(impl_, Syntax::Bits); }
-const std::array<uint8_t, 4>* Value::GetIpAddress() const { return ZdBidi::communications::Get<std::array<uint8_t, 4>>(impl_, Syntax::IpAddress); }
+const std::string* Value::GetOctetString() const {
+  return ZdBidi::communications::Get<std::string>(impl_, Syntax::OctetString);
+}
+const std::vector<uint32_t>* Value::GetOid() const {
+  return ZdBidi::communications::Get<std::vector<uint32_t>>(impl_, Syntax::Oid);
+}
+const std::vector<uint8_t>* Value::GetBits() const {
+  return ZdBidi::communications::Get<std::vector<uint8_t>>(impl_, Syntax::Bits);
+}
+const std::array<uint8_t, 4>* Value::GetIpAddress() const {
+  return ZdBidi::communications::Get<std::array<uint8_t, 4>>(impl_, Syntax::IpAddress);
+}
 const uint32_t* Value::GetCounter32() const { return ZdBidi::communications::Get<uint32_t>(impl_, Syntax::Counter32); }
 const uint32_t* Value::GetGauge32() const { return ZdBidi::communications::Get<uint32_t>(impl_, Syntax::Gauge32); }
 const uint32_t* Value::GetTimeTicks() const { return ZdBidi::communications::Get<uint32_t>(impl_, Syntax::TimeTicks); }
 const uint64_t* Value::GetCounter64() const { return ZdBidi::communications::Get<uint64_t>(impl_, Syntax::Counter64); }
-const uint32_t* Value::GetUnsigned32() const { return ZdBidi::communications::Get<uint32_t>(impl_, Syntax::Unsigned32); }
+const uint32_t* Value::GetUnsigned32() const {
+  return ZdBidi::communications::Get<uint32_t>(impl_, Syntax::Unsigned32);
+}
 
 namespace mac::snmp {
 
@@ -101,10 +111,8 @@ void InitialiseOnce() {
 Value Convert(const netsnmp_variable_list& v) {
   const auto bytes = [&] { return SequenceRef<uint8_t>(v.val.string, v.val_len); };
   switch (v.type) {
-    case ASN_INTEGER:
-      return Value::OfInteger(static_cast<int32_t>(*v.val.integer));
-    case ASN_BIT_STR:
-      return Value::OfBits(SequenceRef<uint8_t>(v.val.bitstring, v.val_len));
+    case ASN_INTEGER: return Value::OfInteger(static_cast<int32_t>(*v.val.integer));
+    case ASN_BIT_STR: return Value::OfBits(SequenceRef<uint8_t>(v.val.bitstring, v.val_len));
     case ASN_OCTET_STR:
       return Value::OfOctetString(std::string_view(reinterpret_cast<const char*>(v.val.string), v.val_len));
     case ASN_OBJECT_ID: {
@@ -117,25 +125,17 @@ Value Convert(const netsnmp_variable_list& v) {
       for (size_t i = 0; i < a.size() && i < v.val_len; ++i) a[i] = v.val.string[i];
       return Value::OfIpAddress(a);
     }
-    case ASN_COUNTER:
-      return Value::OfCounter32(static_cast<uint32_t>(*v.val.integer));
-    case ASN_GAUGE:
-      return Value::OfGauge32(static_cast<uint32_t>(*v.val.integer));
-    case ASN_TIMETICKS:
-      return Value::OfTimeTicks(static_cast<uint32_t>(*v.val.integer));
-    case ASN_OPAQUE:
-      return Value::OfOpaque(bytes());
+    case ASN_COUNTER: return Value::OfCounter32(static_cast<uint32_t>(*v.val.integer));
+    case ASN_GAUGE: return Value::OfGauge32(static_cast<uint32_t>(*v.val.integer));
+    case ASN_TIMETICKS: return Value::OfTimeTicks(static_cast<uint32_t>(*v.val.integer));
+    case ASN_OPAQUE: return Value::OfOpaque(bytes());
     case ASN_COUNTER64:
       return Value::OfCounter64((uint64_t{static_cast<uint32_t>(v.val.counter64->high)} << 32) |
                                 static_cast<uint32_t>(v.val.counter64->low));
-    case ASN_UINTEGER:
-      return Value::OfUnsigned32(static_cast<uint32_t>(*v.val.integer));
-    case SNMP_NOSUCHOBJECT:
-      return Value::OfNoSuchObject();
-    case SNMP_NOSUCHINSTANCE:
-      return Value::OfNoSuchInstance();
-    default:
-      return Value::OfEmpty();
+    case ASN_UINTEGER: return Value::OfUnsigned32(static_cast<uint32_t>(*v.val.integer));
+    case SNMP_NOSUCHOBJECT: return Value::OfNoSuchObject();
+    case SNMP_NOSUCHINSTANCE: return Value::OfNoSuchInstance();
+    default: return Value::OfEmpty();
   }
 }
 
@@ -170,8 +170,8 @@ GetResult Snmp::Get(std::string_view host, std::string_view community, std::stri
   return Get(host, community, oid_text, timeout_ms, 161, -1);
 }
 
-GetResult Snmp::Get(std::string_view host, std::string_view community, std::string_view oid_text,
-                    uint32_t timeout_ms, uint16_t port, int retries) const try {
+GetResult Snmp::Get(std::string_view host, std::string_view community, std::string_view oid_text, uint32_t timeout_ms,
+                    uint16_t port, int retries) const try {
   InitialiseOnce();
   std::string peer = "udp:" + std::string(host) + ":" + std::to_string(port);
   std::string community_bytes(community);

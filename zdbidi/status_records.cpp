@@ -114,8 +114,7 @@ constexpr size_t kEnvironmentPairSize = 8;
 static_assert(kWhiteColorAlignmentDateAt + 4 == kRealtimeStatusSize);
 static_assert(kReservedJobIdAt + 4 == kRealtimeStatusExSize);
 static_assert(kEnvironmentAt + kEnvironmentPairSize == kLiveStatusSize);
-static_assert(kInkCartridgesAt + commands::kInkCartridgeCount * commands::kInkCartridgeRecordSize ==
-              kDigits18CodeAt);
+static_assert(kInkCartridgesAt + commands::kInkCartridgeCount * commands::kInkCartridgeRecordSize == kDigits18CodeAt);
 static_assert(kPrintingRemainingAt + 4 == kRealtimeStatusVrn9Size);
 static_assert(kVrn9LeftSideAt + kEnvironmentPairSize == kLiveStatusVrn9Size);
 
@@ -129,7 +128,9 @@ commands::Ipv4Address AddressAt(Bytes p, size_t off) {
   return commands::Ipv4Address(to_array<uint8_t, 4>(wire::AsRef(wire::Slice(p, off, 4))));
 }
 
-CodeList CodesAt(Bytes p, size_t off) { return to_array<uint16_t, 20>(wire::AsRef(wire::Slice(p, off, kCodeListSize))); }
+CodeList CodesAt(Bytes p, size_t off) {
+  return to_array<uint16_t, 20>(wire::AsRef(wire::Slice(p, off, kCodeListSize)));
+}
 
 std::string TextAt(Bytes p, size_t off, size_t n) { return to_str(wire::AsRef(wire::Slice(p, off, n))); }
 
@@ -281,12 +282,11 @@ PrinterStatus ParsePrinterStatus(uint32_t w) {
 }
 
 PlatenStatus ParsePlatenStatus(uint32_t w) {
-  return PlatenStatus{w == 0, (w & 0x01) != 0, (w & 0x02) != 0, (w & 0x04) != 0, (w & 0x08) != 0,
-                      (w & 0x10) != 0};
+  return PlatenStatus{w == 0, (w & 0x01) != 0, (w & 0x02) != 0, (w & 0x04) != 0, (w & 0x08) != 0, (w & 0x10) != 0};
 }
 
 MaintainingStatus ParseMaintainingStatus(uint64_t w) {
-  return MaintainingStatus{w != 0, (w & 0x01) != 0, (w & 0x02) != 0, (w & 0x04) != 0,
+  return MaintainingStatus{w != 0,          (w & 0x01) != 0, (w & 0x02) != 0, (w & 0x04) != 0,
                            (w & 0x08) != 0, (w & 0x10) != 0, (w & 0x20) != 0};
 }
 
@@ -366,8 +366,9 @@ LiveStatusVrn9 LiveStatusVrn9::From(StatusBytes payload, bool& ok) {
   r.digits_18_code = TextAt(p, kVrn9Digits18CodeAt, kDigits18CodeSize);
   if (p.size() < kVrn9SerialNumberAt) return r;
   r.serial_number = TextAt(p, kVrn9SerialNumberAt, kSerialNumberSize);
-  const std::pair<size_t, EnvironmentStatus*> pairs[] = {
-      {kVrn9OutsideAt, &r.outside}, {kVrn9RightSideAt, &r.right_side}, {kVrn9LeftSideAt, &r.left_side}};
+  const std::pair<size_t, EnvironmentStatus*> pairs[] = {{kVrn9OutsideAt, &r.outside},
+                                                         {kVrn9RightSideAt, &r.right_side},
+                                                         {kVrn9LeftSideAt, &r.left_side}};
   for (const auto& [off, env] : pairs) {
     if (p.size() < off || !ReadEnvironment(p, off, env->temperature, env->humidity)) return r;
   }

@@ -26,27 +26,31 @@ inline constexpr size_t kLiveStatusVrn9Size = 760;
 
 // The enumerations keep the payload byte as it is, also a byte without a name.
 enum class PrintDirection : uint8_t { Bidirectional = 0, Unidirectional = 2, Auto = 6 };
-enum class ScreenTimeout : uint8_t { None = 0, After5Minutes = 1, After10Minutes = 2, After15Minutes = 3, After30Minutes = 4 };
+enum class ScreenTimeout : uint8_t {
+  None = 0,
+  After5Minutes = 1,
+  After10Minutes = 2,
+  After15Minutes = 3,
+  After30Minutes = 4
+};
 enum class MenuTimeout : uint8_t { AfterAMinute = 0, After3Minutes = 1, After5Minutes = 2 };
 enum class TemperatureUnit : uint8_t { Fahrenheit = 0, Celsius = 1 };
 enum class AutoCleaningStartTiming : uint8_t { ConductBeforePrinting = 0, ConductAfterPrinting = 1 };
 
 struct PrinterStatus {
-  bool initializing = false, standby = false, ready = false, printing = false, menuing = false,
-       error = false, platen_moved = false;
+  bool initializing = false, standby = false, ready = false, printing = false, menuing = false, error = false,
+       platen_moved = false;
   friend bool operator==(const PrinterStatus&, const PrinterStatus&) = default;
 };
 
 struct PlatenStatus {
-  bool stopping = false, operating = false, line_feeding = false, loading = false, unloading = false,
-       settling = false;
+  bool stopping = false, operating = false, line_feeding = false, loading = false, unloading = false, settling = false;
   friend bool operator==(const PlatenStatus&, const PlatenStatus&) = default;
 };
 
 struct MaintainingStatus {
-  bool under_maintenance = false, auto_cleaning = false, white_ink_circulation = false,
-       white_tank_agitation = false, closure_cleaning = false, subtank_refill = false,
-       white_ink_refill = false;
+  bool under_maintenance = false, auto_cleaning = false, white_ink_circulation = false, white_tank_agitation = false,
+       closure_cleaning = false, subtank_refill = false, white_ink_refill = false;
   friend bool operator==(const MaintainingStatus&, const MaintainingStatus&) = default;
 };
 
@@ -89,36 +93,35 @@ struct EnvironmentStatus {
 
 // Fields of the realtime block shared by every layout. The three Vrn9 records use other names
 // for three of them (see RealtimeStatusVrn9Base).
-#define ZDBIDI_REALTIME_FIELDS(MAINTENANCE_FW, WHITE_A, WHITE_B)                                  \
-  PrinterStatus printer_status;                                                                 \
-  CodeList errors_fatal{}, errors_fatal_2{}, errors_usual{}, errors_wait_ok{}, errors_wait_ok_2{}, \
-      warnings{};                                                                               \
-  PrintDirection print_direction{};                                                             \
-  uint8_t backlight = 0;                                                                        \
-  ScreenTimeout screen_timeout{};                                                               \
-  MenuTimeout menu_timeout{};                                                                   \
-  uint8_t speaker_volume = 0;                                                                   \
-  TemperatureUnit temperature_in{};                                                             \
-  bool low_temperature_mode_enabled = false;                                                    \
-  uint8_t auto_cleaning_setting = 0;                                                            \
-  AutoCleaningStartTiming auto_cleaning_start_timing{};                                         \
-  uint8_t flushing_interval = 0, flushing_volume = 0;                                           \
-  bool auto_job_delete_enabled = false, receiving_print_enabled = false,                        \
-       print_button_enabled = false, menu_operation_locked = false, dhcp_enabled = false;       \
-  std::string hostname;                                                                         \
-  commands::Ipv4Address ip_address, subnet_mask, default_gateway;                               \
-  uint32_t total_prints = 0;                                                                    \
-  commands::FirmwareVersion main_firmware_version, MAINTENANCE_FW, lcd_firmware_version,        \
-      head_firmware_version, message_data_version, font_data_version, test_print_data_version;  \
-  int16_t ink_level_black = 0, ink_level_yellow = 0, ink_level_cyan = 0, ink_level_magenta = 0, \
-          WHITE_A = 0, WHITE_B = 0;                                                             \
-  AutoCleaningStatus auto_cleaning;                                                             \
-  LastMaintained white_ink_circulation, white_ink_refill;                                       \
-  PartsMaintenanceStatus cap_wiper, nozzle_guards;                                              \
-  WiperCleanerReplacementStatus wiper_cleaner_for_color, wiper_cleaner_for_white;               \
-  FlushingFoamStatus flushing_foam_for_color, flushing_foam_for_white;                          \
-  ParameterStatus carriage_speed_adjustment, v_rating_setting, firing_adjustment,               \
-      platen_rolling_adjustment, white_color_alignment
+#define ZDBIDI_REALTIME_FIELDS(MAINTENANCE_FW, WHITE_A, WHITE_B)                                                \
+  PrinterStatus printer_status;                                                                                 \
+  CodeList errors_fatal{}, errors_fatal_2{}, errors_usual{}, errors_wait_ok{}, errors_wait_ok_2{}, warnings{};  \
+  PrintDirection print_direction{};                                                                             \
+  uint8_t backlight = 0;                                                                                        \
+  ScreenTimeout screen_timeout{};                                                                               \
+  MenuTimeout menu_timeout{};                                                                                   \
+  uint8_t speaker_volume = 0;                                                                                   \
+  TemperatureUnit temperature_in{};                                                                             \
+  bool low_temperature_mode_enabled = false;                                                                    \
+  uint8_t auto_cleaning_setting = 0;                                                                            \
+  AutoCleaningStartTiming auto_cleaning_start_timing{};                                                         \
+  uint8_t flushing_interval = 0, flushing_volume = 0;                                                           \
+  bool auto_job_delete_enabled = false, receiving_print_enabled = false, print_button_enabled = false,          \
+       menu_operation_locked = false, dhcp_enabled = false;                                                     \
+  std::string hostname;                                                                                         \
+  commands::Ipv4Address ip_address, subnet_mask, default_gateway;                                               \
+  uint32_t total_prints = 0;                                                                                    \
+  commands::FirmwareVersion main_firmware_version, MAINTENANCE_FW, lcd_firmware_version, head_firmware_version, \
+      message_data_version, font_data_version, test_print_data_version;                                         \
+  int16_t ink_level_black = 0, ink_level_yellow = 0, ink_level_cyan = 0, ink_level_magenta = 0, WHITE_A = 0,    \
+          WHITE_B = 0;                                                                                          \
+  AutoCleaningStatus auto_cleaning;                                                                             \
+  LastMaintained white_ink_circulation, white_ink_refill;                                                       \
+  PartsMaintenanceStatus cap_wiper, nozzle_guards;                                                              \
+  WiperCleanerReplacementStatus wiper_cleaner_for_color, wiper_cleaner_for_white;                               \
+  FlushingFoamStatus flushing_foam_for_color, flushing_foam_for_white;                                          \
+  ParameterStatus carriage_speed_adjustment, v_rating_setting, firing_adjustment, platen_rolling_adjustment,    \
+      white_color_alignment
 
 struct RealtimeStatus {
   ZDBIDI_REALTIME_FIELDS(maintenance_firmware_version, ink_level_white12, ink_level_white34);

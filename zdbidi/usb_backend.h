@@ -54,7 +54,7 @@ struct DeviceInfo {
   uint16_t product_id = 0;
   uint32_t location_id = 0;
   uint8_t device_class = 0;
-  uint8_t serial_index = 0;  // 0: no serial-number string
+  uint8_t serial_index = 0;               // 0: no serial-number string
   std::vector<InterfaceInfo> interfaces;  // of the active configuration
 };
 

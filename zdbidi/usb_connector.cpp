@@ -9,9 +9,7 @@ namespace mac {
 
 namespace {
 
-const char* SerialOf(const UsbDeviceAddress& address) {
-  return address.serial ? address.serial->c_str() : nullptr;
-}
+const char* SerialOf(const UsbDeviceAddress& address) { return address.serial ? address.serial->c_str() : nullptr; }
 
 }  // namespace
 

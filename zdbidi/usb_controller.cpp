@@ -239,7 +239,7 @@ Result QLUSBDeviceController::ReadPipeToBuffer(uint8_t* data, size_t size, size_
 }
 
 std::optional<std::vector<uint8_t>> QLUSBDeviceController::ReadPipeToBuffer(std::chrono::seconds no_data,
-                                                                          std::chrono::seconds completion) {
+                                                                            std::chrono::seconds completion) {
   std::vector<uint8_t> out;
   std::vector<uint8_t> chunk(std::max<size_t>(kCollectChunk, MaxPacketSize()));
   const auto start = env_.clock->Now();

@@ -89,10 +89,10 @@ class QLUSBDeviceController {
   std::optional<std::string> serial_number_;
   std::optional<std::string> vendor_name_;
   std::optional<std::string> device_id_;
-  std::unique_ptr<Device> device_;        // the matched device, held while open
+  std::unique_ptr<Device> device_;  // the matched device, held while open
   std::unique_ptr<DeviceHandle> handle_;
-  std::optional<uint8_t> inf_;            // the claimed interface: open exactly when set
-  uint8_t alt_setting_ = 0;               // the setting whose pipes were chosen
+  std::optional<uint8_t> inf_;  // the claimed interface: open exactly when set
+  uint8_t alt_setting_ = 0;     // the setting whose pipes were chosen
   bool cancel_ = false;
 };
 

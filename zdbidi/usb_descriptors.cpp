@@ -20,7 +20,8 @@ constexpr size_t kStringMax = 256;
 
 Result GetDescriptor(DeviceHandle& device, uint8_t index, uint16_t language, std::span<uint8_t> into, size_t& got) {
   got = 0;
-  const ControlSetup setup{kGetDescriptorRequestType, kGetDescriptor, uint16_t(kStringDescriptorValue | index), language};
+  const ControlSetup setup{kGetDescriptorRequestType, kGetDescriptor, uint16_t(kStringDescriptorValue | index),
+                           language};
   return device.Control(setup, into, got, kControlTimeout);
 }
 

@@ -15,27 +15,17 @@ namespace {
 
 Result FromLibusb(int error) {
   switch (error) {
-    case LIBUSB_SUCCESS:
-      return kSuccess;
-    case LIBUSB_ERROR_BUSY:
-      return kExclusiveAccess;
-    case LIBUSB_ERROR_TIMEOUT:
-      return kTransactionTimeout;
-    case LIBUSB_ERROR_PIPE:
-      return kPipeStalled;
-    case LIBUSB_ERROR_OVERFLOW:
-      return kOverrun;
+    case LIBUSB_SUCCESS: return kSuccess;
+    case LIBUSB_ERROR_BUSY: return kExclusiveAccess;
+    case LIBUSB_ERROR_TIMEOUT: return kTransactionTimeout;
+    case LIBUSB_ERROR_PIPE: return kPipeStalled;
+    case LIBUSB_ERROR_OVERFLOW: return kOverrun;
     case LIBUSB_ERROR_NO_DEVICE:
-    case LIBUSB_ERROR_NOT_FOUND:
-      return kNoDevice;
-    case LIBUSB_ERROR_ACCESS:
-      return kNotPermitted;
-    case LIBUSB_ERROR_INVALID_PARAM:
-      return kBadArgument;
-    case LIBUSB_ERROR_IO:
-      return kDeviceError;
-    default:
-      return kGeneralError;
+    case LIBUSB_ERROR_NOT_FOUND: return kNoDevice;
+    case LIBUSB_ERROR_ACCESS: return kNotPermitted;
+    case LIBUSB_ERROR_INVALID_PARAM: return kBadArgument;
+    case LIBUSB_ERROR_IO: return kDeviceError;
+    default: return kGeneralError;
   }
 }
 
@@ -57,7 +47,7 @@ class Context {
   }
   Context(const Context&) = delete;
   Context& operator=(const Context&) = delete;
-  libusb_context* get() const { return context_; }
+  libusb_context* Get() const { return context_; }
 
  private:
   libusb_context* context_ = nullptr;
@@ -146,9 +136,7 @@ class LibusbHandle final : public DeviceHandle {
   std::vector<uint8_t> detached_;
 };
 
-TransferType TypeOf(uint8_t attributes) {
-  return static_cast<TransferType>(attributes & LIBUSB_TRANSFER_TYPE_MASK);
-}
+TransferType TypeOf(uint8_t attributes) { return static_cast<TransferType>(attributes & LIBUSB_TRANSFER_TYPE_MASK); }
 
 DeviceInfo Describe(libusb_device* device) {
   DeviceInfo info;
@@ -212,9 +200,9 @@ class LibusbBackend final : public Backend {
   Result Enumerate(std::vector<std::unique_ptr<Device>>& devices) override {
     devices.clear();
     auto context = std::make_shared<Context>();
-    if (!context->get()) return kGeneralError;
+    if (!context->Get()) return kGeneralError;
     libusb_device** list = nullptr;
-    const ssize_t n = libusb_get_device_list(context->get(), &list);
+    const ssize_t n = libusb_get_device_list(context->Get(), &list);
     if (n < 0) return FromLibusb(static_cast<int>(n));
     for (ssize_t i = 0; i < n; ++i) devices.push_back(std::make_unique<LibusbDevice>(context, list[i]));
     libusb_free_device_list(list, 1);

@@ -77,7 +77,8 @@ void BM_DeflatePlane(benchmark::State& state) {
       benchmark::DoNotOptimize(deflate(&zs, Z_FINISH));
     } else {
       uLongf n = static_cast<uLongf>(kBytes);
-      benchmark::DoNotOptimize(compress2(out.data(), &n, plane.data(), static_cast<uLong>(kBytes), Z_DEFAULT_COMPRESSION));
+      benchmark::DoNotOptimize(
+          compress2(out.data(), &n, plane.data(), static_cast<uLong>(kBytes), Z_DEFAULT_COMPRESSION));
     }
   }
   deflateEnd(&zs);

@@ -56,11 +56,14 @@ void BM_LutLine(benchmark::State& state) {
   const auto rgb = photoLine();
   vrn7::img::LineBuffers line(1, kWidth, 5, true);
   for (auto _ : state) {
-    if (white) vrn7::img::lut::lineToCmykw(*lut, rgb.data(), line[0].data16bit, kWidth, 0);
-    else vrn7::img::lut::lineToCmyk(*lut, rgb.data(), line[0].data16bit, kWidth, 0);
+    if (white)
+      vrn7::img::lut::lineToCmykw(*lut, rgb.data(), line[0].data16bit, kWidth, 0);
+    else
+      vrn7::img::lut::lineToCmyk(*lut, rgb.data(), line[0].data16bit, kWidth, 0);
     benchmark::DoNotOptimize(line[0].data16bit[0][kWidth / 2]);
   }
-  state.counters["Mpixel/s"] = benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
 }
 
 // A garment-page mask: about half the line fully transparent, in runs, the rest opaque.
@@ -83,9 +86,11 @@ void BM_ConversionStage(benchmark::State& state) {
   vrn7::img::LineBuffers line(1, kWidth, white ? 10 : 4, true);
   for (auto _ : state) {
     SVSetRGBData_ForTransColor(cm, rgb.data());
-    benchmark::DoNotOptimize(SV_RGB8toCMYK16(conv, rgb.data(), const_cast<uint8_t*>(m), kWidth, line.get(), 0, 0, 0, cm));
+    benchmark::DoNotOptimize(
+        SV_RGB8toCMYK16(conv, rgb.data(), const_cast<uint8_t*>(m), kWidth, line.get(), 0, 0, 0, cm));
   }
-  state.counters["Mpixel/s"] = benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
   CloseSV_RGB8toCMYK16Param(conv);
   CloseSVColorMatchParam(cm);
 }
@@ -102,7 +107,8 @@ void BM_WhiteVolumeLine(benchmark::State& state) {
     volume->apply(rgb.data(), w.data());
     benchmark::DoNotOptimize(w[kWidth / 2]);
   }
-  state.counters["Mpixel/s"] = benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
+  state.counters["Mpixel/s"] =
+      benchmark::Counter(double(state.iterations()) * kWidth / 1e6, benchmark::Counter::kIsRate);
 }
 
 }  // namespace

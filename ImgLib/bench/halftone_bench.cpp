@@ -66,9 +66,12 @@ void runMethod(benchmark::State& state, Page page) {
   LineBuffers out(1, halftonePlaneBytes(type, kWidth), planes, false);
   std::mt19937 rng(11);
   for (int y = 0; y < kLines; ++y) {
-    if (page == Page::kPhoto) photoLine(in[y], y, white ? 5 : 4, rng);
-    else if (page == Page::kGarment) garmentLine(in[y], y, white ? 5 : 4, rng);
-    else flatLine(in[y], white ? 5 : 4);
+    if (page == Page::kPhoto)
+      photoLine(in[y], y, white ? 5 : 4, rng);
+    else if (page == Page::kGarment)
+      garmentLine(in[y], y, white ? 5 : 4, rng);
+    else
+      flatLine(in[y], white ? 5 : 4);
   }
   int y = 0;
   for (auto _ : state) {

@@ -29,7 +29,7 @@ std::vector<unsigned char> line() {
   return l;
 }
 
-void EncodeRaster(benchmark::State& state) {
+void encodeRaster(benchmark::State& state) {
   Sink sink;
   int err = 0;
   void* h = OpenSVSendCmd(&sink, toMemory, static_cast<signed char>(state.range(0)), 0, 0, &err);
@@ -41,9 +41,9 @@ void EncodeRaster(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4 * kLineBytes);
   CloseSVSendCmd(h);
 }
-BENCHMARK(EncodeRaster)->Arg(0)->Arg(1)->ArgName("checksum_mode");
+BENCHMARK(encodeRaster)->Arg(0)->Arg(1)->ArgName("checksum_mode");
 
-void Memcpy(benchmark::State& state) {
+void memcpy(benchmark::State& state) {
   Sink sink;
   const auto l = line();
   for (auto _ : state) {
@@ -52,6 +52,6 @@ void Memcpy(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * 4 * kLineBytes);
 }
-BENCHMARK(Memcpy);
+BENCHMARK(memcpy);
 
 }  // namespace

@@ -46,7 +46,7 @@ class PhotoPage {
   }
   int width() const { return width_; }
   int lines() const { return lines_; }
-  void Line(int y, unsigned char* px) const {
+  void line(int y, unsigned char* px) const {
     const double v = static_cast<double>(y) / scale_;
     float sb[3], cb[3];
     for (int c = 0; c < 3; ++c) {
@@ -86,35 +86,35 @@ struct Sink {
   }
 };
 
-std::uint32_t FixedClock() { return 0x2F000000u; }
+std::uint32_t fixedClock() { return 0x2F000000u; }
 
 constexpr int kStrip = 64;
 
-int RunPage(const PhotoPage& page, int resolution, int threads, Sink& sink) {
+int runPage(const PhotoPage& page, int resolution, int threads, Sink& sink) {
   testjob::JobSetup setup;
   setup.resolution = resolution;
   _PRINT_INFO print{};
   _OUTPUT_INFO out{};
-  testjob::MakeJob(setup, print, out);
+  testjob::makeJob(setup, print, out);
   int err = 0;
-  auto p = Pipeline::Open(page.width(), &sink, &Sink::callback, print, out, &err, FixedClock, threads);
+  auto p = Pipeline::Open(page.width(), &sink, &Sink::callback, print, out, &err, fixedClock, threads);
   if (!p) return err < 0 ? err : -1;
   std::vector<unsigned char> strip(static_cast<std::size_t>(page.width()) * 4 * kStrip);
   for (int y = 0; y < page.lines(); y += kStrip) {
     const int n = std::min(kStrip, page.lines() - y);
-    for (int i = 0; i < n; ++i) page.Line(y + i, &strip[static_cast<std::size_t>(i) * page.width() * 4]);
-    const int rc = p->ProcessStrip(strip.data(), 4, _SV_IMAGE_INFO{0, page.width(), n}, y, 0, 0);
+    for (int i = 0; i < n; ++i) page.line(y + i, &strip[static_cast<std::size_t>(i) * page.width() * 4]);
+    const int rc = p->processStrip(strip.data(), 4, _SV_IMAGE_INFO{0, page.width(), n}, y, 0, 0);
     if (rc < 0) return rc;
   }
-  if (const int rc = p->EndPage(0); rc < 0) return rc;
+  if (const int rc = p->endPage(0); rc < 0) return rc;
   return p->Close();
 }
 
 // Seconds to make the page's lines alone (part of every timed page).
-double MakingSeconds(const PhotoPage& page) {
+double makingSeconds(const PhotoPage& page) {
   std::vector<unsigned char> strip(static_cast<std::size_t>(page.width()) * 4 * kStrip);
   const auto t0 = std::chrono::steady_clock::now();
-  for (int y = 0; y < page.lines(); ++y) page.Line(y, &strip[static_cast<std::size_t>(y % kStrip) * page.width() * 4]);
+  for (int y = 0; y < page.lines(); ++y) page.line(y, &strip[static_cast<std::size_t>(y % kStrip) * page.width() * 4]);
   benchmark::DoNotOptimize(strip.data());
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -130,7 +130,7 @@ void BM_PhotoPage(benchmark::State& state) {
   const PhotoPage page(resolution);
   for (auto _ : state) {
     Sink s;
-    const int rc = RunPage(page, resolution, threads, s);
+    const int rc = runPage(page, resolution, threads, s);
     if (rc < 0) {
       state.SkipWithError(("the page failed with " + std::to_string(rc)).c_str());
       return;
@@ -142,7 +142,7 @@ void BM_PhotoPage(benchmark::State& state) {
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(page.width()) * page.lines());
-  state.counters["making_s"] = MakingSeconds(page);
+  state.counters["making_s"] = makingSeconds(page);
   state.SetLabel(std::to_string(resolution == RESOLUTION_1200 ? 1200 : 600) + " dpi, " + std::to_string(threads) +
                  " threads");
 }

@@ -27,7 +27,7 @@ struct Line {
 
 using Member = void (*)(unsigned char*, unsigned char*, unsigned char*, int, signed char, unsigned int);
 
-void Run(benchmark::State& state, Member fn, bool withWhite) {
+void run(benchmark::State& state, Member fn, bool withWhite) {
   Line l;
   for (auto _ : state) {
     fn(l.out.data(), l.cmyk.data(), withWhite ? l.white.data() : nullptr, kCells, 0, 0x00336699);
@@ -37,11 +37,11 @@ void Run(benchmark::State& state, Member fn, bool withWhite) {
   state.SetItemsProcessed(state.iterations() * kCells);  // items/s = pixels/s
 }
 
-void BM_AdvancedCM(benchmark::State& s) { Run(s, MatQuickColor_AdvancedCM, true); }
-void BM_AdvancedCM_HR(benchmark::State& s) { Run(s, MatQuickColor_AdvancedCM_HR, true); }
-void BM_AdvancedCM_WCMY(benchmark::State& s) { Run(s, MatQuickColor_AdvancedCM_WCMY, true); }
-void BM_AdvancedCM_NoWhite(benchmark::State& s) { Run(s, MatQuickColor_AdvancedCM, false); }
-void BM_WCMY_HR(benchmark::State& s) { Run(s, MatQuickColor_WCMY_HR, true); }
+void BM_AdvancedCM(benchmark::State& s) { run(s, MatQuickColor_AdvancedCM, true); }
+void BM_AdvancedCM_HR(benchmark::State& s) { run(s, MatQuickColor_AdvancedCM_HR, true); }
+void BM_AdvancedCM_WCMY(benchmark::State& s) { run(s, MatQuickColor_AdvancedCM_WCMY, true); }
+void BM_AdvancedCM_NoWhite(benchmark::State& s) { run(s, MatQuickColor_AdvancedCM, false); }
+void BM_WCMY_HR(benchmark::State& s) { run(s, MatQuickColor_WCMY_HR, true); }
 
 BENCHMARK(BM_AdvancedCM);
 BENCHMARK(BM_AdvancedCM_HR);

@@ -38,7 +38,8 @@ AutoSettingFiles chooseAutoSettingFiles(const _OUTPUT_INFO& out) {
   if (!white)
     f.calibration = hr ? "VRN7C_HR_SP.svc" : "VRN7C_SP.svc";
   else if (type == WHITE_IN_WCMY || type == WHITE_IN_GREY)
-    f.calibration = off ? (hr ? "VRN7N_HR_WCMY_OFF.svc" : "VRN7N_WCMY_OFF.svc") : (hr ? "VRN7N_HR_WCMY.svc" : "VRN7N_WCMY.svc");
+    f.calibration =
+        off ? (hr ? "VRN7N_HR_WCMY_OFF.svc" : "VRN7N_WCMY_OFF.svc") : (hr ? "VRN7N_HR_WCMY.svc" : "VRN7N_WCMY.svc");
   else
     f.calibration = hr ? "VRN7N_HR_WCMYK.svc" : "VRN7N_WCMYK.svc";
 

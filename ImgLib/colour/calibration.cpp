@@ -21,7 +21,7 @@ constexpr int kKindWhite = 10;
 constexpr int kKindColour = 6;
 constexpr int kBits = 16;
 constexpr int kBalanceLines = 11;
-constexpr size_t kBalanceLineChars = 31;  // a line is read into 32 bytes
+constexpr size_t kBalanceLineChars = 31;               // a line is read into 32 bytes
 constexpr size_t kMaxBalanceBytes = size_t{64} << 10;  // eleven short lines
 constexpr float kGammaMin = 0.1f;
 constexpr float kGammaMax = 10.0f;
@@ -85,7 +85,8 @@ void normalise(Table& table) {
   const uint32_t d = table[4064];  // the 12-bit value of 8-bit 254
   if (d == 0) return;
   // A curve that is not monotone has entries above its value at 254: clamp, never wrap.
-  for (int i = 0; i < 4064; ++i) table[size_t(i)] = static_cast<uint16_t>(std::min<uint32_t>(table[size_t(i)] * uint32_t{kFull16} / d, kFull16));
+  for (int i = 0; i < 4064; ++i)
+    table[size_t(i)] = static_cast<uint16_t>(std::min<uint32_t>(table[size_t(i)] * uint32_t{kFull16} / d, kFull16));
   for (int i = 4064; i < 4080; ++i) table[size_t(i)] = kFull16;
 }
 
@@ -132,7 +133,8 @@ std::unique_ptr<Calibration> open(const std::string& path, const Settings& s, in
     return nullptr;
   }
   for (int i = 0; i < curves; ++i) std::copy(std::begin(raw[i]), std::end(raw[i]), cv[i].begin());
-  *err = applyBalance(driverFile(kBalanceFileName), cv[kC], cv[kM], cv[kY], cv[kK], s.cyan, s.magenta, s.yellow, s.black);
+  *err =
+      applyBalance(driverFile(kBalanceFileName), cv[kC], cv[kM], cv[kY], cv[kK], s.cyan, s.magenta, s.yellow, s.black);
   if (*err < 0) return nullptr;
 
   auto cal = std::make_unique<Calibration>();
@@ -145,8 +147,10 @@ std::unique_ptr<Calibration> open(const std::string& path, const Settings& s, in
     Table& noTrans = cal->tables[kNoTrans];
     Table& forTrans = cal->tables[kForTrans];
     expand(forTrans, w);
-    if (s.whiteInType1 || s.whiteNoFloor) expand(noTrans, w);
-    else expandFloored(noTrans, w, s.whiteMin);
+    if (s.whiteInType1 || s.whiteNoFloor)
+      expand(noTrans, w);
+    else
+      expandFloored(noTrans, w, s.whiteMin);
     if (s.normalise) {
       normalise(noTrans);
       if (!s.whiteInType1) normalise(forTrans);

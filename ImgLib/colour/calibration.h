@@ -21,13 +21,13 @@ namespace vrn7::img::calibration {
 
 inline constexpr int kErrClose = -100;
 inline constexpr int kErrHandle = -101;
-inline constexpr int kErrOpen = -102;    // calibration or balance file cannot be opened
+inline constexpr int kErrOpen = -102;  // calibration or balance file cannot be opened
 inline constexpr int kErrHeader = -103;
-inline constexpr int kErrData = -104;    // short curves, or a bad balance file
-inline constexpr int kErrBalance = -105; // a balance setting outside -5..5
+inline constexpr int kErrData = -104;     // short curves, or a bad balance file
+inline constexpr int kErrBalance = -105;  // a balance setting outside -5..5
 inline constexpr int kErrWHandle = -106;
 inline constexpr int kErrCmykHandle = -107;
-inline constexpr int kErrRange = -108;   // negative count or index
+inline constexpr int kErrRange = -108;  // negative count or index
 
 inline constexpr int kTableSize = 4081;
 inline constexpr int kNoTrans = 4;

@@ -36,9 +36,7 @@ bool lineFits(const _LINE_ORDERING_DATA& line, int planes, int index, int count,
   return int64_t{index} + count <= line.dataSize && walkEnd <= line.dataSize;
 }
 
-int walkEnd(const ColorMatch& cm) {
-  return cm.transColor || cm.whiteByColor ? cm.index + cm.width : 0;
-}
+int walkEnd(const ColorMatch& cm) { return cm.transColor || cm.whiteByColor ? cm.index + cm.width : 0; }
 
 void clearPlanes(_LINE_ORDERING_DATA& line) {
   for (int p = 0; p < line.colorNum; ++p)
@@ -65,8 +63,10 @@ void directInversion(const uint8_t* rgb, uint16_t* const* planes, int count, int
 uint16_t scaledWhite(const ColorMatch& cm, uint16_t w) {
   // Truncated like the system's integer cast, but never wrapped past 16 bits.
   int v = std::min(static_cast<int>(w * cm.whiteScale), 0xFFFF);
-  if (v > cm.whiteMax) v = cm.whiteMax;
-  else if (cm.whiteInType != WHITE_IN_WCMY && v != 0 && v < cm.whiteMin) v = cm.whiteMin;
+  if (v > cm.whiteMax)
+    v = cm.whiteMax;
+  else if (cm.whiteInType != WHITE_IN_WCMY && v != 0 && v < cm.whiteMin)
+    v = cm.whiteMin;
   return static_cast<uint16_t>(v);
 }
 
@@ -80,14 +80,17 @@ void scaleWhite(const ColorMatch& cm, uint16_t* w, int count) {
     const __m128i top = _mm_set1_epi32(0xFFFF), zero = _mm_setzero_si128();
     const __m128i maxW = _mm_set1_epi32(cm.whiteMax), minW = _mm_set1_epi32(cm.whiteMin);
     const __m128i floorOn = _mm_set1_epi32(cm.whiteInType != WHITE_IN_WCMY ? -1 : 0);
-    auto pick = [](__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); };
+    auto pick = [](__m128i mask, __m128i a, __m128i b) {
+      return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+    };
     for (; i + 4 <= count; i += 4) {
       const __m128i x = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(w + i)), zero);
       const __m128i lo = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(x), scale));
       const __m128i hi = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(_mm_shuffle_epi32(x, 0xEE)), scale));
       __m128i v = _mm_unpacklo_epi64(lo, hi);
       v = pick(_mm_cmpgt_epi32(v, top), top, v);
-      const __m128i raise = _mm_and_si128(floorOn, _mm_andnot_si128(_mm_cmpeq_epi32(v, zero), _mm_cmpgt_epi32(minW, v)));
+      const __m128i raise =
+          _mm_and_si128(floorOn, _mm_andnot_si128(_mm_cmpeq_epi32(v, zero), _mm_cmpgt_epi32(minW, v)));
       v = pick(_mm_cmpgt_epi32(v, maxW), maxW, pick(raise, minW, v));
       // The low 16 bits of each lane, as the cast keeps them.
       v = _mm_shufflehi_epi16(_mm_shufflelo_epi16(v, 0x08), 0x08);
@@ -131,8 +134,10 @@ void maskRun(uint16_t* const* planes, size_t at, const uint8_t* mask, int n) {
     const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mask + i));
     if ((_mm_movemask_epi8(_mm_cmpeq_epi8(m, opaque)) & 0xFF) != 0xFF) {
       for (int k = 0; k < 8; ++k) {
-        if constexpr (kWhite) transfile::maskCmykwAt(planes, at + size_t(i + k), mask[i + k]);
-        else transfile::maskCmykAt(planes, at + size_t(i + k), mask[i + k]);
+        if constexpr (kWhite)
+          transfile::maskCmykwAt(planes, at + size_t(i + k), mask[i + k]);
+        else
+          transfile::maskCmykAt(planes, at + size_t(i + k), mask[i + k]);
       }
       continue;
     }
@@ -146,8 +151,10 @@ void maskRun(uint16_t* const* planes, size_t at, const uint8_t* mask, int n) {
   }
 #endif
   for (; i < n; ++i) {
-    if constexpr (kWhite) transfile::maskCmykwAt(planes, at + size_t(i), mask[i]);
-    else transfile::maskCmykAt(planes, at + size_t(i), mask[i]);
+    if constexpr (kWhite)
+      transfile::maskCmykwAt(planes, at + size_t(i), mask[i]);
+    else
+      transfile::maskCmykAt(planes, at + size_t(i), mask[i]);
   }
 }
 
@@ -157,8 +164,8 @@ void maskRun(uint16_t* const* planes, size_t at, const uint8_t* mask, int n) {
 // calibration tables overlap better in short loops.
 // For lines that are exactly the walk of the chain's stages (the pipeline's case).
 bool fusedWhiteFits(const Conversion& conv, const ColorMatch& cm, int count, int index, bool noColourMatch) {
-  return !noColourMatch && cm.transColor && cm.transColor->rgb() && cm.transColor->hasTable() &&
-         count == cm.width && index == cm.index && conv.lut->isCmykw;
+  return !noColourMatch && cm.transColor && cm.transColor->rgb() && cm.transColor->hasTable() && count == cm.width &&
+         index == cm.index && conv.lut->isCmykw;
 }
 
 void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int count,
@@ -215,8 +222,10 @@ void fusedColourLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb,
       const int n = std::min(first + kChainBlock, runEnd) - first;
       const uint8_t* ink = rgb + size_t(first) * 3;
       const size_t at = size_t(index) + size_t(first);
-      if (conv.blackOnly) lut::lineToK(*conv.lut, ink, planes, n, int(at));
-      else lut::lineToCmyk(*conv.lut, ink, planes, n, int(at));
+      if (conv.blackOnly)
+        lut::lineToK(*conv.lut, ink, planes, n, int(at));
+      else
+        lut::lineToCmyk(*conv.lut, ink, planes, n, int(at));
       for (int p = 0; p < 4; ++p) {
         uint16_t* v = planes[p] + at;
         const calibration::Table& t = cal.tables[size_t(p)];
@@ -275,7 +284,8 @@ std::unique_ptr<ColorMatch> openColorMatch(const _OUTPUT_INFO& out, int width, b
   cm->cmykInputCalibrated = out.cmykInputCalibrated != 0;
 
   calibration::Settings cs;
-  cs.cyan = out.cyanBalance, cs.magenta = out.magentaBalance, cs.yellow = out.yellowBalance, cs.black = out.blackBalance;
+  cs.cyan = out.cyanBalance, cs.magenta = out.magentaBalance, cs.yellow = out.yellowBalance,
+  cs.black = out.blackBalance;
   cs.withWhite = cm->whiteOn;
   cs.whiteLevel = wd.whiteCalLevel;
   cs.whiteMin = static_cast<uint16_t>(wd.whiteMin);
@@ -291,15 +301,13 @@ std::unique_ptr<ColorMatch> openColorMatch(const _OUTPUT_INFO& out, int width, b
     return nullptr;
   }
   if (cm->whiteOn) {
-    cm->transColor = std::make_unique<transcolor::TransColor>(out.transColorOn != 0, uint32_t(out.transColor),
-                                                              out.transTolerance, index, width, keepRgbCopy,
-                                                              wd.whiteInType);
+    cm->transColor = std::make_unique<transcolor::TransColor>(
+        out.transColorOn != 0, uint32_t(out.transColor), out.transTolerance, index, width, keepRgbCopy, wd.whiteInType);
     if (cm->transOn)
       cm->transColor->setTables(cm->calibration->tables[calibration::kForTrans].data(),
                                 cm->calibration->tables[calibration::kNoTrans].data());
     if (wd.whiteByColorOn >= 1) {
-      cm->whiteByColor =
-          whitevolume::open(width, index, wd.whiteVolumeLevel, out.resolution, wd.ecoMode != 0, err);
+      cm->whiteByColor = whitevolume::open(width, index, wd.whiteVolumeLevel, out.resolution, wd.ecoMode != 0, err);
       if (!cm->whiteByColor) return nullptr;
     }
     cm->whiteScale = double(wd.whiteVolume) / double(wd.whiteVolumeBase);
@@ -308,8 +316,8 @@ std::unique_ptr<ColorMatch> openColorMatch(const _OUTPUT_INFO& out, int width, b
   return cm;
 }
 
-int whiteChain(ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int count, _LINE_ORDERING_DATA& line,
-               int index, bool noColourMatch) {
+int whiteChain(ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int count, _LINE_ORDERING_DATA& line, int index,
+               bool noColourMatch) {
   if (!cm.transColor) return transcolor::kErrHandle;
   if (count > cm.width || !lineFits(line, kPlanesWhite, index, count, walkEnd(cm))) return kErrLine;
   uint16_t* const* planes = line.data16bit;
@@ -461,8 +469,7 @@ int SV_RGB8toCMYK16(void* h, unsigned char* rgb, unsigned char* maskLine, int co
                     int index, int /*spare*/, signed char noColourMatch, void* colourMatch) {
   return onConv(h, kErrConvert, [&](Conversion& conv) {
     if (!line) return kErrConvLine;
-    return convertLine(conv, handleOf<ColorMatch>(colourMatch), rgb, maskLine, count, *line, index,
-                       noColourMatch != 0);
+    return convertLine(conv, handleOf<ColorMatch>(colourMatch), rgb, maskLine, count, *line, index, noColourMatch != 0);
   });
 }
 
@@ -505,7 +512,7 @@ int SVSetRGBData_ForTransColor(void* h, unsigned char* rgb) {
 }
 
 int SVColorMatch_OnlyTR_Cal_InKLimit(void* h, unsigned char* rgb, unsigned char* maskLine, int count,
-                                    _LINE_ORDERING_DATA* line, int index, int /*spare*/, signed char noColourMatch) {
+                                     _LINE_ORDERING_DATA* line, int index, int /*spare*/, signed char noColourMatch) {
   return onCm(h, kErrChain, [&](ColorMatch& cm) {
     if (!line) return kErrLine;
     return whiteChain(cm, rgb, maskLine, count, *line, index, noColourMatch != 0);
@@ -513,7 +520,7 @@ int SVColorMatch_OnlyTR_Cal_InKLimit(void* h, unsigned char* rgb, unsigned char*
 }
 
 int SVColorMatch_Only_Cal_InKLimit(void* h, unsigned char* /*rgb*/, unsigned char* maskLine, int count,
-                                  _LINE_ORDERING_DATA* line, int index, int /*spare*/, signed char noColourMatch) {
+                                   _LINE_ORDERING_DATA* line, int index, int /*spare*/, signed char noColourMatch) {
   return onCm(h, kErrChain, [&](ColorMatch& cm) {
     if (!line) return kErrLine;
     return colourChain(cm, maskLine, count, *line, index, noColourMatch != 0);

@@ -20,17 +20,17 @@
 namespace vrn7::img::colorconv {
 
 inline constexpr int kErrMatchClose = -61;
-inline constexpr int kErrWhiteBase = -62;   // white on with a white volume base of 0 or less
-inline constexpr int kErrMatchSize = -63;   // width 0 or less, or a negative index
+inline constexpr int kErrWhiteBase = -62;  // white on with a white volume base of 0 or less
+inline constexpr int kErrMatchSize = -63;  // width 0 or less, or a negative index
 inline constexpr int kErrChain = -65;
 inline constexpr int kErrCmykInput = -66;
-inline constexpr int kErrLine = -67;        // index, count or line buffer do not fit the width
+inline constexpr int kErrLine = -67;  // index, count or line buffer do not fit the width
 inline constexpr int kErrSetRgb = -69;
 inline constexpr int kErrConvClose = -901;
 inline constexpr int kErrConvert = -902;
 inline constexpr int kErrConvLine = -903;
-inline constexpr int kErrConvFailed = -904;   // the conversion gave up unexpectedly (out of memory)
-inline constexpr int kErrMatchFailed = -64;   // the colour matching gave up unexpectedly
+inline constexpr int kErrConvFailed = -904;  // the conversion gave up unexpectedly (out of memory)
+inline constexpr int kErrMatchFailed = -64;  // the colour matching gave up unexpectedly
 
 struct Conversion : HandleTag<0x53564356u> {
   std::unique_ptr<lut::Lut> lut;
@@ -65,8 +65,8 @@ void setKeyRgb(ColorMatch& cm, const uint8_t* rgb);
 // null cm gives kErrChain.
 int convertLine(Conversion& conv, ColorMatch* cm, const uint8_t* rgb, const uint8_t* mask, int count,
                 _LINE_ORDERING_DATA& line, int index, bool noColourMatch);
-int whiteChain(ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int count, _LINE_ORDERING_DATA& line,
-               int index, bool noColourMatch);
+int whiteChain(ColorMatch& cm, const uint8_t* rgb, const uint8_t* mask, int count, _LINE_ORDERING_DATA& line, int index,
+               bool noColourMatch);
 int colourChain(ColorMatch& cm, const uint8_t* mask, int count, _LINE_ORDERING_DATA& line, int index,
                 bool noColourMatch);
 // The white scaling of the chain: one value, and count values in place (the same results).
@@ -80,21 +80,18 @@ int cmykInputLine(ColorMatch& cm, const uint8_t* cmyk, int count, _LINE_ORDERING
 extern "C" {
 VRN7_API void* OpenSV_RGB8toCMYK16Param(_OUTPUT_INFO out, _PRINT_INFO print, int* err);
 VRN7_API int CloseSV_RGB8toCMYK16Param(void* h);
-VRN7_API int SV_RGB8toCMYK16(void* h, unsigned char* rgb, unsigned char* maskLine, int count,
-                             _LINE_ORDERING_DATA* line, int index, int spare, signed char noColourMatch,
-                             void* colourMatch);
-VRN7_API int SV_RGB8toCMYK16_MakeWhiteVolPatch(void* h, unsigned char* rgb, unsigned short** planes,
-                                               void* colourMatch);
+VRN7_API int SV_RGB8toCMYK16(void* h, unsigned char* rgb, unsigned char* maskLine, int count, _LINE_ORDERING_DATA* line,
+                             int index, int spare, signed char noColourMatch, void* colourMatch);
+VRN7_API int SV_RGB8toCMYK16_MakeWhiteVolPatch(void* h, unsigned char* rgb, unsigned short** planes, void* colourMatch);
 VRN7_API void* OpenSVColorMatchParam(_OUTPUT_INFO out, int width, signed char keepRgbCopy, int* err, int index,
                                      signed char* spareOut);
 VRN7_API int CloseSVColorMatchParam(void* h);
 VRN7_API int SVSetRGBData_ForTransColor(void* h, unsigned char* rgb);
 VRN7_API int SVColorMatch_OnlyTR_Cal_InKLimit(void* h, unsigned char* rgb, unsigned char* maskLine, int count,
-                                             _LINE_ORDERING_DATA* line, int index, int spare,
-                                             signed char noColourMatch);
+                                              _LINE_ORDERING_DATA* line, int index, int spare,
+                                              signed char noColourMatch);
 VRN7_API int SVColorMatch_Only_Cal_InKLimit(void* h, unsigned char* rgb, unsigned char* maskLine, int count,
-                                           _LINE_ORDERING_DATA* line, int index, int spare,
-                                           signed char noColourMatch);
+                                            _LINE_ORDERING_DATA* line, int index, int spare, signed char noColourMatch);
 VRN7_API int SVColorMatch_OnlyTR_Cal_InKLimit_MakeWhiteVolPatch(void* h, unsigned char* rgb, unsigned short** planes);
 VRN7_API int SVColorMatch_CMYKInput(void* h, unsigned char* cmyk, int count, _LINE_ORDERING_DATA* line, int index);
 }

@@ -45,7 +45,8 @@ inline void plainPixel(int limit, T* const* planes, size_t at) {
   const int rest = planes[1][at] + planes[2][at] + planes[3][at];
   if (k + rest <= limit) return;
   const float scale = static_cast<float>(limit - k) / static_cast<float>(rest);
-  for (int p = 1; p < 4; ++p) planes[p][at] = static_cast<T>(static_cast<int>(static_cast<float>(planes[p][at]) * scale));
+  for (int p = 1; p < 4; ++p)
+    planes[p][at] = static_cast<T>(static_cast<int>(static_cast<float>(planes[p][at]) * scale));
 }
 
 // The rule with black counted by its factor, 16-bit planes.
@@ -71,8 +72,10 @@ inline void blackFactorPixel(const InkLimit& l, uint16_t* const* planes, size_t 
 }
 
 inline void limitPixel16(Rule16 rule, const InkLimit& l, uint16_t* const* planes, size_t at) {
-  if (rule == Rule16::kPlain) plainPixel(l.limit, planes, at);
-  else if (rule == Rule16::kBlackFactor) blackFactorPixel(l, planes, at);
+  if (rule == Rule16::kPlain)
+    plainPixel(l.limit, planes, at);
+  else if (rule == Rule16::kBlackFactor)
+    blackFactorPixel(l, planes, at);
 }
 // limitPixel16 for n pixels from position at.
 void limitRun16(Rule16 rule, const InkLimit& l, uint16_t* const* planes, size_t at, int n);

@@ -57,8 +57,7 @@ constexpr int fractionOf(uint8_t v) { return (v & 15) + (v == 255 ? 1 : 0); }
 
 inline const TetraEntry& entryFor(const uint8_t rgb[3], int* base) {
   *base = nodeOf(rgb[0]) * kStrideR + nodeOf(rgb[1]) * kStrideG + nodeOf(rgb[2]);
-  return kTetra[size_t((fractionOf(rgb[2]) * kNodes + fractionOf(rgb[1])) * kNodes +
-                                     fractionOf(rgb[0]))];
+  return kTetra[size_t((fractionOf(rgb[2]) * kNodes + fractionOf(rgb[1])) * kNodes + fractionOf(rgb[0]))];
 }
 
 #if defined(__SSE2__)
@@ -147,8 +146,8 @@ inline void interpolateInk(const uint16_t* grid, const uint8_t rgb[3], uint16_t*
   const uint16_t* p2 = grid + size_t(base + e.offset[2]) * C;
   const uint16_t* p3 = grid + size_t(base + e.offset[3]) * C;
   for (int ch = 0; ch < C; ++ch) {
-    uint32_t sum = uint32_t{e.weight[0]} * p0[ch] + uint32_t{e.weight[1]} * p1[ch] +
-                   uint32_t{e.weight[2]} * p2[ch] + uint32_t{e.weight[3]} * p3[ch];
+    uint32_t sum = uint32_t{e.weight[0]} * p0[ch] + uint32_t{e.weight[1]} * p1[ch] + uint32_t{e.weight[2]} * p2[ch] +
+                   uint32_t{e.weight[3]} * p3[ch];
     out[ch] = static_cast<uint16_t>(sum >> 4);
   }
 }
@@ -252,9 +251,12 @@ std::unique_ptr<Lut> openFile(const std::string& path, GridType want, int* err, 
   } else {
     // Ink values index the 4081-entry calibration tables: keep them on the 12-bit scale.
     uint16_t cap = 0xFFFF;
-    if (want != GridType::Rgb) cap = kInkFull;
-    else if (lut->bits == 10) cap = 1020;
-    else if (lut->bits == 12) cap = kInkFull;
+    if (want != GridType::Rgb)
+      cap = kInkFull;
+    else if (lut->bits == 10)
+      cap = 1020;
+    else if (lut->bits == 12)
+      cap = kInkFull;
     lut->grid16.resize(values + kGridSlack);
     for (size_t i = 0; i < values; ++i) lut->grid16[i] = std::min(datafile::le16(g + 2 * i), cap);
   }
@@ -264,9 +266,7 @@ std::unique_ptr<Lut> openFile(const std::string& path, GridType want, int* err, 
 
 }  // namespace
 
-const TetraEntry& tetraEntry(int kr, int kg, int kb) {
-  return kTetra[size_t((kb * kNodes + kg) * kNodes + kr)];
-}
+const TetraEntry& tetraEntry(int kr, int kg, int kb) { return kTetra[size_t((kb * kNodes + kg) * kNodes + kr)]; }
 
 std::vector<std::array<int32_t, 8>> makeTrilinearWeights() {
   std::vector<std::array<int32_t, 8>> w(4096);
@@ -311,8 +311,7 @@ std::unique_ptr<Lut> fromPlanes(std::span<const uint16_t* const> planes, bool wi
   const int c = lut->channels();
   lut->grid16.resize(size_t(kNodeCount) * size_t(c) + kGridSlack);
   for (int n = 0; n < kNodeCount; ++n)
-    for (int ch = 0; ch < c; ++ch)
-      lut->grid16[size_t(n * c + ch)] = std::min(planes[size_t(ch)][n], kInkFull);
+    for (int ch = 0; ch < c; ++ch) lut->grid16[size_t(n * c + ch)] = std::min(planes[size_t(ch)][n], kInkFull);
   lut->weights = makeTrilinearWeights();
   return lut;
 }
@@ -340,7 +339,6 @@ void lineToK(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int co
   }
 }
 
-
 namespace {
 
 // Position of one input value on a type-1 grid axis: the cell below it, the distance into the
@@ -364,7 +362,8 @@ void rgbLookup(const Axis a[3], bool grey, bool someMax, bool allMax, Node node,
                      (a[2].frac == 0 || a[2].frac == a[2].width);
   auto at = [](const Axis& x, int far) { return x.cell + far; };
   if (exact) {
-    const int n = at(a[0], a[0].frac ? 1 : 0) * kStrideR + at(a[1], a[1].frac ? 1 : 0) * kStrideG + at(a[2], a[2].frac ? 1 : 0);
+    const int n =
+        at(a[0], a[0].frac ? 1 : 0) * kStrideR + at(a[1], a[1].frac ? 1 : 0) * kStrideG + at(a[2], a[2].frac ? 1 : 0);
     for (int ch = 0; ch < 3; ++ch) out[ch] = node(n, ch);
   } else if (grey) {
     const int n0 = a[0].cell * (kStrideR + kStrideG + 1), n1 = n0 + kStrideR + kStrideG + 1;
@@ -426,16 +425,21 @@ int lookupRgb(const Lut& lut, const unsigned char* in, unsigned char* out, int c
         Axis a[3];
         for (int c = 0; c < 3; ++c) a[c] = bits == 16 ? axis16(int(v[c])) : axis8(int(v[c]));
         if (bits == 8)
-          rgbLookup(a, grey, someMax, allMax, [&](int n, int ch) { return int64_t{lut.grid8[size_t(n * 3 + ch)]}; }, 255, res);
+          rgbLookup(
+              a, grey, someMax, allMax, [&](int n, int ch) { return int64_t{lut.grid8[size_t(n * 3 + ch)]}; }, 255,
+              res);
         else
-          rgbLookup(a, grey, someMax, allMax, [&](int n, int ch) { return int64_t{lut.grid16[size_t(n * 3 + ch)]}; },
-                    bits == 12 ? 4080 : 65535, res);
+          rgbLookup(
+              a, grey, someMax, allMax, [&](int n, int ch) { return int64_t{lut.grid16[size_t(n * 3 + ch)]}; },
+              bits == 12 ? 4080 : 65535, res);
       }
       std::copy(v, v + 3, prevIn);
     }
     for (int c = 0; c < 3; ++c) {
-      if (bits == 8) out[3 * i + c] = static_cast<uint8_t>(res[c]);
-      else reinterpret_cast<uint16_t*>(out)[3 * i + c] = static_cast<uint16_t>(res[c]);
+      if (bits == 8)
+        out[3 * i + c] = static_cast<uint8_t>(res[c]);
+      else
+        reinterpret_cast<uint16_t*>(out)[3 * i + c] = static_cast<uint16_t>(res[c]);
     }
   }
   return 0;
@@ -447,9 +451,7 @@ using namespace vrn7::img::lut;
 
 namespace {
 using vrn7::img::callStage;
-void* release(std::unique_ptr<Lut> lut) {
-  return lut ? static_cast<void*>(lut.release()) : vrn7::img::failedHandle();
-}
+void* release(std::unique_ptr<Lut> lut) { return lut ? static_cast<void*>(lut.release()) : vrn7::img::failedHandle(); }
 bool lineArgsBad(unsigned char* rgb, unsigned short** planes, int count, int index) {
   return count < 0 || index < 0 || (count > 0 && (rgb == nullptr || planes == nullptr));
 }

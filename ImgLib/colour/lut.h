@@ -17,7 +17,7 @@ namespace vrn7::img::lut {
 
 inline constexpr int kNodes = 17;
 inline constexpr int kNodeCount = kNodes * kNodes * kNodes;  // 4913
-inline constexpr int kStrideR = kNodes * kNodes;              // 289
+inline constexpr int kStrideR = kNodes * kNodes;             // 289
 inline constexpr int kStrideG = kNodes;
 inline constexpr int kHeaderSize = 116;
 inline constexpr uint16_t kInkFull = 4080;  // 12-bit ink scale, 255 x 16
@@ -93,11 +93,10 @@ VRN7_API void* OpenSVLutParam_OutCMYKW(char* path, signed char withWhite, signed
 VRN7_API void* OpenSVLutParam(char* path, signed char buildWeights, int* err);
 VRN7_API void* OpenSVLutParam_RGB8toCMYK16(unsigned short** planes, signed char withWhite, int* err);
 VRN7_API int CloseSVLutParam(void* h);
-VRN7_API void RGB8ToCMYK16_Sankaku(unsigned char rgb[3], unsigned short* c, unsigned short* m,
-                                   unsigned short* y, unsigned short* k, unsigned short* grid);
-VRN7_API void RGB8ToCMYKW16_Sankaku(unsigned char rgb[3], unsigned short* c, unsigned short* m,
-                                    unsigned short* y, unsigned short* k, unsigned short* w,
-                                    unsigned short* grid);
+VRN7_API void RGB8ToCMYK16_Sankaku(unsigned char rgb[3], unsigned short* c, unsigned short* m, unsigned short* y,
+                                   unsigned short* k, unsigned short* grid);
+VRN7_API void RGB8ToCMYKW16_Sankaku(unsigned char rgb[3], unsigned short* c, unsigned short* m, unsigned short* y,
+                                    unsigned short* k, unsigned short* w, unsigned short* grid);
 VRN7_API void RGB8ToRGB16_Sankaku(unsigned char rgb[3], unsigned short out[3], unsigned short* grid);
 VRN7_API int SVLutRGB8toCMYK16(void* lut, unsigned char* rgb, unsigned short** planes, int count, int index);
 VRN7_API int SVLutRGB8toCMYKW16(void* lut, unsigned char* rgb, unsigned short** planes, int count, int index);

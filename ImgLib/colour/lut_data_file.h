@@ -48,15 +48,13 @@ inline std::optional<std::string> readWhole(const std::string& path, size_t maxB
 }
 
 inline int32_t le32(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 |
-                              uint32_t{p[3]} << 24);
+  return static_cast<int32_t>(uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24);
 }
 inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 
 // The whole magic field is compared, its terminating zero included.
 inline bool magicIs(const std::vector<uint8_t>& d, std::string_view magic) {
-  return d.size() > magic.size() && std::memcmp(d.data(), magic.data(), magic.size()) == 0 &&
-         d[magic.size()] == 0;
+  return d.size() > magic.size() && std::memcmp(d.data(), magic.data(), magic.size()) == 0 && d[magic.size()] == 0;
 }
 
 // Reads `count` 256-entry curves of uint16 at `offset`, each value clamped to `maxValue`.

@@ -32,9 +32,9 @@ class TransColor : public HandleTag<0x53565443u> {
   bool enabled() const { return enabled_; }
 
   // Each walks the first `pixels` pixels of the line (all `width` when negative).
-  int keyAndWhite(uint16_t* const* planes, int pixels = -1) const;  // before calibration
+  int keyAndWhite(uint16_t* const* planes, int pixels = -1) const;      // before calibration
   void clearPureWhite(uint16_t* const* planes, int pixels = -1) const;  // after calibration, white type 2
-  void fadeWhite(uint16_t* const* planes, int pixels = -1) const;  // after the white scaling
+  void fadeWhite(uint16_t* const* planes, int pixels = -1) const;       // after the white scaling
 
   // The colour the walks read (null before setRgb, or when a copy was asked for and none given)
   // and whether keyAndWhite has its table; the pixel forms below assume both.
@@ -97,8 +97,10 @@ inline void TransColor::keyAndWhiteAt(uint16_t* const* planes, size_t at, const 
     const int64_t f = iTRANS_TABLE[d * 255 / inner2_];
     for (int p = 0; p < 4; ++p) planes[p][at] = static_cast<uint16_t>(planes[p][at] * f / 255);
   }
-  if (lutWhite && pure) w = 0;
-  else w = noTrans_[w < 4080 ? w : 4080];
+  if (lutWhite && pure)
+    w = 0;
+  else
+    w = noTrans_[w < 4080 ? w : 4080];
 }
 
 inline bool TransColor::keyAndWhiteRun(uint16_t* const* planes, size_t at, const uint8_t* px, int n) const {

@@ -34,7 +34,6 @@ int hueOf(int r, int g, int b, int c) {
   return h;
 }
 
-
 }  // namespace
 
 int parse(std::string_view text, Table& t) {
@@ -113,7 +112,6 @@ int factor(const Table& t, int r, int g, int b) {
   return factorIn(t, seg, along(seg, t.neutral[seg.j], t.neutral[seg.j + 1]), r, g, b, c);
 }
 
-
 std::string fileName(int level, int resolution, bool eco) {
   if (level < 1 || level > 13) return {};
   const bool hr = resolution == kHighResolution;
@@ -175,7 +173,8 @@ void WhiteVolume::spots8(const uint8_t* px, Spots& s, int i) {
   const __m128i hi = _mm_setr_epi32(word(4), word(5), word(6), word(7));
   const __m128i byte = _mm_set1_epi32(0xFF);
   auto channel = [&](int shift) {
-    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), byte), _mm_and_si128(_mm_srli_epi32(hi, shift), byte));
+    return _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(lo, shift), byte),
+                           _mm_and_si128(_mm_srli_epi32(hi, shift), byte));
   };
   const __m128i r = channel(0), g = channel(8), b = channel(16);
   const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi16(-1);
@@ -185,7 +184,8 @@ void WhiteVolume::spots8(const uint8_t* px, Spots& s, int i) {
   const __m128i up1 = pick(rg, _mm_xor_si128(_mm_cmplt_epi16(b, g), ones), _mm_xor_si128(_mm_cmplt_epi16(b, r), ones));
   const __m128i up2 = pick(rg, _mm_cmplt_epi16(r, b), _mm_cmplt_epi16(g, b));
   const __m128i diff = pick(up1, absDiff(r, g), pick(rg, absDiff(r, b), absDiff(g, b)));
-  const __m128i start = pick(up1, _mm_set1_epi16(240), pick(rg, _mm_set1_epi16(120), _mm_and_si128(up2, _mm_set1_epi16(360))));
+  const __m128i start =
+      pick(up1, _mm_set1_epi16(240), pick(rg, _mm_set1_epi16(120), _mm_and_si128(up2, _mm_set1_epi16(360))));
   const __m128i down = pick(up1, rg, _mm_xor_si128(rg, up2));
   const __m128i n = _mm_mullo_epi16(diff, _mm_set1_epi16(60));
   const __m128i d = _mm_max_epi16(c, _mm_set1_epi16(1));  // grey: 0 / 1
@@ -193,7 +193,8 @@ void WhiteVolume::spots8(const uint8_t* px, Spots& s, int i) {
                                        sixtieths(_mm_unpackhi_epi16(n, zero), _mm_unpackhi_epi16(d, zero)));
   const __m128i h = _mm_add_epi16(start, _mm_sub_epi16(_mm_xor_si128(part, down), down));
   const __m128i mark = _mm_set1_epi16(254);
-  const __m128i marker = _mm_and_si128(_mm_cmpeq_epi16(r, mark), _mm_and_si128(_mm_cmpeq_epi16(g, mark), _mm_cmpeq_epi16(b, mark)));
+  const __m128i marker =
+      _mm_and_si128(_mm_cmpeq_epi16(r, mark), _mm_and_si128(_mm_cmpeq_epi16(g, mark), _mm_cmpeq_epi16(b, mark)));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(s.light + i), _mm_srli_epi16(_mm_add_epi16(mx, mn), 1));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(s.chroma + i), c);
   _mm_storeu_si128(reinterpret_cast<__m128i*>(s.hue + i), h);
@@ -217,7 +218,8 @@ void WhiteVolume::run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) 
       const uint8_t* q = px + size_t(i) * 3;
       if (i > 0 && std::memcmp(q - 3, q, 3) == 0 && std::memcmp(q, q + 3, 3 * (kGroup - 1)) == 0) {
         for (int k = i; k < i + kGroup; ++k)
-          s.light[k] = s.light[i - 1], s.chroma[k] = s.chroma[i - 1], s.hue[k] = s.hue[i - 1], s.marker[k] = s.marker[i - 1];
+          s.light[k] = s.light[i - 1], s.chroma[k] = s.chroma[i - 1], s.hue[k] = s.hue[i - 1],
+          s.marker[k] = s.marker[i - 1];
         continue;
       }
 #if defined(__SSE2__)

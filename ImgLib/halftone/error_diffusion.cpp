@@ -16,7 +16,7 @@
 namespace vrn7::img {
 namespace {
 
-constexpr int kMaxWidth = 1 << 24;  // keeps 2 x width + 16 and the byte offsets far from overflow
+constexpr int kMaxWidth = 1 << 24;        // keeps 2 x width + 16 and the byte offsets far from overflow
 constexpr std::int32_t kFull = 0xFF0000;  // 255.0: the ink of one dot
 constexpr int kFullSample = 0xFF00;
 constexpr int kWalkMask = kThreOkSize - 1;
@@ -27,7 +27,9 @@ constexpr int kSeedMask = 255;
 constexpr std::int32_t kBlankFloor = -0x30000;  // -3.0
 constexpr std::int32_t kBlankDrop = 0x950000;   // 149.0
 constexpr std::int32_t kBlankLift = 0x990000;   // 153.0
-inline std::int32_t blankDecay(std::int32_t v) { return v < kBlankFloor ? v + (kBlankLift - kBlankDrop) : v - kBlankDrop; }
+inline std::int32_t blankDecay(std::int32_t v) {
+  return v < kBlankFloor ? v + (kBlankLift - kBlankDrop) : v - kBlankDrop;
+}
 
 // Inputs above full ink are full ink: they would only pile up error without another dot.
 inline int clampSample(std::uint16_t s) { return s > kFullSample ? kFullSample : s; }
@@ -339,8 +341,10 @@ class ColourLine {
     }
     if (_mm_movemask_epi8(_mm_or_si128(all, _mm_andnot_si128(any, allOnes))) == 0xFFFF) {
       // No sample of the byte is blank or full: the interior steps.
-      if (_mm_movemask_epi8(edge) == 0) walkedByte<true>(x, px, all);
-      else walkedByte<false>(x, px, all);
+      if (_mm_movemask_epi8(edge) == 0)
+        walkedByte<true>(x, px, all);
+      else
+        walkedByte<false>(x, px, all);
     } else {
       bytePixels<false>(x, px, nullptr);
     }
@@ -564,8 +568,8 @@ int ErrorDiffusion::core(Plane& p, const std::uint16_t* in, std::uint8_t* out, i
   return idx;
 }
 
-int ErrorDiffusion::runCore(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start,
-                            bool forward, bool blankAgainstThreshold) const {
+int ErrorDiffusion::runCore(Plane& p, const std::uint16_t* in, std::uint8_t* out, int width, int start, bool forward,
+                            bool blankAgainstThreshold) const {
   if (family_ == EdFamily::kVariable) {
     // Variable's blank pixels decay whatever the writer.
     return forward ? core<EdFamily::kVariable, true, false>(p, in, out, width, start)
@@ -630,11 +634,15 @@ int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t
       l.b[i] = planes_[i].seedIdx;
     }
     if (family_ == EdFamily::kVariable) {
-      if (fwd) diffuseColour4<EdFamily::kVariable, true>(l, width);
-      else diffuseColour4<EdFamily::kVariable, false>(l, width);
+      if (fwd)
+        diffuseColour4<EdFamily::kVariable, true>(l, width);
+      else
+        diffuseColour4<EdFamily::kVariable, false>(l, width);
     } else {
-      if (fwd) diffuseColour4<EdFamily::kTiravoln, true>(l, width);
-      else diffuseColour4<EdFamily::kTiravoln, false>(l, width);
+      if (fwd)
+        diffuseColour4<EdFamily::kTiravoln, true>(l, width);
+      else
+        diffuseColour4<EdFamily::kTiravoln, false>(l, width);
     }
     for (int i = 0; i < kColour; ++i) {
       Plane& p = planes_[i];

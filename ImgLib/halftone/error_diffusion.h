@@ -38,7 +38,8 @@ class ErrorDiffusion : public HandleTag<0x53564544u> {
   ErrorDiffusion(EdFamily family, int width, int planes, const WhiteUses& white);
 
   // Null for a bad width or plane count, or a layout that countWhiteUses refuses.
-  static std::unique_ptr<ErrorDiffusion> open(EdFamily family, int width, int planes, std::span<const _LAYER_INFO> layers);
+  static std::unique_ptr<ErrorDiffusion> open(EdFamily family, int width, int planes,
+                                              std::span<const _LAYER_INFO> layers);
 
   void reset();
   // reset() in two halves: colour planes 0..3, and the white planes after them. The colour and
@@ -60,8 +61,8 @@ class ErrorDiffusion : public HandleTag<0x53564544u> {
   // samples, lines `width` samples apart, into 32-bit big-endian words, first pixel in the top
   // bit, output lines outStride / 4 words apart. The walk starts at 0 per plane and runs on
   // through its lines; a blank pixel whose carried error reaches the threshold loses a dot's ink.
-  int writeLines(int count, const std::uint8_t* const* in8, const std::uint16_t* const* in16,
-                 std::uint8_t* const* out, unsigned width, unsigned outStride, unsigned lines);
+  int writeLines(int count, const std::uint8_t* const* in8, const std::uint16_t* const* in16, std::uint8_t* const* out,
+                 unsigned width, unsigned outStride, unsigned lines);
 
   EdFamily family() const { return family_; }
   int width() const { return width_; }
@@ -113,14 +114,14 @@ VRN7_API void* OpenErrdiff_Tiravoln(int width, int planes, int layerCount, _LAYE
 VRN7_API void ResetErrdiff_Tiravoln(void* state);
 VRN7_API void CloseErrdiff_Tiravoln(void* state);
 VRN7_API int WriteErrdiff_From2_Tiravoln_InFF00_CMYK(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                      int width, int outWidth);
+                                                     int width, int outWidth);
 VRN7_API int WriteErrdiff_From2_Tiravoln_InFF00_WHITE(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                       int width, int outWidth);
+                                                      int width, int outWidth);
 VRN7_API int WriteErrdiff_From2_Tiravoln_InFF00(void* state, unsigned short** planes, char** outPlanes, int width);
 VRN7_API int WriteErrdiff_From2_Tiravoln_TatiW4_InFF00(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                        int width);
+                                                       int width);
 VRN7_API int WriteErrdiff_From2_Tiravoln_W800_InFF00(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                      int width);
+                                                     int width);
 VRN7_API int WriteErrdiff_From2_Tiravoln(void* state, int planeCount, unsigned char** in, unsigned char** out,
                                          unsigned width, unsigned outStride, unsigned lines);
 VRN7_API int WriteErrdiff_From2_Tiravoln_In16bit(void* state, unsigned short** in, int** out, unsigned width,
@@ -129,14 +130,14 @@ VRN7_API void* OpenErrdiff_Variable(int width, int planes, int layerCount, _LAYE
 VRN7_API void ResetErrdiff_Variable(void* state);
 VRN7_API void CloseErrdiff_Variable(void* state);
 VRN7_API int WriteErrdiff_From2_Variable_InFF00_CMYK(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                      int width, int outWidth);
+                                                     int width, int outWidth);
 VRN7_API int WriteErrdiff_From2_Variable_InFF00_WHITE(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                       int width, int outWidth);
+                                                      int width, int outWidth);
 VRN7_API int WriteErrdiff_From2_Variable_InFF00(void* state, unsigned short** planes, char** outPlanes, int width);
 VRN7_API int WriteErrdiff_From2_Variable_TatiW4_InFF00(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                        int width);
+                                                       int width);
 VRN7_API int WriteErrdiff_From2_Variable_W800_InFF00(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                      int width);
+                                                     int width);
 VRN7_API int WriteErrdiff_From2_Variable(void* state, int planeCount, unsigned char** in, unsigned char** out,
                                          unsigned width, unsigned outStride, unsigned lines);
 VRN7_API int WriteErrdiff_From2_Variable_In16bit(void* state, unsigned short** in, int** out, unsigned width,

@@ -22,8 +22,7 @@ int halftonePlaneBytes(int type, int width) {
 }
 
 std::unique_ptr<Binarization> Binarization::open(int type, int resolution, int width, bool whiteOn,
-                                                 bool halftoneFromFile, std::span<const _LAYER_INFO> layers,
-                                                 int& err) {
+                                                 bool halftoneFromFile, std::span<const _LAYER_INFO> layers, int& err) {
   err = kOk;
   if (type < BINARIZATION_ORDERED_DITHER || type > BINARIZATION_VARIABLE) {
     err = kErrBinarizationType;
@@ -49,9 +48,7 @@ std::unique_ptr<Binarization> Binarization::open(int type, int resolution, int w
   const int planes = whiteOn ? kEdMaxPlanes : kColourPlanes;
   bool made = false;
   switch (type) {
-    case BINARIZATION_ORDERED_DITHER:
-      made = (b->dither_ = OrderedDither::open(resolution)) != nullptr;
-      break;
+    case BINARIZATION_ORDERED_DITHER: made = (b->dither_ = OrderedDither::open(resolution)) != nullptr; break;
     case BINARIZATION_TIRAVOLN:
     case BINARIZATION_VARIABLE: {
       const auto family = type == BINARIZATION_TIRAVOLN ? EdFamily::kTiravoln : EdFamily::kVariable;
@@ -60,13 +57,13 @@ std::unique_ptr<Binarization> Binarization::open(int type, int resolution, int w
       break;
     }
     case BINARIZATION_QM13V2:
-      made = (b->qm13_ = Qm13::open(Qm13::idFor(false, resolution, layout.hasWhite), halftoneFromFile, width)) != nullptr;
+      made =
+          (b->qm13_ = Qm13::open(Qm13::idFor(false, resolution, layout.hasWhite), halftoneFromFile, width)) != nullptr;
       break;
-    case BINARIZATION_QM13V4_LEVEL:
-      made = true;
-      break;
+    case BINARIZATION_QM13V4_LEVEL: made = true; break;
     default:  // 3 and 5
-      made = (b->qm13_ = Qm13::open(Qm13::idFor(true, resolution, layout.hasWhite), halftoneFromFile, width)) != nullptr;
+      made =
+          (b->qm13_ = Qm13::open(Qm13::idFor(true, resolution, layout.hasWhite), halftoneFromFile, width)) != nullptr;
       break;
   }
   if (!made) {
@@ -211,10 +208,10 @@ int SVResetBinarizationParam(void* h) {
 }
 
 int SVBinarization(void* h, _LINE_ORDERING_DATA* in, _LINE_ORDERING_DATA* out, int lineNo) {
-  return vrn7::img::callStage<Binarization>(
-      h, vrn7::img::kErrBinarizationLineHandle, vrn7::img::kErrBinarizationFailed, [&](Binarization& b) {
-        if (!in) return vrn7::img::kErrBinarizationNoPlanes;
-        if (!out) return vrn7::img::kErrBinarizationShape;
-        return b.line(*in, *out, lineNo);
-      });
+  return vrn7::img::callStage<Binarization>(h, vrn7::img::kErrBinarizationLineHandle, vrn7::img::kErrBinarizationFailed,
+                                            [&](Binarization& b) {
+                                              if (!in) return vrn7::img::kErrBinarizationNoPlanes;
+                                              if (!out) return vrn7::img::kErrBinarizationShape;
+                                              return b.line(*in, *out, lineNo);
+                                            });
 }

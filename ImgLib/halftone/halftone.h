@@ -24,7 +24,7 @@ inline constexpr int kErrBinarizationDitherWhite = -146;  // open: ordered dithe
 inline constexpr int kErrBinarizationTooWide = -147;      // line: wider than the width given at open
 inline constexpr int kErrBinarizationShape = -148;        // line: too few planes or bytes per plane
 inline constexpr int kErrBinarizationCloseHandle = -149;
-inline constexpr int kErrBinarizationFailed = -145;       // the method gave up unexpectedly (out of memory)
+inline constexpr int kErrBinarizationFailed = -145;  // the method gave up unexpectedly (out of memory)
 
 // Bytes per output plane of a type: 8 pixels per byte, twice that many bytes for 2-bit types.
 int halftonePlaneBytes(int type, int width);

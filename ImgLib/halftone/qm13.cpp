@@ -122,7 +122,8 @@ void Qm13::diffuse(Record& r, const std::array<std::int16_t, 8>& p, const std::u
     const int x = kForward ? i : width - 1 - i;
     const int v = value[in[x]];
     const std::int16_t* ep = e + pos;
-    const int sum = ep[offPrev - 3] + ep[offPrev2] + ep[offPrev + 3] + ep[-2 * kStep] + 2 * ep[-kStep] + 2 * ep[offPrev];
+    const int sum =
+        ep[offPrev - 3] + ep[offPrev2] + ep[offPrev + 3] + ep[-2 * kStep] + 2 * ep[-kStep] + 2 * ep[offPrev];
     const std::int16_t filtered = static_cast<std::int16_t>(static_cast<std::int16_t>(sum) >> 3);
     std::int16_t o = static_cast<std::int16_t>(filtered + v);
     const int thr = thrRow[col];

@@ -61,8 +61,8 @@ class Qm13 : public HandleTag<0x5356514Du> {
   };
   void makeThresholds(Record& r) const;
   template <bool kForward, bool kTwoBit>
-  void diffuse(Record& r, const std::array<std::int16_t, 8>& p, const std::uint16_t* in, std::uint8_t* out,
-               int width, int base, int offPrev, int offPrev2) const;
+  void diffuse(Record& r, const std::array<std::int16_t, 8>& p, const std::uint16_t* in, std::uint8_t* out, int width,
+               int base, int offPrev, int offPrev2) const;
 
   int width_;
   HalftoneParams params_;
@@ -82,26 +82,28 @@ void levelMapPlane(const std::uint16_t* in, std::uint8_t* out, int width);
 }  // namespace vrn7::img
 
 extern "C" {
-VRN7_API void* OpenErrdiff_QM13v2(signed char halftoneFromFile, _RESOLUTION resolution, signed char hasWhite, int width);
-VRN7_API void* OpenErrdiff_QM13v4(signed char halftoneFromFile, _RESOLUTION resolution, signed char hasWhite, int width);
+VRN7_API void* OpenErrdiff_QM13v2(signed char halftoneFromFile, _RESOLUTION resolution, signed char hasWhite,
+                                  int width);
+VRN7_API void* OpenErrdiff_QM13v4(signed char halftoneFromFile, _RESOLUTION resolution, signed char hasWhite,
+                                  int width);
 VRN7_API void ResetErrdiff_QM13v2(void* state);
 VRN7_API void ResetErrdiff_QM13v4(void* state);
 VRN7_API void CloseErrdiff_QM13v2(void* state);
 VRN7_API void CloseErrdiff_QM13v4(void* state);
 VRN7_API int WriteErrdiff_From_QM13v2_InFF00_CMYKW(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                    int width, int outWidth);
+                                                   int width, int outWidth);
 VRN7_API int WriteErrdiff_From_QM13v2_InFF00_CMYK(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                   int width, int outWidth);
+                                                  int width, int outWidth);
 VRN7_API int WriteErrdiff_From_QM13v2_InFF00_W(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                int width, int outWidth);
+                                               int width, int outWidth);
 VRN7_API int WriteErrdiff_From_QM13v4_InFF00_CMYKW(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                    int width, int outWidth);
-VRN7_API int WriteErrdiff_From_QM13v4_InFF00_CMYK(void* state, unsigned short** planes, unsigned char** outPlanes,
                                                    int width, int outWidth);
+VRN7_API int WriteErrdiff_From_QM13v4_InFF00_CMYK(void* state, unsigned short** planes, unsigned char** outPlanes,
+                                                  int width, int outWidth);
 VRN7_API int WriteErrdiff_From_QM13v4_InFF00_W(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                int width, int outWidth);
+                                               int width, int outWidth);
 VRN7_API int WriteErrdiff_From_QM13v4v2_InFF00_CMYKW(void* state, unsigned short** planes, unsigned char** outPlanes,
-                                                      int width, int outWidth);
+                                                     int width, int outWidth);
 VRN7_API void* OpenCase_QM13v4();
 VRN7_API void CloseCase_QM13v4(void* state);
 VRN7_API void ResetCase_QM13v4(void* state);

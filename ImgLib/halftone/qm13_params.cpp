@@ -34,7 +34,8 @@ HalftoneParams withShared(std::array<Row, kQmPlanes> rows) {
 // One "%d" of a scanf format: optional white space, sign and at least one digit.
 bool scanInt(std::string_view& s, long& value) {
   std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\v' || s[i] == '\f')) {
+  while (i < s.size() &&
+         (s[i] == ' ' || s[i] == '\t' || s[i] == '\n' || s[i] == '\r' || s[i] == '\v' || s[i] == '\f')) {
     ++i;
   }
   bool negative = false;
@@ -78,16 +79,12 @@ HalftoneParse scanList(std::string_view s, long* values, int count) {
 
 std::optional<HalftoneParams> builtinHalftone(unsigned id) {
   switch (id) {
-    case kHalftoneIdV2:
-      return withShared({kFull, kFull, kFull, kFull, kFull});
+    case kHalftoneIdV2: return withShared({kFull, kFull, kFull, kFull, kFull});
     case kHalftoneIdCo:
-    case kHalftoneIdWcmyk:
-      return withShared({kCoK, kCoC, kCoM, kCoY, kFull});
+    case kHalftoneIdWcmyk: return withShared({kCoK, kCoC, kCoM, kCoY, kFull});
     case kHalftoneIdHrCo:
-    case kHalftoneIdHrWcmyk:
-      return withShared({kHrK, kHrC, kHrM, kHrY, kFull});
-    default:
-      return std::nullopt;
+    case kHalftoneIdHrWcmyk: return withShared({kHrK, kHrC, kHrM, kHrY, kFull});
+    default: return std::nullopt;
   }
 }
 

@@ -31,10 +31,10 @@ struct HalftoneParams {
   int scale = 1;
   // P0..P7 per plane K, C, M, Y, W.
   std::array<std::array<std::int16_t, 8>, kQmPlanes> plane{};
-  std::int16_t thrAdd = 0;      // G0
-  std::int16_t thrSplit = 0;    // G1
-  std::uint8_t shiftHigh = 0;   // G2
-  std::uint8_t shiftLow = 0;    // G3
+  std::int16_t thrAdd = 0;     // G0
+  std::int16_t thrSplit = 0;   // G1
+  std::uint8_t shiftHigh = 0;  // G2
+  std::uint8_t shiftLow = 0;   // G3
 
   bool operator==(const HalftoneParams&) const = default;
 };

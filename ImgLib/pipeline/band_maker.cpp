@@ -20,18 +20,16 @@ constexpr int kOutPlanesWhite = 10;
 constexpr int kOutPlanesWhiteExtra = 12;
 }  // namespace
 
-std::unique_ptr<BandMaker> BandMaker::Open(const _OUTPUT_INFO& outIn, const _PRINT_INFO& print,
-                                           int width, int ringWidth, int startPixel,
-                                           int planeBytes, int blocks, const _LAYER_INFO* layers,
-                                           int* err) {
+std::unique_ptr<BandMaker> BandMaker::Open(const _OUTPUT_INFO& outIn, const _PRINT_INFO& print, int width,
+                                           int ringWidth, int startPixel, int planeBytes, int blocks,
+                                           const _LAYER_INFO* layers, int* err) {
   int dummy = 0;
   if (err == nullptr) err = &dummy;
   *err = kOk;
   const bool whiteOn = outIn.whiteData.whiteOn != 0;
   // The conversion writes width pixels from startPixel into lines of ringWidth samples.
-  if (width <= 0 || startPixel < 0 || ringWidth < width ||
-      static_cast<long long>(startPixel) + width > ringWidth || blocks < 0 ||
-      (blocks > 0 && layers == nullptr) ||
+  if (width <= 0 || startPixel < 0 || ringWidth < width || static_cast<long long>(startPixel) + width > ringWidth ||
+      blocks < 0 || (blocks > 0 && layers == nullptr) ||
       planeBytes < halftonePlaneBytes(outIn.binarizationType, ringWidth)) {
     *err = kErrMakeWidth;
     return nullptr;
@@ -68,8 +66,7 @@ std::unique_ptr<BandMaker> BandMaker::Open(const _OUTPUT_INFO& outIn, const _PRI
     m->ringSize_ = 2 * maxR + 1;
     m->outputIndex_ = -(maxR + 1);
   }
-  m->halftone_ = Binarization::open(out.binarizationType, out.resolution, ringWidth, whiteOn,
-                                    out.halftoneFromFile != 0,
+  m->halftone_ = Binarization::open(out.binarizationType, out.resolution, ringWidth, whiteOn, out.halftoneFromFile != 0,
                                     std::span<const _LAYER_INFO>(layers, static_cast<std::size_t>(blocks)), *err);
   if (!m->halftone_) {
     if (*err >= 0) *err = kErrMakeAlloc;
@@ -77,8 +74,8 @@ std::unique_ptr<BandMaker> BandMaker::Open(const _OUTPUT_INFO& outIn, const _PRI
   }
 
   m->ring_.emplace(m->ringSize_, ringWidth, whiteOn ? kRingPlanesWhite : kRingPlanes, true);
-  const int outPlanes = whiteOn ? (out.whiteData.whiteExtra != 0 ? kOutPlanesWhiteExtra : kOutPlanesWhite)
-                                : kRingPlanes;
+  const int outPlanes =
+      whiteOn ? (out.whiteData.whiteExtra != 0 ? kOutPlanesWhiteExtra : kOutPlanesWhite) : kRingPlanes;
   m->out_.emplace(1, planeBytes, outPlanes, false);
   if (!*m->ring_ || !*m->out_) {
     *err = kErrMakeAlloc;
@@ -107,9 +104,8 @@ int BandMaker::Close() {
   return kOk;
 }
 
-int BandMaker::MakeLine(const unsigned char* rgb, const unsigned char* mask, signed char* ready,
-                        int /*lineNo: the conversion is the same on every line*/,
-                        signed char noColourMatch) {
+int BandMaker::makeLine(const unsigned char* rgb, const unsigned char* mask, signed char* ready,
+                        int /*lineNo: the conversion is the same on every line*/, signed char noColourMatch) {
   signed char dummy = 0;
   if (ready == nullptr) ready = &dummy;
   _LINE_ORDERING_DATA& line = (*ring_)[writeIndex_];
@@ -135,34 +131,34 @@ int BandMaker::MakeLine(const unsigned char* rgb, const unsigned char* mask, sig
     choke_->AddLine(nullptr);
   }
   ++held_;
-  Advance(writeIndex_);
+  advance(writeIndex_);
   if (outputIndex_ < 0) {
     ++outputIndex_;
   } else {
-    Advance(outputIndex_);
+    advance(outputIndex_);
   }
   if (rc >= 0 && outputIndex_ >= 0) {
     *ready = 1;
-    return EmitDue();
+    return emitDue();
   }
   *ready = 0;
   return rc;
 }
 
-int BandMaker::EmitDue() {
+int BandMaker::emitDue() {
   _LINE_ORDERING_DATA& due = (*ring_)[outputIndex_];
   choke_->Cut(&due);
   --held_;
   return halftone_->line(due, *out_->get(), outputLine_++);
 }
 
-int BandMaker::StartDrain(signed char* done) {
+int BandMaker::startDrain(signed char* done) {
   rest_ = held_;
   if (done != nullptr) *done = rest_ == 0 ? 1 : 0;
   return kOk;
 }
 
-int BandMaker::DrainLine(signed char* done) {
+int BandMaker::drainLine(signed char* done) {
   if (rest_ <= 0) return kErrMakeNoRest;
   // Only lines that were added come out: a page shorter than the delay skips ahead to its
   // first line instead of emitting ring slots that never held one.
@@ -171,17 +167,16 @@ int BandMaker::DrainLine(signed char* done) {
     if (outputIndex_ < 0) {
       ++outputIndex_;
     } else {
-      Advance(outputIndex_);
+      advance(outputIndex_);
     }
   } while (outputIndex_ < 0);
-  const int rc = EmitDue();
+  const int rc = emitDue();
   --rest_;
   if (done != nullptr) *done = rest_ == 0 ? 1 : 0;
   return rc;
 }
 
-int BandMaker::MakeCmykLine(const unsigned char* cmyk, int lineNo, int count,
-                            signed char* ready) {
+int BandMaker::makeCmykLine(const unsigned char* cmyk, int lineNo, int count, signed char* ready) {
   if (count < 0 || static_cast<long long>(startPixel_) + count > ringWidth_) return kErrMakeWidth;
   _LINE_ORDERING_DATA& line = (*ring_)[0];
   int rc = colorconv::cmykInputLine(*colourMatch_, cmyk, count, line, startPixel_);
@@ -190,7 +185,7 @@ int BandMaker::MakeCmykLine(const unsigned char* cmyk, int lineNo, int count,
   return rc;
 }
 
-int BandMaker::Reset() {
+int BandMaker::reset() {
   halftone_->reset();
   return kOk;
 }
@@ -203,14 +198,13 @@ using vrn7::img::BandMaker;
 // The call pattern of the exported band-maker functions: a handle that is not a band maker gives
 // `badHandle`, an exception from a stage kErrMakeAlloc.
 template <typename F>
-int OnMaker(void* h, int badHandle, F&& f) noexcept {
+int onMaker(void* h, int badHandle, F&& f) noexcept {
   return vrn7::img::callStage<BandMaker>(h, badHandle, vrn7::img::kErrMakeAlloc, std::forward<F>(f));
 }
 }  // namespace
 
-void* OpenSVMakeNLineParam(_OUTPUT_INFO out, _PRINT_INFO print, int width, int ringWidth,
-                           int startPixel, int planeBytes, int blocks, _LAYER_INFO* layers,
-                           int* err) {
+void* OpenSVMakeNLineParam(_OUTPUT_INFO out, _PRINT_INFO print, int width, int ringWidth, int startPixel,
+                           int planeBytes, int blocks, _LAYER_INFO* layers, int* err) {
   try {
     auto m = BandMaker::Open(out, print, width, ringWidth, startPixel, planeBytes, blocks, layers, err);
     if (!m) return vrn7::img::failedHandle();
@@ -221,18 +215,18 @@ void* OpenSVMakeNLineParam(_OUTPUT_INFO out, _PRINT_INFO print, int width, int r
   }
 }
 
-int SVMake_N_LineData(void* h, unsigned char* rgb, unsigned char* mask, signed char* ready,
-                      int lineNo, signed char noColourMatch) {
-  return OnMaker(h, vrn7::img::kErrMakeLineHandle,
-                 [&](BandMaker& m) { return m.MakeLine(rgb, mask, ready, lineNo, noColourMatch); });
+int SVMake_N_LineData(void* h, unsigned char* rgb, unsigned char* mask, signed char* ready, int lineNo,
+                      signed char noColourMatch) {
+  return onMaker(h, vrn7::img::kErrMakeLineHandle,
+                 [&](BandMaker& m) { return m.makeLine(rgb, mask, ready, lineNo, noColourMatch); });
 }
 
 int SetMakeRestDataFlag(void* h, signed char* done) {
-  return OnMaker(h, vrn7::img::kErrMakeRestHandle, [&](BandMaker& m) { return m.StartDrain(done); });
+  return onMaker(h, vrn7::img::kErrMakeRestHandle, [&](BandMaker& m) { return m.startDrain(done); });
 }
 
 int MakeRestLine(void* h, signed char* done) {
-  return OnMaker(h, vrn7::img::kErrMakeRestLineHandle, [&](BandMaker& m) { return m.DrainLine(done); });
+  return onMaker(h, vrn7::img::kErrMakeRestLineHandle, [&](BandMaker& m) { return m.drainLine(done); });
 }
 
 _LINE_ORDERING_DATA* SVGetNLineData(void* h) {
@@ -241,13 +235,12 @@ _LINE_ORDERING_DATA* SVGetNLineData(void* h) {
 }
 
 int SVResetMakeNLineParam(void* h) {
-  return OnMaker(h, 0, [](BandMaker& m) { return m.Reset(); });
+  return onMaker(h, 0, [](BandMaker& m) { return m.reset(); });
 }
 
-int SVMake_N_LineData_CMYKInput(void* h, unsigned char* cmyk, int lineNo, int count,
-                                signed char* ready) {
-  return OnMaker(h, vrn7::img::kErrMakeCmykHandle,
-                 [&](BandMaker& m) { return m.MakeCmykLine(cmyk, lineNo, count, ready); });
+int SVMake_N_LineData_CMYKInput(void* h, unsigned char* cmyk, int lineNo, int count, signed char* ready) {
+  return onMaker(h, vrn7::img::kErrMakeCmykHandle,
+                 [&](BandMaker& m) { return m.makeCmykLine(cmyk, lineNo, count, ready); });
 }
 
 int CloseSVMakeNLineParam(void* h) {

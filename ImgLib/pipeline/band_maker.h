@@ -37,21 +37,21 @@ inline constexpr int kErrMakeNoRest = -54;
 class BandMaker : public HandleTag<0x53564D4Bu> {
  public:
   // Opens every stage; nullptr with *err set on failure (everything opened is closed again).
-  static std::unique_ptr<BandMaker> Open(const _OUTPUT_INFO& out, const _PRINT_INFO& print,
-                                         int width, int ringWidth, int startPixel, int planeBytes,
-                                         int blocks, const _LAYER_INFO* layers, int* err);
+  static std::unique_ptr<BandMaker> Open(const _OUTPUT_INFO& out, const _PRINT_INFO& print, int width, int ringWidth,
+                                         int startPixel, int planeBytes, int blocks, const _LAYER_INFO* layers,
+                                         int* err);
   BandMaker() = default;
   ~BandMaker();
   BandMaker(const BandMaker&) = delete;
   BandMaker& operator=(const BandMaker&) = delete;
 
   // rgb null: a line without data.
-  int MakeLine(const unsigned char* rgb, const unsigned char* mask, signed char* ready, int lineNo,
+  int makeLine(const unsigned char* rgb, const unsigned char* mask, signed char* ready, int lineNo,
                signed char noColourMatch);
-  int StartDrain(signed char* done);
-  int DrainLine(signed char* done);
-  int MakeCmykLine(const unsigned char* cmyk, int lineNo, int count, signed char* ready);
-  int Reset();
+  int startDrain(signed char* done);
+  int drainLine(signed char* done);
+  int makeCmykLine(const unsigned char* cmyk, int lineNo, int count, signed char* ready);
+  int reset();
   int Close();
 
   _LINE_ORDERING_DATA* output() const { return out_->get(); }
@@ -59,8 +59,8 @@ class BandMaker : public HandleTag<0x53564D4Bu> {
 
  private:
   friend class PageThreads;  // runs these stages on threads of their own
-  void Advance(int& index) const { index = (index + 1 == ringSize_) ? 0 : index + 1; }
-  int EmitDue();
+  void advance(int& index) const { index = (index + 1 == ringSize_) ? 0 : index + 1; }
+  int emitDue();
 
   std::unique_ptr<colorconv::ColorMatch> colourMatch_;
   std::unique_ptr<Binarization> halftone_;
@@ -86,18 +86,16 @@ class BandMaker : public HandleTag<0x53564D4Bu> {
 }  // namespace vrn7::img
 
 VRN7_EXTERN_C {
-VRN7_API void* OpenSVMakeNLineParam(_OUTPUT_INFO out, _PRINT_INFO print, int width, int ringWidth,
-                                    int startPixel, int planeBytes, int blocks,
-                                    _LAYER_INFO* layers, int* err);
-VRN7_API int SVMake_N_LineData(void* h, unsigned char* rgb, unsigned char* mask,
-                               signed char* ready, int lineNo, signed char noColourMatch);
-VRN7_API int SetMakeRestDataFlag(void* h, signed char* done);
-VRN7_API int MakeRestLine(void* h, signed char* done);
-VRN7_API _LINE_ORDERING_DATA* SVGetNLineData(void* h);
-VRN7_API int SVResetMakeNLineParam(void* h);
-VRN7_API int SVMake_N_LineData_CMYKInput(void* h, unsigned char* cmyk, int lineNo, int count,
-                                         signed char* ready);
-VRN7_API int CloseSVMakeNLineParam(void* h);
+  VRN7_API void* OpenSVMakeNLineParam(_OUTPUT_INFO out, _PRINT_INFO print, int width, int ringWidth, int startPixel,
+                                      int planeBytes, int blocks, _LAYER_INFO* layers, int* err);
+  VRN7_API int SVMake_N_LineData(void* h, unsigned char* rgb, unsigned char* mask, signed char* ready, int lineNo,
+                                 signed char noColourMatch);
+  VRN7_API int SetMakeRestDataFlag(void* h, signed char* done);
+  VRN7_API int MakeRestLine(void* h, signed char* done);
+  VRN7_API _LINE_ORDERING_DATA* SVGetNLineData(void* h);
+  VRN7_API int SVResetMakeNLineParam(void* h);
+  VRN7_API int SVMake_N_LineData_CMYKInput(void* h, unsigned char* cmyk, int lineNo, int count, signed char* ready);
+  VRN7_API int CloseSVMakeNLineParam(void* h);
 }
 
 #endif

@@ -12,12 +12,12 @@
 #include "vrn7_export.h"
 
 struct _LINE_ORDERING_DATA {
-  int colorNum;                  // planes
-  unsigned char** byteData;      // byte planes; null in a 16-bit buffer
-  int dataSize;                  // samples per plane
-  signed char bNULL;             // the line carries no data; plane contents are meaningless
-  signed char b16bit;            // fixed at allocation
-  unsigned short** data16bit;    // 16-bit planes; null in a byte buffer
+  int colorNum;                // planes
+  unsigned char** byteData;    // byte planes; null in a 16-bit buffer
+  int dataSize;                // samples per plane
+  signed char bNULL;           // the line carries no data; plane contents are meaningless
+  signed char b16bit;          // fixed at allocation
+  unsigned short** data16bit;  // 16-bit planes; null in a byte buffer
 };
 static_assert(sizeof(_LINE_ORDERING_DATA) == 32);
 

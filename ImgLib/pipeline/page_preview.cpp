@@ -38,16 +38,15 @@ constexpr int kPixelsPer100Inch = 6;
 constexpr int kCheckerDark = 190;
 constexpr int kCheckerLight = 240;
 
-int PagePixels(int hundredths, int resolution) {
+int pagePixels(int hundredths, int resolution) {
   const std::int64_t px =
-      std::int64_t{hundredths} *
-      (resolution == RESOLUTION_1200 ? kPixelsPer100InchHigh : kPixelsPer100Inch);
+      std::int64_t{hundredths} * (resolution == RESOLUTION_1200 ? kPixelsPer100InchHigh : kPixelsPer100Inch);
   return static_cast<int>(std::clamp<std::int64_t>(px, 0, INT32_MAX));
 }
 
 }  // namespace
 
-PreviewSettings PreviewSettingsFor(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
+PreviewSettings previewSettingsFor(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
   PreviewSettings s;
   s.inkSet = print.inkSet;
   s.platenWidth = print.platenWidth;
@@ -62,8 +61,8 @@ PreviewSettings PreviewSettingsFor(const _PRINT_INFO& print, const _OUTPUT_INFO&
 
 PagePreview::PagePreview(const PreviewSettings& s, int width)
     : width_(std::max(width, 0)),
-      pageWidth_(PagePixels(s.platenWidth, s.resolution)),
-      pageHeight_(PagePixels(s.platenHeight, s.resolutionY)),
+      pageWidth_(pagePixels(s.platenWidth, s.resolution)),
+      pageHeight_(pagePixels(s.platenHeight, s.resolutionY)),
       inkSet_(s.inkSet),
       transColorOn_(s.transColorOn),
       keyR_(static_cast<int>(s.transColor & 0xFF)),
@@ -81,8 +80,8 @@ PagePreview::PagePreview(const PreviewSettings& s, int width)
     outHeight_ = row->pngHeight;
   } else {
     auto cells = [](int v) {
-      return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{v} * kDefaultCellPercent / 100,
-                                                       kMinCells, kMaxCells));
+      return static_cast<int>(
+          std::clamp<std::int64_t>(std::int64_t{v} * kDefaultCellPercent / 100, kMinCells, kMaxCells));
     };
     cellsX_ = cells(s.platenWidth);
     cellsY_ = cells(s.platenHeight);
@@ -103,27 +102,27 @@ PagePreview::PagePreview(const PreviewSettings& s, int width)
   sums_.assign(static_cast<std::size_t>(cellsX_) * static_cast<std::size_t>(cellsY_) * 4, 0);
 }
 
-std::int64_t PagePreview::CellArea() const {
+std::int64_t PagePreview::cellArea() const {
   return std::int64_t{pageWidth_} * pageHeight_ / (std::int64_t{cellsX_} * cellsY_);
 }
 
-int PagePreview::SampleStep() const {
-  const std::int64_t area = CellArea();
+int PagePreview::sampleStep() const {
+  const std::int64_t area = cellArea();
   if (area % 16 == 0) return 4;
   if (area % 9 == 0) return 3;
   if (area % 4 == 0) return 2;
   return 1;
 }
 
-int PagePreview::SamplesPerCell() const {
-  const int c = SampleStep();
-  return static_cast<int>(std::clamp<std::int64_t>(CellArea() / (c * c), 1, INT32_MAX));
+int PagePreview::samplesPerCell() const {
+  const int c = sampleStep();
+  return static_cast<int>(std::clamp<std::int64_t>(cellArea() / (c * c), 1, INT32_MAX));
 }
 
 void PagePreview::AddLine(const std::uint8_t* rgb, const std::uint8_t* mask, int lineNo) {
   // Lines outside the page have no cell row.
   if (rgb == nullptr || lineNo < 0 || lineNo >= pageHeight_) return;
-  const int c = SampleStep();
+  const int c = sampleStep();
   if (lineNo >= linesSeen_) linesSeen_ = lineNo + 1;
   if (linesSeen_ % c != 0) return;
   const auto cy = static_cast<std::size_t>(std::int64_t{lineNo} * cellsY_ / pageHeight_);
@@ -140,8 +139,8 @@ void PagePreview::AddLine(const std::uint8_t* rgb, const std::uint8_t* mask, int
   }
 }
 
-std::vector<std::uint8_t> PagePreview::Raw() const {
-  const int n = SamplesPerCell();
+std::vector<std::uint8_t> PagePreview::raw() const {
+  const int n = samplesPerCell();
   std::vector<int> cells(sums_.size());
   // White pixels were not added but count in n; more samples than n can land in a cell when
   // the step does not divide its sides, hence the clamp.
@@ -149,7 +148,7 @@ std::vector<std::uint8_t> PagePreview::Raw() const {
 
   const std::size_t pixels = static_cast<std::size_t>(outWidth_) * outHeight_;
   std::vector<std::uint8_t> rgba(pixels * 4, 0);
-  BilinearScale(cells, cellsX_, cellsY_, rgba, outWidth_, outHeight_);
+  bilinearScale(cells, cellsX_, cellsY_, rgba, outWidth_, outHeight_);
 
   std::vector<std::uint8_t> out(pixels * 3);
   for (int row = 0; row < outHeight_; ++row) {
@@ -158,8 +157,7 @@ std::vector<std::uint8_t> PagePreview::Raw() const {
       const int r = rgba[i * 4], g = rgba[i * 4 + 1], b = rgba[i * 4 + 2];
       int alpha = rgba[i * 4 + 3];
       if (transColorOn_ && tolerance2_ > 0) {
-        const std::int64_t d = std::int64_t{r - keyR_} * (r - keyR_) +
-                               std::int64_t{g - keyG_} * (g - keyG_) +
+        const std::int64_t d = std::int64_t{r - keyR_} * (r - keyR_) + std::int64_t{g - keyG_} * (g - keyG_) +
                                std::int64_t{b - keyB_} * (b - keyB_);
         if (d < tolerance2_) alpha = alpha * iTRANS_TABLE[d * 255 / tolerance2_] / 254;
       }
@@ -186,8 +184,8 @@ std::vector<std::uint8_t> PagePreview::Raw() const {
   return out;
 }
 
-void BilinearScale(std::span<const int> cells, int cellsX, int cellsY, std::span<std::uint8_t> out,
-                   int outWidth, int outHeight) {
+void bilinearScale(std::span<const int> cells, int cellsX, int cellsY, std::span<std::uint8_t> out, int outWidth,
+                   int outHeight) {
   if (cellsX <= 0 || cellsY <= 0 || outWidth <= 0 || outHeight <= 0) return;
   if (cells.size() < static_cast<std::size_t>(cellsX) * cellsY * 4 ||
       out.size() < static_cast<std::size_t>(outWidth) * outHeight * 4) {
@@ -246,13 +244,12 @@ extern "C" void PNGWrite(png_structp png, png_bytep data, size_t len) {
 extern "C" void PNGFlush(png_structp) {}
 
 // libpng would print and abort by default; here an error only unwinds to the caller.
-extern "C" void PngErrorToCode(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-extern "C" void PngIgnoreWarning(png_structp, png_const_charp) {}
+extern "C" void pngErrorToCode(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+extern "C" void pngIgnoreWarning(png_structp, png_const_charp) {}
 
 // Runs libpng over prepared rows; no C++ object with a destructor lives in this frame.
-int WritePng(png_bytep* rows, int width, int height, PngSink* sink) {
-  png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorToCode, PngIgnoreWarning);
+int writePng(png_bytep* rows, int width, int height, PngSink* sink) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngErrorToCode, pngIgnoreWarning);
   if (png == nullptr) return kPreviewErrWriter;
   png_infop info = png_create_info_struct(png);
   if (info == nullptr) {
@@ -264,9 +261,8 @@ int WritePng(png_bytep* rows, int width, int height, PngSink* sink) {
     return kPreviewErrEncode;
   }
   png_set_write_fn(png, sink, PNGWrite, PNGFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_set_rows(png, info, rows);
   png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
   png_destroy_write_struct(&png, &info);
@@ -275,17 +271,16 @@ int WritePng(png_bytep* rows, int width, int height, PngSink* sink) {
 
 }  // namespace
 
-int EncodePngRgb(const std::uint8_t* rgb, int width, int height, std::vector<std::uint8_t>& png) {
+int encodePngRgb(const std::uint8_t* rgb, int width, int height, std::vector<std::uint8_t>& png) {
   png.clear();
   if (rgb == nullptr || width <= 0 || height <= 0) return kPreviewErrEncode;
   std::vector<png_bytep> rows(static_cast<std::size_t>(height));
   for (int y = 0; y < height; ++y) {
-    rows[static_cast<std::size_t>(y)] =
-        const_cast<png_bytep>(rgb + static_cast<std::size_t>(y) * width * 3);
+    rows[static_cast<std::size_t>(y)] = const_cast<png_bytep>(rgb + static_cast<std::size_t>(y) * width * 3);
   }
   PngSink sink{static_cast<unsigned char*>(std::malloc(kSinkStep)), 0, kSinkStep};
   if (sink.data == nullptr) return kPreviewErrEncode;
-  const int rc = WritePng(rows.data(), width, height, &sink);
+  const int rc = writePng(rows.data(), width, height, &sink);
   if (rc == 0) png.assign(sink.data, sink.data + sink.used);
   std::free(sink.data);
   return rc;
@@ -295,8 +290,8 @@ int EncodePngRgb(const std::uint8_t* rgb, int width, int height, std::vector<std
 
 namespace {
 
-using vrn7::img::PagePreview;
 using vrn7::img::kPreviewErrHandle;
+using vrn7::img::PagePreview;
 
 // A null handle is no preview: the calls along the page do nothing. Any other handle must be one.
 template <typename F>
@@ -306,7 +301,7 @@ int onPreview(void* h, F&& f) {
 }
 
 // Copies into a buffer the caller frees with free().
-int ToMalloced(const std::vector<std::uint8_t>& bytes, int* size, unsigned char** out) {
+int toMalloced(const std::vector<std::uint8_t>& bytes, int* size, unsigned char** out) {
   auto* buf = static_cast<unsigned char*>(std::malloc(std::max<std::size_t>(bytes.size(), 1)));
   if (buf == nullptr) return vrn7::img::kPreviewErrEncode;
   std::memcpy(buf, bytes.data(), bytes.size());
@@ -319,9 +314,7 @@ int ToMalloced(const std::vector<std::uint8_t>& bytes, int* size, unsigned char*
 
 void* OpenSVMakePreViewParam(_PRINT_INFO print, _OUTPUT_INFO out, int width) {
   try {
-    return std::make_unique<vrn7::img::PagePreview>(vrn7::img::PreviewSettingsFor(print, out),
-                                                    width)
-        .release();
+    return std::make_unique<vrn7::img::PagePreview>(vrn7::img::previewSettingsFor(print, out), width).release();
   } catch (...) {
     return nullptr;
   }
@@ -348,7 +341,7 @@ int SVGetPreviewRAW(void* h, int* size, unsigned char** image) {
   if (p == nullptr) return kPreviewErrHandle;
   if (size == nullptr || image == nullptr) return vrn7::img::kPreviewErrEncode;
   try {
-    return ToMalloced(p->Raw(), size, image);
+    return toMalloced(p->raw(), size, image);
   } catch (...) {
     return vrn7::img::kPreviewErrEncode;
   }
@@ -359,22 +352,20 @@ int SVGetPreviewPNG(void* h, int* size, unsigned char** png) {
   if (p == nullptr) return kPreviewErrHandle;
   if (size == nullptr || png == nullptr) return vrn7::img::kPreviewErrEncode;
   try {
-    const std::vector<std::uint8_t> raw = p->Raw();
+    const std::vector<std::uint8_t> raw = p->raw();
     std::vector<std::uint8_t> bytes;
-    const int rc = vrn7::img::EncodePngRgb(raw.data(), p->outWidth(), p->outHeight(), bytes);
+    const int rc = vrn7::img::encodePngRgb(raw.data(), p->outWidth(), p->outHeight(), bytes);
     if (rc != 0) return rc;
-    return ToMalloced(bytes, size, png);
+    return toMalloced(bytes, size, png);
   } catch (...) {
     return vrn7::img::kPreviewErrEncode;
   }
 }
 
 void Bilinear(int* cells, int cellsX, int cellsY, unsigned char* out, int outWidth, int outHeight) {
-  if (cells == nullptr || out == nullptr || cellsX <= 0 || cellsY <= 0 || outWidth <= 0 ||
-      outHeight <= 0) {
+  if (cells == nullptr || out == nullptr || cellsX <= 0 || cellsY <= 0 || outWidth <= 0 || outHeight <= 0) {
     return;
   }
-  vrn7::img::BilinearScale(
-      {cells, static_cast<std::size_t>(cellsX) * cellsY * 4}, cellsX, cellsY,
-      {out, static_cast<std::size_t>(outWidth) * outHeight * 4}, outWidth, outHeight);
+  vrn7::img::bilinearScale({cells, static_cast<std::size_t>(cellsX) * cellsY * 4}, cellsX, cellsY,
+                           {out, static_cast<std::size_t>(outWidth) * outHeight * 4}, outWidth, outHeight);
 }

@@ -51,7 +51,7 @@ struct PageThreads::OutSlot {
 
 PageThreads::PageThreads(BandMaker& maker, Output output) : maker_(maker), output_(std::move(output)) {}
 
-std::unique_ptr<PageThreads> PageThreads::Start(BandMaker& maker, int threads, Output output, int* err) {
+std::unique_ptr<PageThreads> PageThreads::start(BandMaker& maker, int threads, Output output, int* err) {
   int dummy = 0;
   if (err == nullptr) err = &dummy;
   *err = kOk;
@@ -221,8 +221,8 @@ int PageThreads::convertOne(Worker& w, Slot& s) {
     }
     in = w.grey.data();
   }
-  const int rc = colorconv::convertLine(*w.conv, w.match, in, s.in.hasMask ? s.in.mask.data() : nullptr,
-                                        maker_.width_, line, maker_.startPixel_, s.in.noColourMatch);
+  const int rc = colorconv::convertLine(*w.conv, w.match, in, s.in.hasMask ? s.in.mask.data() : nullptr, maker_.width_,
+                                        line, maker_.startPixel_, s.in.noColourMatch);
   line.bNULL = 0;
   return rc;
 }

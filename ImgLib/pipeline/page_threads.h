@@ -45,7 +45,7 @@ class PageThreads {
   using Output = std::function<int(_LINE_ORDERING_DATA& line, bool whiteSet)>;
 
   // threads: the cores to use (2 or more). Null with *err set when a stage cannot be opened.
-  static std::unique_ptr<PageThreads> Start(BandMaker& maker, int threads, Output output, int* err);
+  static std::unique_ptr<PageThreads> start(BandMaker& maker, int threads, Output output, int* err);
   ~PageThreads();
   PageThreads(const PageThreads&) = delete;
   PageThreads& operator=(const PageThreads&) = delete;

@@ -51,7 +51,9 @@ int defaultPipelineThreads() {
   return n > 0 ? n : std::min(usableCores(), kMaxThreads);
 }
 
-int Pipeline::threads() const { return threads_ ? threads_->conversionWorkers() + (threads_->splitHalftone() ? 3 : 2) : 1; }
+int Pipeline::threads() const {
+  return threads_ ? threads_->conversionWorkers() + (threads_->splitHalftone() ? 3 : 2) : 1;
+}
 
 void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, unsigned char* alpha) {
   std::size_t x = 0;
@@ -76,9 +78,8 @@ void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, uns
   }
 }
 
-std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK callback,
-                                         const _PRINT_INFO& print, const _OUTPUT_INFO& outIn,
-                                         int* err, JobClock clock, int threads) {
+std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK callback, const _PRINT_INFO& print,
+                                         const _OUTPUT_INFO& outIn, int* err, JobClock clock, int threads) {
   int dummy = 0;
   if (err == nullptr) err = &dummy;
   *err = kOk;
@@ -103,14 +104,14 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
     return nullptr;
   }
   p->planeBytes_ = halftonePlaneBytes(out.binarizationType, width);
-  if (!MakePageLayout(print, out, p->layout_)) {
+  if (!makePageLayout(print, out, p->layout_)) {
     *err = kErrPipelineOpen;
     return nullptr;
   }
   const PageLayout& layout = p->layout_;
   int stageErr = 0;
-  p->bandMaker_ = BandMaker::Open(out, print, width, width, 0, p->planeBytes_, layout.blocks,
-                                  layout.layers.data(), &stageErr);
+  p->bandMaker_ =
+      BandMaker::Open(out, print, width, width, 0, p->planeBytes_, layout.blocks, layout.layers.data(), &stageErr);
   if (!p->bandMaker_) {
     *err = kErrPipelineOpen;
     return nullptr;
@@ -126,11 +127,11 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
     if (p->planeBytes_ < 0) break;
     p->bandOutputs_.push_back(std::make_unique<BandOutput>(
         layout.layers[b], p->planeBytes_, static_cast<BINARIZATION_TYPE>(out.binarizationType),
-        static_cast<COMPRESSION_TYPE>(print.compressionType), print.compressionRatio, out.planeMask,
-        out.dotSizeMask, p->BlockEncoder(b)));
+        static_cast<COMPRESSION_TYPE>(print.compressionType), print.compressionRatio, out.planeMask, out.dotSizeMask,
+        p->blockEncoder(b)));
   }
   if (out.previewPosition != kPreviewNone) {
-    p->preview_ = std::make_unique<PagePreview>(PreviewSettingsFor(print, out), width);
+    p->preview_ = std::make_unique<PagePreview>(previewSettingsFor(print, out), width);
   }
   if (p->encoders_.size() < static_cast<std::size_t>(encoderCount) ||
       p->bandOutputs_.size() < static_cast<std::size_t>(layout.blocks)) {
@@ -148,7 +149,7 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
       }
     }
     for (int b = 0; b < p->blocks_; ++b) {
-      const int rc = p->BlockEncoder(b)->sendFirst(layout.layers[b], print, out, p->blocks_, layout.passTotal);
+      const int rc = p->blockEncoder(b)->sendFirst(layout.layers[b], print, out, p->blocks_, layout.passTotal);
       if (rc < 0) {
         *err = rc;
         return nullptr;
@@ -174,8 +175,8 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
   if (n > 1 && p->blocks_ > 0) {
     // Threads that cannot start leave the page on the caller's thread: the same stream.
     Pipeline* q = p.get();
-    p->threads_ = PageThreads::Start(
-        *p->bandMaker_, n, [q](_LINE_ORDERING_DATA& line, bool whiteSet) { return q->SendLineOf(line, whiteSet); },
+    p->threads_ = PageThreads::start(
+        *p->bandMaker_, n, [q](_LINE_ORDERING_DATA& line, bool whiteSet) { return q->sendLineOf(line, whiteSet); },
         &stageErr);
   }
   return p;
@@ -183,18 +184,18 @@ std::unique_ptr<Pipeline> Pipeline::Open(int width, void* user, SV_SEND_CALLBACK
 
 Pipeline::~Pipeline() { Close(); }
 
-int Pipeline::Fail(int rc) {
+int Pipeline::fail(int rc) {
   if (rc < 0 && failure_ == 0) failure_ = rc;
   return rc;
 }
 
-int Pipeline::SendLine(signed char whiteSet) {
+int Pipeline::sendLine(signed char whiteSet) {
   _LINE_ORDERING_DATA* line = bandMaker_->output();
   if (line == nullptr) return blocks_ > 0 ? kErrBandLineShape : kOk;
-  return SendLineOf(*line, whiteSet != 0);
+  return sendLineOf(*line, whiteSet != 0);
 }
 
-int Pipeline::SendLineOf(_LINE_ORDERING_DATA& line, bool whiteSet) {
+int Pipeline::sendLineOf(_LINE_ORDERING_DATA& line, bool whiteSet) {
   for (int b = 0; b < blocks_; ++b) {
     const int rc = bandOutputs_[static_cast<std::size_t>(b)]->line(line, whiteSet);
     if (rc < 0) return rc;
@@ -204,14 +205,14 @@ int Pipeline::SendLineOf(_LINE_ORDERING_DATA& line, bool whiteSet) {
 
 // The threaded form of the strip loop: each line is copied into the next free slot of the page
 // threads, with its mask; the preview and the trans file stay on this thread, in page order.
-int Pipeline::QueueStrip(const unsigned char* pixels, bool rgba, std::size_t stride, std::size_t n,
-                         const _SV_IMAGE_INFO& info, int firstLine, signed char whiteSet,
-                         signed char noColourMatch) {
+int Pipeline::queueStrip(const unsigned char* pixels, bool rgba, std::size_t stride, std::size_t n,
+                         const _SV_IMAGE_INFO& info, int firstLine, signed char whiteSet, signed char noColourMatch) {
   const std::size_t w = static_cast<std::size_t>(width_);
   for (int i = 0; i < info.lines; ++i) {
     const int lineNo = firstLine + i;
     PageThreads::Input* in = threads_->acquire();
-    if (in == nullptr) return Fail(threads_->error() < 0 ? threads_->error() : (failure_ < 0 ? failure_ : kErrPipelineFailed));
+    if (in == nullptr)
+      return fail(threads_->error() < 0 ? threads_->error() : (failure_ < 0 ? failure_ : kErrPipelineFailed));
     in->hasLine = pixels != nullptr;
     in->hasMask = false;
     in->noColourMatch = noColourMatch != 0;
@@ -234,7 +235,7 @@ int Pipeline::QueueStrip(const unsigned char* pixels, bool rgba, std::size_t str
         if (rc < 0) {
           // What one thread would have sent before this line goes out first.
           threads_->settle();
-          return Fail(threads_->error() < 0 ? threads_->error() : rc);
+          return fail(threads_->error() < 0 ? threads_->error() : rc);
         }
         if (m != nullptr) {
           std::memcpy(in->mask.data(), m, w);
@@ -242,41 +243,42 @@ int Pipeline::QueueStrip(const unsigned char* pixels, bool rgba, std::size_t str
         }
       }
     }
-    if (preview_) preview_->AddLine(in->hasLine ? in->rgb.data() : nullptr, in->hasMask ? in->mask.data() : nullptr, lineNo);
+    if (preview_)
+      preview_->AddLine(in->hasLine ? in->rgb.data() : nullptr, in->hasMask ? in->mask.data() : nullptr, lineNo);
     threads_->commit();
   }
   threads_->publish();
   const int rc = threads_->error();
-  return rc < 0 ? Fail(rc) : kOk;
+  return rc < 0 ? fail(rc) : kOk;
 }
 
 // A stage that gives up by an exception fails the page as a negative code does: no end record.
-int Pipeline::ProcessStrip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info,
-                           int firstLine, signed char whiteSet, signed char noColourMatch) {
+int Pipeline::processStrip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info, int firstLine,
+                           signed char whiteSet, signed char noColourMatch) {
   try {
-    return Strip(pixels, bytesPerPixel, info, firstLine, whiteSet, noColourMatch);
+    return strip(pixels, bytesPerPixel, info, firstLine, whiteSet, noColourMatch);
   } catch (...) {
-    return Fail(kErrPipelineFailed);
+    return fail(kErrPipelineFailed);
   }
 }
 
-int Pipeline::EndPage(signed char whiteSet) {
+int Pipeline::endPage(signed char whiteSet) {
   try {
-    return End(whiteSet);
+    return end(whiteSet);
   } catch (...) {
-    return Fail(kErrPipelineFailed);
+    return fail(kErrPipelineFailed);
   }
 }
 
-int Pipeline::Strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info,
-                    int firstLine, signed char whiteSet, signed char noColourMatch) {
+int Pipeline::strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info, int firstLine,
+                    signed char whiteSet, signed char noColourMatch) {
   // Lines after the page end would land behind the footer: refused, the page stays as it is.
   if (ended_) return kErrPipelineStrip;
-  if (info.width <= 0 || info.width > width_ || info.lines < 0) return Fail(kErrPipelineStrip);
+  if (info.width <= 0 || info.width > width_ || info.lines < 0) return fail(kErrPipelineStrip);
   const std::size_t stride = (static_cast<std::size_t>(info.width) * bytesPerPixel + 3) / 4 * 4;
   const auto n = static_cast<std::size_t>(info.width);
   const bool rgba = bytesPerPixel == 4;
-  if (threads_) return QueueStrip(pixels, rgba, stride, n, info, firstLine, whiteSet, noColourMatch);
+  if (threads_) return queueStrip(pixels, rgba, stride, n, info, firstLine, whiteSet, noColourMatch);
   for (int i = 0; i < info.lines; ++i) {
     const int lineNo = firstLine + i;
     const unsigned char* rgb = nullptr;
@@ -302,30 +304,30 @@ int Pipeline::Strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IM
         int len = 0;
         unsigned char* m = nullptr;
         const int rc = transReader_->get(lineNo, &len, &m);
-        if (rc < 0) return Fail(rc);
+        if (rc < 0) return fail(rc);
         mask = m;
       }
     }
     if (preview_) preview_->AddLine(rgb, mask, lineNo);
     signed char ready = 0;
-    int rc = bandMaker_->MakeLine(rgb, mask, &ready, lineNo, noColourMatch);
-    if (rc >= 0 && ready != 0) rc = SendLine(whiteSet);
-    if (rc < 0) return Fail(rc);
+    int rc = bandMaker_->makeLine(rgb, mask, &ready, lineNo, noColourMatch);
+    if (rc >= 0 && ready != 0) rc = sendLine(whiteSet);
+    if (rc < 0) return fail(rc);
   }
   return kOk;
 }
 
-void Pipeline::InkEstimate(std::array<unsigned int, kDotCounterCount>& sums,
+void Pipeline::inkEstimate(std::array<unsigned int, kDotCounterCount>& sums,
                            std::array<float, kInkEstimateCount>& est) const {
   sums.fill(0);
   for (int b = 0; b < blocks_; ++b) {
     const unsigned int* dots = bandOutputs_[static_cast<std::size_t>(b)]->dots().data();
     const _LAYER_INFO& l = layout_.layers[static_cast<std::size_t>(b)];
-    const float whiteWeight = WhiteStepInkWeight(l.whiteStep);
+    const float whiteWeight = whiteStepInkWeight(l.whiteStep);
     for (int j = 0; j < kDotCounters; ++j) {
       const float w = j / 3 < kColourGroups ? 1.0f : whiteWeight;
-      sums[static_cast<std::size_t>(j)] += static_cast<unsigned int>(
-          static_cast<float>(dots[j] * static_cast<unsigned int>(l.passCount)) * w);
+      sums[static_cast<std::size_t>(j)] +=
+          static_cast<unsigned int>(static_cast<float>(dots[j] * static_cast<unsigned int>(l.passCount)) * w);
     }
   }
   const bool high = out_.resolution == RESOLUTION_1200;
@@ -341,7 +343,7 @@ void Pipeline::InkEstimate(std::array<unsigned int, kDotCounterCount>& sums,
   }
 }
 
-int Pipeline::Footer(signed char whiteSet) {
+int Pipeline::footer(signed char whiteSet) {
   int rc = kOk;
   Encoder& head = *encoders_[0];
   if (lead_ == 1) {
@@ -356,7 +358,7 @@ int Pipeline::Footer(signed char whiteSet) {
     if (rc < 0) return rc;
   }
   for (int b = 0; b < blocks_; ++b) {
-    rc = BlockEncoder(b)->sendEndGraphic();
+    rc = blockEncoder(b)->sendEndGraphic();
     if (rc < 0) return rc;
   }
   for (std::size_t i = 1; i < encoders_.size(); ++i) {
@@ -366,12 +368,12 @@ int Pipeline::Footer(signed char whiteSet) {
   rc = head.sendLayoutHeader(blocks_);
   if (rc < 0) return rc;
   for (int b = 0; b < blocks_; ++b) {
-    rc = BlockEncoder(b)->sendLayoutBody();
+    rc = blockEncoder(b)->sendLayoutBody();
     if (rc < 0) return rc;
   }
   std::array<unsigned int, kDotCounterCount> sums{};
   std::array<float, kInkEstimateCount> est{};
-  InkEstimate(sums, est);
+  inkEstimate(sums, est);
   rc = head.sendDotNum(sums, est, whiteSet != 0);
   if (rc < 0) return rc;
   if (out_.previewPosition == kPreviewFooter) {
@@ -380,25 +382,25 @@ int Pipeline::Footer(signed char whiteSet) {
   return rc;
 }
 
-int Pipeline::End(signed char whiteSet) {
+int Pipeline::end(signed char whiteSet) {
   if (failure_ != 0) return failure_;
   if (ended_) return kErrPipelineStrip;
   ended_ = true;
   if (threads_) {
     const int rc = threads_->finish(whiteSet != 0);
     threads_.reset();
-    if (rc < 0) return Fail(rc);
-    return Fail(Footer(whiteSet));
+    if (rc < 0) return fail(rc);
+    return fail(footer(whiteSet));
   }
   signed char done = 0;
-  int rc = bandMaker_->StartDrain(&done);
+  int rc = bandMaker_->startDrain(&done);
   while (rc >= 0 && done == 0) {
-    rc = bandMaker_->DrainLine(&done);
-    if (rc >= 0) rc = SendLine(whiteSet);
+    rc = bandMaker_->drainLine(&done);
+    if (rc >= 0) rc = sendLine(whiteSet);
   }
-  if (rc < 0) return Fail(rc);
+  if (rc < 0) return fail(rc);
   if (blocks_ == 0) return kOk;
-  return Fail(Footer(whiteSet));
+  return fail(footer(whiteSet));
 }
 
 int Pipeline::Close() {
@@ -413,8 +415,7 @@ int Pipeline::Close() {
       failure_ = kErrPipelineNotEnded;
     } else {
       Encoder& head = *encoders_[0];
-      endRc = head.sendEndJob(blocks_,
-                              out_.previewPosition == kPreviewFooter ? previewSize_ : 0);
+      endRc = head.sendEndJob(blocks_, out_.previewPosition == kPreviewFooter ? previewSize_ : 0);
       if (endRc >= 0) {
         long long total = 0;
         // Each state's size as the C functions report it (int), the sum as the trailer takes it.
@@ -437,8 +438,7 @@ int Pipeline::Close() {
   return failure_ != 0 ? failure_ : result;
 }
 
-std::unique_ptr<transfile::Writer> Pipeline::OpenTransWriter(int width, int resolution, int pageSize,
-                                                             int* err) const {
+std::unique_ptr<transfile::Writer> Pipeline::openTransWriter(int width, int resolution, int pageSize, int* err) const {
   int dummy = 0;
   if (err == nullptr) err = &dummy;
   try {
@@ -455,18 +455,18 @@ std::unique_ptr<transfile::Writer> Pipeline::OpenTransWriter(int width, int reso
 namespace {
 using vrn7::img::Pipeline;
 
-Pipeline* PipelineOf(void* h) { return vrn7::img::handleOf<Pipeline>(h); }
+Pipeline* pipelineOf(void* h) { return vrn7::img::handleOf<Pipeline>(h); }
 
 // The one call pattern of the exported pipeline functions: a handle that is not a pipeline gives
 // `badHandle`, an exception from a stage kErrPipelineFailed (the page stays unfinished).
 template <typename F>
-int Call(void* h, int badHandle, F&& f) noexcept {
+int call(void* h, int badHandle, F&& f) noexcept {
   return vrn7::img::callStage<Pipeline>(h, badHandle, vrn7::img::kErrPipelineFailed, std::forward<F>(f));
 }
 }  // namespace
 
-void* OpenSVImgProcessParam(int width, void* user, SV_SEND_CALLBACK callback, int* err,
-                            _PRINT_INFO print, _OUTPUT_INFO out) {
+void* OpenSVImgProcessParam(int width, void* user, SV_SEND_CALLBACK callback, int* err, _PRINT_INFO print,
+                            _OUTPUT_INFO out) {
   try {
     auto p = Pipeline::Open(width, user, callback, print, out, err);
     if (!p) return vrn7::img::failedHandle();
@@ -477,40 +477,39 @@ void* OpenSVImgProcessParam(int width, void* user, SV_SEND_CALLBACK callback, in
   }
 }
 
-int SVImgProcess(void* h, unsigned char* rgb, _SV_IMAGE_INFO info, int firstLine,
-                 signed char whiteSet, signed char noColourMatch) {
-  return Call(h, vrn7::img::kErrPipelineProcessHandle,
-              [&](Pipeline& p) { return p.ProcessStrip(rgb, 3, info, firstLine, whiteSet, noColourMatch); });
+int SVImgProcess(void* h, unsigned char* rgb, _SV_IMAGE_INFO info, int firstLine, signed char whiteSet,
+                 signed char noColourMatch) {
+  return call(h, vrn7::img::kErrPipelineProcessHandle,
+              [&](Pipeline& p) { return p.processStrip(rgb, 3, info, firstLine, whiteSet, noColourMatch); });
 }
 
-int SVImgProcess_RGBA(void* h, unsigned char* rgba, _SV_IMAGE_INFO info, int firstLine,
-                      signed char whiteSet, signed char noColourMatch) {
-  return Call(h, vrn7::img::kErrPipelineProcessHandle,
-              [&](Pipeline& p) { return p.ProcessStrip(rgba, 4, info, firstLine, whiteSet, noColourMatch); });
+int SVImgProcess_RGBA(void* h, unsigned char* rgba, _SV_IMAGE_INFO info, int firstLine, signed char whiteSet,
+                      signed char noColourMatch) {
+  return call(h, vrn7::img::kErrPipelineProcessHandle,
+              [&](Pipeline& p) { return p.processStrip(rgba, 4, info, firstLine, whiteSet, noColourMatch); });
 }
 
 int SVEndPage(void* h, signed char whiteSet) {
-  return Call(h, vrn7::img::kErrPipelineEndPageHandle, [&](Pipeline& p) { return p.EndPage(whiteSet); });
+  return call(h, vrn7::img::kErrPipelineEndPageHandle, [&](Pipeline& p) { return p.endPage(whiteSet); });
 }
 
 int CloseSVImgProcessParam(void* h) {
-  return Call(h, vrn7::img::kErrPipelineCloseHandle, [](Pipeline& p) {
+  return call(h, vrn7::img::kErrPipelineCloseHandle, [](Pipeline& p) {
     std::unique_ptr<Pipeline> owned(&p);
     owned->untag();
     return owned->Close();
   });
 }
 
-void* OpenSVMakeTransFileParam(void* imgProcess, int width, int resolution, int pageSize,
-                               int* err) {
+void* OpenSVMakeTransFileParam(void* imgProcess, int width, int resolution, int pageSize, int* err) {
   int dummy = 0;
   if (err == nullptr) err = &dummy;
-  auto* p = PipelineOf(imgProcess);
+  auto* p = pipelineOf(imgProcess);
   if (p == nullptr) {
     *err = vrn7::img::transfile::kErrEncoder;
     return vrn7::img::failedHandle();
   }
-  auto w = p->OpenTransWriter(width, resolution, pageSize, err);
+  auto w = p->openTransWriter(width, resolution, pageSize, err);
   if (!w) return vrn7::img::failedHandle();
   return w.release();
 }

@@ -54,22 +54,21 @@ class Pipeline : public HandleTag<0x53564950u> {
   // then returns once its lines are queued, the send callback runs on the pipeline's output thread
   // (also between the caller's calls, while queued lines are imaged; never after the page end or
   // the close has returned) and a stage's failure is returned by a later strip call or the page end.
-  static std::unique_ptr<Pipeline> Open(int width, void* user, SV_SEND_CALLBACK callback,
-                                        const _PRINT_INFO& print, const _OUTPUT_INFO& out,
-                                        int* err, JobClock clock = nullptr, int threads = 0);
+  static std::unique_ptr<Pipeline> Open(int width, void* user, SV_SEND_CALLBACK callback, const _PRINT_INFO& print,
+                                        const _OUTPUT_INFO& out, int* err, JobClock clock = nullptr, int threads = 0);
   ~Pipeline();
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
   Pipeline() = default;
 
   // bytesPerPixel 3 (RGB) or 4 (RGBA: alpha is the mask line).
-  int ProcessStrip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info,
-                   int firstLine, signed char whiteSet, signed char noColourMatch);
-  int EndPage(signed char whiteSet);
+  int processStrip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info, int firstLine,
+                   signed char whiteSet, signed char noColourMatch);
+  int endPage(signed char whiteSet);
   int Close();
   // Trans-file writer of a trans-mode-1 page: sends through this pipeline's send callback (a
   // pipeline without header encoder gives a writer that never writes). Null with *err on failure.
-  std::unique_ptr<transfile::Writer> OpenTransWriter(int width, int resolution, int pageSize, int* err) const;
+  std::unique_ptr<transfile::Writer> openTransWriter(int width, int resolution, int pageSize, int* err) const;
 
   const PageLayout& layout() const { return layout_; }
   int blocks() const { return blocks_; }
@@ -79,17 +78,17 @@ class Pipeline : public HandleTag<0x53564950u> {
   bool hasHeaderEncoder() const { return !encoders_.empty(); }
 
  private:
-  int Fail(int rc);
-  int Strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info, int firstLine,
+  int fail(int rc);
+  int strip(const unsigned char* pixels, int bytesPerPixel, const _SV_IMAGE_INFO& info, int firstLine,
             signed char whiteSet, signed char noColourMatch);
-  int End(signed char whiteSet);
-  int SendLine(signed char whiteSet);
-  int SendLineOf(_LINE_ORDERING_DATA& line, bool whiteSet);
-  int QueueStrip(const unsigned char* pixels, bool rgba, std::size_t stride, std::size_t n,
-                 const _SV_IMAGE_INFO& info, int firstLine, signed char whiteSet, signed char noColourMatch);
-  Encoder* BlockEncoder(int block) const { return encoders_[static_cast<std::size_t>(block + lead_)].get(); }
-  int Footer(signed char whiteSet);
-  void InkEstimate(std::array<unsigned int, kDotCounterCount>& sums, std::array<float, kInkEstimateCount>& est) const;
+  int end(signed char whiteSet);
+  int sendLine(signed char whiteSet);
+  int sendLineOf(_LINE_ORDERING_DATA& line, bool whiteSet);
+  int queueStrip(const unsigned char* pixels, bool rgba, std::size_t stride, std::size_t n, const _SV_IMAGE_INFO& info,
+                 int firstLine, signed char whiteSet, signed char noColourMatch);
+  Encoder* blockEncoder(int block) const { return encoders_[static_cast<std::size_t>(block + lead_)].get(); }
+  int footer(signed char whiteSet);
+  void inkEstimate(std::array<unsigned int, kDotCounterCount>& sums, std::array<float, kInkEstimateCount>& est) const;
 
   void* user_ = nullptr;
   SV_SEND_CALLBACK callback_ = nullptr;
@@ -117,17 +116,16 @@ class Pipeline : public HandleTag<0x53564950u> {
 }  // namespace vrn7::img
 
 VRN7_EXTERN_C {
-VRN7_API void* OpenSVImgProcessParam(int width, void* user, SV_SEND_CALLBACK callback, int* err,
-                                     _PRINT_INFO print, _OUTPUT_INFO out);
-VRN7_API int SVImgProcess(void* h, unsigned char* rgb, _SV_IMAGE_INFO info, int firstLine,
-                          signed char whiteSet, signed char noColourMatch);
-VRN7_API int SVImgProcess_RGBA(void* h, unsigned char* rgba, _SV_IMAGE_INFO info, int firstLine,
-                               signed char whiteSet, signed char noColourMatch);
-VRN7_API int SVEndPage(void* h, signed char whiteSet);
-VRN7_API int CloseSVImgProcessParam(void* h);
-// Trans-file writer of a trans-mode-1 page: sends through the pipeline's send callback.
-VRN7_API void* OpenSVMakeTransFileParam(void* imgProcess, int width, int resolution, int pageSize,
-                                        int* err);
+  VRN7_API void* OpenSVImgProcessParam(int width, void* user, SV_SEND_CALLBACK callback, int* err, _PRINT_INFO print,
+                                       _OUTPUT_INFO out);
+  VRN7_API int SVImgProcess(void* h, unsigned char* rgb, _SV_IMAGE_INFO info, int firstLine, signed char whiteSet,
+                            signed char noColourMatch);
+  VRN7_API int SVImgProcess_RGBA(void* h, unsigned char* rgba, _SV_IMAGE_INFO info, int firstLine, signed char whiteSet,
+                                 signed char noColourMatch);
+  VRN7_API int SVEndPage(void* h, signed char whiteSet);
+  VRN7_API int CloseSVImgProcessParam(void* h);
+  // Trans-file writer of a trans-mode-1 page: sends through the pipeline's send callback.
+  VRN7_API void* OpenSVMakeTransFileParam(void* imgProcess, int width, int resolution, int pageSize, int* err);
 }
 
 #endif

@@ -140,7 +140,7 @@ const std::array<LayoutRow, kLayoutRowCount> kLayoutTable = {{
     {0, 3, 256, 9999, 4, 0, 1, -1, -1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
 }};
 
-LayoutKeys LayoutKeysFor(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
+LayoutKeys layoutKeysFor(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
   LayoutKeys k;
   const int ink = print.inkSet;
   k.whiteInk = (ink == kInkSetColourOnly || ink == kInkSetBlackOnly) ? 0 : print.whiteInk;
@@ -153,12 +153,11 @@ LayoutKeys LayoutKeysFor(const _PRINT_INFO& print, const _OUTPUT_INFO& out) {
   return k;
 }
 
-int FindLayoutRow(const LayoutKeys& k) {
+int findLayoutRow(const LayoutKeys& k) {
   for (int i = 0; i < kLayoutRowCount; ++i) {
     const LayoutRow& r = kLayoutTable[i];
     if (r[kColWhiteInk] == k.whiteInk && r[kColResolution] == k.resolution &&
-        (r[kColSeparateFlags] & 0xFF) == k.separateWhite &&
-        ((r[kColSeparateFlags] >> 8) & 0xFF) == k.separateColour &&
+        (r[kColSeparateFlags] & 0xFF) == k.separateWhite && ((r[kColSeparateFlags] >> 8) & 0xFF) == k.separateColour &&
         r[kColWhiteLevel] == k.whiteLevelIndex && r[kColWhiteVolume] >= k.whiteVolume) {
       return i;
     }
@@ -166,10 +165,10 @@ int FindLayoutRow(const LayoutKeys& k) {
   return -1;
 }
 
-bool MakePageLayout(const _PRINT_INFO& print, _OUTPUT_INFO& out, PageLayout& layout) {
+bool makePageLayout(const _PRINT_INFO& print, _OUTPUT_INFO& out, PageLayout& layout) {
   layout = PageLayout{};
-  const LayoutKeys keys = LayoutKeysFor(print, out);
-  const int rowIndex = FindLayoutRow(keys);
+  const LayoutKeys keys = layoutKeysFor(print, out);
+  const int rowIndex = findLayoutRow(keys);
   _WHITEDATA_TYPE& w = out.whiteData;
   if (rowIndex < 0 || w.whiteMinIndex < 0 || w.whiteMinIndex > 7) return false;
   const LayoutRow& row = kLayoutTable[rowIndex];
@@ -208,7 +207,7 @@ bool MakePageLayout(const _PRINT_INFO& print, _OUTPUT_INFO& out, PageLayout& lay
   return true;
 }
 
-float WhiteStepInkWeight(int whiteStep) {
+float whiteStepInkWeight(int whiteStep) {
   if (whiteStep < 0 || whiteStep > 4) return 1.0f;
   return kInkWeightByStep[whiteStep];
 }

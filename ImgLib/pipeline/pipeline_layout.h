@@ -35,9 +35,9 @@ struct LayoutKeys {
   int whiteVolume = 0;
 };
 
-LayoutKeys LayoutKeysFor(const _PRINT_INFO& print, const _OUTPUT_INFO& out);
+LayoutKeys layoutKeysFor(const _PRINT_INFO& print, const _OUTPUT_INFO& out);
 // First row matching the keys whose volume is at least the requested one; -1 when none.
-int FindLayoutRow(const LayoutKeys& keys);
+int findLayoutRow(const LayoutKeys& keys);
 
 struct PageLayout {
   int row = -1;
@@ -48,10 +48,10 @@ struct PageLayout {
 
 // Chooses the row, writes whiteMax, whiteMin, whiteByColorOn and whiteVolumeBase into out and
 // builds the blocks; false when no row fits (or the white minimum index is out of range).
-bool MakePageLayout(const _PRINT_INFO& print, _OUTPUT_INFO& out, PageLayout& layout);
+bool makePageLayout(const _PRINT_INFO& print, _OUTPUT_INFO& out, PageLayout& layout);
 
 // Ink weight of a white step in the ink estimate.
-float WhiteStepInkWeight(int whiteStep);
+float whiteStepInkWeight(int whiteStep);
 
 }  // namespace vrn7::img
 

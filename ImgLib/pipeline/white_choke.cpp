@@ -14,7 +14,7 @@ namespace vrn7::img {
 
 namespace {
 // A 16-bit line with a white plane; anything else counts as a line outside the image.
-std::uint16_t* const* WhitePlanes(const _LINE_ORDERING_DATA* line) {
+std::uint16_t* const* whitePlanes(const _LINE_ORDERING_DATA* line) {
   if (line == nullptr || line->data16bit == nullptr || line->colorNum <= kPlaneW) return nullptr;
   return line->data16bit;
 }
@@ -25,10 +25,12 @@ std::size_t runEnd(const T* v, std::size_t from, std::size_t to, T value, bool e
   static_assert(sizeof(T) == 1 || sizeof(T) == 2);
 #if defined(__SSE2__)
   constexpr std::size_t kLanes = 16 / sizeof(T);
-  const __m128i want = sizeof(T) == 1 ? _mm_set1_epi8(static_cast<char>(value)) : _mm_set1_epi16(static_cast<short>(value));
+  const __m128i want =
+      sizeof(T) == 1 ? _mm_set1_epi8(static_cast<char>(value)) : _mm_set1_epi16(static_cast<short>(value));
   for (; from + kLanes <= to; from += kLanes) {
     const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + from));
-    auto m = static_cast<unsigned>(_mm_movemask_epi8(sizeof(T) == 1 ? _mm_cmpeq_epi8(x, want) : _mm_cmpeq_epi16(x, want)));
+    auto m =
+        static_cast<unsigned>(_mm_movemask_epi8(sizeof(T) == 1 ? _mm_cmpeq_epi8(x, want) : _mm_cmpeq_epi16(x, want)));
     if (equal) m = ~m & 0xFFFFu;
     if (m != 0) return from + static_cast<std::size_t>(__builtin_ctz(m)) / sizeof(T);
   }
@@ -58,7 +60,7 @@ EllipseBitmap::EllipseBitmap(int rx, int ry)
   }
 }
 
-bool EllipseBitmap::Contains(int x, int y) const {
+bool EllipseBitmap::contains(int x, int y) const {
   const int j = x + rx_;
   const int i = y + ry_;
   if (j < 0 || j >= width_ || i < 0 || i >= height_) return false;
@@ -66,32 +68,30 @@ bool EllipseBitmap::Contains(int x, int y) const {
 }
 
 template <typename Pred>
-std::vector<Point2> EllipseBitmap::Collect(Pred keep) const {
+std::vector<Point2> EllipseBitmap::collect(Pred keep) const {
   std::vector<Point2> out;
   for (int y = -ry_; y <= ry_; ++y) {
     for (int x = -rx_; x <= rx_; ++x) {
-      if (Contains(x, y) && keep(x, y)) out.push_back({x, y});
+      if (contains(x, y) && keep(x, y)) out.push_back({x, y});
     }
   }
   return out;
 }
 
 std::vector<Point2> EllipseBitmap::Points() const {
-  return Collect([](int, int) { return true; });
+  return collect([](int, int) { return true; });
 }
 
 std::vector<Point2> EllipseBitmap::PointsOfLeftEllipseDifference() const {
-  return Collect([this](int x, int y) { return x >= 0 && !Contains(x + 1, y); });
+  return collect([this](int x, int y) { return x >= 0 && !contains(x + 1, y); });
 }
 
 std::vector<Point2> EllipseBitmap::PointsOfUpperEllipseDifference() const {
-  return Collect([this](int x, int y) { return y >= 0 && !Contains(x, y + 1); });
+  return collect([this](int x, int y) { return y >= 0 && !contains(x, y + 1); });
 }
 
 std::vector<Point2> EllipseBitmap::PointsOfLeftAndUpperEllipseDifference() const {
-  return Collect([this](int x, int y) {
-    return x >= 0 && y >= 0 && !Contains(x + 1, y) && !Contains(x, y + 1);
-  });
+  return collect([this](int x, int y) { return x >= 0 && y >= 0 && !contains(x + 1, y) && !contains(x, y + 1); });
 }
 
 CutFlags::CutFlags(int ringLength, int rowLength)
@@ -107,22 +107,19 @@ void CutFlags::Rotate() {
   for (auto& e : ring_) e = (e + 1) % n;
 }
 
-void CutFlags::CopyToBack(char value) {
-  CopyToBack(value, 0, static_cast<std::size_t>(rowLength_));
-}
+void CutFlags::CopyToBack(char value) { CopyToBack(value, 0, static_cast<std::size_t>(rowLength_)); }
 
 void CutFlags::CopyToBack(char value, std::size_t offset, std::size_t count) {
   const auto len = static_cast<std::size_t>(rowLength_);
   if (ring_.empty() || offset > len) return;
   count = std::min(count, len - offset);
-  std::uint8_t* row = flags_.data() + RowStart(ring_.size() - 1) + offset;
+  std::uint8_t* row = flags_.data() + rowStart(ring_.size() - 1) + offset;
   std::fill(row, row + count, static_cast<std::uint8_t>(value));
 }
 
 void CutFlags::FlagAll() { std::fill(flags_.begin(), flags_.end(), std::uint8_t{1}); }
 
-std::unique_ptr<CutWhiteOutline2> CutWhiteOutline2::Create(bool whiteOn, int rx, int ry,
-                                                           bool asBase, int width) {
+std::unique_ptr<CutWhiteOutline2> CutWhiteOutline2::Create(bool whiteOn, int rx, int ry, bool asBase, int width) {
   if (!whiteOn) return std::make_unique<NullCutWhiteOutline2>();
   if (rx < 0 || ry < 0 || rx > kMaxChokeRadius || ry > kMaxChokeRadius || width <= 0) {
     return nullptr;
@@ -147,13 +144,12 @@ CutWhiteOutline2Impl::CutWhiteOutline2Impl(int width, int rx, int ry, bool asBas
   cutFlags_.FlagAll();
 }
 
-std::vector<std::size_t> CutWhiteOutline2Impl::PointToIndex(
-    const std::vector<Point2>& points) const {
+std::vector<std::size_t> CutWhiteOutline2Impl::PointToIndex(const std::vector<Point2>& points) const {
   std::vector<std::size_t> out;
   out.reserve(points.size());
   for (const Point2& d : points) {
     const auto pos = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(maxRadius_) + d.y);
-    out.push_back(cutFlags_.RowStart(pos) + static_cast<std::size_t>(d.x + rx_));
+    out.push_back(cutFlags_.rowStart(pos) + static_cast<std::size_t>(d.x + rx_));
   }
   return out;
 }
@@ -165,7 +161,7 @@ void CutWhiteOutline2Impl::AddLine(_LINE_ORDERING_DATA* line) {
   const auto margin = static_cast<std::size_t>(2 * rx_);
   cutFlags_.CopyToBack(1, 0, margin);
   cutFlags_.CopyToBack(1, static_cast<std::size_t>(width_), margin);
-  if (auto* planes = WhitePlanes(line)) {
+  if (auto* planes = whitePlanes(line)) {
     AddLineImpl(planes[kPlaneW]);
   } else {
     cutFlags_.FlagAll();
@@ -198,8 +194,7 @@ void CutWhiteOutline2Impl::AddLineImpl(const std::uint16_t* white) {
       const bool leftZero = i > p || zeroed_[p] != 0;
       std::size_t j = i + 1;
       if (leftZero) j = runEnd<std::uint8_t>(zeroed_.data() + 1, j, end, above ? 1 : 0, true);
-      const std::vector<std::size_t>& list =
-          above ? (leftZero ? leftUpper : upper) : (leftZero ? left : all);
+      const std::vector<std::size_t>& list = above ? (leftZero ? leftUpper : upper) : (leftZero ? left : all);
       for (std::size_t off : list) std::fill(flags + off + i, flags + off + j, std::uint8_t{1});
       i = j;
     }
@@ -210,26 +205,24 @@ void CutWhiteOutline2Impl::AddLineImpl(const std::uint16_t* white) {
 }
 
 void CutWhiteOutline2Impl::Cut(_LINE_ORDERING_DATA* line) {
-  auto* planes = WhitePlanes(line);
+  auto* planes = whitePlanes(line);
   if (planes == nullptr) return;
   if (asBase_) {
-    CutWhiteAsABase(planes[kPlaneC], planes[kPlaneM], planes[kPlaneY], planes[kPlaneK],
-                    planes[kPlaneW]);
+    CutWhiteAsABase(planes[kPlaneC], planes[kPlaneM], planes[kPlaneY], planes[kPlaneK], planes[kPlaneW]);
   } else {
     CutWhite(planes[kPlaneW]);
   }
 }
 
 void CutWhiteOutline2Impl::CutWhite(std::uint16_t* white) const {
-  const std::uint8_t* row = cutFlags_.data() + cutFlags_.RowStart(0) + rx_;
+  const std::uint8_t* row = cutFlags_.data() + cutFlags_.rowStart(0) + rx_;
   // Branch-free so that the loop vectorises.
   for (int p = 0; p < width_; ++p) white[p] = row[p] != 0 ? std::uint16_t{0} : white[p];
 }
 
-void CutWhiteOutline2Impl::CutWhiteAsABase(const std::uint16_t* c, const std::uint16_t* m,
-                                           const std::uint16_t* y, const std::uint16_t* k,
-                                           std::uint16_t* white) const {
-  const std::uint8_t* row = cutFlags_.data() + cutFlags_.RowStart(0) + rx_;
+void CutWhiteOutline2Impl::CutWhiteAsABase(const std::uint16_t* c, const std::uint16_t* m, const std::uint16_t* y,
+                                           const std::uint16_t* k, std::uint16_t* white) const {
+  const std::uint8_t* row = cutFlags_.data() + cutFlags_.rowStart(0) + rx_;
   // Branch-free like CutWhite (every load is in the line anyway), so that the loop vectorises.
   const int n = width_;
   for (int p = 0; p < n; ++p) {
@@ -238,8 +231,7 @@ void CutWhiteOutline2Impl::CutWhiteAsABase(const std::uint16_t* c, const std::ui
   }
 }
 
-std::unique_ptr<FirstWhiteChoke> FirstWhiteChoke::Create(const _WHITEDATA_TYPE& data, int width,
-                                                         int* err) {
+std::unique_ptr<FirstWhiteChoke> FirstWhiteChoke::Create(const _WHITEDATA_TYPE& data, int width, int* err) {
   *err = kOk;
   auto c = std::make_unique<FirstWhiteChoke>();
   const int rx = data.chokeRadiusX, ry = data.chokeRadiusY;
@@ -252,7 +244,7 @@ std::unique_ptr<FirstWhiteChoke> FirstWhiteChoke::Create(const _WHITEDATA_TYPE& 
   const EllipseBitmap e(rx, ry);
   for (int y = -m; y <= m; ++y)
     for (int x = -m; x <= m; ++x)
-      if (e.Contains(x, y)) c->mask_.push_back({x, y});
+      if (e.contains(x, y)) c->mask_.push_back({x, y});
   if (c->mask_.empty()) {
     *err = kErrFirstChokeNoPoints;
     return nullptr;
@@ -262,15 +254,14 @@ std::unique_ptr<FirstWhiteChoke> FirstWhiteChoke::Create(const _WHITEDATA_TYPE& 
   c->rx_ = rx;
   c->size_ = 2 * m + 1;
   c->asBase_ = data.chokeAsBase != 0;
-  c->ring_.assign(static_cast<std::size_t>(c->size_),
-                  std::vector<std::uint16_t>(static_cast<std::size_t>(width), 0));
+  c->ring_.assign(static_cast<std::size_t>(c->size_), std::vector<std::uint16_t>(static_cast<std::size_t>(width), 0));
   return c;
 }
 
 void FirstWhiteChoke::SetWhiteData(const _LINE_ORDERING_DATA* line) {
   if (!active_) return;
   auto& slot = ring_[static_cast<std::size_t>(next_)];
-  const std::uint16_t* const* planes = WhitePlanes(line);
+  const std::uint16_t* const* planes = whitePlanes(line);
   if (planes != nullptr && line->bNULL == 0) {
     const auto n = std::min<std::size_t>(slot.size(), static_cast<std::size_t>(line->dataSize));
     std::copy(planes[kPlaneW], planes[kPlaneW] + n, slot.begin());
@@ -284,7 +275,7 @@ void FirstWhiteChoke::SetWhiteData(const _LINE_ORDERING_DATA* line) {
 }
 
 void FirstWhiteChoke::Cut(_LINE_ORDERING_DATA* line) const {
-  std::uint16_t* const* planes = WhitePlanes(line);
+  std::uint16_t* const* planes = whitePlanes(line);
   if (!active_ || planes == nullptr || nullLines_ >= size_) return;
   const int m = size_ / 2;
   const int width = std::min(width_, line->dataSize);
@@ -295,8 +286,7 @@ void FirstWhiteChoke::Cut(_LINE_ORDERING_DATA* line) const {
   };
   for (int p = 0; p < width; ++p) {
     if (white[p] == 0) continue;
-    if (asBase_ && (planes[kPlaneC][p] | planes[kPlaneM][p] | planes[kPlaneY][p] |
-                    planes[kPlaneK][p]) == 0) {
+    if (asBase_ && (planes[kPlaneC][p] | planes[kPlaneM][p] | planes[kPlaneY][p] | planes[kPlaneK][p]) == 0) {
       continue;
     }
     bool cut = p < rx_ || p >= width_ - rx_;

@@ -35,7 +35,7 @@ class EllipseBitmap {
   int rx() const { return rx_; }
   int ry() const { return ry_; }
   // (x, y) relative to the centre; outside the bitmap counts as outside the ellipse.
-  bool Contains(int x, int y) const;
+  bool contains(int x, int y) const;
 
   // All lists run row by row from the top, left to right.
   std::vector<Point2> Points() const;
@@ -48,7 +48,7 @@ class EllipseBitmap {
 
  private:
   template <typename Pred>
-  std::vector<Point2> Collect(Pred keep) const;
+  std::vector<Point2> collect(Pred keep) const;
 
   int rx_;
   int width_;
@@ -73,7 +73,7 @@ class CutFlags {
   std::size_t stride() const { return stride_; }
   int rowLength() const { return rowLength_; }
   // Start of the stored row shown at ring position pos.
-  std::size_t RowStart(std::size_t pos) const { return stride_ * ring_[pos]; }
+  std::size_t rowStart(std::size_t pos) const { return stride_ * ring_[pos]; }
   std::uint8_t* data() { return flags_.data(); }
   const std::uint8_t* data() const { return flags_.data(); }
 
@@ -95,8 +95,7 @@ class CutWhiteOutline2 {
   // A working choke when whiteOn and a radius is non-zero, else one that does nothing;
   // null when, with white, a radius lies outside 0..kMaxChokeRadius or the width is not
   // positive.
-  static std::unique_ptr<CutWhiteOutline2> Create(bool whiteOn, int rx, int ry, bool asBase,
-                                                  int width);
+  static std::unique_ptr<CutWhiteOutline2> Create(bool whiteOn, int rx, int ry, bool asBase, int width);
 };
 
 class NullCutWhiteOutline2 final : public CutWhiteOutline2 {
@@ -118,8 +117,8 @@ class CutWhiteOutline2Impl final : public CutWhiteOutline2 {
   std::vector<std::size_t> PointToIndex(const std::vector<Point2>& points) const;
   void AddLineImpl(const std::uint16_t* white);
   void CutWhite(std::uint16_t* white) const;
-  void CutWhiteAsABase(const std::uint16_t* c, const std::uint16_t* m, const std::uint16_t* y,
-                       const std::uint16_t* k, std::uint16_t* white) const;
+  void CutWhiteAsABase(const std::uint16_t* c, const std::uint16_t* m, const std::uint16_t* y, const std::uint16_t* k,
+                       std::uint16_t* white) const;
 
  private:
   int width_;
@@ -156,8 +155,8 @@ class FirstWhiteChoke : public HandleTag<0x53565743u> {
   bool asBase_ = false;
   std::vector<Point2> mask_;  // numbered points of the square mask, as offsets
   std::vector<std::vector<std::uint16_t>> ring_;
-  int next_ = 0;        // ring slot of the next line
-  int nullLines_ = 0;   // null lines added in a row
+  int next_ = 0;       // ring slot of the next line
+  int nullLines_ = 0;  // null lines added in a row
 };
 
 inline constexpr int kErrFirstChokeClose = -302;
@@ -169,10 +168,10 @@ inline constexpr int kErrFirstChokeRadius = -307;
 }  // namespace vrn7::img
 
 VRN7_EXTERN_C {
-VRN7_API void* OpenSVCutWhiteOutlineParam(_WHITEDATA_TYPE data, int width, int* err);
-VRN7_API int CloseSVCutWhiteOutlineParam(void* h);
-VRN7_API int SetWhiteData(void* h, _LINE_ORDERING_DATA* line);
-VRN7_API int CutWhiteOutline(void* h, _LINE_ORDERING_DATA* line, void* spare);
+  VRN7_API void* OpenSVCutWhiteOutlineParam(_WHITEDATA_TYPE data, int width, int* err);
+  VRN7_API int CloseSVCutWhiteOutlineParam(void* h);
+  VRN7_API int SetWhiteData(void* h, _LINE_ORDERING_DATA* line);
+  VRN7_API int CutWhiteOutline(void* h, _LINE_ORDERING_DATA* line, void* spare);
 }
 
 #endif

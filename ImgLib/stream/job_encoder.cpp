@@ -15,7 +15,6 @@
 #include "page_preview.h"
 #include "sv_result.h"
 
-
 namespace vrn7::img {
 namespace {
 
@@ -88,9 +87,9 @@ int Encoder::sendFirst(const _LAYER_INFO& layer, const _PRINT_INFO& print, const
     step(command({{payloadCmd(SVCMD_PREVIEWPOSITION, previewPositionPayload(out)), true, kErrPreviewPosition}}, 0));
     step(command({{payloadCmd(SVCMD_APPINFO, appInfoPayload(out.environData)), true, kErrAppInfo}}, 0));
     step(command({{payloadCmd(SVCMD_HOSTINFO, hostInfoPayload(out.environData)), true, kErrHostInfo}}, 0));
-    step(command({{payloadCmd(SVCMD_SPECIALPRINTSETTING, specialPrintPayload(print, optionFlag_ != 0)), true,
-                   kErrSpecialPrint}},
-                 0));
+    step(command(
+        {{payloadCmd(SVCMD_SPECIALPRINTSETTING, specialPrintPayload(print, optionFlag_ != 0)), true, kErrSpecialPrint}},
+        0));
     step(command({{payloadCmd(SVCMD_DRVSETTING, driverSettingPayload(clock_(), print, out)), true, kErrDriverSetting}},
                  0));
     step(command({{payloadCmd(SVCMD_PRINTMODE, printModePayload(print, out)), true, kErrDriverSetting}}, 0));
@@ -111,9 +110,9 @@ int Encoder::sendFirst(const _LAYER_INFO& layer, const _PRINT_INFO& print, const
     if (print.headFastMove != 0 && print.headFastMove != 1)
       step(kErrHeadFastMoveValue);
     else
-      step(command({{payloadCmd(SVCMD_HEADFASTMOVE, headFastMovePayload(print.headFastMove == 1)), true,
-                     kErrHeadFastMoveWrite}},
-                   0));
+      step(command(
+          {{payloadCmd(SVCMD_HEADFASTMOVE, headFastMovePayload(print.headFastMove == 1)), true, kErrHeadFastMoveWrite}},
+          0));
   }
   const bool headerOnly = channel_ == 0 && out.previewPosition == 1;
   if (!headerOnly) {
@@ -155,7 +154,8 @@ int Encoder::sendRaster(std::span<const std::uint8_t> data, int plane, int leftT
 }
 
 int Encoder::sendLayoutHeader(int blocks) {
-  const auto h = commandHeader(SVCMD_JOBLAYOUT, static_cast<std::uint16_t>(kLayoutBodySize * static_cast<std::size_t>(blocks)));
+  const auto h =
+      commandHeader(SVCMD_JOBLAYOUT, static_cast<std::uint16_t>(kLayoutBodySize * static_cast<std::size_t>(blocks)));
   return plain(h, kErrLayoutWrite);
 }
 
@@ -210,7 +210,7 @@ int sendRaster(Encoder* e, const unsigned char* data, int length, int plane, int
 int sendPreview(Encoder& e, const PagePreview* preview, unsigned int* size) {
   std::vector<std::uint8_t> png;
   try {
-    if (preview && EncodePngRgb(preview->Raw().data(), preview->outWidth(), preview->outHeight(), png) != 0)
+    if (preview && encodePngRgb(preview->raw().data(), preview->outWidth(), preview->outHeight(), png) != 0)
       png.clear();
   } catch (...) {
     png.clear();

@@ -88,7 +88,7 @@ inline constexpr int kSpecialOffPresent = 2;  // 1
 
 // ---- Driver setting (32 bytes), named after the setting each byte carries.
 inline constexpr std::size_t kDrvSettingSize = 32;
-inline constexpr int kDrvOffFormat = 0;   // 00 07
+inline constexpr int kDrvOffFormat = 0;  // 00 07
 inline constexpr std::uint16_t kDrvFormat = 0x0007;
 inline constexpr int kDrvOffJobTime = 2;  // native order (little-endian seconds)
 inline constexpr int kDrvOffChromaLevel = 6;
@@ -104,7 +104,7 @@ inline constexpr int kDrvOffWhiteDataWordA = 13;
 inline constexpr int kDrvOffWhiteDataWordB = 14;  // the print-time factor
 inline constexpr int kDrvOffWhiteVolumeLevel = 15;
 inline constexpr int kDrvOffTransColorOn = 16;
-inline constexpr int kDrvOffTransColor = 17;  // 3 bytes R, G, B: 0x00BBGGRR little-endian
+inline constexpr int kDrvOffTransColor = 17;      // 3 bytes R, G, B: 0x00BBGGRR little-endian
 inline constexpr int kDrvOffTransTolerance = 20;  // transTolerance minus 1
 inline constexpr int kDrvOffChokeRadiusX = 21;    // halved at 1200 dpi
 inline constexpr int kDrvOffWhiteInk = 22;        // whiteInk plus 1
@@ -127,8 +127,8 @@ inline constexpr int kPrintModeOffPauseColorOn = 2;  // one more scan per block 
 inline constexpr int kPrintModeOffPauseColorSpan = 3;
 inline constexpr int kPrintModeOffPrintFlagB = 4;
 inline constexpr int kPrintModeOffPauseLevel = 9;
-inline constexpr int kPrintModeOffDpiX = 10;  // 16-bit
-inline constexpr int kPrintModeOffDpiY = 12;  // 16-bit
+inline constexpr int kPrintModeOffDpiX = 10;      // 16-bit
+inline constexpr int kPrintModeOffDpiY = 12;      // 16-bit
 inline constexpr int kPrintModeOffReversal = 14;  // 0; 1 once the block order is reversed
 
 // ---- Platen size (32 bytes): four 16-bit values in 1/600 inch.
@@ -155,10 +155,10 @@ inline constexpr int kSgOffCompression = 4;  // 1 with PackBits at the block's s
 inline constexpr int kSgOffDirection = 5;    // raster direction
 inline constexpr int kSgOffDpiX = 6;         // 16-bit
 inline constexpr int kSgOffDpiY = 8;         // 16-bit
-inline constexpr int kSgOffMultiPass = 10;  // the layer's whiteDouble, or 2 for a colour pass
+inline constexpr int kSgOffMultiPass = 10;   // the layer's whiteDouble, or 2 for a colour pass
 inline constexpr int kSgOffPauseFlag = 11;
 inline constexpr int kSgOffPauseSpan = 12;
-inline constexpr int kSgOffDotMode = 13;  // bits 0-1 colour, 2-3 white: 0 one bit, 1 two bits per dot
+inline constexpr int kSgOffDotMode = 13;    // bits 0-1 colour, 2-3 white: 0 one bit, 1 two bits per dot
 inline constexpr int kSgOffBlockMode = 14;  // bit 0 double print, bits 1-3 white split
 
 // ---- End graphic (16 bytes): the block's first data line, 32-bit; the encoder's fits 16 bits.

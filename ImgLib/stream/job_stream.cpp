@@ -32,12 +32,9 @@ std::uint8_t whiteKind(const _LAYER_INFO& layer, const _PRINT_INFO& print, const
 
 int dpiOf(int resolution) {
   switch (resolution) {
-    case RESOLUTION_300:
-      return 300;
-    case RESOLUTION_1200:
-      return 1200;
-    default:
-      return 600;
+    case RESOLUTION_300: return 300;
+    case RESOLUTION_1200: return 1200;
+    default: return 600;
   }
 }
 
@@ -106,13 +103,13 @@ std::array<std::uint8_t, kStartRecordSize> startRecord(std::uint32_t jobTime, co
   return r;
 }
 
-std::array<std::uint8_t, kEndRecordSize> endRecord(std::uint32_t jobTime, int blockCount, std::uint32_t previewCommandSize) {
+std::array<std::uint8_t, kEndRecordSize> endRecord(std::uint32_t jobTime, int blockCount,
+                                                   std::uint32_t previewCommandSize) {
   std::array<std::uint8_t, kEndRecordSize> r{};
   std::copy(kEndMagic.begin(), kEndMagic.end(), r.begin());
   putNative32(r, kEndOffJobId, jobTime);
-  const std::uint32_t footer =
-      static_cast<std::uint32_t>(kLayoutBodySize) * static_cast<std::uint32_t>(blockCount) +
-      static_cast<std::uint32_t>(kFooterFixedSize) + previewCommandSize;
+  const std::uint32_t footer = static_cast<std::uint32_t>(kLayoutBodySize) * static_cast<std::uint32_t>(blockCount) +
+                               static_cast<std::uint32_t>(kFooterFixedSize) + previewCommandSize;
   putBe32(r, kEndOffFooterSize, static_cast<std::uint16_t>(footer));
   return r;
 }
@@ -183,8 +180,8 @@ Payload32 driverSettingPayload(std::uint32_t jobTime, const _PRINT_INFO& print, 
   p[kDrvOffYellowBalance] = low(out.yellowBalance);
   p[kDrvOffBrightnessLevel] = low(out.brightnessLevel);
   p[kDrvOffWhiteMinIndex] = low(w.whiteMinIndex);
-  p[kDrvOffWhiteMode] = static_cast<std::uint8_t>((w.ecoMode ? kDrvEcoMode : kDrvWhiteReduce) |
-                                                  (w.whiteReduce ? kDrvWhiteReduce : 0));
+  p[kDrvOffWhiteMode] =
+      static_cast<std::uint8_t>((w.ecoMode ? kDrvEcoMode : kDrvWhiteReduce) | (w.whiteReduce ? kDrvWhiteReduce : 0));
   p[kDrvOffBlackBalance] = low(out.blackBalance);
   return p;
 }
@@ -275,7 +272,8 @@ Payload16 startGraphicPayload(const _LAYER_INFO& layer, const _PRINT_INFO& print
   p[kSgOffDotMode] = (bin == BINARIZATION_QM13V4 || bin == BINARIZATION_QM13V4_LEVEL) ? 5
                      : bin == BINARIZATION_QM13V4_COLOR_QM13V2_WHITE                  ? 1
                                                                                       : 0;
-  if ((print.inkSet == kInkSetColourOnly || print.inkSet == kInkSetBlackOnly) && print.pauseLevel >= 1 && print.pauseLevel <= 3) {
+  if ((print.inkSet == kInkSetColourOnly || print.inkSet == kInkSetBlackOnly) && print.pauseLevel >= 1 &&
+      print.pauseLevel <= 3) {
     p[kSgOffBlockMode] = 1;
     p[kSgOffPauseFlag] = 1;
     p[kSgOffPauseSpan] = kPauseByLevel[print.pauseLevel];
@@ -302,7 +300,8 @@ Payload16 endGraphicPayload(int firstDataLine) {
   return p;
 }
 
-Payload32 layoutBody(const Payload16& blockRecord, std::uint32_t blockSize, int firstDataLine, std::uint32_t lineCount) {
+Payload32 layoutBody(const Payload16& blockRecord, std::uint32_t blockSize, int firstDataLine,
+                     std::uint32_t lineCount) {
   Payload32 p{};
   std::copy(blockRecord.begin(), blockRecord.end(), p.begin() + kLayoutOffStartGraphic);
   putBe32(p, kLayoutOffBlockSize, blockSize);
@@ -312,8 +311,8 @@ Payload32 layoutBody(const Payload16& blockRecord, std::uint32_t blockSize, int 
 }
 
 std::array<std::uint8_t, kDotNumPayloadSize> dotNumPayload(std::span<const unsigned int, kDotCounterCount> dots,
-                                                          std::span<const float, kInkEstimateCount> est,
-                                                          bool colourOnly) {
+                                                           std::span<const float, kInkEstimateCount> est,
+                                                           bool colourOnly) {
   std::array<std::uint8_t, kDotNumPayloadSize> p{};
   auto entry = [&](int e, std::uint32_t large, std::uint32_t medium, std::uint32_t small) {
     const std::size_t at = kDotNumEntrySize * static_cast<std::size_t>(e);
@@ -332,7 +331,8 @@ std::array<std::uint8_t, kDotNumPayloadSize> dotNumPayload(std::span<const unsig
       entry(e, group(pl, 0), group(pl, 1), group(pl, 2));
     }
   } else {
-    for (int e = 0; e < 4; ++e) entry(e, group(4, 0) + group(5, 0), group(4, 1) + group(5, 1), group(4, 2) + group(5, 2));
+    for (int e = 0; e < 4; ++e)
+      entry(e, group(4, 0) + group(5, 0), group(4, 1) + group(5, 1), group(4, 2) + group(5, 2));
     for (int e = 0; e < 4; ++e) {
       const int pl = kColourOrder[e];
       entry(4 + e, group(pl, 0), group(pl, 1), group(pl, 2));
@@ -376,12 +376,9 @@ std::uint16_t rasterCode(int plane, bool whiteChannel) {
 int dotsPerByte(int binarizationType, int plane) {
   switch (binarizationType) {
     case BINARIZATION_QM13V4:
-    case BINARIZATION_QM13V4_LEVEL:
-      return 4;
-    case BINARIZATION_QM13V4_COLOR_QM13V2_WHITE:
-      return plane <= 3 ? 4 : 8;
-    default:
-      return 8;
+    case BINARIZATION_QM13V4_LEVEL: return 4;
+    case BINARIZATION_QM13V4_COLOR_QM13V2_WHITE: return plane <= 3 ? 4 : 8;
+    default: return 8;
   }
 }
 

@@ -90,7 +90,8 @@ std::array<std::uint8_t, kCommandHeaderSize> commandHeader(std::uint16_t code, s
 
 std::array<std::uint8_t, kStartRecordSize> startRecord(std::uint32_t jobTime, const _PRINT_INFO& print,
                                                        const _OUTPUT_INFO& out, int blockCount, int passTotal);
-std::array<std::uint8_t, kEndRecordSize> endRecord(std::uint32_t jobTime, int blockCount, std::uint32_t previewCommandSize);
+std::array<std::uint8_t, kEndRecordSize> endRecord(std::uint32_t jobTime, int blockCount,
+                                                   std::uint32_t previewCommandSize);
 
 std::array<std::uint8_t, 4> previewPositionPayload(const _OUTPUT_INFO& out);
 Payload16 appInfoPayload(const _ENVIRON_DATA& env);
@@ -112,8 +113,8 @@ std::array<std::uint8_t, 8> lineNoPayload(int line);
 Payload16 endGraphicPayload(int firstDataLine);
 Payload32 layoutBody(const Payload16& blockRecord, std::uint32_t blockSize, int firstDataLine, std::uint32_t lineCount);
 std::array<std::uint8_t, kDotNumPayloadSize> dotNumPayload(std::span<const unsigned int, kDotCounterCount> dots,
-                                                          std::span<const float, kInkEstimateCount> estimates,
-                                                          bool colourOnly);
+                                                           std::span<const float, kInkEstimateCount> estimates,
+                                                           bool colourOnly);
 std::array<std::uint8_t, kChecksumCommandSize> checksumCommand(std::uint32_t sequence, std::uint32_t checksum);
 std::array<std::uint8_t, kChecksumCommandSize> jobChecksumCommand(std::uint32_t checksum);
 

@@ -27,7 +27,9 @@ constexpr size_t kOffLeft = kCommandHeaderSize + kRasterOffLeft;
 constexpr size_t kOffRight = kCommandHeaderSize + kRasterOffRight;
 constexpr int kRatioPercent = 99;
 
-bool hasCode(const uint8_t* rec, uint8_t code) { return rec[0] == '#' && rec[1] == '#' && rec[2] == 0 && rec[3] == code; }
+bool hasCode(const uint8_t* rec, uint8_t code) {
+  return rec[0] == '#' && rec[1] == '#' && rec[2] == 0 && rec[3] == code;
+}
 
 // PackBits into `out` from `in`; false when the runs do not fill `out` exactly.
 bool unpackBits(std::span<const uint8_t> in, std::span<uint8_t> out) {
@@ -58,8 +60,10 @@ size_t packBits(std::span<const uint8_t> in, uint8_t* out, size_t limit) {
   size_t litStart = 0, litLen = 0;
   bool full = false;
   auto emit = [&](uint8_t b) {
-    if (o >= limit) full = true;
-    else out[o++] = b;
+    if (o >= limit)
+      full = true;
+    else
+      out[o++] = b;
   };
   auto flushLiteral = [&] {
     if (litLen == 0) return;
@@ -76,8 +80,10 @@ size_t packBits(std::span<const uint8_t> in, uint8_t* out, size_t limit) {
       while (i + run < n && in[i + run] == v) ++run;
       i += run;
       for (; run > 127; run -= 127) emit(0x82), emit(v);
-      if (run >= 2) emit(static_cast<uint8_t>(257 - run)), emit(v);
-      else if (run == 1) emit(0), emit(v);
+      if (run >= 2)
+        emit(static_cast<uint8_t>(257 - run)), emit(v);
+      else if (run == 1)
+        emit(0), emit(v);
     } else {
       if (litLen == 128) flushLiteral();
       if (litLen == 0) litStart = i;
@@ -113,7 +119,8 @@ int Writer::writeStrip(const uint8_t* rgb, size_t rgbStride, int lines, int firs
     auto first = std::find_if(grey_.begin(), grey_.end(), [](uint8_t g) { return g != 255; });
     if (first == grey_.end()) continue;
     const size_t left = size_t(first - grey_.begin());
-    const size_t right = size_t(std::find_if(grey_.rbegin(), grey_.rend(), [](uint8_t g) { return g != 255; }) - grey_.rbegin());
+    const size_t right =
+        size_t(std::find_if(grey_.rbegin(), grey_.rend(), [](uint8_t g) { return g != 255; }) - grey_.rbegin());
     const size_t span = w - left - right;
 
     uint8_t lineNo[kLineRecordSize] = {'#', '#', 0, kLineNoCode};

@@ -59,7 +59,8 @@ size_t packBits(std::span<const uint8_t> in, uint8_t* out, size_t limit);
 class Writer : public HandleTag<0x53565457u> {
  public:
   // A null callback gives a writer that never writes (a pipeline without encoder).
-  Writer(SendCallback callback, void* user, int width) : send_(callback), user_(user), width_(width), grey_(size_t(width)) {}
+  Writer(SendCallback callback, void* user, int width)
+      : send_(callback), user_(user), width_(width), grey_(size_t(width)) {}
   int writeHeader(int resolution, int pageSize);
   // Lines of rgbStride bytes, 3 bytes per pixel.
   int writeStrip(const uint8_t* rgb, size_t rgbStride, int lines, int firstLine);

@@ -45,14 +45,13 @@ class BandMakerTest : public ::testing::Test {
     testjob::JobSetup setup;
     setup.inkSet = whiteOn ? 2 : 0;
     setup.whiteInType = whiteInType;
-    testjob::MakeJob(setup, print_, out_);
+    testjob::makeJob(setup, print_, out_);
     out_.whiteData.chokeRadiusX = rx;
     out_.whiteData.chokeRadiusY = ry;
     EXPECT_EQ(SVAutoSetting(&out_), 0);
-    EXPECT_TRUE(MakePageLayout(print_, out_, layout_));
-    return OpenSVMakeNLineParam(out_, print_, kWidth, kWidth, 0,
-                                halftonePlaneBytes(out_.binarizationType, kWidth), layout_.blocks,
-                                layout_.layers.data(), err);
+    EXPECT_TRUE(makePageLayout(print_, out_, layout_));
+    return OpenSVMakeNLineParam(out_, print_, kWidth, kWidth, 0, halftonePlaneBytes(out_.binarizationType, kWidth),
+                                layout_.blocks, layout_.layers.data(), err);
   }
 
   test::TempRoot root_;
@@ -62,7 +61,7 @@ class BandMakerTest : public ::testing::Test {
 };
 
 // A line of saturated colour, or null for a line without data.
-std::vector<unsigned char> ColourLine() {
+std::vector<unsigned char> colourLine() {
   std::vector<unsigned char> l(kWidth * 3);
   for (int x = 0; x < kWidth; ++x) {
     l[3 * x] = static_cast<unsigned char>(x * 4);
@@ -77,19 +76,24 @@ TEST_F(BandMakerTest, RingDelaysByTheChokeRadiusAndDrainsHeldLines) {
     int rx, ry;
     bool whiteOn;
     int lines;
-    int ring;         // ring length
-    int firstReady;   // input index that gives the first output line
-    int drained;      // lines given at page end
+    int ring;        // ring length
+    int firstReady;  // input index that gives the first output line
+    int drained;     // lines given at page end
   };
   const Case cases[] = {
-      {3, 1, true, 10, 7, 3, 3},  {0, 0, true, 10, 1, 0, 0}, {3, 3, false, 10, 1, 0, 0},
-      {0, 2, true, 10, 5, 2, 2},  {1, 4, true, 10, 9, 4, 4},
+      {3, 1, true, 10, 7, 3, 3},
+      {0, 0, true, 10, 1, 0, 0},
+      {3, 3, false, 10, 1, 0, 0},
+      {0, 2, true, 10, 5, 2, 2},
+      {1, 4, true, 10, 9, 4, 4},
       // Pages shorter than the delay give exactly their own lines.
-      {3, 3, true, 2, 7, -1, 2},  {5, 0, true, 1, 11, -1, 1}, {2, 2, true, 0, 5, -1, 0},
+      {3, 3, true, 2, 7, -1, 2},
+      {5, 0, true, 1, 11, -1, 1},
+      {2, 2, true, 0, 5, -1, 0},
   };
   // No-data lines at known places: the output's no-data flags must follow the input's order.
   auto isBlank = [](int y) { return y % 3 == 1; };
-  const auto colour = ColourLine();
+  const auto colour = colourLine();
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "rx " << c.rx << " ry " << c.ry << " lines " << c.lines);
     int err = 0;
@@ -142,13 +146,12 @@ TEST_F(BandMakerTest, GreyModeLeavesTheCallersLineAndMatchesAGreyImage) {
     EXPECT_EQ(ready, 1);
     const _LINE_ORDERING_DATA* o = SVGetNLineData(h);
     std::vector<unsigned char> planes;
-    for (int p = 0; p < o->colorNum; ++p)
-      planes.insert(planes.end(), o->byteData[p], o->byteData[p] + o->dataSize);
+    for (int p = 0; p < o->colorNum; ++p) planes.insert(planes.end(), o->byteData[p], o->byteData[p] + o->dataSize);
     line = in;
     EXPECT_EQ(CloseSVMakeNLineParam(h), 0);
     return planes;
   };
-  const auto original = ColourLine();
+  const auto original = colourLine();
   std::vector<unsigned char> greyModeLine = original;
   const auto greyMode = run(3, false, greyModeLine);
   EXPECT_EQ(greyModeLine, original);  // the caller's pixels are not overwritten
@@ -217,14 +220,14 @@ TEST_F(BandMakerTest, StageFunctionsRefuseHandlesOfOtherStages) {
   void* cm = OpenSVColorMatchParam(out_, kWidth, 0, &err, 0, nullptr);
   ASSERT_FALSE(isBadHandle(cm)) << err;
   void* ht = OpenSVBinarizationParam(static_cast<BINARIZATION_TYPE>(out_.binarizationType),
-                                     static_cast<_RESOLUTION>(out_.resolution), kWidth, 1, 0, 0,
-                                     layout_.blocks, layout_.layers.data(), &err);
+                                     static_cast<_RESOLUTION>(out_.resolution), kWidth, 1, 0, 0, layout_.blocks,
+                                     layout_.layers.data(), &err);
   ASSERT_FALSE(isBadHandle(ht)) << err;
   transfile::Writer writer(nullptr, nullptr, kWidth);
 
   LineBuffers line(1, kWidth, 10, true);
   LineBuffers out(1, halftonePlaneBytes(out_.binarizationType, kWidth), 12, false);
-  const auto rgb = ColourLine();
+  const auto rgb = colourLine();
   signed char flag = 0;
   int len = 0;
   unsigned char* mask = nullptr;
@@ -346,14 +349,19 @@ TEST_F(BandMakerTest, EveryStageRefusesHandlesOfOtherStages) {
       {"lut", "SVAdjustLUT", [&](void* h) { return SVAdjustLUT(h, curve, 7); }, lut::kErrAdjustHandle, kAny},
       {"improve", "SVImproveColor", [&](void* h) { return SVImproveColor(h, rgb, planes16[0], 1); },
        lutadjust::kErrImproveHandle, 0},
-      {"improve", "GetTable", [&](void* h) { GetTable(h, &err); return err; }, lutadjust::kErrTableHandle, 0},
+      {"improve", "GetTable",
+       [&](void* h) {
+         GetTable(h, &err);
+         return err;
+       },
+       lutadjust::kErrTableHandle, 0},
       {"calibration", "SVCalibration12_16", [&](void* h) { return SVCalibration12_16(h, planes16, kWidth, 0); },
        calibration::kErrHandle, 0},
       {"calibration", "SVCalibration12_16_CMYK",
        [&](void* h) { return SVCalibration12_16_CMYK(h, planes16, kWidth, 0); }, calibration::kErrCmykHandle, 0},
       {"calibration", "GetForTransTable", [&](void* h) { return GetForTransTable(h) ? 0 : -1; }, -1, 0},
-      {"ink limit", "SVINKLimit16", [&](void* h) { return SVINKLimit16(h, planes16, kWidth); },
-       inklimit::kErrHandle16, 0},
+      {"ink limit", "SVINKLimit16", [&](void* h) { return SVINKLimit16(h, planes16, kWidth); }, inklimit::kErrHandle16,
+       0},
       {"ink limit", "SVINKLimit", [&](void* h) { return SVINKLimit(h, planes8, kWidth); }, inklimit::kErrHandle8, 0},
       {"trans colour", "SVSetRGBData_TransColor", [&](void* h) { return SVSetRGBData_TransColor(h, rgb); },
        transcolor::kErrSetRgb, 0},
@@ -390,19 +398,19 @@ TEST_F(BandMakerTest, EveryStageRefusesHandlesOfOtherStages) {
       {"qm13", "WriteErrdiff_From_QM13v2_InFF00_CMYK",
        [&](void* h) { return WriteErrdiff_From_QM13v2_InFF00_CMYK(h, planes16, planes8, kWidth, 0); }, kErrQm13Width,
        0},
-      {"band output", "SVSet_N_LineData", [&](void* h) { return SVSet_N_LineData(h, nullptr, 0); },
-       kErrBandLineHandle, kErrBandLineShape},
+      {"band output", "SVSet_N_LineData", [&](void* h) { return SVSet_N_LineData(h, nullptr, 0); }, kErrBandLineHandle,
+       kErrBandLineShape},
       {"band output", "SVGetDotNum", [&](void* h) { return SVGetDotNum(h) ? 0 : -1; }, -1, 0},
       {"encoder", "SVSendLineNoCmd", [&](void* h) { return SVSendLineNoCmd(h, 0); }, kErrLineNoHandle, kAny},
       {"encoder", "SVSendEndGraphicCmd", [&](void* h) { return SVSendEndGraphicCmd(h); }, kErrEndGraphicHandle, kAny},
-      {"encoder", "SVSendDotNumCmd", [&](void* h) { return SVSendDotNumCmd(h, dots, estimates, 0); },
-       kErrLayoutHandle, kAny},
-      {"encoder", "SVSendPreviewCmd", [&](void* h) { return SVSendPreviewCmd(h, nullptr, &size); },
-       kErrPreviewHandle, kAny},
+      {"encoder", "SVSendDotNumCmd", [&](void* h) { return SVSendDotNumCmd(h, dots, estimates, 0); }, kErrLayoutHandle,
+       kAny},
+      {"encoder", "SVSendPreviewCmd", [&](void* h) { return SVSendPreviewCmd(h, nullptr, &size); }, kErrPreviewHandle,
+       kAny},
       {"encoder", "SVGetWhetherBeforePrint", [&](void* h) { return SVGetWhetherBeforePrint(h, &flag); },
        kErrBeforePrintHandle, 0},
-      {"encoder", "SVSendJobChkSumCmd", [&](void* h) { return SVSendJobChkSumCmd(h, nullptr); },
-       kErrJobChecksumHandle, kAny},
+      {"encoder", "SVSendJobChkSumCmd", [&](void* h) { return SVSendJobChkSumCmd(h, nullptr); }, kErrJobChecksumHandle,
+       kAny},
       // The closes last: a refused close must leave the stage usable.
       {"lut", "CloseSVLutParam", CloseSVLutParam, lut::kErrCloseHandle, kAny},
       {"improve", "CloseSVImproveColorParam", CloseSVImproveColorParam, lutadjust::kErrImproveClose, kAny},
@@ -413,9 +421,24 @@ TEST_F(BandMakerTest, EveryStageRefusesHandlesOfOtherStages) {
       {"w800", "CloseSVW800Param", CloseSVW800Param, whitevolume::kErrClose, kAny},
       {"white choke", "CloseSVCutWhiteOutlineParam", CloseSVCutWhiteOutlineParam, kErrFirstChokeClose, kAny},
       {"preview", "CloseSVMakePreViewParam", CloseSVMakePreViewParam, kPreviewErrHandle, kAny},
-      {"tiravoln", "CloseErrdiff_Tiravoln", [](void* h) { CloseErrdiff_Tiravoln(h); return 0; }, 0, kAny},
-      {"variable", "CloseErrdiff_Variable", [](void* h) { CloseErrdiff_Variable(h); return 0; }, 0, kAny},
-      {"qm13", "CloseErrdiff_QM13v2", [](void* h) { CloseErrdiff_QM13v2(h); return 0; }, 0, kAny},
+      {"tiravoln", "CloseErrdiff_Tiravoln",
+       [](void* h) {
+         CloseErrdiff_Tiravoln(h);
+         return 0;
+       },
+       0, kAny},
+      {"variable", "CloseErrdiff_Variable",
+       [](void* h) {
+         CloseErrdiff_Variable(h);
+         return 0;
+       },
+       0, kAny},
+      {"qm13", "CloseErrdiff_QM13v2",
+       [](void* h) {
+         CloseErrdiff_QM13v2(h);
+         return 0;
+       },
+       0, kAny},
       {"dither", "CloseSVDitherParam", CloseSVDitherParam, kErrDitherCloseHandle, kAny},
       {"band output", "CloseSVSetNLineParam", CloseSVSetNLineParam, kErrBandCloseHandle, kAny},
       {"encoder", "CloseSVSendCmd", CloseSVSendCmd, kErrCloseHandle, kAny},

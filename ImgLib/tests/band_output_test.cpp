@@ -52,7 +52,7 @@ constexpr std::uint16_t kSlotCode[6] = {SVCMD_K, SVCMD_Y, SVCMD_C, SVCMD_M, SVCM
 // What the stream says about one layer: every raster line rebuilt into whole planes by line number.
 struct Decoded {
   std::map<int, std::map<int, std::vector<std::uint8_t>>> planes;  // line -> slot -> bytes
-  int compressionCommands = 0;  // after the layer header's own
+  int compressionCommands = 0;                                     // after the layer header's own
   std::vector<int> lineNumbers;
   int rawRasters = 0, packedRasters = 0;
 };
@@ -312,9 +312,12 @@ int plainPackBits(std::span<const std::uint8_t> in, std::span<std::uint8_t> out)
     if (run >= 3) {
       flush();
       for (; run > 127 && !full; run -= 127) put(0x82), put(in[i]);
-      if (run >= 3) put(static_cast<std::uint8_t>(1 - static_cast<int>(run))), put(in[i]);
-      else if (run == 2) put(0xFF), put(in[i]);
-      else if (run == 1) put(0x00), put(in[i]);
+      if (run >= 3)
+        put(static_cast<std::uint8_t>(1 - static_cast<int>(run))), put(in[i]);
+      else if (run == 2)
+        put(0xFF), put(in[i]);
+      else if (run == 1)
+        put(0x00), put(in[i]);
       i = j;
     } else {
       if (litLen == 128) flush();
@@ -336,8 +339,11 @@ TEST(BandOutput, PackBitsMatchesTheByteByByteForm) {
       const int kind = static_cast<int>(rng() % 4);
       const std::size_t len = 1 + rng() % (kind == 0 ? 300 : 40);
       const std::uint8_t v = static_cast<std::uint8_t>(kind == 1 ? 0 : kind == 2 ? 0xFF : rng());
-      for (std::size_t k = 0; k < len && in.size() < n; ++k) in.push_back(kind == 3 ? static_cast<std::uint8_t>(rng() % 3) : v);
-      if (kind == 0) for (std::size_t k = in.size() - std::min(in.size(), len); k < in.size(); ++k) in[k] = static_cast<std::uint8_t>(rng());
+      for (std::size_t k = 0; k < len && in.size() < n; ++k)
+        in.push_back(kind == 3 ? static_cast<std::uint8_t>(rng() % 3) : v);
+      if (kind == 0)
+        for (std::size_t k = in.size() - std::min(in.size(), len); k < in.size(); ++k)
+          in[k] = static_cast<std::uint8_t>(rng());
     }
     for (std::size_t outSize : {n + 1, n / 2 + 1, n / 8 + 1}) {
       std::vector<std::uint8_t> got(outSize), want(outSize);
@@ -388,10 +394,10 @@ TEST(BandOutput, TrimmedOffsetsByType) {
   const std::vector<std::uint8_t> ten = {0, 0, 0, 7, 0, 1, 0, 0, 0, 0};
   const Case cases[] = {
       {1, 0, ten, 3, 4},
-      {3, 0, ten, 2, 4},                     // 2-bit: even
-      {4, 4, {0, 0, 0, 7, 0, 0, 0}, 2, 2},   // odd right lowered too
-      {5, 0, ten, 3, 4},                     // 2-bit colour of type 5 stays exact
-      {5, 4, ten, 2, 0},                     // 1-bit white in the first half: right - 10 / 2
+      {3, 0, ten, 2, 4},                    // 2-bit: even
+      {4, 4, {0, 0, 0, 7, 0, 0, 0}, 2, 2},  // odd right lowered too
+      {5, 0, ten, 3, 4},                    // 2-bit colour of type 5 stays exact
+      {5, 4, ten, 2, 0},                    // 1-bit white in the first half: right - 10 / 2
       {5, 5, {0, 1, 0, 0, 0, 0, 0, 0}, 0, 2},
       {6, 0, std::vector<std::uint8_t>(9, 0), 9, 0},  // all zero: left = len, right = 0
       {1, 0, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 5}, 17, 0},
@@ -426,7 +432,8 @@ TEST(BandOutput, MasksChangeTheSharedLine) {
     int mask;
     std::uint8_t colourAfter, whiteAfter;
   };
-  for (const Case c : {Case{3, 4, 0xC0, 0xE4}, Case{3, 3, 0x24, 0xE4}, Case{5, 2, 0x20, 0xE4}, Case{6, 4, 0xE4, 0xE4}}) {
+  for (const Case c :
+       {Case{3, 4, 0xC0, 0xE4}, Case{3, 3, 0x24, 0xE4}, Case{5, 2, 0x20, 0xE4}, Case{6, 4, 0xE4, 0xE4}}) {
     LayerPage page({1, 4, -1, 0, 1, 1}, c.type, COMPRESSION_OFF, 4, 0, c.mask);
     LineBuffers l(1, 4, 6, false);
     for (int p = 0; p < 6; ++p) std::memset(l[0].byteData[p], 0xE4, 4);
@@ -456,7 +463,7 @@ TEST(BandOutput, EmptyLineOfASilentLayer) {
     ASSERT_EQ(SVSet_N_LineData(page.band(), l.get(), 0), 0);  // no data: nothing sent
     l[0].bNULL = 0;
     ASSERT_EQ(SVSet_N_LineData(page.band(), l.get(), 0), 0);  // all zero: nothing sent
-    const auto stream = page.finish(l[0]);  // the result's spans point into it
+    const auto stream = page.finish(l[0]);                    // the result's spans point into it
     const auto info = vrn7::test::checkStream(stream);
     ASSERT_TRUE(info.ok()) << info.errors.front();
     const auto lines = info.find(SVCMD_LINENO);
@@ -484,8 +491,8 @@ TEST(BandOutput, LineNumbersCountEveryLine) {
   SVSet_N_LineData(page.band(), l.get(), 0);  // line 1: all zero
   l[0].byteData[2][1] = 0x10;
   SVSet_N_LineData(page.band(), l.get(), 0);  // line 2
-  const auto stream = page.finish(l[0]);  // the result's spans point into it
-    const auto info = vrn7::test::checkStream(stream);
+  const auto stream = page.finish(l[0]);      // the result's spans point into it
+  const auto info = vrn7::test::checkStream(stream);
   ASSERT_TRUE(info.ok());
   const auto lines = info.find(SVCMD_LINENO);
   ASSERT_EQ(lines.size(), 1u);  // the layer has sent: no empty line

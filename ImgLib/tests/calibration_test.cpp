@@ -66,7 +66,9 @@ class CalibrationFiles : public ::testing::Test {
       for (int n = 0; n < 5; ++n) c.push_back(ramp(10 + 10 * n));
     return c;
   }
-  std::unique_ptr<Calibration> openWith(const std::string& file, Settings s, int* err) { return open(path(file), s, err); }
+  std::unique_ptr<Calibration> openWith(const std::string& file, Settings s, int* err) {
+    return open(path(file), s, err);
+  }
 };
 
 TEST_F(CalibrationFiles, BalanceZeroUsesTheCurvesAsRead) {
@@ -104,9 +106,9 @@ TEST_F(CalibrationFiles, BalanceGammaBendsTheCurve) {
     return (t(k - 1) + t(k + 1)) >> 1;
   };
   for (int k : {1, 37, 128, 254}) {
-    EXPECT_EQ(cal->tables[2][size_t(16 * k)], bent(100, 2.0, k)) << k;  // C uses the first value
+    EXPECT_EQ(cal->tables[2][size_t(16 * k)], bent(100, 2.0, k)) << k;                    // C uses the first value
     EXPECT_EQ(cal->tables[0][size_t(16 * k)], std::min(bent(250, 0.5, k), 0xFF00)) << k;  // K the second
-    EXPECT_EQ(cal->tables[3][size_t(16 * k)], 150 * k) << k;  // M at balance 0 untouched
+    EXPECT_EQ(cal->tables[3][size_t(16 * k)], 150 * k) << k;                              // M at balance 0 untouched
   }
 }
 
@@ -251,11 +253,11 @@ TEST_F(CalibrationFiles, LinesThroughTheTables) {
   unsigned short* p[5];
   for (int i = 0; i < 5; ++i) p[i] = planes[size_t(i)].data();
   ASSERT_EQ(SVCalibration12_16_W(h, p, 3, 1), 0);
-  EXPECT_EQ(planes[0][0], 7);               // before index
-  EXPECT_EQ(planes[0][1], 250 * 10);        // K
-  EXPECT_EQ(planes[2][2], 100 * 255);       // C at full ink
-  EXPECT_EQ(planes[4][1], 10 * 10);         // W through the no-trans table (W0 at level 0)
-  EXPECT_EQ(planes[1][3], 200 * 255);       // above 4080: the last entry
+  EXPECT_EQ(planes[0][0], 7);          // before index
+  EXPECT_EQ(planes[0][1], 250 * 10);   // K
+  EXPECT_EQ(planes[2][2], 100 * 255);  // C at full ink
+  EXPECT_EQ(planes[4][1], 10 * 10);    // W through the no-trans table (W0 at level 0)
+  EXPECT_EQ(planes[1][3], 200 * 255);  // above 4080: the last entry
   EXPECT_EQ(SVCalibration12_16_CMYK(h, p, -1, 0), kErrRange);
   EXPECT_EQ(SVCalibration12_16(nullptr, p, 1, 0), kErrHandle);
   EXPECT_EQ(SVCalibration12_16_CMYK(nullptr, p, 1, 0), kErrCmykHandle);

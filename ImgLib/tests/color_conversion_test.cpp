@@ -64,7 +64,8 @@ class Chain : public ::testing::Test {
     EXPECT_EQ(SVSetRGBData_ForTransColor(cm, rgb.data()), 0);
     EXPECT_EQ(SV_RGB8toCMYK16(conv, rgb.data(), const_cast<uint8_t*>(mask), n, line.get(), 0, 0, noColourMatch, cm), 0);
     auto* p = line[0].data16bit;
-    for (int i = 0; i < n; ++i) result.push_back({p[0][i], p[1][i], p[2][i], p[3][i], out.whiteData.whiteOn ? p[4][i] : uint16_t(0)});
+    for (int i = 0; i < n; ++i)
+      result.push_back({p[0][i], p[1][i], p[2][i], p[3][i], out.whiteData.whiteOn ? p[4][i] : uint16_t(0)});
     EXPECT_EQ(CloseSV_RGB8toCMYK16Param(conv), 0);
     EXPECT_EQ(CloseSVColorMatchParam(cm), 0);
     return result;
@@ -72,7 +73,7 @@ class Chain : public ::testing::Test {
 };
 
 const std::vector<Px> kPhoto = {{255, 255, 255}, {254, 254, 254}, {128, 128, 128}, {250, 240, 230}, {30, 60, 200},
-                                {200, 40, 40},   {0, 0, 0},       {255, 255, 0},   {12, 12, 12},   {240, 250, 255}};
+                                {200, 40, 40},   {0, 0, 0},       {255, 255, 0},   {12, 12, 12},    {240, 250, 255}};
 
 TEST_F(Chain, PureWhiteAndTheNearWhiteMarker) {
   for (int type : {2, 1}) {
@@ -124,12 +125,12 @@ TEST_F(Chain, KeyColourFadesColourAndWhite) {
   auto plain = convert(px);
   EXPECT_EQ(keyed[0].k + keyed[0].y + keyed[0].c + keyed[0].m, 0);
   EXPECT_EQ(keyed[0].w, 0);
-  EXPECT_GT(keyed[1].c + keyed[1].m + keyed[1].y, 0);    // inside t: part of the colour
+  EXPECT_GT(keyed[1].c + keyed[1].m + keyed[1].y, 0);  // inside t: part of the colour
   EXPECT_LT(keyed[1].m, plain[1].m);
   EXPECT_LT(keyed[1].w, plain[1].w);
-  EXPECT_EQ(keyed[2].m, plain[2].m);                      // between t and 3t: all colour ...
-  EXPECT_LT(keyed[2].w, plain[2].w);                      // ... but less white
-  EXPECT_EQ(keyed[3].c, plain[3].c);                      // far away: untouched
+  EXPECT_EQ(keyed[2].m, plain[2].m);  // between t and 3t: all colour ...
+  EXPECT_LT(keyed[2].w, plain[2].w);  // ... but less white
+  EXPECT_EQ(keyed[3].c, plain[3].c);  // far away: untouched
 }
 
 TEST_F(Chain, BlackOnlyMakesKFromGrey) {
@@ -142,9 +143,9 @@ TEST_F(Chain, BlackOnlyMakesKFromGrey) {
   for (size_t i = 0; i < kPhoto.size(); ++i) {
     EXPECT_EQ(ink[i].y + ink[i].c + ink[i].m, 0) << i;
   }
-  EXPECT_EQ(ink[0].k, 0);                // white
-  EXPECT_GT(ink[6].k, ink[2].k);         // black above mid grey
-  EXPECT_GT(colour[4].c, 0);             // the same job in colour uses C
+  EXPECT_EQ(ink[0].k, 0);         // white
+  EXPECT_GT(ink[6].k, ink[2].k);  // black above mid grey
+  EXPECT_GT(colour[4].c, 0);      // the same job in colour uses C
 }
 
 TEST_F(Chain, NoColourMatchingThresholdsAndSkipsTheInkLimit) {
@@ -178,7 +179,7 @@ TEST_F(Chain, MaskAfterTheFadeAndBeforeTheInkLimit) {
 TEST_F(Chain, OnePassAndTransparentRunsMatchTheStageByStageChain) {
   struct Case {
     const char* what;
-    int inkSet;       // 0 colour, 2 white and colour, 3 black only
+    int inkSet;  // 0 colour, 2 white and colour, 3 black only
     int whiteType;
     bool key, byColour, reduce;
     float blackFactor;  // 0: the automatic setting's
@@ -223,7 +224,8 @@ TEST_F(Chain, OnePassAndTransparentRunsMatchTheStageByStageChain) {
       std::vector<uint8_t> rgb, mask;
       while (int(mask.size()) < kWidth) {
         const int run = 1 + int(rng() % 40);
-        const Px p = rng() % 3 == 0 ? Px{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())} : palette[rng() % palette.size()];
+        const Px p =
+            rng() % 3 == 0 ? Px{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())} : palette[rng() % palette.size()];
         const uint8_t alphas[] = {0, 0, 255, 255, 128, 1};
         const uint8_t a = maskKind == kClear ? 0 : alphas[rng() % 6];
         for (int i = 0; i < run && int(mask.size()) < kWidth; ++i) {
@@ -254,8 +256,10 @@ TEST_F(Chain, OnePassAndTransparentRunsMatchTheStageByStageChain) {
         vrn7::img::lut::lineToCmykw(*conv->lut, inks.data(), sp, kWidth, c.index);
         ASSERT_EQ(whiteChain(*cms[1], inks.data(), m, kWidth, staged[0], c.index, false), 0);
       } else {
-        if (c.inkSet == 3) vrn7::img::lut::lineToK(*conv->lut, rgb.data(), sp, kWidth, c.index);
-        else vrn7::img::lut::lineToCmyk(*conv->lut, rgb.data(), sp, kWidth, c.index);
+        if (c.inkSet == 3)
+          vrn7::img::lut::lineToK(*conv->lut, rgb.data(), sp, kWidth, c.index);
+        else
+          vrn7::img::lut::lineToCmyk(*conv->lut, rgb.data(), sp, kWidth, c.index);
         ASSERT_EQ(colourChain(*cms[1], m, kWidth, staged[0], c.index, false), 0);
       }
       for (int p = 0; p < planes; ++p)
@@ -275,7 +279,8 @@ TEST(WhiteScaling, LineMatchesTheValueForm) {
     for (int whiteMax : {0xFF00, 3000, 70000, -1})
       for (int whiteMin : {0, 500, 0x20000})
         for (int type : {WHITE_IN_WCMY, WHITE_IN_WCMYK}) {
-          SCOPED_TRACE(testing::Message() << "scale " << scale << ", max " << whiteMax << ", min " << whiteMin << ", type " << type);
+          SCOPED_TRACE(testing::Message()
+                       << "scale " << scale << ", max " << whiteMax << ", min " << whiteMin << ", type " << type);
           cm.whiteScale = scale, cm.whiteMax = whiteMax, cm.whiteMin = whiteMin, cm.whiteInType = type;
           std::vector<uint16_t> line = all;
           scaleWhite(cm, line.data(), int(line.size()));
@@ -295,7 +300,8 @@ TEST_F(Chain, OpenFailuresAndBadLines) {
       {"missing calibration", [](_OUTPUT_INFO& o) { o.calibrationPath[0] = 0; }, vrn7::img::calibration::kErrOpen},
       {"ink limit percent", [](_OUTPUT_INFO& o) { o.inkLimitPercent = 401; }, vrn7::img::inklimit::kErrOpen},
       {"black factor", [](_OUTPUT_INFO& o) { o.inkLimitBlackFactor = 0.5f; }, vrn7::img::inklimit::kErrOpen},
-      {"white volume level 0", [](_OUTPUT_INFO& o) { o.whiteData.whiteByColorOn = 1, o.whiteData.whiteVolumeLevel = 0; },
+      {"white volume level 0",
+       [](_OUTPUT_INFO& o) { o.whiteData.whiteByColorOn = 1, o.whiteData.whiteVolumeLevel = 0; },
        vrn7::img::whitevolume::kErrLevel},
       {"balance out of range", [](_OUTPUT_INFO& o) { o.cyanBalance = 9; }, vrn7::img::calibration::kErrBalance},
   };
@@ -308,7 +314,8 @@ TEST_F(Chain, OpenFailuresAndBadLines) {
   }
   const Case convCases[] = {
       {"missing LUT", [](_OUTPUT_INFO& o) { o.lutPath[0] = 0; }, vrn7::img::lut::kErrOpen},
-      {"CMYK LUT for a white job", [](_OUTPUT_INFO& o) { std::strcpy(std::strrchr(o.lutPath, '/') + 1, "VRN7N_CO.svl"); },
+      {"CMYK LUT for a white job",
+       [](_OUTPUT_INFO& o) { std::strcpy(std::strrchr(o.lutPath, '/') + 1, "VRN7N_CO.svl"); },
        vrn7::img::lut::kErrHeader},
       {"missing improve file", [](_OUTPUT_INFO& o) { o.improveLevel = 5, o.improvePath[0] = 0; }, -501},
       {"chroma level 41", [](_OUTPUT_INFO& o) { o.chromaLevel = 41; }, -711},
@@ -329,7 +336,7 @@ TEST_F(Chain, OpenFailuresAndBadLines) {
   vrn7::img::LineBuffers small(1, 3, 10, true), colour(1, 4, 4, true);
   uint8_t rgb[12] = {};
   SVSetRGBData_ForTransColor(cm, rgb);
-  EXPECT_EQ(SV_RGB8toCMYK16(conv, rgb, nullptr, 4, small.get(), 0, 0, 0, cm), kErrConvLine);  // line too short
+  EXPECT_EQ(SV_RGB8toCMYK16(conv, rgb, nullptr, 4, small.get(), 0, 0, 0, cm), kErrConvLine);   // line too short
   EXPECT_EQ(SV_RGB8toCMYK16(conv, rgb, nullptr, 4, colour.get(), 0, 0, 0, cm), kErrConvLine);  // no white plane
   EXPECT_EQ(SV_RGB8toCMYK16(conv, rgb, nullptr, -1, small.get(), 0, 0, 0, cm), kErrConvLine);
   EXPECT_EQ(SV_RGB8toCMYK16(nullptr, rgb, nullptr, 4, small.get(), 0, 0, 0, cm), kErrConvert);

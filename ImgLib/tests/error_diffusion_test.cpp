@@ -159,10 +159,11 @@ TEST(ErrorDiffusion, ColourPlanesSideBySideMatchThePlainWriter) {
             for (int x = 0; x < width; ++x) {
               if (x % c.run == 0) {
                 const int r = static_cast<int>(rng() % 16);
-                v = r < c.blank ? 0
-                    : r < c.blank + c.full ? 0xFF00
+                v = r < c.blank                     ? 0
+                    : r < c.blank + c.full          ? 0xFF00
                     : r < c.blank + c.full + c.over ? static_cast<std::uint16_t>(0xFF01 + rng() % 0xFE)
-                    : (rng() % 4 == 0 ? static_cast<std::uint16_t>(rng() % 600) : static_cast<std::uint16_t>(rng() % 0xFF00));
+                                                    : (rng() % 4 == 0 ? static_cast<std::uint16_t>(rng() % 600)
+                                                                      : static_cast<std::uint16_t>(rng() % 0xFF00));
               }
               l.planes()[p][x] = v;
             }
@@ -179,7 +180,8 @@ TEST(ErrorDiffusion, ColourPlanesSideBySideMatchThePlainWriter) {
           for (int p = 0; p < 4; ++p) {
             ASSERT_EQ(l.bytes(p), want[p]) << "line " << line << ", plane " << p;
             for (int x = 0; x < width; ++x)
-              ASSERT_EQ(ed->lastError(p, x), plain.planes[p].err[static_cast<std::size_t>(plain.planes[p].prev + 2 * x)])
+              ASSERT_EQ(ed->lastError(p, x),
+                        plain.planes[p].err[static_cast<std::size_t>(plain.planes[p].prev + 2 * x)])
                   << "line " << line << ", plane " << p << ", pixel " << x;
           }
         }
@@ -195,7 +197,8 @@ TEST(ErrorDiffusion, ColourRowsSurviveOtherWritersAndResets) {
   std::mt19937 rng(11);
   for (const auto f : kFamilies) {
     for (int width : {9, 64, 333}) {
-      SCOPED_TRACE(std::string(f == EdFamily::kTiravoln ? "Tiravoln" : "Variable") + ", width " + std::to_string(width));
+      SCOPED_TRACE(std::string(f == EdFamily::kTiravoln ? "Tiravoln" : "Variable") + ", width " +
+                   std::to_string(width));
       auto ed = openEd(f, width, {ht::colourLayer(), ht::whiteLayer()});
       auto whiteOnly = openEd(f, width, {ht::colourLayer(), ht::whiteLayer()});
       ASSERT_TRUE(ed && whiteOnly);
@@ -205,8 +208,10 @@ TEST(ErrorDiffusion, ColourRowsSurviveOtherWritersAndResets) {
         for (int p = 0; p < 5; ++p)
           for (int x = 0; x < width; ++x) {
             const int r = static_cast<int>(rng() % 8);
-            l.planes()[p][x] = w.planes()[p][x] =
-                r == 0 ? 0 : r == 1 ? 0xFF00 : static_cast<std::uint16_t>(rng() % (r == 2 ? 600 : 0xFF00));
+            l.planes()[p][x] = w.planes()[p][x] = r == 0 ? 0
+                                                  : r == 1
+                                                      ? 0xFF00
+                                                      : static_cast<std::uint16_t>(rng() % (r == 2 ? 600 : 0xFF00));
           }
         if (line == 4 || line == 9) {
           std::vector<std::int32_t> before;
@@ -328,7 +333,8 @@ TEST(ErrorDiffusion, VariableWhitePlaneMatchesThePlainLoop) {
       }
       seed = seed * 214013u + 2531011u;
       std::vector<std::uint8_t> want;
-      PlainColour::planeLine(EdFamily::kVariable, width, plain, w, want, static_cast<int>((seed >> 19) & 0xFFF), forward);
+      PlainColour::planeLine(EdFamily::kVariable, width, plain, w, want, static_cast<int>((seed >> 19) & 0xFFF),
+                             forward);
       forward = !forward;
       ASSERT_EQ(ed->writeWhite(l.planes(), l.outPlanes(), width), 0);
       ASSERT_EQ(l.bytes(kEdFirstWhite), want) << "line " << line;
@@ -345,7 +351,9 @@ TEST(ErrorDiffusion, TwoWhitePlanesSplitAtHalf) {
     std::uint16_t sample;
     double first, second;  // expected coverage of planes 4 and 5
   };
-  const Case cases[] = {{0x2000, 0x2000 / 32640.0, 0}, {0x7F80, 1.0, 0}, {0xA000, 1.0, (0xA000 - 0x7F80) / 32640.0},
+  const Case cases[] = {{0x2000, 0x2000 / 32640.0, 0},
+                        {0x7F80, 1.0, 0},
+                        {0xA000, 1.0, (0xA000 - 0x7F80) / 32640.0},
                         {0xE000, 1.0, (0xE000 - 0x7F80) / 32640.0}};
   for (const auto& c : cases) {
     auto ed = openEd(EdFamily::kTiravoln, w, {ht::whiteLayer(4), ht::whiteLayer(5)});
@@ -400,10 +408,10 @@ TEST(ErrorDiffusion, LayoutIsValidated) {
   const Case cases[] = {
       {{ht::colourLayer()}, true, 0, 0},
       {{ht::whiteLayer(4)}, true, 1, 1},
-      {{{0, 4, -1, 2, 1, 1}}, true, 1, 2},           // double white counts twice
+      {{{0, 4, -1, 2, 1, 1}}, true, 1, 2},  // double white counts twice
       {{{0, 4, 5, 2, 1, 1}, ht::whiteLayer()}, true, 2, 3},
-      {{ht::whiteLayer(3)}, false, 0, 0},          // a colour plane as white
-      {{ht::whiteLayer(10)}, false, 0, 0},         // past the last white plane
+      {{ht::whiteLayer(3)}, false, 0, 0},                     // a colour plane as white
+      {{ht::whiteLayer(10)}, false, 0, 0},                    // past the last white plane
       {{ht::whiteLayer(4), ht::whiteLayer(6)}, false, 0, 0},  // gap at 5
       {{{0, 4, 11, 2, 1, 1}}, false, 0, 0},
       {{{0, -2, -1, 0, 1, 1}}, false, 0, 0},
@@ -474,15 +482,15 @@ TEST(ErrorDiffusion, AllPlanesWriterKeepsTheDensityOfEveryPlane) {
     for (int p = 0; p < 10; ++p) out[p] = reinterpret_cast<char*>(l.outPlanes()[p]);
     for (int y = 0; y < lines; ++y) {
       const int rc = f == EdFamily::kTiravoln ? WriteErrdiff_From2_Tiravoln_InFF00(ed.get(), l.planes(), out.data(), w)
-                                               : WriteErrdiff_From2_Variable_InFF00(ed.get(), l.planes(), out.data(), w);
+                                              : WriteErrdiff_From2_Variable_InFF00(ed.get(), l.planes(), out.data(), w);
       ASSERT_EQ(rc, 0);
       for (int p = 0; p < 10; ++p) cov[p] += coverage(l.outPlanes()[p], w) / lines;
     }
     for (int p = 0; p < 10; ++p) EXPECT_NEAR(cov[p], l.planes()[p][0] / 65280.0, 0.02) << p;
     EXPECT_DOUBLE_EQ(cov[9], 1.0);
-    EXPECT_LT(WriteErrdiff_From2_Variable_InFF00(f == EdFamily::kTiravoln ? ed.get() : nullptr, l.planes(),
-                                                 out.data(), w),
-              0);  // a state of the other family, or none, is refused
+    EXPECT_LT(
+        WriteErrdiff_From2_Variable_InFF00(f == EdFamily::kTiravoln ? ed.get() : nullptr, l.planes(), out.data(), w),
+        0);  // a state of the other family, or none, is refused
   }
 }
 
@@ -494,12 +502,9 @@ TEST(ErrorDiffusion, TwoLayerWhiteWriter) {
     std::uint16_t sample;
     double first, second;
   };
-  const Case cases[] = {{0, 0, 0},
-                        {0x2000, 0x2000 / 32640.0, 0},
-                        {0x7F80, 1, 0},
-                        {0xA000, 1, (0xA000 - 0x7F80) / 32640.0},
-                        {0xFF00, 1, 1},
-                        {0xFFFF, 1, 1}};
+  const Case cases[] = {{0, 0, 0},      {0x2000, 0x2000 / 32640.0, 0},
+                        {0x7F80, 1, 0}, {0xA000, 1, (0xA000 - 0x7F80) / 32640.0},
+                        {0xFF00, 1, 1}, {0xFFFF, 1, 1}};
   for (const auto f : kFamilies) {
     for (const auto& c : cases) {
       auto ed = openEd(f, w, {ht::whiteLayer()});
@@ -536,7 +541,9 @@ struct WordLines {
   std::vector<std::vector<std::uint16_t>> in16;
   std::vector<std::vector<std::uint8_t>> out;
   WordLines(int planes, int w, int n, int outStride)
-      : width(w), lines(n), stride(outStride),
+      : width(w),
+        lines(n),
+        stride(outStride),
         in8(planes, std::vector<std::uint8_t>(size_t(w) * n)),
         in16(planes, std::vector<std::uint16_t>(size_t(w) * n)),
         out(planes, std::vector<std::uint8_t>(size_t(outStride) * n, 0x55)) {}
@@ -548,7 +555,8 @@ struct WordLines {
   }
   double coverage(int plane) const {
     int n = 0;
-    for (int y = 0; y < lines; ++y) n += static_cast<int>(std::round(ed::coverage(&out[plane][size_t(y) * stride], width) * width));
+    for (int y = 0; y < lines; ++y)
+      n += static_cast<int>(std::round(ed::coverage(&out[plane][size_t(y) * stride], width) * width));
     return static_cast<double>(n) / (double(width) * lines);
   }
 };
@@ -606,9 +614,12 @@ TEST(ErrorDiffusion, LineBlockWritersRefuseBadShapes) {
       bool ok;
     };
     const Case cases[] = {
-        {"fits", 64, 8, 4, true},        {"a stride of two words and a bit", 33, 8, 4, true},
-        {"stride too short", 33, 7, 4, false}, {"wider than at open", 65, 12, 4, false},
-        {"more planes than open", 64, 8, 5, false}, {"no planes", 64, 8, 0, true},
+        {"fits", 64, 8, 4, true},
+        {"a stride of two words and a bit", 33, 8, 4, true},
+        {"stride too short", 33, 7, 4, false},
+        {"wider than at open", 65, 12, 4, false},
+        {"more planes than open", 64, 8, 5, false},
+        {"no planes", 64, 8, 0, true},
     };
     for (const auto& c : cases) {
       WordLines l(5, c.width, 2, c.stride);
@@ -635,8 +646,8 @@ TEST(ErrorDiffusion, LineBlockBlankPixelAgainstTheThreshold) {
   WordLines l(1, w, 1, 4);
   for (int x = 0; x < w; ++x) l.in8[0][size_t(x)] = x == 7 ? 200 : 0;
   ASSERT_EQ(write8(EdFamily::kTiravoln, ed.get(), 1, l), 0);
-  EXPECT_EQ(l.out[0][1] & 0x80, 0);  // pixel 8: no dot
-  EXPECT_EQ(l.out[0][0] & 0x01, 0);  // pixel 7 stays below 221
+  EXPECT_EQ(l.out[0][1] & 0x80, 0);                               // pixel 8: no dot
+  EXPECT_EQ(l.out[0][0] & 0x01, 0);                               // pixel 7 stays below 221
   const std::int32_t above = INITERR[(5 + 2 * 8) % 256] * 65536;  // the seeded previous row
   const std::int32_t v = (ed->lastError(0, 7) + above) >> 1;
   ASSERT_GE(v, THREOK[8] * 65536);

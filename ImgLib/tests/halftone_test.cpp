@@ -113,7 +113,8 @@ TEST_F(HalftoneStage, RoutesPlanesByType) {
       auto wb = l.bytes(4);
       if (c.whiteBits == 1 && c.colourBits == 2) {
         // 1-bit white in a 2-bit plane: the second half is not written.
-        EXPECT_EQ(std::vector<std::uint8_t>(wb.begin() + bytes / 2, wb.end()), std::vector<std::uint8_t>(bytes / 2, 0x5A));
+        EXPECT_EQ(std::vector<std::uint8_t>(wb.begin() + bytes / 2, wb.end()),
+                  std::vector<std::uint8_t>(bytes / 2, 0x5A));
         wb.resize(bytes / 2);
         auto f = full(1);
         f.resize(bytes / 2);
@@ -214,7 +215,11 @@ TEST_F(HalftoneStage, FlatLevelsGiveTheirCoverage) {
         for (int p = 0; p < (white ? 5 : 4); ++p) {
           const bool twoBit = p < 4 ? colourIsTwoBit(type) : whiteIsTwoBit(type);
           // Level ink of 2-bit codes from the QM13v4 rows of the plane (0x4400: white and colour).
-          const auto& row = b->qm13() ? b->qm13()->params().plane[p == 0 ? kQmK : p == 1 ? kQmY : p == 2 ? kQmC : p == 3 ? kQmM : kQmW]
+          const auto& row = b->qm13() ? b->qm13()->params().plane[p == 0   ? kQmK
+                                                                  : p == 1 ? kQmY
+                                                                  : p == 2 ? kQmC
+                                                                  : p == 3 ? kQmM
+                                                                           : kQmW]
                                       : std::array<std::int16_t, 8>{0, 0, 0, 1023, 0, 0, 0, 0};
           for (int x = 0; x < w; ++x) {
             if (twoBit) {

@@ -37,12 +37,22 @@ TEST(InkLimit, SixteenBitRules) {
       {"colour inks scaled", 180, 1.0f, {0, 0xFF00, 0xFF00, 0xFF00}, {0, 39168, 39168, 39168}},
       {"under the limit", 180, 1.0f, {100, 30000, 30000, 30000}, {100, 30000, 30000, 30000}},
       {"black alone above clears colour", 50, 1.0f, {40000, 100, 100, 100}, {32640, 0, 0, 0}},
-      {"400 with factor 1 touches only sums above 261120", 400, 1.0f, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
+      {"400 with factor 1 touches only sums above 261120",
+       400,
+       1.0f,
+       {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
        {0xFFFF, uint16_t(65535 * (float(261120 - 65535) / float(3 * 65535))),
         uint16_t(65535 * (float(261120 - 65535) / float(3 * 65535))),
         uint16_t(65535 * (float(261120 - 65535) / float(3 * 65535)))}},
-      {"400 with another factor does nothing", 400, 2.0f, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
-      {"black factor: black fills the room left", 100, 2.0f, {0xFF00, 0xFF00, 0, 0},
+      {"400 with another factor does nothing",
+       400,
+       2.0f,
+       {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
+       {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}},
+      {"black factor: black fills the room left",
+       100,
+       2.0f,
+       {0xFF00, 0xFF00, 0, 0},
        {uint16_t(65280 - int(65280 * ((65280.f - 32640.f) / (130560.f - 32640.f)))),
         uint16_t(int(65280 * ((65280.f - 32640.f) / (130560.f - 32640.f)))), 0, 0}},
       {"black factor: effective black above the limit", 20, 2.0f, {40000, 10, 10, 10}, {13056, 0, 0, 0}},
@@ -70,7 +80,8 @@ TEST(InkLimit, WithABlackFactorEveryLimitedPixelSumsToTheLimit) {
     if (int(kEff) > l.limit) {
       EXPECT_EQ(px[0], l.limit);
     } else if (total > l.limit) {
-      EXPECT_EQ(px[0] + px[1] + px[2] + px[3], std::min(l.limit, 0xFFFF + px[1] + px[2] + px[3])) << l.limit << " " << px[0] << " " << total << " " << l.blackFactor;
+      EXPECT_EQ(px[0] + px[1] + px[2] + px[3], std::min(l.limit, 0xFFFF + px[1] + px[2] + px[3]))
+          << l.limit << " " << px[0] << " " << total << " " << l.blackFactor;
     }
   }
 }
@@ -83,7 +94,9 @@ TEST(InkLimit, RunMatchesThePixelRule) {
     int percent;
     float factor;
   };
-  const Case cases[] = {{"plain", 180, 1.0f}, {"black factor", 220, 2.5f}, {"plain near full", 399, 1.0f},
+  const Case cases[] = {{"plain", 180, 1.0f},
+                        {"black factor", 220, 2.5f},
+                        {"plain near full", 399, 1.0f},
                         {"nothing to do", 400, 3.0f}};
   uint32_t seed = 9;
   auto next = [&] { return seed = seed * 1664525u + 1013904223u; };

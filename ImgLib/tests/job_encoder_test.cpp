@@ -65,8 +65,9 @@ TEST(JobEncoder, FirstCommandOnEachKindOfChannel) {
     EXPECT_EQ(pos, bytes.size());
     std::vector<std::uint16_t> want;
     if (c.header)
-      want = {SVCMD_PREVIEWPOSITION, SVCMD_APPINFO, SVCMD_HOSTINFO, SVCMD_SPECIALPRINTSETTING, SVCMD_DRVSETTING,
-              SVCMD_PRINTMODE, SVCMD_PLATENSIZE, SVCMD_PLATENNAME, SVCMD_PRINTNUM, SVCMD_JOBNAME, SVCMD_HEADFASTMOVE};
+      want = {SVCMD_PREVIEWPOSITION, SVCMD_APPINFO,   SVCMD_HOSTINFO,    SVCMD_SPECIALPRINTSETTING,
+              SVCMD_DRVSETTING,      SVCMD_PRINTMODE, SVCMD_PLATENSIZE,  SVCMD_PLATENNAME,
+              SVCMD_PRINTNUM,        SVCMD_JOBNAME,   SVCMD_HEADFASTMOVE};
     if (c.block) {
       want.push_back(SVCMD_STARTGRAPHIC);
       want.push_back(SVCMD_COMPRESSION);
@@ -82,10 +83,10 @@ TEST(JobEncoder, FirstCommandOnEachKindOfChannel) {
 TEST(JobEncoder, EachHeaderStepHasItsCodeAndTheOthersStillRun) {
   auto job = vrn7::test::sampleJob();
   // Calls of a header with platen and job name, then the block start.
-  const int codes[] = {kErrLeadInWrite,      kErrStartRecord,      kErrPreviewPosition, kErrAppInfo,
-                       kErrHostInfo,         kErrSpecialPrint,     kErrDriverSetting,   kErrDriverSetting,
-                       kErrPlatenSize,       kErrPlatenNameHeader, kErrPlatenNameBody,  kErrPrintNum,
-                       kErrJobNameHeader,    kErrJobNameBody,      kErrHeadFastMoveWrite, kErrStartGraphic,
+  const int codes[] = {kErrLeadInWrite,       kErrStartRecord,      kErrPreviewPosition,   kErrAppInfo,
+                       kErrHostInfo,          kErrSpecialPrint,     kErrDriverSetting,     kErrDriverSetting,
+                       kErrPlatenSize,        kErrPlatenNameHeader, kErrPlatenNameBody,    kErrPrintNum,
+                       kErrJobNameHeader,     kErrJobNameBody,      kErrHeadFastMoveWrite, kErrStartGraphic,
                        kErrCompressionOnWrite};
   for (int call = 1; call <= 17; ++call) {
     Enc e;
@@ -159,7 +160,8 @@ TEST(JobEncoder, CopyCountIsWrittenWithinWhatThePrinterTakes) {
     ASSERT_EQ(counts.size(), 1u) << c.copies;
     ASSERT_EQ(counts[0]->length, 8u);
     EXPECT_EQ(counts[0]->payload[0] << 8 | counts[0]->payload[1], c.written) << c.copies;
-    for (const std::string& err : info.errors) EXPECT_EQ(err.find("copy count"), std::string::npos) << c.copies << ": " << err;
+    for (const std::string& err : info.errors)
+      EXPECT_EQ(err.find("copy count"), std::string::npos) << c.copies << ": " << err;
   }
 }
 
@@ -222,12 +224,18 @@ TEST(JobEncoder, RasterCodesTrimsAndWhiteChannel) {
     std::uint16_t code;  // 0: nothing written
     int left, right;     // in dots
   } cases[] = {
-      {0, 6, 0, kOk, SVCMD_K, 16, 8},        {1, 6, 0, kOk, SVCMD_Y, 16, 8},
-      {2, 3, 0, kOk, SVCMD_C, 8, 4},         {3, 4, 0, kOk, SVCMD_M, 8, 4},
-      {4, 5, 0, kOk, SVCMD_W4CH_A, 16, 8},   {5, 2, 0, kOk, SVCMD_W4CH_B, 16, 8},
-      {1, 5, 0, kOk, SVCMD_Y, 8, 4},         {0, 6, 1, kOk, SVCMD_W1, 16, 8},
-      {3, 3, 1, kOk, SVCMD_W4, 8, 4},        {4, 6, 1, kOk, 0, 0, 0},
-      {5, 6, 1, kOk, 0, 0, 0},               {6, 6, 0, kErrRasterPlane, 0, 0, 0},
+      {0, 6, 0, kOk, SVCMD_K, 16, 8},
+      {1, 6, 0, kOk, SVCMD_Y, 16, 8},
+      {2, 3, 0, kOk, SVCMD_C, 8, 4},
+      {3, 4, 0, kOk, SVCMD_M, 8, 4},
+      {4, 5, 0, kOk, SVCMD_W4CH_A, 16, 8},
+      {5, 2, 0, kOk, SVCMD_W4CH_B, 16, 8},
+      {1, 5, 0, kOk, SVCMD_Y, 8, 4},
+      {0, 6, 1, kOk, SVCMD_W1, 16, 8},
+      {3, 3, 1, kOk, SVCMD_W4, 8, 4},
+      {4, 6, 1, kOk, 0, 0, 0},
+      {5, 6, 1, kOk, 0, 0, 0},
+      {6, 6, 0, kErrRasterPlane, 0, 0, 0},
       {-1, 6, 0, kErrRasterPlane, 0, 0, 0},
   };
   const std::uint8_t data[3] = {0xAA, 0xBB, 0xCC};
@@ -239,9 +247,14 @@ TEST(JobEncoder, RasterCodesTrimsAndWhiteChannel) {
       EXPECT_TRUE(t.empty());
       continue;
     }
-    const std::vector<std::uint8_t> want = {0x23, 0x23, 0, static_cast<std::uint8_t>(c.code), 0, 0, 0, 7,
-                                            0, static_cast<std::uint8_t>(c.left), 0, static_cast<std::uint8_t>(c.right),
-                                            0xAA, 0xBB, 0xCC, 0};
+    const std::vector<std::uint8_t> want = {0x23, 0x23,
+                                            0,    static_cast<std::uint8_t>(c.code),
+                                            0,    0,
+                                            0,    7,
+                                            0,    static_cast<std::uint8_t>(c.left),
+                                            0,    static_cast<std::uint8_t>(c.right),
+                                            0xAA, 0xBB,
+                                            0xCC, 0};
     EXPECT_EQ(t, want) << c.plane << " bin " << c.bin;
   }
   Enc e(0, 1);
@@ -292,8 +305,7 @@ TEST(JobEncoder, CallbackFailureAtTheNthChunkLeavesTheCountersWithoutIt) {
        kErrCompressionOnWrite},
       {"end graphic", 3, [](void* h, const std::uint8_t*) { return SVSendEndGraphicCmd(h); }, kErrEndGraphicWrite},
       {"layout header", 3, [](void* h, const std::uint8_t*) { return SVSendJobLayoutCmd(h, 1); }, kErrLayoutWrite},
-      {"layout body", 3, [](void* h, const std::uint8_t*) { return SVSendJobLayoutCmd_BODY(h); },
-       kErrLayoutBodyWrite},
+      {"layout body", 3, [](void* h, const std::uint8_t*) { return SVSendJobLayoutCmd_BODY(h); }, kErrLayoutBodyWrite},
       {"end record", 3, [](void* h, const std::uint8_t*) { return SVSendEndJobCmd(h, 1, 0); }, kErrEndJobWrite},
       {"trailer", 3, [](void* h, const std::uint8_t*) { return SVSendLastNULL(h, 100); }, kErrLeadInWrite},
       {"preview", 3, [](void* h, const std::uint8_t* p) { return sendPreviewBytes(h, std::span(p, 5), nullptr); },
@@ -374,7 +386,8 @@ TEST(JobEncoder, PreviewCommandCarriesThePreviewPng) {
   EXPECT_EQ(size, e.sink.out.size());
   EXPECT_EQ(size % 4, 0u);
   const std::vector<std::uint8_t> head(e.sink.out.begin(), e.sink.out.begin() + 12);
-  EXPECT_EQ(head, (std::vector<std::uint8_t>{0x23, 0x23, 0x00, 0x65, head[4], head[5], head[6], head[7], 0x89, 'P', 'N', 'G'}));
+  EXPECT_EQ(head, (std::vector<std::uint8_t>{0x23, 0x23, 0x00, 0x65, head[4], head[5], head[6], head[7], 0x89, 'P', 'N',
+                                             'G'}));
 }
 
 TEST(JobEncoder, PreviewCommandSizeAndFlush) {
@@ -400,9 +413,22 @@ TEST(JobEncoder, JobChecksumCommand) {
   EXPECT_EQ(SVSendJobChkSumCmd(a.h, b.h), kOk);
   const auto& o = a.sink.out;
   ASSERT_EQ(o.size(), 32u);
-  const std::vector<std::uint8_t> want = {0x23, 0x23, 0x00, 0x32, 0x00, 0x08, static_cast<std::uint8_t>(sum >> 24),
-                                          static_cast<std::uint8_t>(sum >> 16), static_cast<std::uint8_t>(sum >> 8),
-                                          static_cast<std::uint8_t>(sum), 0, 0, 0, 0, 0, 0};
+  const std::vector<std::uint8_t> want = {0x23,
+                                          0x23,
+                                          0x00,
+                                          0x32,
+                                          0x00,
+                                          0x08,
+                                          static_cast<std::uint8_t>(sum >> 24),
+                                          static_cast<std::uint8_t>(sum >> 16),
+                                          static_cast<std::uint8_t>(sum >> 8),
+                                          static_cast<std::uint8_t>(sum),
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0,
+                                          0};
   EXPECT_EQ(std::vector<std::uint8_t>(o.begin() + 16, o.end()), want);
 }
 

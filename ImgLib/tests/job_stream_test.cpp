@@ -87,8 +87,8 @@ TEST(JobStream, DriverSettingPayload) {
   w.ecoMode = 1;
   w.whiteReduce = 1;
   o.blackBalance = 4;
-  const Bytes want = {0x00, 0x07, 0x78, 0x56, 0x34, 0x12, 11, 12, 7, 0, 1, 1, 3, 20, 0x34, 9,
-                      1,    0xAA, 0xBB, 0xCC, 5,    3,    2,  0x01, 0xC2, 0xFF, 2, 0xFB, 30, 6, 3, 4};
+  const Bytes want = {0x00, 0x07, 0x78, 0x56, 0x34, 0x12, 11, 12,   7,    0,    1, 1,    3,  20, 0x34, 9,
+                      1,    0xAA, 0xBB, 0xCC, 5,    3,    2,  0x01, 0xC2, 0xFF, 2, 0xFB, 30, 6,  3,    4};
   EXPECT_EQ(bytes(driverSettingPayload(0x12345678, p, o)), want);
 
   // Byte 30: 1 without eco mode, 2 with it, OR 1 for the white reduction; choke at 600 dpi whole.
@@ -121,33 +121,201 @@ TEST(JobStream, StartGraphicPayload) {
     bool first;
     Bytes want;
   } cases[] = {
-      {"colour block, PackBits, 600 dpi", {1, -1, -1, 0, 1, 0}, 0, 0, 2, 6, 1, 0, 0, 0, 0, 0, true,
+      {"colour block, PackBits, 600 dpi",
+       {1, -1, -1, 0, 1, 0},
+       0,
+       0,
+       2,
+       6,
+       1,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
        {1, 0, 0, 1, 1, 0, 0x02, 0x58, 0x02, 0x58, 0, 0, 0, 0, 0, 0}},
-      {"one white plane", {0, 4, -1, 0, 1, 0}, 2, 0, 2, 6, 0, 1, 0, 0, 0, 0, true,
+      {"one white plane",
+       {0, 4, -1, 0, 1, 0},
+       2,
+       0,
+       2,
+       6,
+       0,
+       1,
+       0,
+       0,
+       0,
+       0,
+       true,
        {0, 1, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 0, 0, 0, 0, 0, 0}},
-      {"white doubled", {0, 4, -1, 2, 1, 0}, 2, 0, 2, 3, 0, 1, 0, 0, 0, 0, true,
+      {"white doubled",
+       {0, 4, -1, 2, 1, 0},
+       2,
+       0,
+       2,
+       3,
+       0,
+       1,
+       0,
+       0,
+       0,
+       0,
+       true,
        {0, 2, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 2, 0, 0, 5, 0, 0}},
-      {"two white planes", {0, 4, 5, 2, 1, 0}, 2, 0, 2, 5, 0, 1, 0, 0, 0, 0, true,
+      {"two white planes",
+       {0, 4, 5, 2, 1, 0},
+       2,
+       0,
+       2,
+       5,
+       0,
+       1,
+       0,
+       0,
+       0,
+       0,
+       true,
        {0, 3, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 2, 0, 0, 1, 0, 0}},
-      {"white plane without white ink", {0, 4, -1, 0, 1, 0}, 2, 0, 2, 6, 0, 0, 0, 0, 0, 0, true,
+      {"white plane without white ink",
+       {0, 4, -1, 0, 1, 0},
+       2,
+       0,
+       2,
+       6,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
        {0, 0, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 0, 0, 0, 0, 0, 0}},
-      {"forced white block", {1, -1, -1, 0, 1, 0}, 2, 0, 2, 6, 0, 0, 1, 0, 0, 0, true,
+      {"forced white block",
+       {1, -1, -1, 0, 1, 0},
+       2,
+       0,
+       2,
+       6,
+       0,
+       0,
+       1,
+       0,
+       0,
+       0,
+       true,
        {0, 1, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 0, 0, 0, 0, 0, 0}},
-      {"multiple pass colour", {1, -1, -1, 0, 1, 0}, 2, 0, 2, 6, 0, 1, 0, 1, 0, 0, true,
+      {"multiple pass colour",
+       {1, -1, -1, 0, 1, 0},
+       2,
+       0,
+       2,
+       6,
+       0,
+       1,
+       0,
+       1,
+       0,
+       0,
+       true,
        {1, 0, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 2, 0, 0, 0, 0, 0}},
-      {"pause before colour", {1, -1, -1, 0, 1, 0}, 2, 0, 2, 6, 0, 1, 0, 0, 1, 0, false,
+      {"pause before colour",
+       {1, -1, -1, 0, 1, 0},
+       2,
+       0,
+       2,
+       6,
+       0,
+       1,
+       0,
+       0,
+       1,
+       0,
+       false,
        {1, 0, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 0, 1, 30, 0, 0, 0}},
-      {"pause before a later white block", {0, 4, -1, 0, 1, 0}, 2, 0, 2, 6, 0, 1, 0, 0, 0, 1, false,
+      {"pause before a later white block",
+       {0, 4, -1, 0, 1, 0},
+       2,
+       0,
+       2,
+       6,
+       0,
+       1,
+       0,
+       0,
+       0,
+       1,
+       false,
        {0, 1, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 0, 1, 40, 0, 0, 0}},
-      {"no white pause on the first block", {0, 4, -1, 0, 1, 0}, 2, 0, 2, 6, 0, 1, 0, 0, 0, 1, true,
+      {"no white pause on the first block",
+       {0, 4, -1, 0, 1, 0},
+       2,
+       0,
+       2,
+       6,
+       0,
+       1,
+       0,
+       0,
+       0,
+       1,
+       true,
        {0, 1, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 0, 0, 0, 0, 0, 0}},
-      {"pause level 2, colour only", {1, -1, -1, 0, 1, 0}, 0, 2, 2, 6, 0, 0, 0, 0, 0, 0, true,
+      {"pause level 2, colour only",
+       {1, -1, -1, 0, 1, 0},
+       0,
+       2,
+       2,
+       6,
+       0,
+       0,
+       0,
+       0,
+       0,
+       0,
+       true,
        {1, 0, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 0, 1, 45, 0, 1, 0}},
-      {"pause level ignored with white", {1, -1, -1, 0, 1, 0}, 2, 3, 2, 6, 0, 1, 0, 0, 0, 0, true,
+      {"pause level ignored with white",
+       {1, -1, -1, 0, 1, 0},
+       2,
+       3,
+       2,
+       6,
+       0,
+       1,
+       0,
+       0,
+       0,
+       0,
+       true,
        {1, 0, 0, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 0, 0, 0, 0, 0, 0}},
-      {"stepped white, step 3", {0, 4, -1, 0, 2, 3}, 2, 0, 4, 6, 0, 1, 0, 0, 0, 0, true,
+      {"stepped white, step 3",
+       {0, 4, -1, 0, 2, 3},
+       2,
+       0,
+       4,
+       6,
+       0,
+       1,
+       0,
+       0,
+       0,
+       0,
+       true,
        {0, 1, 0x0C, 2, 0, 0, 0x02, 0x58, 0x02, 0x58, 0, 0, 0, 0, 6, 0}},
-      {"stepped white, step 1", {0, 4, -1, 0, 1, 1}, 2, 0, 4, 6, 0, 1, 0, 0, 0, 0, true,
+      {"stepped white, step 1",
+       {0, 4, -1, 0, 1, 1},
+       2,
+       0,
+       4,
+       6,
+       0,
+       1,
+       0,
+       0,
+       0,
+       0,
+       true,
        {0, 1, 0x0B, 1, 0, 0, 0x02, 0x58, 0x02, 0x58, 0, 0, 0, 0, 10, 0}},
   };
   for (const Case& c : cases) {
@@ -172,7 +340,8 @@ TEST(JobStream, ResolutionsInPrintModeAndStartGraphic) {
   auto job = vrn7::test::sampleJob();
   struct Case {
     int res, resY, dpi, dpiY;
-  } cases[] = {{0, 0, 600, 600}, {1, 1, 600, 600}, {2, 2, 300, 300}, {3, 3, 1200, 1200}, {3, 0, 1200, 600}, {7, 2, 600, 300}};
+  } cases[] = {{0, 0, 600, 600},   {1, 1, 600, 600},  {2, 2, 300, 300},
+               {3, 3, 1200, 1200}, {3, 0, 1200, 600}, {7, 2, 600, 300}};
   for (const Case& c : cases) {
     job.out.resolution = c.res;
     job.out.resolutionY = c.resY;
@@ -203,7 +372,8 @@ TEST(JobStream, PlatenSizeAndCopyCount) {
   EXPECT_EQ(Bytes(ps.begin(), ps.begin() + 10), want);
   struct Case {
     int copies, written;
-  } cases[] = {{1, 1}, {998, 998}, {999, 999}, {1000, 999}, {65000, 999}, {0, 1}, {-1, 1}, {INT_MIN, 1}, {INT_MAX, 999}};
+  } cases[] = {{1, 1}, {998, 998}, {999, 999},   {1000, 999},   {65000, 999},
+               {0, 1}, {-1, 1},    {INT_MIN, 1}, {INT_MAX, 999}};
   for (const Case& c : cases) {
     auto p = printNumPayload(c.copies);
     EXPECT_EQ(p[0] << 8 | p[1], c.written) << c.copies;
@@ -214,8 +384,8 @@ TEST(JobStream, PlatenSizeAndCopyCount) {
 TEST(JobStream, JobNameLengths) {
   struct Case {
     std::string name;
-    std::size_t size;   // payload bytes
-    std::size_t kept;   // name bytes before the zero fill
+    std::size_t size;  // payload bytes
+    std::size_t kept;  // name bytes before the zero fill
   } cases[] = {
       {"", 0, 0},
       {std::string(126, 'a'), 127, 126},
@@ -253,7 +423,9 @@ TEST(JobStream, DotCountEntryOrder) {
   const int colourPlanes[4] = {0, 3, 2, 1};  // black, magenta, cyan, yellow
   for (int e = 0; e < 4; ++e)
     for (int k = 0; k < 3; ++k) EXPECT_EQ(entry(white, 4 + e, k), 3u * colourPlanes[e] + 1 + k) << e;
-  auto be32 = [](const auto& p, int o) { return static_cast<unsigned>(p[o] << 24 | p[o + 1] << 16 | p[o + 2] << 8 | p[o + 3]); };
+  auto be32 = [](const auto& p, int o) {
+    return static_cast<unsigned>(p[o] << 24 | p[o + 1] << 16 | p[o + 2] << 8 | p[o + 3]);
+  };
   EXPECT_EQ(be32(white, 128), 80u);  // (4 x 150 + 205) / 10
   EXPECT_EQ(be32(white, 132), 16u);  // (100 + 65) / 10
 

@@ -76,8 +76,13 @@ TEST_F(Adjust, ImproveLevelsMixTheirNeighbours) {
     int level, i;
     uint16_t expect;
   };
-  const Case cases[] = {{0, 100, 100}, {10, 100, 200}, {15, 100, 250}, {33, 100, uint16_t((400 * 7 + 500 * 3) / 10)},
-                        {40, 100, 500}, {55, 100, 500} /* clamped to 40 */, {7, 3, uint16_t((3 * 3 + 6 * 7) / 10)}};
+  const Case cases[] = {{0, 100, 100},
+                        {10, 100, 200},
+                        {15, 100, 250},
+                        {33, 100, uint16_t((400 * 7 + 500 * 3) / 10)},
+                        {40, 100, 500},
+                        {55, 100, 500} /* clamped to 40 */,
+                        {7, 3, uint16_t((3 * 3 + 6 * 7) / 10)}};
   for (const auto& cs : cases) {
     int err;
     auto curve = openImprove(path("v.svia"), cs.level, &err);
@@ -201,7 +206,8 @@ TEST_F(Adjust, RgbGridThroughACurve) {
     for (int g = 0; g < 17; ++g)
       for (int b = 0; b < 17; ++b) {
         const size_t n = size_t(r * 289 + g * 17 + b) * 3;
-        grid[n] = uint16_t(16 * nodeInput(r)), grid[n + 1] = uint16_t(16 * nodeInput(g)), grid[n + 2] = uint16_t(16 * nodeInput(b));
+        grid[n] = uint16_t(16 * nodeInput(r)), grid[n + 1] = uint16_t(16 * nodeInput(g)),
+        grid[n + 2] = uint16_t(16 * nodeInput(b));
       }
   write("rgb.svl", dg::lutBytes(1, 12, grid));
   int err;

@@ -206,7 +206,7 @@ TEST_F(LutFile, LineConversionsAndRepeatCache) {
       EXPECT_EQ(planes[size_t(ch)][size_t(i) + 2], expect) << "pixel " << i << " ch " << ch;
     }
   }
-  EXPECT_EQ(planes[0][0], 0);  // before index untouched
+  EXPECT_EQ(planes[0][0], 0);                                            // before index untouched
   EXPECT_EQ(SVLutRGB8toCMYK16(h, rgb.data(), p, n, 0), kErrCmykHandle);  // white grid
   EXPECT_EQ(SVLutRGB8toCMYKW16(h, rgb.data(), p, -1, 0), kErrRange);
   EXPECT_EQ(SVLutRGB8toCMYKW16(nullptr, rgb.data(), p, n, 0), kErrCmykwHandle);
@@ -236,8 +236,10 @@ TEST_F(LutFile, LineStepsOfEightKeepRunsAndMarkers) {
       std::vector<std::vector<uint16_t>> planes(5, std::vector<uint16_t>(size_t(n + index), 0x1234));
       uint16_t* p[5];
       for (int i = 0; i < 5; ++i) p[i] = planes[size_t(i)].data();
-      if (channels == 5) lineToCmykw(*lut, rgb.data(), p, n, index);
-      else lineToCmyk(*lut, rgb.data(), p, n, index);
+      if (channels == 5)
+        lineToCmykw(*lut, rgb.data(), p, n, index);
+      else
+        lineToCmyk(*lut, rgb.data(), p, n, index);
       for (int i = 0; i < n + index; ++i) {
         SCOPED_TRACE(testing::Message() << channels << " channels, n " << n << ", pixel " << i);
         if (i < index) {
@@ -278,13 +280,16 @@ TEST_F(LutFile, LineConversionEqualsThePixelInterpolation) {
     std::vector<std::vector<uint16_t>> planes(5, std::vector<uint16_t>(size_t(n)));
     uint16_t* p[5];
     for (int i = 0; i < 5; ++i) p[i] = planes[size_t(i)].data();
-    if (channels == 5) lineToCmykw(*lut, rgb.data(), p, n, 0);
-    else lineToCmyk(*lut, rgb.data(), p, n, 0);
+    if (channels == 5)
+      lineToCmykw(*lut, rgb.data(), p, n, 0);
+    else
+      lineToCmyk(*lut, rgb.data(), p, n, 0);
     for (int i = 0; i < n; ++i) {
       if (rgb[size_t(3 * i)] == 254 && rgb[size_t(3 * i + 1)] == 254 && rgb[size_t(3 * i + 2)] == 254) continue;
       uint16_t want[5];
       interpolate(lut->grid16.data(), channels, &rgb[size_t(3 * i)], want);
-      for (int ch = 0; ch < channels; ++ch) ASSERT_EQ(planes[size_t(ch)][size_t(i)], want[ch]) << grid << " " << i << " " << ch;
+      for (int ch = 0; ch < channels; ++ch)
+        ASSERT_EQ(planes[size_t(ch)][size_t(i)], want[ch]) << grid << " " << i << " " << ch;
     }
   }
 }

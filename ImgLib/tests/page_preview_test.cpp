@@ -10,7 +10,7 @@
 namespace vrn7::img {
 namespace {
 
-PreviewSettings Settings(int inkSet, int w, int h, int res = 0, int resY = 0) {
+PreviewSettings settings(int inkSet, int w, int h, int res = 0, int resY = 0) {
   PreviewSettings s;
   s.inkSet = inkSet;
   s.platenWidth = w;
@@ -21,8 +21,7 @@ PreviewSettings Settings(int inkSet, int w, int h, int res = 0, int resY = 0) {
 }
 
 // Feeds every line of the page with one colour and one mask value (-1: no mask).
-void FillPage(PagePreview& p, int width, std::uint8_t r, std::uint8_t g, std::uint8_t b,
-              int mask) {
+void fillPage(PagePreview& p, int width, std::uint8_t r, std::uint8_t g, std::uint8_t b, int mask) {
   std::vector<std::uint8_t> line(static_cast<std::size_t>(width) * 3);
   for (int x = 0; x < width; ++x) {
     line[3 * x] = r;
@@ -33,7 +32,7 @@ void FillPage(PagePreview& p, int width, std::uint8_t r, std::uint8_t g, std::ui
   for (int y = 0; y < p.pageHeight(); ++y) p.AddLine(line.data(), mask < 0 ? nullptr : m.data(), y);
 }
 
-std::vector<std::uint8_t> DecodePng(const std::vector<std::uint8_t>& png, int& w, int& h) {
+std::vector<std::uint8_t> decodePng(const std::vector<std::uint8_t>& png, int& w, int& h) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_memory(&img, png.data(), png.size())) return {};
@@ -68,44 +67,39 @@ TEST(PagePreview, GridAndThumbnailSizes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.platenW << "x" << c.platenH << " res " << c.res);
-    PagePreview p(Settings(0, c.platenW, c.platenH, c.res, c.resY), c.pageW);
+    PagePreview p(settings(0, c.platenW, c.platenH, c.res, c.resY), c.pageW);
     EXPECT_EQ(p.pageWidth(), c.pageW);
     EXPECT_EQ(p.pageHeight(), c.pageH);
     EXPECT_EQ(p.cellsX(), c.cellsX);
     EXPECT_EQ(p.cellsY(), c.cellsY);
-    EXPECT_EQ(p.SampleStep(), c.step);
-    EXPECT_EQ(p.SamplesPerCell(), c.samples);
+    EXPECT_EQ(p.sampleStep(), c.step);
+    EXPECT_EQ(p.samplesPerCell(), c.samples);
     EXPECT_EQ(p.outWidth(), c.outW);
     EXPECT_EQ(p.outHeight(), c.outH);
-    EXPECT_EQ(p.Raw().size(), static_cast<std::size_t>(c.outW) * c.outH * 3);
+    EXPECT_EQ(p.raw().size(), static_cast<std::size_t>(c.outW) * c.outH * 3);
   }
 }
 
 TEST(PagePreview, CompositePerInkSet) {
   struct Case {
     int inkSet;
-    int mask;  // -1: no mask line
+    int mask;               // -1: no mask line
     std::uint8_t light[3];  // pixel (0, 0): checkerboard 240
     std::uint8_t dark[3];   // pixel (0, 3): checkerboard 190
   };
   // Page colour (200, 100, 50); grey (77*200 + 150*100 + 29*50) / 256 = 124.
   const Case cases[] = {
-      {0, -1, {200, 100, 50}, {200, 100, 50}},
-      {0, 128, {255, 227, 177}, {255, 227, 177}},
-      {0, 0, {255, 255, 255}, {255, 255, 255}},
-      {2, -1, {200, 100, 50}, {200, 100, 50}},
-      {2, 128, {219, 169, 144}, {195, 144, 119}},
-      {2, 0, {240, 240, 240}, {190, 190, 190}},
-      {1, -1, {247, 247, 247}, {221, 221, 221}},
-      {1, 128, {243, 243, 243}, {205, 205, 205}},
-      {3, -1, {124, 124, 124}, {124, 124, 124}},
-      {3, 128, {189, 189, 189}, {189, 189, 189}},
+      {0, -1, {200, 100, 50}, {200, 100, 50}},    {0, 128, {255, 227, 177}, {255, 227, 177}},
+      {0, 0, {255, 255, 255}, {255, 255, 255}},   {2, -1, {200, 100, 50}, {200, 100, 50}},
+      {2, 128, {219, 169, 144}, {195, 144, 119}}, {2, 0, {240, 240, 240}, {190, 190, 190}},
+      {1, -1, {247, 247, 247}, {221, 221, 221}},  {1, 128, {243, 243, 243}, {205, 205, 205}},
+      {3, -1, {124, 124, 124}, {124, 124, 124}},  {3, 128, {189, 189, 189}, {189, 189, 189}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ink set " << c.inkSet << " mask " << c.mask);
-    PagePreview p(Settings(c.inkSet, 1600, 1800), 9600);
-    FillPage(p, 9600, 200, 100, 50, c.mask);
-    const auto raw = p.Raw();
+    PagePreview p(settings(c.inkSet, 1600, 1800), 9600);
+    fillPage(p, 9600, 200, 100, 50, c.mask);
+    const auto raw = p.raw();
     for (int ch = 0; ch < 3; ++ch) {
       EXPECT_EQ(raw[ch], c.light[ch]) << "channel " << ch;
       EXPECT_EQ(raw[3 * 3 + ch], c.dark[ch]) << "channel " << ch;
@@ -120,12 +114,12 @@ TEST(PagePreview, WhitePageAndKeyColourGiveBackground) {
     std::uint8_t light, dark;
   };
   const Case cases[] = {
-      {0, false, 255, 255}, {3, false, 255, 255}, {1, false, 240, 190}, {2, false, 240, 190},
-      {0, true, 255, 255},  {2, true, 240, 190},
+      {0, false, 255, 255}, {3, false, 255, 255}, {1, false, 240, 190},
+      {2, false, 240, 190}, {0, true, 255, 255},  {2, true, 240, 190},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "ink set " << c.inkSet << " keyed " << c.keyed);
-    PreviewSettings s = Settings(c.inkSet, 1600, 1800);
+    PreviewSettings s = settings(c.inkSet, 1600, 1800);
     if (c.keyed) {
       s.transColorOn = true;
       s.transColor = 0x00204080;  // R 0x80, G 0x40, B 0x20
@@ -133,11 +127,11 @@ TEST(PagePreview, WhitePageAndKeyColourGiveBackground) {
     }
     PagePreview p(s, 9600);
     if (c.keyed) {
-      FillPage(p, 9600, 0x80, 0x40, 0x20, -1);
+      fillPage(p, 9600, 0x80, 0x40, 0x20, -1);
     } else {
-      FillPage(p, 9600, 255, 255, 255, -1);
+      fillPage(p, 9600, 255, 255, 255, -1);
     }
-    const auto raw = p.Raw();
+    const auto raw = p.raw();
     for (std::size_t i = 0; i < raw.size(); ++i) {
       const int row = static_cast<int>(i / 3 / 138), col = static_cast<int>(i / 3 % 138);
       const bool dark = (row / 3 + col / 3) % 2 != 0;
@@ -147,23 +141,23 @@ TEST(PagePreview, WhitePageAndKeyColourGiveBackground) {
 }
 
 TEST(PagePreview, LinesOutsideThePageAreSkipped) {
-  PagePreview p(Settings(0, 1600, 1800), 9600);
+  PagePreview p(settings(0, 1600, 1800), 9600);
   std::vector<std::uint8_t> black(9600 * 3, 0);
   for (int y : {-1, -4, 10800, 10804, 1 << 30}) p.AddLine(black.data(), nullptr, y);
   p.AddLine(nullptr, nullptr, 0);
-  const auto raw = p.Raw();
+  const auto raw = p.raw();
   for (std::uint8_t v : raw) ASSERT_EQ(v, 255);
 }
 
 TEST(PagePreview, AveragesAreClampedWhenCellsGetExtraSamples) {
   // 1234 is in no table row: cells of 75 or 76 pixels, more samples than the average divides by.
-  PagePreview p(Settings(0, 1234, 1234), 7404);
-  FillPage(p, 7404, 254, 254, 254, -1);
-  for (std::uint8_t v : p.Raw()) ASSERT_GE(v, 250);
+  PagePreview p(settings(0, 1234, 1234), 7404);
+  fillPage(p, 7404, 254, 254, 254, -1);
+  for (std::uint8_t v : p.raw()) ASSERT_GE(v, 250);
 }
 
 TEST(PagePreview, PngHoldsTheRawImage) {
-  PagePreview p(Settings(2, 1000, 1200), 6000);
+  PagePreview p(settings(2, 1000, 1200), 6000);
   std::vector<std::uint8_t> line(6000 * 3);
   for (int y = 0; y < p.pageHeight(); ++y) {
     for (int x = 0; x < 6000; ++x) {
@@ -180,7 +174,7 @@ TEST(PagePreview, PngHoldsTheRawImage) {
   std::vector<std::uint8_t> bytes(png, png + size);
   std::free(png);
   int w = 0, hgt = 0;
-  EXPECT_EQ(DecodePng(bytes, w, hgt), p.Raw());
+  EXPECT_EQ(decodePng(bytes, w, hgt), p.raw());
   EXPECT_EQ(w, 136);
   EXPECT_EQ(hgt, 163);
 
@@ -202,11 +196,11 @@ TEST(PagePreview, PngSinkGrowsPastItsFirstBlock) {
     b = static_cast<std::uint8_t>(x >> 24);
   }
   std::vector<std::uint8_t> png;
-  ASSERT_EQ(EncodePngRgb(rgb.data(), w, h, png), 0);
+  ASSERT_EQ(encodePngRgb(rgb.data(), w, h, png), 0);
   EXPECT_GT(png.size(), 0x10000u * 3);
   int dw = 0, dh = 0;
-  EXPECT_EQ(DecodePng(png, dw, dh), rgb);
-  EXPECT_EQ(EncodePngRgb(rgb.data(), 0, h, png), kPreviewErrEncode);
+  EXPECT_EQ(decodePng(png, dw, dh), rgb);
+  EXPECT_EQ(encodePngRgb(rgb.data(), 0, h, png), kPreviewErrEncode);
 }
 
 TEST(PagePreview, CSurfaceTakesTheRecords) {

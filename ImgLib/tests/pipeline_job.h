@@ -23,7 +23,7 @@ struct JobSetup {
   int transMode = 0;
 };
 
-inline void MakeJob(const JobSetup& j, _PRINT_INFO& print, _OUTPUT_INFO& out) {
+inline void makeJob(const JobSetup& j, _PRINT_INFO& print, _OUTPUT_INFO& out) {
   print = _PRINT_INFO{};
   out = _OUTPUT_INFO{};
   const bool white = j.inkSet == 1 || j.inkSet == 2;

@@ -25,15 +25,19 @@ TEST(PipelineLayout, RowAndBlocksByKeys) {
       {"black only takes colour rows", 3, 1, 3, false, false, 4, 0, 118, {{1, -1, -1, 0, 0}}},
       {"first row with enough volume", 2, 1, 0, false, false, 3, 400, 19, {{1, 4, -1, 0, 1}}},
       {"same plane twice doubles", 2, 1, 0, false, false, 2, 720, 5, {{1, 4, -1, 2, 0}}},
-      {"two table blocks, colour last", 2, 1, 0, false, false, 0, 1080, 6,
-       {{0, 4, -1, 0, 0}, {1, 5, 6, 2, 0}}},
-      {"pause colour appends a colour block", 2, 1, 0, false, true, 3, 400, 26,
-       {{0, 4, -1, 0, 1}, {1, -1, -1, 0, 0}}},
-      {"white only never has colour", 1, 1, 0, false, false, 0, 1080, 15,
-       {{0, 4, 5, 2, 0}, {0, 6, -1, 0, 0}}},
-      {"separate white blocks", 2, 1, 0, true, false, 0, 720, 42,
-       {{0, 4, -1, 0, 0}, {1, 4, -1, 0, 0}}},
-      {"separate white and colour: three blocks", 2, 1, 0, true, true, 0, 700, 43,
+      {"two table blocks, colour last", 2, 1, 0, false, false, 0, 1080, 6, {{0, 4, -1, 0, 0}, {1, 5, 6, 2, 0}}},
+      {"pause colour appends a colour block", 2, 1, 0, false, true, 3, 400, 26, {{0, 4, -1, 0, 1}, {1, -1, -1, 0, 0}}},
+      {"white only never has colour", 1, 1, 0, false, false, 0, 1080, 15, {{0, 4, 5, 2, 0}, {0, 6, -1, 0, 0}}},
+      {"separate white blocks", 2, 1, 0, true, false, 0, 720, 42, {{0, 4, -1, 0, 0}, {1, 4, -1, 0, 0}}},
+      {"separate white and colour: three blocks",
+       2,
+       1,
+       0,
+       true,
+       true,
+       0,
+       700,
+       43,
        {{0, 4, -1, 0, 0}, {0, 4, -1, 0, 0}, {1, -1, -1, 0, 0}}},
       {"high resolution", 2, 1, 3, false, false, 4, 800, 89, {{1, 4, -1, 2, 0}}},
       {"white ink off in a white job", 2, 0, 0, false, false, 1, 0, 105, {{1, -1, -1, 0, 0}}},
@@ -53,7 +57,7 @@ TEST(PipelineLayout, RowAndBlocksByKeys) {
     out.whiteData.whiteLevelIndex = c.whiteLevel;
     out.whiteData.whiteVolume = c.whiteVolume;
     PageLayout layout;
-    const bool ok = MakePageLayout(print, out, layout);
+    const bool ok = makePageLayout(print, out, layout);
     ASSERT_EQ(ok, c.row >= 0);
     if (!ok) continue;
     EXPECT_EQ(layout.row, c.row);
@@ -81,8 +85,8 @@ TEST(PipelineLayout, WhiteScaleFromTheRow) {
   };
   // Row 19 (volume 405): whiteMax = v x 0xFF00 / 405, whiteMin = min(step, v) x 0xFF00 / 405.
   const Scale cases[] = {
-      {400, 0, true, 64474, 16118},  {400, 6, true, 64474, 64474}, {400, 7, true, 64474, 0},
-      {380, 5, true, 61250, 56414},  {400, 8, false, 0, 0},         {400, -1, false, 0, 0},
+      {400, 0, true, 64474, 16118}, {400, 6, true, 64474, 64474}, {400, 7, true, 64474, 0},
+      {380, 5, true, 61250, 56414}, {400, 8, false, 0, 0},        {400, -1, false, 0, 0},
   };
   for (const Scale& c : cases) {
     SCOPED_TRACE(testing::Message() << c.whiteVolume << " index " << c.minIndex);
@@ -94,7 +98,7 @@ TEST(PipelineLayout, WhiteScaleFromTheRow) {
     out.whiteData.whiteVolume = c.whiteVolume;
     out.whiteData.whiteMinIndex = c.minIndex;
     PageLayout layout;
-    ASSERT_EQ(MakePageLayout(print, out, layout), c.ok);
+    ASSERT_EQ(makePageLayout(print, out, layout), c.ok);
     if (!c.ok) continue;
     EXPECT_EQ(out.whiteData.whiteMax, c.whiteMax);
     EXPECT_EQ(out.whiteData.whiteMin, c.whiteMin);

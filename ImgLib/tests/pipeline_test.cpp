@@ -39,7 +39,7 @@ constexpr std::uint8_t kEndMagic[] = {0x1B, 0x7C, 0x31, 0x30, 0x24};
 constexpr int kWidth = 200;
 constexpr int kPageLines = 120;
 
-std::vector<unsigned char> RgbaStrip(int first, int lines) {
+std::vector<unsigned char> rgbaStrip(int first, int lines) {
   std::vector<unsigned char> s(static_cast<std::size_t>(kWidth) * 4 * lines);
   for (int i = 0; i < lines; ++i) {
     const int y = first + i;
@@ -68,24 +68,21 @@ class PipelineTest : public ::testing::Test {
  protected:
   void SetUp() override { root_.writeDefaultData(); }
 
-  PageRun RunPage(const JobSetup& setup, int lines = kPageLines, int failAtCall = 0,
-                  JobClock clock = nullptr, int stripLines = 16) {
+  PageRun runPage(const JobSetup& setup, int lines = kPageLines, int failAtCall = 0, JobClock clock = nullptr,
+                  int stripLines = 16) {
     _PRINT_INFO print{};
     _OUTPUT_INFO out{};
-    testjob::MakeJob(setup, print, out);
+    testjob::makeJob(setup, print, out);
     StreamSink sink;
     sink.failAtCall = failAtCall;
     PageRun r;
     void* h = clock == nullptr
-                  ? OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, &r.openErr, print,
-                                          out)
-                  : Pipeline::Open(kWidth, &sink, &StreamSink::callback, print, out, &r.openErr,
-                                   clock)
-                        .release();
+                  ? OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, &r.openErr, print, out)
+                  : Pipeline::Open(kWidth, &sink, &StreamSink::callback, print, out, &r.openErr, clock).release();
     if (h == nullptr || isBadHandle(h)) return r;
     for (int y = 0; y < lines && r.stripRc == 0; y += stripLines) {
       const int n = std::min(stripLines, lines - y);
-      auto strip = RgbaStrip(y, n);
+      auto strip = rgbaStrip(y, n);
       r.stripRc = SVImgProcess_RGBA(h, strip.data(), _SV_IMAGE_INFO{0, kWidth, n}, y, 0, 0);
     }
     r.endRc = SVEndPage(h, 0);
@@ -98,14 +95,14 @@ class PipelineTest : public ::testing::Test {
   static void* Open(const JobSetup& setup, StreamSink& sink, int* err) {
     _PRINT_INFO print{};
     _OUTPUT_INFO out{};
-    testjob::MakeJob(setup, print, out);
+    testjob::makeJob(setup, print, out);
     return OpenSVImgProcessParam(kWidth, &sink, &StreamSink::callback, err, print, out);
   }
 
   test::TempRoot root_;
 };
 
-bool HasEndRecord(const std::vector<std::uint8_t>& s) {
+bool hasEndRecord(const std::vector<std::uint8_t>& s) {
   return std::search(s.begin(), s.end(), std::begin(kEndMagic), std::end(kEndMagic)) != s.end();
 }
 
@@ -135,7 +132,7 @@ TEST_F(PipelineTest, StreamOrderByPreviewPositionAndBlocks) {
       SCOPED_TRACE(testing::Message() << c.name << ", preview position " << pp);
       JobSetup setup = c.setup;
       setup.previewPosition = pp;
-      const PageRun r = RunPage(setup);
+      const PageRun r = runPage(setup);
       ASSERT_EQ(r.openErr, 0);
       EXPECT_EQ(r.stripRc, 0);
       EXPECT_EQ(r.endRc, 0);
@@ -173,7 +170,7 @@ TEST_F(PipelineTest, StreamOrderByPreviewPositionAndBlocks) {
 }
 
 // PackBits as the band output writes it.
-std::vector<std::uint8_t> Unpack(std::span<const std::uint8_t> in) {
+std::vector<std::uint8_t> unpack(std::span<const std::uint8_t> in) {
   std::vector<std::uint8_t> out;
   for (std::size_t i = 0; i < in.size();) {
     const std::uint8_t h = in[i++];
@@ -189,7 +186,7 @@ std::vector<std::uint8_t> Unpack(std::span<const std::uint8_t> in) {
 
 // Dots by output slot (0 K, 1 Y, 2 C, 3 M, 4 white, 5 second white) counted from the raster
 // commands of one block.
-std::array<std::uint32_t, 6> CountDots(const test::StreamInfo& info, int block) {
+std::array<std::uint32_t, 6> countDots(const test::StreamInfo& info, int block) {
   std::array<std::uint32_t, 6> dots{};
   int seen = -1;
   bool compressed = true;
@@ -204,15 +201,14 @@ std::array<std::uint32_t, 6> CountDots(const test::StreamInfo& info, int block) 
     if (slot < 0) continue;
     const auto data = c.bytes.subspan(12);
     const std::vector<std::uint8_t> bytes =
-        compressed ? Unpack(data) : std::vector<std::uint8_t>(data.begin(), data.end());
+        compressed ? unpack(data) : std::vector<std::uint8_t>(data.begin(), data.end());
     for (std::uint8_t b : bytes) dots[slot] += std::popcount(b);
   }
   return dots;
 }
 
-std::uint32_t Be32(std::span<const std::uint8_t> p, std::size_t o) {
-  return std::uint32_t{p[o]} << 24 | std::uint32_t{p[o + 1]} << 16 | std::uint32_t{p[o + 2]} << 8 |
-         p[o + 3];
+std::uint32_t be32(std::span<const std::uint8_t> p, std::size_t o) {
+  return std::uint32_t{p[o]} << 24 | std::uint32_t{p[o + 1]} << 16 | std::uint32_t{p[o + 2]} << 8 | p[o + 3];
 }
 
 TEST_F(PipelineTest, DotCountAndInkAmountsFollowTheRasterData) {
@@ -232,11 +228,13 @@ TEST_F(PipelineTest, DotCountAndInkAmountsFollowTheRasterData) {
   high.resolution = 3;
   high.whiteVolume = 800;
   high.whiteLevel = 4;
-  const Case cases[] = {{"colour only", colour}, {"two blocks", twoBlocks}, {"white step", stepped},
+  const Case cases[] = {{"colour only", colour},
+                        {"two blocks", twoBlocks},
+                        {"white step", stepped},
                         {"high resolution", high}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const PageRun r = RunPage(c.setup);
+    const PageRun r = runPage(c.setup);
     ASSERT_EQ(r.openErr, 0);
     ASSERT_EQ(r.closeRc, 0);
     const test::StreamInfo info = test::checkStream(r.stream);
@@ -244,13 +242,13 @@ TEST_F(PipelineTest, DotCountAndInkAmountsFollowTheRasterData) {
 
     _PRINT_INFO print{};
     _OUTPUT_INFO out{};
-    testjob::MakeJob(c.setup, print, out);
+    testjob::makeJob(c.setup, print, out);
     PageLayout layout;
-    ASSERT_TRUE(MakePageLayout(print, out, layout));
+    ASSERT_TRUE(makePageLayout(print, out, layout));
     // Sums per plane group in float, in the driver's order.
     std::array<std::uint32_t, 8> large{};
     for (int b = 0; b < layout.blocks; ++b) {
-      const auto dots = CountDots(info, b);
+      const auto dots = countDots(info, b);
       const _LAYER_INFO& l = layout.layers[b];
       std::array<std::uint32_t, 6> slot = dots;
       if (l.whiteDouble != 0 && l.secondWhitePlane == -1) slot[5] = slot[4];  // same plane twice
@@ -274,30 +272,28 @@ TEST_F(PipelineTest, DotCountAndInkAmountsFollowTheRasterData) {
     const std::uint32_t whiteSum = large[4] + large[5];
     const std::uint32_t colourOrder[4] = {large[0], large[3], large[2], large[1]};
     for (int e = 0; e < 4; ++e) {
-      EXPECT_EQ(Be32(p, 16 * e + 4), whiteSum) << "entry " << e;
-      EXPECT_EQ(Be32(p, 16 * (e + 4) + 4), colourOrder[e]) << "entry " << e + 4;
+      EXPECT_EQ(be32(p, 16 * e + 4), whiteSum) << "entry " << e;
+      EXPECT_EQ(be32(p, 16 * (e + 4) + 4), colourOrder[e]) << "entry " << e + 4;
     }
     const float whiteEst = est[4] + est[5];
     const float colourEst = est[0] + est[1] + est[2] + est[3];
-    const auto whiteInk =
-        whiteEst == 0.0f ? 0u : static_cast<std::uint32_t>((4.0f * whiteEst + 200.0f + 5.0f) / 10.0f);
-    const auto colourInk =
-        colourEst == 0.0f ? 0u : static_cast<std::uint32_t>((colourEst + 60.0f + 5.0f) / 10.0f);
-    EXPECT_EQ(Be32(p, 128), whiteInk);
-    EXPECT_EQ(Be32(p, 132), colourInk);
+    const auto whiteInk = whiteEst == 0.0f ? 0u : static_cast<std::uint32_t>((4.0f * whiteEst + 200.0f + 5.0f) / 10.0f);
+    const auto colourInk = colourEst == 0.0f ? 0u : static_cast<std::uint32_t>((colourEst + 60.0f + 5.0f) / 10.0f);
+    EXPECT_EQ(be32(p, 128), whiteInk);
+    EXPECT_EQ(be32(p, 132), colourInk);
     EXPECT_GT(whiteSum + large[0] + large[1] + large[2] + large[3], 0u);
   }
 }
 
-std::uint32_t FixedClock() { return 0x2F000000u; }
+std::uint32_t fixedClock() { return 0x2F000000u; }
 
 TEST_F(PipelineTest, SamePageSameBytesWhateverTheStrips) {
   JobSetup setup;
   setup.whiteVolume = 1080;
   setup.whiteLevel = 0;
-  const PageRun a = RunPage(setup, kPageLines, 0, FixedClock, 16);
-  const PageRun b = RunPage(setup, kPageLines, 0, FixedClock, 7);
-  const PageRun c = RunPage(setup, kPageLines, 0, FixedClock, 1);
+  const PageRun a = runPage(setup, kPageLines, 0, fixedClock, 16);
+  const PageRun b = runPage(setup, kPageLines, 0, fixedClock, 7);
+  const PageRun c = runPage(setup, kPageLines, 0, fixedClock, 1);
   ASSERT_EQ(a.closeRc, 0);
   EXPECT_TRUE(test::isValidStream(a.stream));
   EXPECT_EQ(a.stream, b.stream);
@@ -311,25 +307,24 @@ TEST_F(PipelineTest, FailedPageIsNeverReportedComplete) {
     int err = 0;
     void* h = Open(JobSetup{}, sink, &err);
     ASSERT_FALSE(isBadHandle(h));
-    auto strip = RgbaStrip(0, 4);
+    auto strip = rgbaStrip(0, 4);
     std::vector<unsigned char> wide(static_cast<std::size_t>(kWidth + 8) * 4 * 4, 0);
     EXPECT_EQ(SVImgProcess_RGBA(h, strip.data(), _SV_IMAGE_INFO{0, kWidth, 4}, 0, 0, 0), 0);
-    EXPECT_EQ(SVImgProcess_RGBA(h, wide.data(), _SV_IMAGE_INFO{0, kWidth + 8, 4}, 4, 0, 0),
-              kErrPipelineStrip);
+    EXPECT_EQ(SVImgProcess_RGBA(h, wide.data(), _SV_IMAGE_INFO{0, kWidth + 8, 4}, 4, 0, 0), kErrPipelineStrip);
     EXPECT_EQ(SVEndPage(h, 0), kErrPipelineStrip);
     EXPECT_EQ(CloseSVImgProcessParam(h), kErrPipelineStrip);
-    EXPECT_FALSE(HasEndRecord(sink.out));
+    EXPECT_FALSE(hasEndRecord(sink.out));
   }
   // A failing write in the middle of the page: its code comes back from page end and close.
-  const PageRun whole = RunPage(JobSetup{});
+  const PageRun whole = runPage(JobSetup{});
   ASSERT_EQ(whole.closeRc, 0);
   for (int failAt : {40, 60}) {
-    const PageRun r = RunPage(JobSetup{}, kPageLines, failAt);
+    const PageRun r = runPage(JobSetup{}, kPageLines, failAt);
     const int failure = r.stripRc != 0 ? r.stripRc : r.endRc;
     EXPECT_LT(failure, 0) << failAt;
     EXPECT_EQ(r.endRc, failure);
     EXPECT_EQ(r.closeRc, failure);
-    EXPECT_FALSE(HasEndRecord(r.stream)) << failAt;
+    EXPECT_FALSE(hasEndRecord(r.stream)) << failAt;
   }
   {
     // Close without page end writes no end record either.
@@ -337,7 +332,7 @@ TEST_F(PipelineTest, FailedPageIsNeverReportedComplete) {
     int err = 0;
     void* h = Open(JobSetup{}, sink, &err);
     EXPECT_EQ(CloseSVImgProcessParam(h), kErrPipelineNotEnded);
-    EXPECT_FALSE(HasEndRecord(sink.out));
+    EXPECT_FALSE(hasEndRecord(sink.out));
   }
 }
 
@@ -368,17 +363,14 @@ TEST_F(PipelineTest, OpenRefusals) {
     SCOPED_TRACE(c.name);
     _PRINT_INFO print{};
     _OUTPUT_INFO out{};
-    testjob::MakeJob(c.setup, print, out);
+    testjob::makeJob(c.setup, print, out);
     StreamSink sink;
     int err = 0;
-    EXPECT_TRUE(isBadHandle(
-        OpenSVImgProcessParam(c.width, &sink, &StreamSink::callback, &err, print, out)));
+    EXPECT_TRUE(isBadHandle(OpenSVImgProcessParam(c.width, &sink, &StreamSink::callback, &err, print, out)));
     EXPECT_EQ(err, c.err);
   }
-  EXPECT_EQ(SVImgProcess(nullptr, nullptr, _SV_IMAGE_INFO{0, 1, 1}, 0, 0, 0),
-            kErrPipelineProcessHandle);
-  EXPECT_EQ(SVImgProcess_RGBA(failedHandle(), nullptr, _SV_IMAGE_INFO{0, 1, 1}, 0, 0, 0),
-            kErrPipelineProcessHandle);
+  EXPECT_EQ(SVImgProcess(nullptr, nullptr, _SV_IMAGE_INFO{0, 1, 1}, 0, 0, 0), kErrPipelineProcessHandle);
+  EXPECT_EQ(SVImgProcess_RGBA(failedHandle(), nullptr, _SV_IMAGE_INFO{0, 1, 1}, 0, 0, 0), kErrPipelineProcessHandle);
   EXPECT_EQ(SVEndPage(nullptr, 0), kErrPipelineEndPageHandle);
   EXPECT_EQ(CloseSVImgProcessParam(failedHandle()), kErrPipelineCloseHandle);
 }
@@ -458,7 +450,7 @@ TEST_F(PipelineTest, TransModeTwoTakesInkAwayWhereTheMaskSaysSo) {
   setup.transMode = 2;
   _PRINT_INFO print{};
   _OUTPUT_INFO out{};
-  testjob::MakeJob(setup, print, out);
+  testjob::makeJob(setup, print, out);
   std::strcpy(out.transPath, path.c_str());
   StreamSink sink;
   int err = 0;
@@ -476,8 +468,7 @@ TEST_F(PipelineTest, TransModeTwoTakesInkAwayWhereTheMaskSaysSo) {
 
   // A trans file made for another width is refused at open.
   int err2 = 0;
-  EXPECT_TRUE(isBadHandle(
-      OpenSVImgProcessParam(kWidth + 8, &sink, &StreamSink::callback, &err2, print, out)));
+  EXPECT_TRUE(isBadHandle(OpenSVImgProcessParam(kWidth + 8, &sink, &StreamSink::callback, &err2, print, out)));
   EXPECT_EQ(err2, transfile::kErrWidth);
 }
 
@@ -505,7 +496,7 @@ TEST_F(PipelineTest, RandomRecordsGiveCodesOrWellFormedStreams) {
     setup.whiteInType = pick({0, 1, 2, 3, 4});
     _PRINT_INFO print;
     _OUTPUT_INFO out;
-    testjob::MakeJob(setup, print, out);
+    testjob::makeJob(setup, print, out);
     print.compressionType = pick({0, 1, 2, 3});
     print.compressionRatio = pick({99, 0, 200});
     print.copyCount = pick({1, 1000, 0, -3});
@@ -563,7 +554,7 @@ TEST_F(PipelineTest, ShortAndBlankPagesStillMakeCompleteStreams) {
     SCOPED_TRACE(c.name);
     JobSetup setup;
     setup.choke = c.choke;
-    const PageRun r = RunPage(setup, c.lines);
+    const PageRun r = runPage(setup, c.lines);
     ASSERT_EQ(r.openErr, 0);
     EXPECT_EQ(r.endRc, 0);
     EXPECT_EQ(r.closeRc, 0);

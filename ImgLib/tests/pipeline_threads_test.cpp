@@ -22,10 +22,10 @@ using testjob::JobSetup;
 
 constexpr int kThreadCounts[] = {1, 2, 3, 4, 8};
 
-std::uint32_t FixedClock() { return 0x2F000000u; }
+std::uint32_t fixedClock() { return 0x2F000000u; }
 
 // Photo-like lines: smooth fields with per-pixel grain, holes of no ink and a transparent margin.
-void FillLine(int width, int y, int bytesPerPixel, unsigned char* p) {
+void fillLine(int width, int y, int bytesPerPixel, unsigned char* p) {
   for (int x = 0; x < width; ++x, p += bytesPerPixel) {
     const unsigned grain = (static_cast<unsigned>(x) * 2654435761u ^ static_cast<unsigned>(y) * 40503u) >> 27;
     p[0] = static_cast<unsigned char>((x * 3 + y) / 2 + grain);
@@ -68,8 +68,8 @@ class PipelineThreadsTest : public ::testing::Test {
  protected:
   void SetUp() override { root_.writeDefaultData(); }
 
-  static bool Records(const Job& job, _PRINT_INFO& print, _OUTPUT_INFO& out) {
-    testjob::MakeJob(job.setup, print, out);
+  static bool records(const Job& job, _PRINT_INFO& print, _OUTPUT_INFO& out) {
+    testjob::makeJob(job.setup, print, out);
     if (job.grey) out.whiteData.whiteInType = WHITE_IN_GREY;
     if (SVAutoSetting(&out) < 0) return false;
     out.autoSettingOn = 0;
@@ -83,15 +83,15 @@ class PipelineThreadsTest : public ::testing::Test {
     return true;
   }
 
-  static PageResult RunPage(const Job& job, const Page& page, int threads, StreamSink& sink) {
+  static PageResult runPage(const Job& job, const Page& page, int threads, StreamSink& sink) {
     _PRINT_INFO print{};
     _OUTPUT_INFO out{};
     PageResult r;
-    if (!Records(job, print, out)) {
+    if (!records(job, print, out)) {
       r.openErr = -1;
       return r;
     }
-    auto p = Pipeline::Open(page.width, &sink, &StreamSink::callback, print, out, &r.openErr, FixedClock, threads);
+    auto p = Pipeline::Open(page.width, &sink, &StreamSink::callback, print, out, &r.openErr, fixedClock, threads);
     if (!p) return r;
     r.threads = p->threads();
     const std::size_t stride = (static_cast<std::size_t>(page.width) * page.bytesPerPixel + 3) / 4 * 4;
@@ -102,12 +102,13 @@ class PipelineThreadsTest : public ::testing::Test {
       if (blank) n = std::min(n, page.blankTo - y);
       if (!blank && y < page.blankFrom) n = std::min(n, page.blankFrom - y);
       strip.assign(stride * static_cast<std::size_t>(n), 0);
-      for (int i = 0; i < n; ++i) FillLine(page.width, y + i, page.bytesPerPixel, &strip[stride * static_cast<std::size_t>(i)]);
-      r.firstStripRc = p->ProcessStrip(blank ? nullptr : strip.data(), page.bytesPerPixel,
+      for (int i = 0; i < n; ++i)
+        fillLine(page.width, y + i, page.bytesPerPixel, &strip[stride * static_cast<std::size_t>(i)]);
+      r.firstStripRc = p->processStrip(blank ? nullptr : strip.data(), page.bytesPerPixel,
                                        _SV_IMAGE_INFO{0, page.width, n}, y, 0, 0);
       y += n;
     }
-    r.endRc = p->EndPage(0);
+    r.endRc = p->endPage(0);
     r.closeRc = p->Close();
     r.stream = sink.out;
     return r;
@@ -192,7 +193,7 @@ TEST_F(PipelineThreadsTest, SameStreamAtEveryThreadCount) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StreamSink one;
-    const PageResult base = RunPage(c.job, c.page, 1, one);
+    const PageResult base = runPage(c.job, c.page, 1, one);
     ASSERT_EQ(base.openErr, 0);
     ASSERT_EQ(base.threads, 1);
     ASSERT_EQ(base.endRc, 0);
@@ -201,7 +202,7 @@ TEST_F(PipelineThreadsTest, SameStreamAtEveryThreadCount) {
     for (int t : kThreadCounts) {
       SCOPED_TRACE("threads " + std::to_string(t));
       StreamSink sink;
-      const PageResult r = RunPage(c.job, c.page, t, sink);
+      const PageResult r = runPage(c.job, c.page, t, sink);
       EXPECT_EQ(r.threads > 1, t > 1);
       EXPECT_EQ(r.firstStripRc, 0);
       EXPECT_EQ(r.endRc, 0);
@@ -220,8 +221,10 @@ TEST_F(PipelineThreadsTest, FailureOnTheOutputThreadIsTheStagesCode) {
     int failAtCall;
     bool throws;
   };
-  const Case cases[] = {
-      {"first line", 3, false}, {"in the page", 40, false}, {"late", 180, false}, {"thrown", 25, true}};
+  const Case cases[] = {{"first line", 3, false},
+                        {"in the page", 40, false},
+                        {"late", 180, false},
+                        {"thrown", 25, true}};
   Job job;
   job.setup.resolution = 3;
   Page page;
@@ -245,9 +248,9 @@ TEST_F(PipelineThreadsTest, FailureOnTheOutputThreadIsTheStagesCode) {
       Sink sink;
       _PRINT_INFO print{};
       _OUTPUT_INFO out{};
-      ASSERT_TRUE(Records(job, print, out));
+      ASSERT_TRUE(records(job, print, out));
       PageResult r;
-      auto p = Pipeline::Open(page.width, &sink, callback, print, out, &r.openErr, FixedClock, t);
+      auto p = Pipeline::Open(page.width, &sink, callback, print, out, &r.openErr, fixedClock, t);
       ASSERT_TRUE(p);
       // Counted from the first call after the job header.
       if (c.throws) {
@@ -259,10 +262,11 @@ TEST_F(PipelineThreadsTest, FailureOnTheOutputThreadIsTheStagesCode) {
       std::vector<unsigned char> strip(static_cast<std::size_t>(page.width) * 4 * 16);
       for (int y = 0; y < page.lines && r.firstStripRc == 0; y += 16) {
         const int n = std::min(16, page.lines - y);
-        for (int i = 0; i < n; ++i) FillLine(page.width, y + i, 4, &strip[static_cast<std::size_t>(page.width) * 4 * i]);
-        r.firstStripRc = p->ProcessStrip(strip.data(), 4, _SV_IMAGE_INFO{0, page.width, n}, y, 0, 0);
+        for (int i = 0; i < n; ++i)
+          fillLine(page.width, y + i, 4, &strip[static_cast<std::size_t>(page.width) * 4 * i]);
+        r.firstStripRc = p->processStrip(strip.data(), 4, _SV_IMAGE_INFO{0, page.width, n}, y, 0, 0);
       }
-      r.endRc = p->EndPage(0);
+      r.endRc = p->endPage(0);
       r.closeRc = p->Close();
       r.stream = sink.out;
       runs.push_back(r);
@@ -286,15 +290,15 @@ TEST_F(PipelineThreadsTest, CloseWithoutPageEndStopsTheThreads) {
   job.setup.resolution = 3;
   _PRINT_INFO print{};
   _OUTPUT_INFO out{};
-  ASSERT_TRUE(Records(job, print, out));
+  ASSERT_TRUE(records(job, print, out));
   for (int t : {1, 4}) {
     StreamSink sink;
     int err = 0;
-    auto p = Pipeline::Open(181, &sink, &StreamSink::callback, print, out, &err, FixedClock, t);
+    auto p = Pipeline::Open(181, &sink, &StreamSink::callback, print, out, &err, fixedClock, t);
     ASSERT_TRUE(p);
     std::vector<unsigned char> strip(181u * 4 * 64);
-    for (int i = 0; i < 64; ++i) FillLine(181, i, 4, &strip[181u * 4 * i]);
-    EXPECT_EQ(p->ProcessStrip(strip.data(), 4, _SV_IMAGE_INFO{0, 181, 64}, 0, 0, 0), 0);
+    for (int i = 0; i < 64; ++i) fillLine(181, i, 4, &strip[181u * 4 * i]);
+    EXPECT_EQ(p->processStrip(strip.data(), 4, _SV_IMAGE_INFO{0, 181, 64}, 0, 0, 0), 0);
     EXPECT_EQ(p->Close(), kErrPipelineNotEnded);
     p.reset();
   }

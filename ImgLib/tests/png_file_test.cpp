@@ -27,13 +27,13 @@ struct PngImage {
   int bitDepth = 8;
   std::vector<std::uint8_t> rows;  // packed file rows, top first
   std::vector<png_color> palette;
-  std::vector<png_byte> trns;      // palette alphas
+  std::vector<png_byte> trns;  // palette alphas
   bool phys = false;
   png_uint_32 physX = 0, physY = 0;
   int physUnit = PNG_RESOLUTION_METER;
 };
 
-PngImage Image(int w, int h, int colorType, int bitDepth, std::vector<std::uint8_t> rows = {}) {
+PngImage image(int w, int h, int colorType, int bitDepth, std::vector<std::uint8_t> rows = {}) {
   PngImage s;
   s.width = w;
   s.height = h;
@@ -43,7 +43,7 @@ PngImage Image(int w, int h, int colorType, int bitDepth, std::vector<std::uint8
   return s;
 }
 
-bool WriteFixture(const fs::path& path, const PngImage& s) {
+bool writeFixture(const fs::path& path, const PngImage& s) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   std::FILE* f = std::fopen(path.c_str(), "wb");
@@ -57,8 +57,8 @@ bool WriteFixture(const fs::path& path, const PngImage& s) {
     return false;
   }
   png_init_io(png, f);
-  png_set_IHDR(png, info, s.width, s.height, s.bitDepth, s.colorType, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_IHDR(png, info, s.width, s.height, s.bitDepth, s.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
   if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
   if (!s.trns.empty()) png_set_tRNS(png, info, s.trns.data(), static_cast<int>(s.trns.size()), nullptr);
   if (s.phys) png_set_pHYs(png, info, s.physX, s.physY, s.physUnit);
@@ -70,7 +70,7 @@ bool WriteFixture(const fs::path& path, const PngImage& s) {
 }
 
 // Decodes a file with libpng's own simple reader as top-first RGBA, for checks on pixels.
-std::vector<std::uint8_t> DecodeRgba(const fs::path& path, int& w, int& h) {
+std::vector<std::uint8_t> decodeRgba(const fs::path& path, int& w, int& h) {
   png_image img{};
   img.version = PNG_IMAGE_VERSION;
   if (!png_image_begin_read_from_file(&img, path.c_str())) return {};
@@ -88,7 +88,7 @@ struct Phys {
   int unit = -1;
 };
 
-Phys ReadPhys(const fs::path& path) {
+Phys readPhys(const fs::path& path) {
   Phys p;
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) return p;
@@ -118,7 +118,7 @@ class PngFileTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override { fs::remove_all(dir_); }
-  fs::path Path(const std::string& name) const { return dir_ / name; }
+  fs::path path(const std::string& name) const { return dir_ / name; }
   fs::path dir_;
 };
 
@@ -126,15 +126,15 @@ class PngFileTest : public ::testing::Test {
 constexpr std::uint8_t kTop[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
 constexpr std::uint8_t kBottom[3][3] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}};
 
-PngImage Rgb8() {
-  PngImage s = Image(3, 2, PNG_COLOR_TYPE_RGB, 8);
+PngImage rgb8() {
+  PngImage s = image(3, 2, PNG_COLOR_TYPE_RGB, 8);
   for (const auto* row : {kTop, kBottom})
     for (int x = 0; x < 3; ++x) s.rows.insert(s.rows.end(), row[x], row[x] + 3);
   return s;
 }
 
-PngImage Rgba8() {
-  PngImage s = Image(3, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8);
+PngImage rgba8() {
+  PngImage s = image(3, 2, PNG_COLOR_TYPE_RGB_ALPHA, 8);
   int a = 0;
   for (const auto* row : {kTop, kBottom})
     for (int x = 0; x < 3; ++x) {
@@ -144,8 +144,8 @@ PngImage Rgba8() {
   return s;
 }
 
-PngImage Rgb16() {
-  PngImage s = Image(3, 2, PNG_COLOR_TYPE_RGB, 16);
+PngImage rgb16() {
+  PngImage s = image(3, 2, PNG_COLOR_TYPE_RGB, 16);
   for (const auto* row : {kTop, kBottom})
     for (int x = 0; x < 3; ++x)
       for (int c = 0; c < 3; ++c) {
@@ -155,8 +155,8 @@ PngImage Rgb16() {
   return s;
 }
 
-PngImage Palette(bool withTrns) {
-  PngImage s = Image(3, 2, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 3, 4, 5});
+PngImage palette(bool withTrns) {
+  PngImage s = image(3, 2, PNG_COLOR_TYPE_PALETTE, 8, {0, 1, 2, 3, 4, 5});
   for (const auto* row : {kTop, kBottom})
     for (int x = 0; x < 3; ++x) s.palette.push_back(png_color{row[x][0], row[x][1], row[x][2]});
   if (withTrns) s.trns = {40, 80, 120, 160, 200};  // index 5 keeps 255
@@ -164,7 +164,7 @@ PngImage Palette(bool withTrns) {
 }
 
 // Grey at 1 bit per pixel: top row 1 0 1, bottom row 0 1 0.
-PngImage Grey1() { return Image(3, 2, PNG_COLOR_TYPE_GRAY, 1, {0xA0, 0x40}); }
+PngImage grey1() { return image(3, 2, PNG_COLOR_TYPE_GRAY, 1, {0xA0, 0x40}); }
 
 TEST_F(PngFileTest, LoadsEveryKindAsBottomFirstBgr8Bit) {
   struct Case {
@@ -173,14 +173,16 @@ TEST_F(PngFileTest, LoadsEveryKindAsBottomFirstBgr8Bit) {
     int channels;
     int lastAlpha;  // pixels 1 to 5 carry 40 x their number
   } cases[] = {
-      {"rgb8", Rgb8(), 3, 0},         {"rgba8", Rgba8(), 4, 240},
-      {"rgb16", Rgb16(), 3, 0},       {"palette", Palette(false), 3, 0},
-      {"palette_trns", Palette(true), 4, 255},  // past the end of tRNS: opaque
+      {"rgb8", rgb8(), 3, 0},
+      {"rgba8", rgba8(), 4, 240},
+      {"rgb16", rgb16(), 3, 0},
+      {"palette", palette(false), 3, 0},
+      {"palette_trns", palette(true), 4, 255},  // past the end of tRNS: opaque
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path p = Path(std::string(c.name) + ".png");
-    ASSERT_TRUE(WriteFixture(p, c.image));
+    const fs::path p = path(std::string(c.name) + ".png");
+    ASSERT_TRUE(writeFixture(p, c.image));
     Loaded l;
     ASSERT_EQ(LoadPNG(p.c_str(), &l.im), 1);
     EXPECT_EQ(l.im.width, 3);
@@ -205,8 +207,8 @@ TEST_F(PngFileTest, LoadsEveryKindAsBottomFirstBgr8Bit) {
 }
 
 TEST_F(PngFileTest, LowDepthGreyExpandsToFullBytes) {
-  const fs::path p = Path("grey1.png");
-  ASSERT_TRUE(WriteFixture(p, Grey1()));
+  const fs::path p = path("grey1.png");
+  ASSERT_TRUE(writeFixture(p, grey1()));
   Loaded l;
   ASSERT_EQ(LoadPNG(p.c_str(), &l.im), 1);
   ASSERT_EQ(l.im.channels, 1);
@@ -219,18 +221,18 @@ TEST_F(PngFileTest, SavedRecordDecodesUprightInRgbOrderAndLoadsBackEqual) {
   struct Case {
     const char* name;
     PngImage image;
-  } cases[] = {{"rgb8", Rgb8()}, {"rgba8", Rgba8()}, {"palette_trns", Palette(true)}, {"rgb16", Rgb16()}};
+  } cases[] = {{"rgb8", rgb8()}, {"rgba8", rgba8()}, {"palette_trns", palette(true)}, {"rgb16", rgb16()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path in = Path(std::string(c.name) + ".in.png");
-    const fs::path out = Path(std::string(c.name) + ".out.png");
-    ASSERT_TRUE(WriteFixture(in, c.image));
+    const fs::path in = path(std::string(c.name) + ".in.png");
+    const fs::path out = path(std::string(c.name) + ".out.png");
+    ASSERT_TRUE(writeFixture(in, c.image));
     Loaded first;
     ASSERT_EQ(LoadPNG(in.c_str(), &first.im), 1);
     ASSERT_EQ(SavePNG(out.c_str(), &first.im), 1);
 
     int w = 0, h = 0;
-    const auto rgba = DecodeRgba(out, w, h);
+    const auto rgba = decodeRgba(out, w, h);
     ASSERT_EQ(w, 3);
     ASSERT_EQ(h, 2);
     for (int x = 0; x < 3; ++x) {
@@ -263,12 +265,12 @@ TEST_F(PngFileTest, FastFormHoldsThePixelsAndResolutionOfTheDefaultForm) {
       px[i] = (i / 97) % 3 == 0 ? static_cast<std::uint8_t>(i / 400) : static_cast<std::uint8_t>(seed >> 24);
     }
     _RESIZE_PARAM im{150, 300, 1, c.width, c.height, c.channels, 8, px.data()};
-    const fs::path plain = Path("plain.png"), fast = Path("fast.png");
-    ASSERT_EQ(SavePngFile(plain.c_str(), &im), 0);
-    ASSERT_EQ(SavePngFile(fast.c_str(), &im, true), 0);
+    const fs::path plain = path("plain.png"), fast = path("fast.png");
+    ASSERT_EQ(savePngFile(plain.c_str(), &im), 0);
+    ASSERT_EQ(savePngFile(fast.c_str(), &im, true), 0);
     Loaded a, b;
-    ASSERT_EQ(LoadPngFile(plain.c_str(), &a.im), 0);
-    ASSERT_EQ(LoadPngFile(fast.c_str(), &b.im), 0);
+    ASSERT_EQ(loadPngFile(plain.c_str(), &a.im), 0);
+    ASSERT_EQ(loadPngFile(fast.c_str(), &b.im), 0);
     ASSERT_EQ(b.im.width, c.width);
     ASSERT_EQ(b.im.height, c.height);
     ASSERT_EQ(b.im.channels, c.channels);
@@ -277,7 +279,7 @@ TEST_F(PngFileTest, FastFormHoldsThePixelsAndResolutionOfTheDefaultForm) {
     EXPECT_EQ(b.im.xResolution, a.im.xResolution);
     EXPECT_EQ(b.im.yResolution, a.im.yResolution);
     int w = 0, h = 0;
-    EXPECT_EQ(DecodeRgba(fast, w, h), DecodeRgba(plain, w, h));  // libpng's own reader agrees
+    EXPECT_EQ(decodeRgba(fast, w, h), decodeRgba(plain, w, h));  // libpng's own reader agrees
   }
 }
 
@@ -297,13 +299,13 @@ TEST_F(PngFileTest, ResolutionFromAndToThePhysicalPixelChunk) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    PngImage s = Rgb8();
+    PngImage s = rgb8();
     s.phys = c.phys;
     s.physX = c.x;
     s.physY = c.y;
     s.physUnit = c.unit;
-    const fs::path p = Path(std::string(c.name) + ".png");
-    ASSERT_TRUE(WriteFixture(p, s));
+    const fs::path p = path(std::string(c.name) + ".png");
+    ASSERT_TRUE(writeFixture(p, s));
     Loaded l;
     ASSERT_EQ(LoadPNG(p.c_str(), &l.im), 1);
     EXPECT_EQ(l.im.xResolution, c.dpiX);
@@ -324,56 +326,56 @@ TEST_F(PngFileTest, ResolutionFromAndToThePhysicalPixelChunk) {
   for (const auto& c : saves) {
     SCOPED_TRACE(c.name);
     _RESIZE_PARAM im{c.xRes, c.yRes, c.unit, 1, 1, 3, 8, px};
-    const fs::path p = Path(std::string(c.name) + ".png");
+    const fs::path p = path(std::string(c.name) + ".png");
     ASSERT_EQ(SavePNG(p.c_str(), &im), 1);
-    const Phys ph = ReadPhys(p);
+    const Phys ph = readPhys(p);
     ASSERT_TRUE(ph.present);
     EXPECT_EQ(ph.unit, PNG_RESOLUTION_METER);
     EXPECT_EQ(ph.x, c.wantX);
     EXPECT_EQ(ph.y, c.wantY);
   }
   _RESIZE_PARAM im{300, 300, 1, 1, 1, 3, 8, px};
-  ASSERT_EQ(SavePNG(Path("back.png").c_str(), &im), 1);
+  ASSERT_EQ(SavePNG(path("back.png").c_str(), &im), 1);
   Loaded l;
-  ASSERT_EQ(LoadPNG(Path("back.png").c_str(), &l.im), 1);
+  ASSERT_EQ(LoadPNG(path("back.png").c_str(), &l.im), 1);
   EXPECT_EQ(l.im.xResolution, 300);
   EXPECT_EQ(l.im.yResolution, 300);
 }
 
-void PutBe32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+void putBe32(std::vector<std::uint8_t>& b, std::uint32_t v) {
   for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
 }
 
-void PutChunk(std::vector<std::uint8_t>& b, const char* type, const std::vector<std::uint8_t>& body) {
-  PutBe32(b, static_cast<std::uint32_t>(body.size()));
+void putChunk(std::vector<std::uint8_t>& b, const char* type, const std::vector<std::uint8_t>& body) {
+  putBe32(b, static_cast<std::uint32_t>(body.size()));
   const std::size_t start = b.size();
   b.insert(b.end(), type, type + 4);
   b.insert(b.end(), body.begin(), body.end());
-  PutBe32(b, static_cast<std::uint32_t>(crc32(0, b.data() + start, static_cast<uInt>(b.size() - start))));
+  putBe32(b, static_cast<std::uint32_t>(crc32(0, b.data() + start, static_cast<uInt>(b.size() - start))));
 }
 
 // A well-formed header that claims a picture far larger than the bytes that follow.
-std::vector<std::uint8_t> HugeHeaderPng(std::uint32_t w, std::uint32_t h) {
+std::vector<std::uint8_t> hugeHeaderPng(std::uint32_t w, std::uint32_t h) {
   std::vector<std::uint8_t> b = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> ihdr;
-  PutBe32(ihdr, w);
-  PutBe32(ihdr, h);
+  putBe32(ihdr, w);
+  putBe32(ihdr, h);
   ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA
-  PutChunk(b, "IHDR", ihdr);
-  PutChunk(b, "IDAT", {0x78, 0x9C, 0x03, 0x00});
-  PutChunk(b, "IEND", {});
+  putChunk(b, "IHDR", ihdr);
+  putChunk(b, "IDAT", {0x78, 0x9C, 0x03, 0x00});
+  putChunk(b, "IEND", {});
   return b;
 }
 
-void WriteBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
+void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 TEST_F(PngFileTest, BadFilesFailWithTheirCodeAndLeaveTheRecordAlone) {
-  ASSERT_TRUE(WriteFixture(Path("good.png"), Rgb8()));
+  ASSERT_TRUE(writeFixture(path("good.png"), rgb8()));
   std::vector<std::uint8_t> good;
   {
-    std::ifstream f(Path("good.png"), std::ios::binary);
+    std::ifstream f(path("good.png"), std::ios::binary);
     good.assign(std::istreambuf_iterator<char>(f), {});
   }
   auto truncated = good;
@@ -393,26 +395,26 @@ TEST_F(PngFileTest, BadFilesFailWithTheirCodeAndLeaveTheRecordAlone) {
       {"wrong_signature", wrongSig, kPngErrSignature},
       {"header_crc", badCrc, kPngErrHeader},
       {"truncated_data", truncated, kPngErrDecode},
-      {"huge", HugeHeaderPng(60000, 60000), kPngErrTooLarge},
+      {"huge", hugeHeaderPng(60000, 60000), kPngErrTooLarge},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path p = Path(std::string(c.name) + ".png");
-    WriteBytes(p, c.bytes);
+    const fs::path p = path(std::string(c.name) + ".png");
+    writeBytes(p, c.bytes);
     _RESIZE_PARAM im{-5, -5, -5, -5, -5, -5, -5, nullptr};
-    EXPECT_EQ(LoadPngFile(p.c_str(), &im), c.code);
+    EXPECT_EQ(loadPngFile(p.c_str(), &im), c.code);
     EXPECT_EQ(LoadPNG(p.c_str(), &im), 0);
     EXPECT_EQ(im.width, -5);
     EXPECT_EQ(im.data, nullptr);
   }
   _RESIZE_PARAM im{};
-  EXPECT_EQ(LoadPngFile(Path("missing.png").c_str(), &im), kPngErrOpen);
+  EXPECT_EQ(loadPngFile(path("missing.png").c_str(), &im), kPngErrOpen);
   // Neither a FIFO without a writer nor a device may hold the caller: refused at the open.
-  ASSERT_EQ(::mkfifo(Path("fifo.png").c_str(), 0600), 0);
-  EXPECT_EQ(LoadPngFile(Path("fifo.png").c_str(), &im), kPngErrOpen);
-  EXPECT_EQ(LoadPngFile("/dev/zero", &im), kPngErrOpen);
+  ASSERT_EQ(::mkfifo(path("fifo.png").c_str(), 0600), 0);
+  EXPECT_EQ(loadPngFile(path("fifo.png").c_str(), &im), kPngErrOpen);
+  EXPECT_EQ(loadPngFile("/dev/zero", &im), kPngErrOpen);
   EXPECT_EQ(LoadPNG(nullptr, &im), 0);
-  EXPECT_EQ(LoadPNG(Path("good.png").c_str(), nullptr), 0);
+  EXPECT_EQ(LoadPNG(path("good.png").c_str(), nullptr), 0);
 }
 
 TEST_F(PngFileTest, SaveRefusesRecordsItCannotWriteAndLeavesNoFile) {
@@ -432,13 +434,13 @@ TEST_F(PngFileTest, SaveRefusesRecordsItCannotWriteAndLeavesNoFile) {
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path p = Path(std::string(c.name) + ".png");
-    EXPECT_EQ(SavePngFile(p.c_str(), &c.im), c.code);
+    const fs::path p = path(std::string(c.name) + ".png");
+    EXPECT_EQ(savePngFile(p.c_str(), &c.im), c.code);
     EXPECT_EQ(SavePNG(p.c_str(), &c.im), 0);
     EXPECT_FALSE(fs::exists(p));
   }
   _RESIZE_PARAM im{72, 72, 1, 1, 1, 3, 8, px};
-  EXPECT_EQ(SavePngFile((dir_ / "no" / "such" / "dir.png").c_str(), &im), kPngErrOpen);
+  EXPECT_EQ(savePngFile((dir_ / "no" / "such" / "dir.png").c_str(), &im), kPngErrOpen);
   EXPECT_EQ(SavePNG(nullptr, &im), 0);
 }
 

@@ -40,8 +40,9 @@ TEST(Qm13Params, BuiltInRows) {
 }
 
 TEST(Qm13Params, ParsesFileText) {
-  const std::string body = "1,2,3,4,5,6,7,8\n11,12,13,14,15,16,17,18\n21,22,23,24,25,26,27,28\n"
-                           "31,32,33,34,35,36,37,38\n41,42,43,44,45,46,47,48\n";
+  const std::string body =
+      "1,2,3,4,5,6,7,8\n11,12,13,14,15,16,17,18\n21,22,23,24,25,26,27,28\n"
+      "31,32,33,34,35,36,37,38\n41,42,43,44,45,46,47,48\n";
   struct Case {
     const char* name;
     std::string text;
@@ -51,8 +52,8 @@ TEST(Qm13Params, ParsesFileText) {
   const Case cases[] = {
       {"complete", body + "128,80,3,5\n", HalftoneParse::kOk, 1, 41, 128, 5},
       {"no final newline", body + "128,80,3,5", HalftoneParse::kOk, 1, 41, 128, 5},
-      {"comment keeps the slot", "# K\n" + body.substr(body.find('\n') + 1) + "1,2,3,4\n", HalftoneParse::kOk, 0, 41,
-       1, 4},
+      {"comment keeps the slot", "# K\n" + body.substr(body.find('\n') + 1) + "1,2,3,4\n", HalftoneParse::kOk, 0, 41, 1,
+       4},
       {"colon comment", ":x\n" + body.substr(body.find('\n') + 1) + "1,2,3,4\n", HalftoneParse::kOk, 0, 41, 1, 4},
       {"four lines", body.substr(0, body.find("41,")), HalftoneParse::kOk, 1, 0, 0, 0},
       {"extra numbers and lines", body + "9,9,9,9,9,9\nnot read\n", HalftoneParse::kOk, 1, 41, 9, 9},
@@ -89,7 +90,7 @@ TEST(Qm13Params, FormatReadsBack) {
 
 TEST(Qm13Params, OpenTakesTheSourceOfTheId) {
   vrn7::test::TempRoot root;
-  EXPECT_EQ(Qm13::open(kHalftoneIdCo, false, 16), nullptr);  // no file yet
+  EXPECT_EQ(Qm13::open(kHalftoneIdCo, false, 16), nullptr);      // no file yet
   EXPECT_FALSE(readHalftoneFile(root.driverFolder().string()));  // a folder is no file
   root.writeDefaultData();
   for (unsigned id : {kHalftoneIdCo, kHalftoneIdWcmyk, kHalftoneIdHrCo, kHalftoneIdHrWcmyk}) {
@@ -102,9 +103,7 @@ TEST(Qm13Params, OpenTakesTheSourceOfTheId) {
   EXPECT_NE(Qm13::open(kHalftoneIdV2, false, 16), nullptr);
   EXPECT_EQ(Qm13::open(kHalftoneIdV2, true, 16), nullptr);  // would read the data folder itself
   EXPECT_EQ(Qm13::open(0x1234, false, 16), nullptr);
-  {
-    std::ofstream(root.driverFolder() / "VRN7_CO.svqm") << "1,2,3\n";
-  }
+  { std::ofstream(root.driverFolder() / "VRN7_CO.svqm") << "1,2,3\n"; }
   EXPECT_EQ(Qm13::open(kHalftoneIdCo, false, 16), nullptr);  // a short line fails the open
   EXPECT_EQ(Qm13::idFor(true, 0, false), kHalftoneIdCo);
   EXPECT_EQ(Qm13::idFor(true, 0, true), kHalftoneIdWcmyk);

@@ -34,7 +34,8 @@ TEST(SettingsPlist, ReadsTheIntegerKey) {
              "<!-- <key>SetupMode</key><integer>8</integer> -->"
              "<key>SetupMode</key><integer>1</integer>"),
        1},
-      {"entity in key", plist("<key>Setup&amp;Mode</key><integer>4</integer><key>SetupMode</key><integer>5</integer>"), 5},
+      {"entity in key", plist("<key>Setup&amp;Mode</key><integer>4</integer><key>SetupMode</key><integer>5</integer>"),
+       5},
       {"missing key", plist("<key>Other</key><integer>3</integer>"), std::nullopt},
       {"key as a string", plist("<key>SetupMode</key><string>3</string>"), std::nullopt},
       {"key as true", plist("<key>SetupMode</key><true/>"), std::nullopt},

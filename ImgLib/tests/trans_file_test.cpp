@@ -58,7 +58,8 @@ class TransFiles : public ::testing::Test {
   vrn7::test::TempRoot root;
   std::string save(const std::vector<uint8_t>& bytes, const char* name = "mask.trn") {
     std::string p = (root.root() / name).string();
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     return p;
   }
   void* open(const std::string& p, int* err) { return OpenSVApplyTransFileParam(const_cast<char*>(p.c_str()), 1, err); }
@@ -69,9 +70,9 @@ TEST(TransWriter, GoldenBytes) {
   one[3] = 100;
   auto bytes = writeMasks({white, one}, 8, 40);
   const std::vector<uint8_t> want = {
-      '#', '#', 0, 0, 0, 0, 0, 8, 0, 8, 3, 2, 0, 0, 0, 0,           // header: width 8, resolution 3, page 2
-      '#', '#', 0, 'V', 0, 0, 0, 8, 0, 41, 0, 0, 0, 0, 0, 0,        // line 41 (line 40 is all white)
-      '#', '#', 0, 'W', 0, 0, 0, 5, 0, 3, 0, 4, 100, 0, 0, 0,       // n = 1 raw, left 3, right 4, padding
+      '#', '#', 0, 0,   0, 0, 0, 8, 0, 8,  3, 2, 0,   0, 0, 0,  // header: width 8, resolution 3, page 2
+      '#', '#', 0, 'V', 0, 0, 0, 8, 0, 41, 0, 0, 0,   0, 0, 0,  // line 41 (line 40 is all white)
+      '#', '#', 0, 'W', 0, 0, 0, 5, 0, 3,  0, 4, 100, 0, 0, 0,  // n = 1 raw, left 3, right 4, padding
   };
   EXPECT_EQ(bytes, want);
 }
@@ -162,10 +163,22 @@ TEST_F(TransFiles, ALineAskedBeforeItsRecordKeepsTheRecord) {
 
 TEST_F(TransFiles, MalformedInput) {
   const std::vector<uint8_t> header = {'#', '#', 0, 0, 0, 0, 0, 8, 0, 8, 0, 0, 0, 0, 0, 0};
-  auto lineRec = [](uint8_t code) { return std::vector<uint8_t>{'#', '#', 0, code, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0}; };
+  auto lineRec = [](uint8_t code) {
+    return std::vector<uint8_t>{'#', '#', 0, code, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0};
+  };
   auto dataRec = [](uint8_t code, uint32_t len, uint16_t left, uint16_t right, std::vector<uint8_t> data) {
-    const uint8_t head[] = {'#', '#', 0, code, uint8_t(len >> 24), uint8_t(len >> 16), uint8_t(len >> 8), uint8_t(len),
-                            uint8_t(left >> 8), uint8_t(left), uint8_t(right >> 8), uint8_t(right)};
+    const uint8_t head[] = {'#',
+                            '#',
+                            0,
+                            code,
+                            uint8_t(len >> 24),
+                            uint8_t(len >> 16),
+                            uint8_t(len >> 8),
+                            uint8_t(len),
+                            uint8_t(left >> 8),
+                            uint8_t(left),
+                            uint8_t(right >> 8),
+                            uint8_t(right)};
     std::vector<uint8_t> r(sizeof head + data.size());
     std::copy(std::begin(head), std::end(head), r.begin());
     std::copy(data.begin(), data.end(), r.begin() + sizeof head);
@@ -197,7 +210,8 @@ TEST_F(TransFiles, MalformedInput) {
       {"data cut short", cat({header, lineRec('V'), dataRec('W', 4 + 8, 0, 0, {1, 2, 3})}), 0, kErrDataShort},
       {"packbits short of the span", cat({header, lineRec('V'), dataRec('W', 4 + 2, 0, 0, {0xFD, 9})}), 0, kErrRequest},
       {"packbits past the span", cat({header, lineRec('V'), dataRec('W', 4 + 2, 0, 0, {0xF0, 9})}), 0, kErrRequest},
-      {"packbits literal past its input", cat({header, lineRec('V'), dataRec('W', 4 + 3, 0, 0, {0x05, 1, 2})}), 0, kErrRequest},
+      {"packbits literal past its input", cat({header, lineRec('V'), dataRec('W', 4 + 3, 0, 0, {0x05, 1, 2})}), 0,
+       kErrRequest},
   };
   for (const auto& c : cases) {
     int err = 1;
@@ -276,8 +290,9 @@ TEST(TransApply, FormsByMaskValue) {
     for (int i = 0; i < 4; ++i) planes[size_t(i)][1] = c.in;
     planes[4][1] = c.inW;
     unsigned char mask = c.mask;
-    int r = c.form == 0 ? SVApplyTransFileCMYKW(p, &mask, 1, 1)
-                        : c.form == 1 ? SVApplyTransFileCMYK(p, &mask, 1, 1) : SVApplyTransFileW(p, &mask, 1, 1);
+    int r = c.form == 0   ? SVApplyTransFileCMYKW(p, &mask, 1, 1)
+            : c.form == 1 ? SVApplyTransFileCMYK(p, &mask, 1, 1)
+                          : SVApplyTransFileW(p, &mask, 1, 1);
     EXPECT_EQ(r, 0);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(planes[size_t(i)][1], c.outInk) << c.form << " " << int(c.mask);
     EXPECT_EQ(planes[4][1], c.outW) << c.form << " " << int(c.mask);

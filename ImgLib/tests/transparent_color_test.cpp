@@ -16,7 +16,8 @@ struct Pixel {
 };
 
 // Pixels: key, key + 1 red, key + 2 red/green/blue (d = 12), pure white, far grey, 254 grey.
-const std::vector<Pixel> kPixels = {{10, 20, 30}, {11, 20, 30}, {12, 22, 32}, {255, 255, 255}, {100, 100, 100}, {254, 254, 254}};
+const std::vector<Pixel> kPixels = {{10, 20, 30},    {11, 20, 30},    {12, 22, 32},
+                                    {255, 255, 255}, {100, 100, 100}, {254, 254, 254}};
 
 struct Line {
   std::vector<uint8_t> rgb;
@@ -65,7 +66,8 @@ TEST(TransColor, WhiteGenerationAndKeying) {
       {"on, type 0: pure white takes entry 0", true, 1, 0, 3, 1000, table[0], table[0]},
   };
   for (const auto& c : cases) {
-    void* h = OpenSVTransColorParam(c.on, kKey, c.tolerance, 1, int(kPixels.size()), 0, WHITE_IN_TYPE(c.whiteType), nullptr);
+    void* h =
+        OpenSVTransColorParam(c.on, kKey, c.tolerance, 1, int(kPixels.size()), 0, WHITE_IN_TYPE(c.whiteType), nullptr);
     ASSERT_EQ(SetWhiteCalibrationTable(h, nullptr, const_cast<uint16_t*>(table.data())), 0);
     Line line(1000, lutW);
     ASSERT_EQ(SVSetRGBData_TransColor(h, line.rgb.data()), 0);

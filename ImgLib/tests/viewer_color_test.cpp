@@ -13,9 +13,9 @@ using Member = void (*)(unsigned char*, unsigned char*, unsigned char*, int, sig
 struct MemberInfo {
   const char* name;
   Member fn;
-  int bytes;            // per pixel with white data and whiteOnly clear
-  bool advanced;        // density rounding of the advanced members
-  bool noWhiteFallback; // a null white line renders through MatQuickColor_NoWhite
+  int bytes;             // per pixel with white data and whiteOnly clear
+  bool advanced;         // density rounding of the advanced members
+  bool noWhiteFallback;  // a null white line renders through MatQuickColor_NoWhite
 };
 
 const MemberInfo kMembers[] = {
@@ -38,8 +38,8 @@ constexpr int kGuard = 8;
 constexpr unsigned char kUntouched = 0xEE;
 
 // Runs one member over the pixels; checks nothing is written past the expected bytes.
-std::vector<unsigned char> Render(Member fn, const std::vector<Px>& px, bool withWhite, bool whiteOnly,
-                               unsigned int garment, int bytesPerPixel) {
+std::vector<unsigned char> render(Member fn, const std::vector<Px>& px, bool withWhite, bool whiteOnly,
+                                  unsigned int garment, int bytesPerPixel) {
   std::vector<unsigned char> cmyk, white;
   for (const Px& p : px) {
     cmyk.insert(cmyk.end(), {p.c, p.m, p.y, p.k});
@@ -57,10 +57,10 @@ std::vector<unsigned char> Render(Member fn, const std::vector<Px>& px, bool wit
 using Bytes = std::vector<unsigned char>;
 
 // 0x00BBGGRR.
-constexpr unsigned int Garment(int r, int g, int b) { return unsigned(r) | unsigned(g) << 8 | unsigned(b) << 16; }
+constexpr unsigned int garment(int r, int g, int b) { return unsigned(r) | unsigned(g) << 8 | unsigned(b) << 16; }
 
 TEST(ViewerColorTest, EdgeCasesOfEveryMember) {
-  const unsigned int kGarment = Garment(0x99, 0x66, 0x33);
+  const unsigned int kGarment = garment(0x99, 0x66, 0x33);
   struct Case {
     const char* name;
     Px px;
@@ -79,7 +79,7 @@ TEST(ViewerColorTest, EdgeCasesOfEveryMember) {
       if (c.onlyRgba && m.bytes != 4) continue;
       SCOPED_TRACE(std::string(m.name) + ": " + c.name);
       const int bpp = c.whiteOnly ? 3 : m.bytes;
-      Bytes out = Render(m.fn, {c.px}, c.withWhite, c.whiteOnly, kGarment, bpp);
+      Bytes out = render(m.fn, {c.px}, c.withWhite, c.whiteOnly, kGarment, bpp);
       EXPECT_EQ(out, Bytes(c.want.begin(), c.want.begin() + bpp));
     }
   }
@@ -91,26 +91,24 @@ TEST(ViewerColorTest, JobWithoutWhiteRendersThroughTheNoWhiteRoutine) {
     if (!m.noWhiteFallback) continue;
     SCOPED_TRACE(m.name);
     // whiteOnly without white data: a fully transparent line.
-    EXPECT_EQ(Render(m.fn, line, false, true, Garment(1, 2, 3), 4), Bytes(line.size() * 4, 0));
-    const Bytes rendered = Render(m.fn, line, false, false, Garment(1, 2, 3), 4);
+    EXPECT_EQ(render(m.fn, line, false, true, garment(1, 2, 3), 4), Bytes(line.size() * 4, 0));
+    const Bytes rendered = render(m.fn, line, false, false, garment(1, 2, 3), 4);
     EXPECT_EQ(Bytes(rendered.begin(), rendered.begin() + 4), (Bytes{255, 255, 255, 0}));  // no ink
     for (std::size_t i = 1; i < line.size(); ++i) EXPECT_GT(rendered[4 * i + 3], 0) << "ink shows at " << i;
   }
-  const Bytes direct = Render(
-      [](unsigned char* o, unsigned char* c, unsigned char*, int n, signed char w, unsigned int g) {
-        MatQuickColor_NoWhite(o, c, n, w, g);
-      },
-      line, false, false, 0, 4);
-  EXPECT_EQ(direct, Render(MatQuickColor_AdvancedCM, line, false, false, 0, 4));
+  const Bytes direct = render([](unsigned char* o, unsigned char* c, unsigned char*, int n, signed char w,
+                                 unsigned int g) { MatQuickColor_NoWhite(o, c, n, w, g); },
+                              line, false, false, 0, 4);
+  EXPECT_EQ(direct, render(MatQuickColor_AdvancedCM, line, false, false, 0, 4));
 }
 
 TEST(ViewerColorTest, FullBlackSendsEveryAdvancedLookupToFullDensity) {
-  const std::vector<Px> inks = {{0, 0, 0, 64, 64}, {13, 0, 50, 64, 64}, {64, 64, 64, 64, 64}, {0, 40, 2, 64, 64},
-                                {64, 64, 64, 0, 64}, {0, 0, 0, 255, 64}};
+  const std::vector<Px> inks = {{0, 0, 0, 64, 64},  {13, 0, 50, 64, 64}, {64, 64, 64, 64, 64},
+                                {0, 40, 2, 64, 64}, {64, 64, 64, 0, 64}, {0, 0, 0, 255, 64}};
   for (const auto& m : kMembers) {
     if (!m.advanced) continue;
     SCOPED_TRACE(m.name);
-    const Bytes out = Render(m.fn, inks, true, false, 0, 4);
+    const Bytes out = render(m.fn, inks, true, false, 0, 4);
     for (std::size_t i = 1; i < inks.size(); ++i) {
       EXPECT_EQ(Bytes(out.begin() + 4 * i, out.begin() + 4 * i + 4), Bytes(out.begin(), out.begin() + 4)) << i;
     }
@@ -128,7 +126,7 @@ TEST(ViewerColorTest, EachInkDarkensItsOwnChannel) {
   for (const auto& m : kMembers) {
     for (const auto& ink : inks) {
       SCOPED_TRACE(std::string(m.name) + " " + ink.name);
-      const Bytes out = Render(m.fn, {ink.px}, true, false, Garment(255, 255, 255), m.bytes);
+      const Bytes out = render(m.fn, {ink.px}, true, false, garment(255, 255, 255), m.bytes);
       const int d = ink.darkest;
       EXPECT_LT(out[d], out[(d + 1) % 3]);
       EXPECT_LT(out[d], out[(d + 2) % 3]);
@@ -157,7 +155,7 @@ TEST(ViewerColorTest, PureGarmentsRenderInTheirOwnHue) {
   for (const auto& h : hues) {
     for (const auto& m : kMembers) {
       SCOPED_TRACE(std::string(m.name) + " on " + h.name);
-      const Bytes lit = Render(m.fn, {partWhite}, true, true, h.garment, 3);
+      const Bytes lit = render(m.fn, {partWhite}, true, true, h.garment, 3);
       EXPECT_EQ(lit[h.channel], 255);
       for (int c = 0; c < 3; ++c)
         if (c != h.channel) {
@@ -167,7 +165,7 @@ TEST(ViewerColorTest, PureGarmentsRenderInTheirOwnHue) {
     // The composited routines place the ink over the garment themselves.
     for (Member fn : {MatQuickColor, MatQuickColor_HR}) {
       SCOPED_TRACE(std::string("composited ink on ") + h.name);
-      const Bytes out = Render(fn, {lightInkNoWhite}, true, false, h.garment, 3);
+      const Bytes out = render(fn, {lightInkNoWhite}, true, false, h.garment, 3);
       EXPECT_GT(out[h.channel], 150);
       for (int c = 0; c < 3; ++c)
         if (c != h.channel) {
@@ -175,22 +173,22 @@ TEST(ViewerColorTest, PureGarmentsRenderInTheirOwnHue) {
         }
     }
     SCOPED_TRACE(std::string("WCMY on ") + h.name);
-    const Bytes out = Render(MatQuickColor_WCMY, {{0, 0, 6, 0, 20}}, true, false, h.garment, 3);
+    const Bytes out = render(MatQuickColor_WCMY, {{0, 0, 6, 0, 20}}, true, false, h.garment, 3);
     for (int c = 0; c < 3; ++c)
       if (c != h.channel) {
-          EXPECT_LT(out[c], out[h.channel]) << "channel " << c;
-        }
+        EXPECT_LT(out[c], out[h.channel]) << "channel " << c;
+      }
   }
 }
 
 TEST(ViewerColorTest, InkWithoutWhiteIsInvisibleInTheAdvancedRgbaOutput) {
   for (Member fn : {MatQuickColor_AdvancedCM, MatQuickColor_AdvancedCM_HR}) {
-    const Bytes out = Render(fn, {{30, 20, 10, 0, 0}}, true, false, 0, 4);
+    const Bytes out = render(fn, {{30, 20, 10, 0, 0}}, true, false, 0, 4);
     EXPECT_EQ(out, (Bytes{255, 255, 255, 0}));
   }
   // With white under it the ink is divided out by the white's opacity: half white, same shade.
-  const Bytes full = Render(MatQuickColor_AdvancedCM, {{30, 0, 0, 0, 64}}, true, false, 0, 4);
-  const Bytes half = Render(MatQuickColor_AdvancedCM, {{30, 0, 0, 0, 8}}, true, false, 0, 4);
+  const Bytes full = render(MatQuickColor_AdvancedCM, {{30, 0, 0, 0, 64}}, true, false, 0, 4);
+  const Bytes half = render(MatQuickColor_AdvancedCM, {{30, 0, 0, 0, 8}}, true, false, 0, 4);
   EXPECT_EQ(full[3], 255);
   EXPECT_GT(half[3], 0);
   EXPECT_LT(half[3], 255);
@@ -204,11 +202,11 @@ TEST(ViewerColorTest, AdvancedColourCompositesBackToThePrintedColour) {
   for (Member fn : {MatQuickColor_AdvancedCM, MatQuickColor_AdvancedCM_HR}) {
     for (Px ink : inks) {
       ink.w = 64;
-      const Bytes full = Render(fn, {ink}, true, false, 0, 4);
+      const Bytes full = render(fn, {ink}, true, false, 0, 4);
       ASSERT_EQ(full[3], 255);
       for (unsigned char w : {40, 56}) {
         ink.w = w;
-        const Bytes part = Render(fn, {ink}, true, false, 0, 4);
+        const Bytes part = render(fn, {ink}, true, false, 0, 4);
         for (int c = 0; c < 3; ++c) {
           const int over = (part[c] * part[3] + 255 * (255 - part[3])) / 255;
           EXPECT_NEAR(over, full[c], 2) << "white " << int(w) << " channel " << c;
@@ -220,8 +218,8 @@ TEST(ViewerColorTest, AdvancedColourCompositesBackToThePrintedColour) {
 
 TEST(ViewerColorTest, WithoutBlackSeparationMagentaAndYellowAreLighter) {
   for (const Px ink : {Px{0, 40, 0, 0, 64}, Px{0, 0, 40, 0, 64}}) {
-    const Bytes plain = Render(MatQuickColor_AdvancedCM_WCMY, {ink}, true, false, 0, 4);
-    const Bytes reduced = Render(MatQuickColor_AdvancedCM_NoBKS, {ink}, true, false, 0, 4);
+    const Bytes plain = render(MatQuickColor_AdvancedCM_WCMY, {ink}, true, false, 0, 4);
+    const Bytes reduced = render(MatQuickColor_AdvancedCM_NoBKS, {ink}, true, false, 0, 4);
     const int ch = ink.m != 0 ? 1 : 2;
     EXPECT_GT(reduced[ch], plain[ch]);
   }
@@ -243,8 +241,8 @@ TEST(ViewerColorTest, NothingIsWrittenForAnEmptyOrMissingLine) {
   for (Member fn : {MatQuickColor_WCMY_HR, MatQuickColor_WCMY}) {
     const std::vector<Px> line = {{10, 20, 30, 0, 0}};
     const int bpp = fn == MatQuickColor_WCMY ? 3 : 4;
-    EXPECT_EQ(Render(fn, line, false, false, Garment(9, 8, 7), bpp),
-              Render(fn, line, true, false, Garment(9, 8, 7), bpp));
+    EXPECT_EQ(render(fn, line, false, false, garment(9, 8, 7), bpp),
+              render(fn, line, true, false, garment(9, 8, 7), bpp));
   }
 }
 

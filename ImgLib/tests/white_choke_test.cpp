@@ -23,9 +23,7 @@ struct Page {
   }
   std::uint16_t& W(int x, int y) { return lines[y][4][x]; }
   std::uint16_t W(int x, int y) const { return lines[y][4][x]; }
-  bool Colour(int x, int y) const {
-    return (lines[y][0][x] | lines[y][1][x] | lines[y][2][x] | lines[y][3][x]) != 0;
-  }
+  bool colour(int x, int y) const { return (lines[y][0][x] | lines[y][1][x] | lines[y][2][x] | lines[y][3][x]) != 0; }
 };
 
 // Line buffers whose planes are the page's vectors.
@@ -44,7 +42,7 @@ struct PageLines {
 
 // Runs the page through the choke with the band maker's timing: line i is cut after line
 // i + maxRadius was added; at the end null lines drain what is held.
-Page RunChoke(const Page& in, int rx, int ry, bool asBase) {
+Page runChoke(const Page& in, int rx, int ry, bool asBase) {
   Page out = in;
   auto choke = CutWhiteOutline2::Create(true, rx, ry, asBase, in.width);
   const int delay = std::max(rx, ry);
@@ -75,19 +73,19 @@ Page RunChoke(const Page& in, int rx, int ry, bool asBase) {
 // top or bottom; as a base only where it carries colour.
 // firstChoke: the rows above and below the page count as no white, instead of the first and
 // last maxRadius lines being cut whole.
-Page BruteForce(const Page& in, int rx, int ry, bool asBase, bool firstChoke = false) {
+Page bruteForce(const Page& in, int rx, int ry, bool asBase, bool firstChoke = false) {
   Page out = in;
   const EllipseBitmap e(rx, ry);
   const int m = std::max(rx, ry);
   for (int y = 0; y < in.height; ++y) {
     for (int x = 0; x < in.width; ++x) {
       if (in.W(x, y) == 0) continue;
-      if (asBase && !in.Colour(x, y)) continue;
+      if (asBase && !in.colour(x, y)) continue;
       bool cut = x < rx || x >= in.width - rx || (!firstChoke && (y < m || y >= in.height - m));
       for (int dy = -ry; dy <= ry && !cut; ++dy) {
         for (int dx = -rx; dx <= rx && !cut; ++dx) {
           const int qx = x + dx, qy = y + dy;
-          if (!e.Contains(dx, dy) || qx < 0 || qx >= in.width) continue;
+          if (!e.contains(dx, dy) || qx < 0 || qx >= in.width) continue;
           cut = qy < 0 || qy >= in.height || in.W(qx, qy) == 0;
         }
       }
@@ -104,11 +102,19 @@ TEST(WhiteChoke, MatchesFullEllipseStampOnRandomMasks) {
     int zeroPercent;
   };
   const Case cases[] = {
-      {3, 3, false, 5}, {3, 3, true, 5},  {2, 0, false, 10}, {0, 2, false, 10},
-      {4, 1, false, 3}, {1, 4, true, 3},  {5, 5, false, 1},  {1, 1, false, 30},
-      {3, 2, true, 50}, {6, 3, false, 2},
+      {3, 3, false, 5},
+      {3, 3, true, 5},
+      {2, 0, false, 10},
+      {0, 2, false, 10},
+      {4, 1, false, 3},
+      {1, 4, true, 3},
+      {5, 5, false, 1},
+      {1, 1, false, 30},
+      {3, 2, true, 50},
+      {6, 3, false, 2},
       // Mostly no white: long runs of pixels without white, in which the line above changes.
-      {3, 2, false, 95}, {2, 3, true, 90},
+      {3, 2, false, 95},
+      {2, 3, true, 90},
   };
   std::mt19937 rng(7);
   for (const Case& c : cases) {
@@ -120,16 +126,15 @@ TEST(WhiteChoke, MatchesFullEllipseStampOnRandomMasks) {
         page.lines[y][int(rng() % 4)][x] = (rng() % 3 == 0) ? 0x4000 : 0;
       }
     }
-    const Page got = RunChoke(page, c.rx, c.ry, c.asBase);
-    const Page want = BruteForce(page, c.rx, c.ry, c.asBase);
+    const Page got = runChoke(page, c.rx, c.ry, c.asBase);
+    const Page want = bruteForce(page, c.rx, c.ry, c.asBase);
     for (int y = 0; y < page.height; ++y)
-      for (int x = 0; x < page.width; ++x)
-        ASSERT_EQ(got.W(x, y), want.W(x, y)) << "x=" << x << " y=" << y;
+      for (int x = 0; x < page.width; ++x) ASSERT_EQ(got.W(x, y), want.W(x, y)) << "x=" << x << " y=" << y;
   }
 }
 
 // The first choke with the same timing: line i is cut once line i + maxRadius is in its ring.
-Page RunFirstChoke(const Page& in, int rx, int ry, bool asBase) {
+Page runFirstChoke(const Page& in, int rx, int ry, bool asBase) {
   Page out = in;
   _WHITEDATA_TYPE data{};
   data.whiteOn = 1;
@@ -170,11 +175,10 @@ TEST(WhiteChoke, FirstChokeMatchesTheFullEllipseWithThePageOutsideAsNoWhite) {
         page.lines[y][int(rng() % 4)][x] = (rng() % 3 == 0) ? 0x4000 : 0;
       }
     }
-    const Page got = RunFirstChoke(page, c.rx, c.ry, c.asBase);
-    const Page want = BruteForce(page, c.rx, c.ry, c.asBase, true);
+    const Page got = runFirstChoke(page, c.rx, c.ry, c.asBase);
+    const Page want = bruteForce(page, c.rx, c.ry, c.asBase, true);
     for (int y = 0; y < page.height; ++y)
-      for (int x = 0; x < page.width; ++x)
-        ASSERT_EQ(got.W(x, y), want.W(x, y)) << "x=" << x << " y=" << y;
+      for (int x = 0; x < page.width; ++x) ASSERT_EQ(got.W(x, y), want.W(x, y)) << "x=" << x << " y=" << y;
   }
   // White off or no radius: a record on which every call does nothing.
   _WHITEDATA_TYPE off{};
@@ -201,9 +205,9 @@ TEST(WhiteChoke, SingleZeroPixelReach) {
   };
   // A zero-white pixel in the middle of an all-white page.
   const Case cases[] = {
-      {2, 0, 1, 0, true},  {2, 0, 2, 0, true},  {2, 0, -2, 0, true}, {2, 0, 3, 0, false},
-      {2, 0, 0, 1, false}, {3, 3, 3, 0, true},  {3, 3, 0, 3, true},  {3, 3, 3, 1, false},
-      {3, 3, 2, 3, false}, {3, 3, 2, 2, true},  {3, 3, -3, 0, true}, {3, 3, 0, -3, true},
+      {2, 0, 1, 0, true},  {2, 0, 2, 0, true}, {2, 0, -2, 0, true}, {2, 0, 3, 0, false},
+      {2, 0, 0, 1, false}, {3, 3, 3, 0, true}, {3, 3, 0, 3, true},  {3, 3, 3, 1, false},
+      {3, 3, 2, 3, false}, {3, 3, 2, 2, true}, {3, 3, -3, 0, true}, {3, 3, 0, -3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.rx << "," << c.ry << " at " << c.dx << "," << c.dy);
@@ -211,7 +215,7 @@ TEST(WhiteChoke, SingleZeroPixelReach) {
     for (int y = 0; y < 21; ++y)
       for (int x = 0; x < 21; ++x) page.W(x, y) = 0xFF00;
     page.W(10, 10) = 0;
-    const Page got = RunChoke(page, c.rx, c.ry, false);
+    const Page got = runChoke(page, c.rx, c.ry, false);
     EXPECT_EQ(got.W(10 + c.dx, 10 + c.dy) == 0, c.cut);
   }
 }
@@ -223,8 +227,8 @@ TEST(WhiteChoke, BordersLoseWhiteAndAsBaseKeepsWhiteAlone) {
   // Colour only on the left half.
   for (int y = 0; y < 12; ++y)
     for (int x = 0; x < 8; ++x) page.lines[y][2][x] = 0x8000;
-  const Page plain = RunChoke(page, 3, 3, false);
-  const Page base = RunChoke(page, 3, 3, true);
+  const Page plain = runChoke(page, 3, 3, false);
+  const Page base = runChoke(page, 3, 3, true);
   for (int y = 0; y < 12; ++y) {
     for (int x = 0; x < 16; ++x) {
       const bool border = x < 3 || x >= 13 || y < 3 || y >= 9;
@@ -241,8 +245,8 @@ TEST(WhiteChoke, NullChokeAndRadiusBounds) {
     bool valid, working;
   };
   const Case cases[] = {
-      {true, 0, 0, true, false},   {false, 3, 3, true, false}, {true, 3, 0, true, true},
-      {true, -1, 2, false, false}, {true, 2, -1, false, false}, {true, 1001, 1, false, false},
+      {true, 0, 0, true, false},      {false, 3, 3, true, false},     {true, 3, 0, true, true},
+      {true, -1, 2, false, false},    {true, 2, -1, false, false},    {true, 1001, 1, false, false},
       {true, 1000, 1000, true, true}, {false, -1, 5000, true, false},
   };
   for (const Case& c : cases) {

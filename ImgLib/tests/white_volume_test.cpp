@@ -39,9 +39,15 @@ TEST(WhiteVolumeFiles, NameByLevelResolutionAndEco) {
     const char* name;
   };
   const Case cases[] = {
-      {3, 0, false, "VRN7.svw5"},       {7, 3, true, "VRN7_HR_ECO.svw7"}, {3, 3, true, "VRN7_HR_ECO.svw3"},
-      {1, 3, false, "VRN7_HR.svw5"},    {12, 3, false, "VRN7_HR.svw9"},    {7, 0, true, "VRN7.svw7"},
-      {13, 0, false, "VRN7.svw9"},      {0, 0, false, ""},                 {14, 3, true, ""},
+      {3, 0, false, "VRN7.svw5"},
+      {7, 3, true, "VRN7_HR_ECO.svw7"},
+      {3, 3, true, "VRN7_HR_ECO.svw3"},
+      {1, 3, false, "VRN7_HR.svw5"},
+      {12, 3, false, "VRN7_HR.svw9"},
+      {7, 0, true, "VRN7.svw7"},
+      {13, 0, false, "VRN7.svw9"},
+      {0, 0, false, ""},
+      {14, 3, true, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(fileName(c.level, c.resolution, c.eco), c.name) << c.level;
 }
@@ -113,8 +119,9 @@ TEST(WhiteVolumeLine, ScalesBySaturatesAndSkipsTheMarker) {
   vrn7::test::TempRoot root;
   std::string e;
   // Neutral 100 up to L 100, then 200 at 255; red hue column 0.
-  ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw7",
-                            dg::whiteVolumeText(std::vector<Row>{row(0, 100, 0, 100), row(100, 100, 0, 100), row(255, 200, 0, 100)}), e));
+  ASSERT_TRUE(dg::writeFile(
+      root.driverFolder(), "VRN7.svw7",
+      dg::whiteVolumeText(std::vector<Row>{row(0, 100, 0, 100), row(100, 100, 0, 100), row(255, 200, 0, 100)}), e));
   int err = 1;
   void* h = OpenSVW400Param(5, 1, 7, RESOLUTION_600, 0, &err);
   ASSERT_NE(h, reinterpret_cast<void*>(-1)) << err;
@@ -166,7 +173,8 @@ TEST(WhiteVolumeLine, PercentageOfEveryColourIsItsFactor) {
     std::vector<uint16_t> w(size_t(1) << 16);
     for (int r = 0; r < 256; ++r) {
       for (int gb = 0; gb < 1 << 16; ++gb) {
-        line[size_t(3 * gb)] = uint8_t(r), line[size_t(3 * gb + 1)] = uint8_t(gb >> 8), line[size_t(3 * gb + 2)] = uint8_t(gb);
+        line[size_t(3 * gb)] = uint8_t(r), line[size_t(3 * gb + 1)] = uint8_t(gb >> 8),
+                        line[size_t(3 * gb + 2)] = uint8_t(gb);
         w[size_t(gb)] = uint16_t(gb * 40503u + unsigned(r) * 977u);  // every white, saturating or not
       }
       const std::vector<uint16_t> w0 = w;
@@ -202,12 +210,9 @@ TEST(WhiteVolumeLine, LineScalingMatchesTheFactorOfEveryPixel) {
       int markerEvery;  // a 254-grey marker every n pixels (0: none)
     };
     const Case cases[] = {
-        {"every pixel new", 1, 0, 0},
-        {"long runs", 37, 0, 0},
-        {"two colours alternating", 1, 2, 0},
-        {"few colours revisited", 3, 5, 0},
-        {"runs broken by markers", 9, 4, 4},
-        {"markers only", 1, 1, 1},
+        {"every pixel new", 1, 0, 0},         {"long runs", 37, 0, 0},
+        {"two colours alternating", 1, 2, 0}, {"few colours revisited", 3, 5, 0},
+        {"runs broken by markers", 9, 4, 4},  {"markers only", 1, 1, 1},
     };
     constexpr int kWidth = 301, kIndex = 3;
     for (const auto& c : cases) {
@@ -222,7 +227,9 @@ TEST(WhiteVolumeLine, LineScalingMatchesTheFactorOfEveryPixel) {
         std::vector<uint16_t> w(size_t(kIndex + kWidth)), want;
         std::array<uint8_t, 3> px{};
         for (int i = 0; i < kWidth; ++i) {
-          if (i % c.run == 0) px = c.palette ? palette[rng() % palette.size()] : std::array<uint8_t, 3>{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+          if (i % c.run == 0)
+            px = c.palette ? palette[rng() % palette.size()]
+                           : std::array<uint8_t, 3>{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
           const bool marker = c.markerEvery && i % c.markerEvery == 0;
           for (int k = 0; k < 3; ++k) rgb[size_t(3 * i + k)] = marker ? 254 : px[size_t(k)];
           w[size_t(kIndex + i)] = uint16_t(i % 4 == 0 ? 0xFF00 : rng() % 0x10000);
@@ -286,7 +293,8 @@ TEST(WhiteVolumeFiles, UnreadableFilesAreOpenErrors) {
 TEST(WhiteVolumeLine, FixedTableForm) {
   vrn7::test::TempRoot root;
   std::string e;
-  ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw", dg::whiteVolumeText(std::vector<Row>{row(0, 150, 150, 150), row(255, 150, 150, 150)}), e));
+  ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw",
+                            dg::whiteVolumeText(std::vector<Row>{row(0, 150, 150, 150), row(255, 150, 150, 150)}), e));
   int err;
   EXPECT_EQ(OpenSVW800Param(2, 0, 720, 0, RESOLUTION_600, &err), reinterpret_cast<void*>(-1));
   EXPECT_EQ(err, kErrDivisor);

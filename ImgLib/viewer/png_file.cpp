@@ -31,8 +31,8 @@ constexpr int kDpiUnit = 1;
 constexpr int kDepth8 = 8;
 
 // libpng would print and abort by default; an error here only unwinds to the setjmp.
-void PngFileError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
-void PngFileWarning(png_structp, png_const_charp) {}
+void pngFileError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void pngFileWarning(png_structp, png_const_charp) {}
 
 using File = UniqueFile;
 
@@ -71,7 +71,7 @@ struct Header {
   int physUnit = 0;
 };
 
-int ReadHeader(ReadState* r, std::FILE* file, Header* h) {
+int readHeader(ReadState* r, std::FILE* file, Header* h) {
   if (setjmp(png_jmpbuf(r->png))) return kPngErrHeader;
   png_init_io(r->png, file);
   png_read_info(r->png, r->info);
@@ -92,20 +92,20 @@ int ReadHeader(ReadState* r, std::FILE* file, Header* h) {
   return 0;
 }
 
-int ReadRows(ReadState* r, png_bytep* rows) {
+int readRows(ReadState* r, png_bytep* rows) {
   if (setjmp(png_jmpbuf(r->png))) return kPngErrDecode;
   png_read_image(r->png, rows);
   png_read_end(r->png, nullptr);
   return 0;
 }
 
-int ToDpi(png_uint_32 perUnit, int physUnit) {
+int toDpi(png_uint_32 perUnit, int physUnit) {
   if (physUnit == PNG_RESOLUTION_METER) return static_cast<int>(perUnit * kInchMetres + 0.5);
   return perUnit > INT_MAX ? INT_MAX : static_cast<int>(perUnit);
 }
 
 // Pixels per metre for the pHYs chunk, or -1 when the value cannot be written.
-long long ToPerUnit(int resolution, int unit) {
+long long toPerUnit(int resolution, int unit) {
   const double v = unit == kDpiUnit ? resolution / kInchMetres + 0.5 : resolution;
   if (!(v >= 0.0) || v > static_cast<double>(PNG_UINT_31_MAX)) return -1;
   return static_cast<long long>(v);
@@ -119,7 +119,7 @@ struct WriteRequest {
   bool fast;
 };
 
-int WriteRows(WriteState* w, std::FILE* file, const WriteRequest* q) {
+int writeRows(WriteState* w, std::FILE* file, const WriteRequest* q) {
   if (setjmp(png_jmpbuf(w->png))) return kPngErrEncode;
   png_init_io(w->png, file);
   png_set_IHDR(w->png, w->info, q->width, q->height, kDepth8, q->colorType, PNG_INTERLACE_NONE,
@@ -149,7 +149,7 @@ struct Strip {
   bool ok = false;
 };
 
-void DeflateStrip(const WriteRequest& q, int channels, png_uint_32 first, png_uint_32 end, bool last, Strip& s) {
+void deflateStrip(const WriteRequest& q, int channels, png_uint_32 first, png_uint_32 end, bool last, Strip& s) {
   const std::size_t stride = static_cast<std::size_t>(q.width) * static_cast<std::size_t>(channels);
   z_stream zs{};
   if (deflateInit2(&zs, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
@@ -186,41 +186,41 @@ void DeflateStrip(const WriteRequest& q, int channels, png_uint_32 first, png_ui
   s.ok = ok;
 }
 
-void Put32(std::vector<unsigned char>& b, png_uint_32 v) {
+void put32(std::vector<unsigned char>& b, png_uint_32 v) {
   std::array<std::uint8_t, 4> p;
   putBe32(p, 0, v);
   b.insert(b.end(), p.begin(), p.end());
 }
 
-bool PutChunk(std::FILE* file, const char* type, const unsigned char* data, std::size_t n) {
+bool putChunk(std::FILE* file, const char* type, const unsigned char* data, std::size_t n) {
   std::vector<unsigned char> head;
-  Put32(head, static_cast<png_uint_32>(n));
+  put32(head, static_cast<png_uint_32>(n));
   head.insert(head.end(), type, type + 4);
   uLong crc = crc32(0, head.data() + 4, 4);
   if (n > 0) crc = crc32(crc, data, static_cast<uInt>(n));
   std::vector<unsigned char> tail;
-  Put32(tail, static_cast<png_uint_32>(crc));
+  put32(tail, static_cast<png_uint_32>(crc));
   return std::fwrite(head.data(), 1, head.size(), file) == head.size() &&
          (n == 0 || std::fwrite(data, 1, n, file) == n) && std::fwrite(tail.data(), 1, 4, file) == 4;
 }
 
-int WriteRowsFast(std::FILE* file, const WriteRequest* q, int channels) {
+int writeRowsFast(std::FILE* file, const WriteRequest* q, int channels) {
   const png_uint_32 h = q->height;
   const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-  const unsigned count = static_cast<unsigned>(
-      std::clamp<png_uint_32>((h + kStripRows - 1) / kStripRows, 1, std::min(hw, kMaxStrips)));
+  const unsigned count =
+      static_cast<unsigned>(std::clamp<png_uint_32>((h + kStripRows - 1) / kStripRows, 1, std::min(hw, kMaxStrips)));
   std::vector<Strip> strips(count);
   std::vector<std::thread> workers;
   auto bounds = [&](unsigned i) { return static_cast<png_uint_32>(static_cast<unsigned long long>(h) * i / count); };
   try {
     for (unsigned i = 1; i < count; ++i)
-      workers.emplace_back(DeflateStrip, std::cref(*q), channels, bounds(i), bounds(i + 1), i + 1 == count,
+      workers.emplace_back(deflateStrip, std::cref(*q), channels, bounds(i), bounds(i + 1), i + 1 == count,
                            std::ref(strips[i]));
   } catch (...) {
     for (std::thread& t : workers) t.join();
     return kPngErrEncode;
   }
-  DeflateStrip(*q, channels, bounds(0), bounds(1), count == 1, strips[0]);
+  deflateStrip(*q, channels, bounds(0), bounds(1), count == 1, strips[0]);
   for (std::thread& t : workers) t.join();
   uLong adler = 1;
   for (const Strip& s : strips) {
@@ -229,25 +229,25 @@ int WriteRowsFast(std::FILE* file, const WriteRequest* q, int channels) {
   }
   static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<unsigned char> ihdr;
-  Put32(ihdr, q->width);
-  Put32(ihdr, h);
+  put32(ihdr, q->width);
+  put32(ihdr, h);
   const unsigned char rest[5] = {kDepth8, static_cast<unsigned char>(q->colorType), 0, 0, 0};
   ihdr.insert(ihdr.end(), rest, rest + 5);
   std::vector<unsigned char> phys;
-  Put32(phys, q->xPerMetre);
-  Put32(phys, q->yPerMetre);
+  put32(phys, q->xPerMetre);
+  put32(phys, q->yPerMetre);
   phys.push_back(PNG_RESOLUTION_METER);
   const unsigned char zlibHeader[2] = {0x78, 0x01};  // deflate, 32 KiB window, fastest level
   std::vector<unsigned char> trailer;
-  Put32(trailer, static_cast<png_uint_32>(adler));
-  bool ok = std::fwrite(kSignature, 1, 8, file) == 8 && PutChunk(file, "IHDR", ihdr.data(), ihdr.size()) &&
-            PutChunk(file, "pHYs", phys.data(), phys.size()) && PutChunk(file, "IDAT", zlibHeader, 2);
-  for (const Strip& s : strips) ok = ok && PutChunk(file, "IDAT", s.out.data(), s.out.size());
-  ok = ok && PutChunk(file, "IDAT", trailer.data(), trailer.size()) && PutChunk(file, "IEND", nullptr, 0);
+  put32(trailer, static_cast<png_uint_32>(adler));
+  bool ok = std::fwrite(kSignature, 1, 8, file) == 8 && putChunk(file, "IHDR", ihdr.data(), ihdr.size()) &&
+            putChunk(file, "pHYs", phys.data(), phys.size()) && putChunk(file, "IDAT", zlibHeader, 2);
+  for (const Strip& s : strips) ok = ok && putChunk(file, "IDAT", s.out.data(), s.out.size());
+  ok = ok && putChunk(file, "IDAT", trailer.data(), trailer.size()) && putChunk(file, "IEND", nullptr, 0);
   return ok ? 0 : kPngErrClose;
 }
 
-int ColorType(int channels) {
+int colorType(int channels) {
   switch (channels) {
     case 1: return PNG_COLOR_TYPE_GRAY;
     case 2: return PNG_COLOR_TYPE_GRAY_ALPHA;
@@ -257,21 +257,19 @@ int ColorType(int channels) {
 }
 
 // Bytes of a width x height x channels image, or 0 when it exceeds limit.
-std::size_t ImageBytes(std::size_t width, std::size_t height, std::size_t channels, std::size_t limit) {
+std::size_t imageBytes(std::size_t width, std::size_t height, std::size_t channels, std::size_t limit) {
   if (width == 0 || height == 0 || channels == 0) return 0;
   if (width > limit / channels || width * channels > limit / height) return 0;
   return width * height * channels;
 }
 
-bool ValidShape(const _RESIZE_PARAM& im) {
-  return im.data != nullptr && im.width > 0 && im.height > 0;
-}
+bool validShape(const _RESIZE_PARAM& im) { return im.data != nullptr && im.width > 0 && im.height > 0; }
 
-bool ValidChannels(int channels) { return channels >= 1 && channels <= 4; }
+bool validChannels(int channels) { return channels >= 1 && channels <= 4; }
 
 }  // namespace
 
-int LoadPngFile(const char* path, _RESIZE_PARAM* image, std::size_t maxBytes) {
+int loadPngFile(const char* path, _RESIZE_PARAM* image, std::size_t maxBytes) {
   if (path == nullptr || image == nullptr) return kPngErrArgument;
   File file(openRegularFile(path, false));  // a FIFO or a device would hold the read
   if (!file) return kPngErrOpen;
@@ -283,14 +281,14 @@ int LoadPngFile(const char* path, _RESIZE_PARAM* image, std::size_t maxBytes) {
   std::rewind(file.get());
 
   ReadState r;
-  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFileError, PngFileWarning);
+  r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFileError, pngFileWarning);
   if (r.png == nullptr) return kPngErrReader;
   r.info = png_create_info_struct(r.png);
   if (r.info == nullptr) return kPngErrInfo;
 
   Header h;
-  if (const int rc = ReadHeader(&r, file.get(), &h); rc != 0) return rc;
-  const std::size_t bytes = ImageBytes(h.width, h.height, static_cast<std::size_t>(h.channels), maxBytes);
+  if (const int rc = readHeader(&r, file.get(), &h); rc != 0) return rc;
+  const std::size_t bytes = imageBytes(h.width, h.height, static_cast<std::size_t>(h.channels), maxBytes);
   if (bytes == 0) return kPngErrTooLarge;
   const std::size_t stride = static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.channels);
   if (h.bitDepth != kDepth8 || h.rowBytes != stride) return kPngErrLayout;
@@ -300,14 +298,14 @@ int LoadPngFile(const char* path, _RESIZE_PARAM* image, std::size_t maxBytes) {
   // The file is top row first, the record bottom row first.
   std::vector<png_bytep> rows(h.height);
   for (std::size_t y = 0; y < h.height; ++y) rows[y] = data.get() + (h.height - 1 - y) * stride;
-  if (const int rc = ReadRows(&r, rows.data()); rc != 0) return rc;
+  if (const int rc = readRows(&r, rows.data()); rc != 0) return rc;
 
   if (!h.hasPhys || h.xPerUnit == 0 || h.yPerUnit == 0) {
     image->xResolution = kDefaultDpi;
     image->yResolution = kDefaultDpi;
   } else {
-    image->xResolution = ToDpi(h.xPerUnit, h.physUnit);
-    image->yResolution = ToDpi(h.yPerUnit, h.physUnit);
+    image->xResolution = toDpi(h.xPerUnit, h.physUnit);
+    image->yResolution = toDpi(h.yPerUnit, h.physUnit);
   }
   image->unit = kDpiUnit;
   image->width = static_cast<int>(h.width);
@@ -318,20 +316,19 @@ int LoadPngFile(const char* path, _RESIZE_PARAM* image, std::size_t maxBytes) {
   return 0;
 }
 
-int SavePngFile(const char* path, const _RESIZE_PARAM* image, bool fast) {
-  if (path == nullptr || image == nullptr || !ValidShape(*image)) return kPngErrArgument;
-  if (!ValidChannels(image->channels)) return kPngErrChannels;
+int savePngFile(const char* path, const _RESIZE_PARAM* image, bool fast) {
+  if (path == nullptr || image == nullptr || !validShape(*image)) return kPngErrArgument;
+  if (!validChannels(image->channels)) return kPngErrChannels;
   if (image->bitDepth != kDepth8) return kPngErrDepth;
-  const long long xPerMetre = ToPerUnit(image->xResolution, image->unit);
-  const long long yPerMetre = ToPerUnit(image->yResolution, image->unit);
+  const long long xPerMetre = toPerUnit(image->xResolution, image->unit);
+  const long long yPerMetre = toPerUnit(image->yResolution, image->unit);
   if (xPerMetre < 0 || yPerMetre < 0) return kPngErrResolution;
-  const std::size_t stride =
-      static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->channels);
+  const std::size_t stride = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->channels);
   std::vector<png_bytep> rows(static_cast<std::size_t>(image->height));
   for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = image->data + (rows.size() - 1 - y) * stride;
 
   WriteState w;
-  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFileError, PngFileWarning);
+  w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, pngFileError, pngFileWarning);
   if (w.png == nullptr) return kPngErrWriter;
   w.info = png_create_info_struct(w.png);
   if (w.info == nullptr) return kPngErrInfo;
@@ -341,20 +338,20 @@ int SavePngFile(const char* path, const _RESIZE_PARAM* image, bool fast) {
   const WriteRequest q{rows.data(),
                        static_cast<png_uint_32>(image->width),
                        static_cast<png_uint_32>(image->height),
-                       ColorType(image->channels),
+                       colorType(image->channels),
                        static_cast<png_uint_32>(xPerMetre),
                        static_cast<png_uint_32>(yPerMetre),
                        fast};
-  int rc = fast ? WriteRowsFast(file.get(), &q, image->channels) : WriteRows(&w, file.get(), &q);
+  int rc = fast ? writeRowsFast(file.get(), &q, image->channels) : writeRows(&w, file.get(), &q);
   if (rc == 0 && (std::fflush(file.get()) != 0 || std::ferror(file.get()) != 0)) rc = kPngErrClose;
   if (std::fclose(file.release()) != 0 && rc == 0) rc = kPngErrClose;
   if (rc != 0) std::remove(path);  // no half-written picture stays behind
   return rc;
 }
 
-int ResizeImageData(const _RESIZE_PARAM* src, _RESIZE_PARAM* dst) {
-  if (src == nullptr || dst == nullptr || !ValidShape(*src) || !ValidShape(*dst)) return kPngErrArgument;
-  if (!ValidChannels(src->channels) || !ValidChannels(dst->channels) || dst->channels > src->channels) {
+int resizeImageData(const _RESIZE_PARAM* src, _RESIZE_PARAM* dst) {
+  if (src == nullptr || dst == nullptr || !validShape(*src) || !validShape(*dst)) return kPngErrArgument;
+  if (!validChannels(src->channels) || !validChannels(dst->channels) || dst->channels > src->channels) {
     return kPngErrChannels;
   }
   if (src->bitDepth != kDepth8 || dst->bitDepth != kDepth8) return kPngErrDepth;
@@ -364,7 +361,7 @@ int ResizeImageData(const _RESIZE_PARAM* src, _RESIZE_PARAM* dst) {
   const std::size_t hd = static_cast<std::size_t>(dst->height);
   const std::size_t sc = static_cast<std::size_t>(src->channels);
   const std::size_t dc = static_cast<std::size_t>(dst->channels);
-  if (ImageBytes(ws, hs, sc, kPngMaxImageBytes) == 0 || ImageBytes(wd, hd, dc, kPngMaxImageBytes) == 0) {
+  if (imageBytes(ws, hs, sc, kPngMaxImageBytes) == 0 || imageBytes(wd, hd, dc, kPngMaxImageBytes) == 0) {
     return kPngErrTooLarge;
   }
   const unsigned char* s = src->data;
@@ -419,8 +416,8 @@ int ResizeImageData(const _RESIZE_PARAM* src, _RESIZE_PARAM* dst) {
 
 }  // namespace vrn7::img
 
-int LoadPNG(const char* path, _RESIZE_PARAM* image) { return vrn7::img::LoadPngFile(path, image) == 0 ? 1 : 0; }
+int LoadPNG(const char* path, _RESIZE_PARAM* image) { return vrn7::img::loadPngFile(path, image) == 0 ? 1 : 0; }
 
-int SavePNG(const char* path, _RESIZE_PARAM* image) { return vrn7::img::SavePngFile(path, image) == 0 ? 1 : 0; }
+int SavePNG(const char* path, _RESIZE_PARAM* image) { return vrn7::img::savePngFile(path, image) == 0 ? 1 : 0; }
 
-int ResizeImage(_RESIZE_PARAM* src, _RESIZE_PARAM* dst) { return vrn7::img::ResizeImageData(src, dst) == 0 ? 1 : 0; }
+int ResizeImage(_RESIZE_PARAM* src, _RESIZE_PARAM* dst) { return vrn7::img::resizeImageData(src, dst) == 0 ? 1 : 0; }

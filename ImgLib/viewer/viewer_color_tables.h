@@ -12,10 +12,10 @@ inline constexpr int kCurveLength = 68;  // coverage 0..64 is used
 inline constexpr int kToneLength = 256;
 
 VRN7_EXTERN_C {
-// Printed colour of C, M, Y densities: index (c x 1089 + m x 33 + y) x 3, bytes blue, green, red.
-VRN7_API extern const unsigned char ViewerColorTable[kViewerTableBytes];
-// White coverage 0..64 to white opacity 0..255.
-VRN7_API extern const int CalW[kCurveLength];
+  // Printed colour of C, M, Y densities: index (c x 1089 + m x 33 + y) x 3, bytes blue, green, red.
+  VRN7_API extern const unsigned char ViewerColorTable[kViewerTableBytes];
+  // White coverage 0..64 to white opacity 0..255.
+  VRN7_API extern const int CalW[kCurveLength];
 }
 
 namespace vrn7::img {

@@ -23,8 +23,8 @@ int FirmOps::withPrinter(const std::function<int(wizard::ZdBidiWrap&)>& calls) {
 }
 
 bool FirmOps::checkFile() {
-  firmware::CheckResult result = firmware::CheckFile(state_.path);
-  state_.fileChecked = result.Ok();
+  firmware::CheckResult result = firmware::checkFile(state_.path);
+  state_.fileChecked = result.ok();
   state_.file = std::move(result.file);
   return state_.fileChecked;
 }
@@ -34,7 +34,7 @@ int FirmOps::checkVrnSuppert() {
   std::string digits18;
   const int rc = withPrinter([&](wizard::ZdBidiWrap& w) { return w.getIdentifiers(&digits18, nullptr, nullptr); });
   if (rc != 0) return rc;
-  return firmware::SupportedVariant(digits18) ? 0 : firmware::kUnsupportedVariant;
+  return firmware::supportedVariant(digits18) ? 0 : firmware::kUnsupportedVariant;
 }
 
 int FirmOps::getFirmVersion() {
@@ -46,11 +46,11 @@ int FirmOps::getFirmVersion() {
   int count = 0;
   const int rc = withPrinter([&](wizard::ZdBidiWrap& w) { return w.getVersion(count, list); });
   if (rc != 0) return rc;
-  state_.printer = firmware::PrinterVersions(list);
+  state_.printer = firmware::printerVersions(list);
   return 0;
 }
 
-bool FirmOps::checkFirmVersion() const { return firmware::AnyOffered(state_.file, state_.printer); }
+bool FirmOps::checkFirmVersion() const { return firmware::anyOffered(state_.file, state_.printer); }
 
 int FirmOps::updateFirm() {
   if (printer_.getDemoMode()) return 0;
@@ -58,7 +58,7 @@ int FirmOps::updateFirm() {
   if (const int rc = withPrinter([](wizard::ZdBidiWrap& w) { return w.maintenance(); }); rc != 0) return rc;
 
   std::vector<wizard::FirmwarePart> parts;
-  for (const zdbidi_firmware_tag& t : firmware::UpdateParts(state_.file, state_.printer))
+  for (const zdbidi_firmware_tag& t : firmware::updateParts(state_.file, state_.printer))
     parts.push_back({static_cast<uint32_t>(t.type), {t.data, t.size}});
   if (parts.empty()) return 0;
 
@@ -66,15 +66,15 @@ int FirmOps::updateFirm() {
   const auto& p = printer_.getPrinter();
   // Not opened: nothing was sent, so the code stands as it is.
   if (const int opened = wrap.open(p ? p->name : std::string()); opened != 0) return opened;
-  const int rc = wrap.setFirmware(parts, state_.file.MainVersion());
+  const int rc = wrap.setFirmware(parts, state_.file.mainVersion());
   wrap.close();
-  return firmware::UpdateResult(rc);
+  return firmware::updateResult(rc);
 }
 
 void FirmOps::showAlert(int code) {
   ui::Alert alert;
   alert.style = ui::AlertStyle::Critical;
-  const char* key = firmware::ErrorKey(code);
+  const char* key = firmware::errorKey(code);
   alert.message = key ? services_.strings.text(key) : std::string();
   alert.informative = wizard::formatInt("Error code : %d", code);
   services_.alerts.show(alert);

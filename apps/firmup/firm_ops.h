@@ -16,7 +16,7 @@ namespace vrn7::firmup {
 struct FirmState {
   std::string path;
   bool fileChecked = false;
-  firmware::FirmwareFile file;    // the data and versions of the last file that passed
+  firmware::FirmwareFile file;   // the data and versions of the last file that passed
   firmware::Versions printer{};  // the printer's versions, component order
 
   static FirmState& shared();
@@ -32,7 +32,7 @@ class FirmOps {
   // Reads and checks the file; a file that fails leaves nothing kept, so no older data can
   // reach the printer.
   bool checkFile();
-  uint32_t getFileVersion() const { return state_.file.MainVersion(); }
+  uint32_t getFileVersion() const { return state_.file.mainVersion(); }
 
   // 0 for the supported variant, -231 for another, else the code of the failed read.
   int checkVrnSuppert();

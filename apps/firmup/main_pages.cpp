@@ -32,7 +32,8 @@ std::string formatVersion(std::string_view format, uint32_t version) {
     }
     size_t j = i + 1;
     int width = 0;
-    while (j < format.size() && format[j] >= '0' && format[j] <= '9' && width < 10) width = width * 10 + (format[j++] - '0');
+    while (j < format.size() && format[j] >= '0' && format[j] <= '9' && width < 10)
+      width = width * 10 + (format[j++] - '0');
     const char conv = j < format.size() ? format[j] : '\0';
     if (used == std::size(parts) || (conv != 'd' && conv != 'x' && conv != 'X')) {
       out += format[i];
@@ -100,8 +101,8 @@ void MainPages::startPage2() {
 }
 
 void MainPages::startPage4() {
-  const auto texts = firmware::MakeUpdateListTexts(state_.file, state_.printer,
-                                                   [this](const char* key) { return text(key); });
+  const auto texts =
+      firmware::makeUpdateListTexts(state_.file, state_.printer, [this](const char* key) { return text(key); });
   layout().setText("label4List", texts.names);
   layout().setText("label4Vers", texts.versions);
 }
@@ -121,15 +122,15 @@ bool MainPages::stopPage3() {
   FirmOps o = ops();
   int r = o.checkVrnSuppert();
   if (r == 0) r = o.getFirmVersion();
-  return follow(firmware::LeavePrinterPage(r, state_.file, state_.printer));
+  return follow(firmware::leavePrinterPage(r, state_.file, state_.printer));
 }
 
-bool MainPages::stopPage4() { return follow(firmware::LeaveUpdatePage(ops().updateFirm())); }
+bool MainPages::stopPage4() { return follow(firmware::leaveUpdatePage(ops().updateFirm())); }
 
 bool MainPages::stopPage5() {
   const bool demo = sheet()->printer().getDemoMode();
   const int r = demo ? 0 : ops().getFirmVersion();
-  return follow(firmware::LeaveConfirmPage(demo, r, state_.file, state_.printer));
+  return follow(firmware::leaveConfirmPage(demo, r, state_.file, state_.printer));
 }
 
 bool MainPages::follow(const PageExit& exit) {

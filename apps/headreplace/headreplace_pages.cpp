@@ -7,10 +7,8 @@ namespace vrn7::headreplace {
 
 std::shared_ptr<wizard::NSWizardPages> HeadReplaceFactory::make(int code, std::uint8_t) {
   switch (code) {
-    case wizard::kCodeReplace:
-      return std::make_shared<ReplacePages>(videos_, language_);
-    case wizard::kCodeCRSpd:
-      return std::make_shared<CRSpdPages>();
+    case wizard::kCodeReplace: return std::make_shared<ReplacePages>(videos_, language_);
+    case wizard::kCodeCRSpd: return std::make_shared<CRSpdPages>();
     default:
       // The chain after the carriage speed: V-rating, firing, platen feed, print position.
       return wizard::makeAdjustmentPages(code);

@@ -55,8 +55,7 @@ bool usableAddress(const std::string& a) {
 VideoAddresses readVideoAddresses(const ui::Resources& resources) {
   const auto bytes = resources.read(kSettingsResource, kSettingsMaxBytes);
   ui::StringTable table;
-  if (!bytes || !table.parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())))
-    return {};
+  if (!bytes || !table.parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()))) return {};
   auto address = [&table](const char* key) {
     std::string a = table.contains(key) ? table.text(key) : std::string();
     return usableAddress(a) ? a : std::string();
@@ -84,28 +83,18 @@ void ReplacePages::setLanguage() {
 
 void ReplacePages::startPage(int page) {
   switch (page) {
-    case 1:
-      startPage2();
-      break;
-    case 2:
-      startPage3();
-      break;
-    case 4:
-      startPage5();
-      break;
-    default:
-      break;
+    case 1: startPage2(); break;
+    case 2: startPage3(); break;
+    case 4: startPage5(); break;
+    default: break;
   }
 }
 
 bool ReplacePages::stopPage(int page) {
   switch (page) {
-    case 1:
-      return stopPage2();
-    case 2:
-      return stopPage3();
-    default:
-      return true;
+    case 1: return stopPage2();
+    case 2: return stopPage3();
+    default: return true;
   }
 }
 

@@ -15,11 +15,11 @@
 namespace vrn7::mainte {
 
 // Schedule input codes.
-inline constexpr int kErrCircGap = -221;       // more than 7 hours between two times, midnight too
-inline constexpr int kErrCircTime = -222;      // hour above 23 or minute above 59
-inline constexpr int kErrCircTooFew = -224;    // fewer than four different times
-inline constexpr int kErrCircNotTime = -1;     // another character than digits and ':'; never shown
-inline constexpr int kNoTime = 0xFFFF;         // a schedule entry without a time
+inline constexpr int kErrCircGap = -221;     // more than 7 hours between two times, midnight too
+inline constexpr int kErrCircTime = -222;    // hour above 23 or minute above 59
+inline constexpr int kErrCircTooFew = -224;  // fewer than four different times
+inline constexpr int kErrCircNotTime = -1;   // another character than digits and ':'; never shown
+inline constexpr int kNoTime = 0xFFFF;       // a schedule entry without a time
 
 inline constexpr const char* kScheduleFields[wizard::kScheduleEntries] = {
     "text2Sche1", "text2Sche2", "text2Sche3", "text2Sche4", "text2Sche5", "text2Sche6", "text2Sche7", "text2Sche8"};

@@ -118,32 +118,23 @@ void IpPages::setLanguage() {
 void IpPages::startPage(int page) {
   ui::Layout& l = layout();
   switch (page) {
-    case 0:
-      l.setSelectedIndex("matrix1Select", assign_);
-      break;
+    case 0: l.setSelectedIndex("matrix1Select", assign_); break;
     case kFixedPage:
       l.setText("text2Address", addressString(address_));
       l.setText("text2Mask", addressString(mask_));
       l.setText("text2Gateway", addressString(gateway_));
       break;
-    case kHostPage:
-      l.setText("text3Hostname", hostname_);
-      break;
-    default:
-      break;
+    case kHostPage: l.setText("text3Hostname", hostname_); break;
+    default: break;
   }
 }
 
 bool IpPages::stopPage(int page) {
   switch (page) {
-    case 0:
-      return stopPage1();
-    case kFixedPage:
-      return stopPage2();
-    case kHostPage:
-      return stopPage3();
-    default:
-      return true;
+    case 0: return stopPage1();
+    case kFixedPage: return stopPage2();
+    case kHostPage: return stopPage3();
+    default: return true;
   }
 }
 

@@ -12,7 +12,8 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
-  sheet_ = std::make_unique<NSWizardSheet>(view_, [this](int value) { wizardCallback(value); }, app_, services_);
+  sheet_ = std::make_unique<NSWizardSheet>(
+      view_, [this](int value) { wizardCallback(value); }, app_, services_);
   switch (app_) {
     case AppKind::HeadReplace:
       launchPages_ = factory_.make(kCodeReplace, 0);
@@ -22,9 +23,7 @@ void AppDelegate::applicationDidFinishLaunching() {
       launchPages_ = factory_.make(kCodeMenu, 0);
       setWizardPages(kCodeMenu);
       break;
-    case AppKind::FirmUp:
-      setWizardPages(kCodeMenu);
-      break;
+    case AppKind::FirmUp: setWizardPages(kCodeMenu); break;
   }
 }
 
@@ -62,8 +61,7 @@ std::shared_ptr<NSWizardPages> AppDelegate::pagesFor(int code, std::uint8_t assi
       if (code == kCodeMenu) return launchPages_;
       if (maintenanceTask) return factory_.make(code, assign);
       return nullptr;
-    case AppKind::FirmUp:
-      return code == kCodeMenu ? factory_.make(code, assign) : nullptr;
+    case AppKind::FirmUp: return code == kCodeMenu ? factory_.make(code, assign) : nullptr;
   }
   return nullptr;
 }

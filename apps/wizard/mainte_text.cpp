@@ -113,9 +113,7 @@ std::string formatDate(std::chrono::system_clock::time_point when, std::string_v
     while (i + n < pattern.size() && pattern[i + n] == c) ++n;
     const long hour12 = tm.tm_hour % 12 == 0 ? 12 : tm.tm_hour % 12;
     switch (c) {
-      case 'y':
-        out += n == 2 ? padded((tm.tm_year + 1900) % 100, 2) : padded(tm.tm_year + 1900, n);
-        break;
+      case 'y': out += n == 2 ? padded((tm.tm_year + 1900) % 100, 2) : padded(tm.tm_year + 1900, n); break;
       case 'M':
         if (n >= 4)
           out += kMonths[tm.tm_mon];

@@ -45,7 +45,7 @@ inline constexpr const char* kJobFeedPattern1 = "Platen Feed Adjusting Pattern1"
 
 // One per application run, shared by every sheet (SheetState::shared()).
 struct SheetState {
-  bool demoMode = false;  // switched on, never off
+  bool demoMode = false;   // switched on, never off
   ui::PrinterRef printer;  // none: the virtual printer of demo mode
   int posBack = 0;         // 0 T-shirt, other paper
   int replace = 0;         // 0 none, 1 colour head, 2 white head, 3 both

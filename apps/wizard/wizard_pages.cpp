@@ -55,21 +55,14 @@ void NSWizardPages::adjustWizardButton() {
 
 void NSWizardPages::actionWizardButton(int button, int page) {
   switch (button) {
-    case kClose:
-      terminate();
-      break;
-    case kBack:
-      selectPage(std::max(page - 1, 0), false);
-      break;
-    case kNext:
-      selectPage(std::min(page + 1, pageMax()), true);
-      break;
+    case kClose: terminate(); break;
+    case kBack: selectPage(std::max(page - 1, 0), false); break;
+    case kNext: selectPage(std::min(page + 1, pageMax()), true); break;
     case kFinish:
       // Only VRN7HeadReplace gives Finish a meaning here; the other page sets give it theirs.
       if (stopPage(page) && app() == AppKind::HeadReplace) terminate();
       break;
-    default:
-      break;
+    default: break;
   }
 }
 
@@ -77,9 +70,7 @@ void NSWizardPages::adjustWizardButtonEx() { runCallback(kClose | kBack | kNext)
 
 void NSWizardPages::actionWizardButtonEx(int button, int page) {
   switch (button) {
-    case kClose:
-      terminate();
-      break;
+    case kClose: terminate(); break;
     case kBack:
       if (page > 0)
         selectPage(page - 1, false);
@@ -99,8 +90,7 @@ void NSWizardPages::actionWizardButtonEx(int button, int page) {
       else
         runCallback(kCodeMenu);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

@@ -37,11 +37,16 @@ std::string memberText(const nlohmann::json& j, const char* name) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-constexpr const char* kVersionMembers[kVersionCount] = {
-    "main_pcb_firmware", "maintenance_pcb_firmware_color", "maintenance_pcb_firmware_white",
-    "message_data",      "font_data",                      "test_print_data",
-    "head_firmware_color", "head_firmware_white",           "lcd_firmware",
-    "bottle_firmware"};
+constexpr const char* kVersionMembers[kVersionCount] = {"main_pcb_firmware",
+                                                        "maintenance_pcb_firmware_color",
+                                                        "maintenance_pcb_firmware_white",
+                                                        "message_data",
+                                                        "font_data",
+                                                        "test_print_data",
+                                                        "head_firmware_color",
+                                                        "head_firmware_white",
+                                                        "lcd_firmware",
+                                                        "bottle_firmware"};
 
 }  // namespace
 
@@ -110,8 +115,8 @@ int ZdBidiWrap::getVersion(int& count, std::array<std::uint32_t, kVersionCount>&
 int ZdBidiWrap::setFirmware(std::span<const FirmwarePart> parts, std::uint32_t version) {
   std::vector<zdbidi_firmware_tag> tags;
   for (const FirmwarePart& p : parts)
-    tags.push_back({static_cast<std::int32_t>(p.kind), 0, version, static_cast<std::uint32_t>(p.data.size()),
-                    p.data.data()});
+    tags.push_back(
+        {static_cast<std::int32_t>(p.kind), 0, version, static_cast<std::uint32_t>(p.data.size()), p.data.data()});
   z_.update_firmware(printer_, tags.data(), tags.size(), &err_);
   return err_.code;
 }
@@ -286,18 +291,26 @@ int ZdBidiWrap::executeCarriageSpeedAdjustment(bool flag) {
 const char* ZdBidiWrap::getErrMsg(int code) {
   switch (code) {
     case 0: return nullptr;
-    case 1: case 14: case 15: case 16: case 17: case 18: return "IDS_ERR_MAINTE";
+    case 1:
+    case 14:
+    case 15:
+    case 16:
+    case 17:
+    case 18: return "IDS_ERR_MAINTE";
     case 6: return "IDS_ERR_DEVICE";
     case 7: return "IDS_ERR_EEPROM_WRITE";
     case 12: return "IDS_IP1_FAILED1";
     case 13: return "IDS_IP1_FAILED2";
     case 19: return "IDS_ERR_TIME";
-    case ZDBIDI_ERROR_PRINTER_NOT_FOUND: case ZDBIDI_ERROR_UNSUPPORTED_PRINTER:
-    case ZDBIDI_ERROR_PRINTER_NOT_CONNECTED: case ZDBIDI_ERROR_ACCESS_DENIED: case ZDBIDI_ERROR_OUT_OF_MEMORY:
-    case ZDBIDI_ERROR_SYSTEM_ERROR:
-      return "IDS_ERR_UNEXPECTED_ERROR";
-    case ZDBIDI_ERROR_TIMEOUT: case ZDBIDI_ERROR_INCORRECT_RESPONSE: case ZDBIDI_ERROR_COMMUNICATION_ERROR:
-      return "IDS_EER_COMMUNICATION";
+    case ZDBIDI_ERROR_PRINTER_NOT_FOUND:
+    case ZDBIDI_ERROR_UNSUPPORTED_PRINTER:
+    case ZDBIDI_ERROR_PRINTER_NOT_CONNECTED:
+    case ZDBIDI_ERROR_ACCESS_DENIED:
+    case ZDBIDI_ERROR_OUT_OF_MEMORY:
+    case ZDBIDI_ERROR_SYSTEM_ERROR: return "IDS_ERR_UNEXPECTED_ERROR";
+    case ZDBIDI_ERROR_TIMEOUT:
+    case ZDBIDI_ERROR_INCORRECT_RESPONSE:
+    case ZDBIDI_ERROR_COMMUNICATION_ERROR: return "IDS_EER_COMMUNICATION";
     case ZDBIDI_ERROR_USB_PORT_BUSY: return "IDS_ERR_USB_BUSY";
     case -210: return "IDS_IP_CHKVER";
     case -211: return "IDS_IP1_2";
@@ -310,7 +323,10 @@ const char* ZdBidiWrap::getErrMsg(int code) {
     case -226: return "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX6";
     // Job submission: a queue that refuses, a check pattern missing from the installation. Each
     // says what to do instead of the bare failure.
-    case -201: case -202: case -203: case -204: return "IDS_ERR_QUEUE";
+    case -201:
+    case -202:
+    case -203:
+    case -204: return "IDS_ERR_QUEUE";
     case -1001: return "IDS_ERR_TESTJOB";
     default: return "IDS_ERR_BUG";
   }

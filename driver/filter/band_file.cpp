@@ -43,7 +43,7 @@ bool WaitFileSize(int fd, long long size, const BandWait& wait, const volatile s
   return false;
 }
 
-Result<UniqueFd> OpenBandFile(const std::string& path, const std::string& user) {
+Result<UniqueFd> openBandFile(const std::string& path, const std::string& user) {
   // O_NONBLOCK: a fifo put there must not hold the job; a regular file reads the same either way.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!fd) {
@@ -63,12 +63,12 @@ Result<UniqueFd> OpenBandFile(const std::string& path, const std::string& user) 
   return fd;
 }
 
-void RemoveBandFile(const std::string& path, int fd) {
+void removeBandFile(const std::string& path, int fd) {
   struct stat held {};
   if (::fstat(fd, &held) == 0) removeIfSame(path.c_str(), held);
 }
 
-BandHeader DecodeBandHeader(const unsigned char (&b)[kBandHeaderSize]) {
+BandHeader decodeBandHeader(const unsigned char (&b)[kBandHeaderSize]) {
   // The writer is on the same machine: host byte order.
   BandHeader h;
   std::memcpy(&h.width, b + 0, 4);
@@ -78,7 +78,7 @@ BandHeader DecodeBandHeader(const unsigned char (&b)[kBandHeaderSize]) {
   return h;
 }
 
-std::optional<std::size_t> BandPixelBytes(const BandHeader& h, int pageWidth, int pageHeight) {
+std::optional<std::size_t> bandPixelBytes(const BandHeader& h, int pageWidth, int pageHeight) {
   if (h.width != pageWidth || h.width <= 0 || h.rows <= 0 || h.rows > pageHeight ||
       h.bytesPerPixel != kBandBytesPerPixel)
     return std::nullopt;

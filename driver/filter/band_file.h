@@ -33,10 +33,10 @@ bool WaitFileSize(int fd, long long size, const BandWait& wait, const volatile s
 // keeps it only when it is a regular file owned by `user` (the job's user): the folder is open to
 // every local user, and a file someone else put under the job's name must never print. Otherwise
 // an error whose message is the reason (its code the errno value when the open failed, else 0).
-Result<UniqueFd> OpenBandFile(const std::string& path, const std::string& user);
+Result<UniqueFd> openBandFile(const std::string& path, const std::string& user);
 
 // Removes the band file once read, unless its name now names another file.
-void RemoveBandFile(const std::string& path, int fd);
+void removeBandFile(const std::string& path, int fd);
 
 // One band record header, host byte order.
 struct BandHeader {
@@ -48,10 +48,10 @@ struct BandHeader {
   bool isEnd() const { return width == 0 && rows == 0; }
 };
 
-BandHeader DecodeBandHeader(const unsigned char (&bytes)[kBandHeaderSize]);
+BandHeader decodeBandHeader(const unsigned char (&bytes)[kBandHeaderSize]);
 
 // Pixel bytes of a band that fits the page (width = page width, 0 < rows <= page height, four
 // bytes per pixel); nothing for any other header.
-std::optional<std::size_t> BandPixelBytes(const BandHeader& h, int pageWidth, int pageHeight);
+std::optional<std::size_t> bandPixelBytes(const BandHeader& h, int pageWidth, int pageHeight);
 
 }  // namespace vrn7::filter

@@ -15,7 +15,7 @@ volatile std::sig_atomic_t gCancel = 0;
 
 // VRN7_THREADS (set for the print system's filters with SetEnv): cores for the page, 1 for every
 // stage on one thread; absent or not a number of 1..64, every core the filter may use.
-void ApplyThreadsVariable() {
+void applyThreadsVariable() {
   const char* text = std::getenv("VRN7_THREADS");
   if (text == nullptr) return;
   char* end = nullptr;
@@ -36,13 +36,13 @@ int main(int argc, char** argv) {
   sa.sa_flags = 0;  // no restart: a blocked read returns and the loop sees the flag
   sigaction(SIGTERM, &sa, nullptr);
 
-  ApplyThreadsVariable();
+  applyThreadsVariable();
   vrn7::filter::FilterIo io;
   io.input = STDIN_FILENO;
   io.cancel = &gCancel;
-  const int rc = vrn7::filter::RunFilter({argv, static_cast<std::size_t>(argc)}, std::getenv("PPD"), io);
+  const int rc = vrn7::filter::runFilter({argv, static_cast<std::size_t>(argc)}, std::getenv("PPD"), io);
   // No further SIGTERM can cut the last writes short.
   signal(SIGTERM, SIG_IGN);
   std::fflush(stdout);
-  return vrn7::filter::ExitStatusOf(rc);
+  return vrn7::filter::exitStatusOf(rc);
 }

@@ -19,7 +19,7 @@ constexpr int kResolution600Dpi = 0;
 constexpr int kResolution600Api = 2;
 constexpr int kResolution1200Api = 3;
 
-int MatchResolution(const OptionSource& s) {
+int matchResolution(const OptionSource& s) {
   return s.MatchOption(printapi::kResolutionKey, printapi::findJobOption(printapi::kResolutionKey)->choices);
 }
 
@@ -42,7 +42,7 @@ std::optional<std::string> OptionSource::GetOption(const char* name) const {
   if (!name) return std::string();
   if (const char* v = cupsGetOption(name, count_, options_)) return std::string(v);
   if (!ppd_) return std::nullopt;
-  const ppd_option_t* option = FindPpdOption(ppd_, name);
+  const ppd_option_t* option = findPpdOption(ppd_, name);
   if (!option || option->num_choices < 1) return std::nullopt;
   std::string def(option->defchoice);
   if (def == kNoneChoice) def.clear();
@@ -58,7 +58,7 @@ bool OptionSource::BooleanOption(const char* name) const {
 
 int OptionSource::IntegerOption(const char* name) const {
   auto v = GetOption(name);
-  return v ? LeadingInteger(*v) : 0;
+  return v ? leadingInteger(*v) : 0;
 }
 
 int OptionSource::MatchOption(const char* name, std::initializer_list<const char*> choices) const {
@@ -76,7 +76,7 @@ int OptionSource::MatchOption(const char* name, std::span<const char* const> cho
   return kMatchNone;
 }
 
-int LeadingInteger(std::string_view text) {
+int leadingInteger(std::string_view text) {
   std::size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
   bool negative = false;
@@ -91,7 +91,7 @@ int LeadingInteger(std::string_view text) {
   return static_cast<int>(value);
 }
 
-std::string_view CutArgument(std::string_view text) {
+std::string_view cutArgument(std::string_view text) {
   if (text.size() <= kArgumentCut) return text;
   std::size_t n = kArgumentCut;
   // Back to the start of a UTF-8 character, so the name stays readable text.
@@ -99,46 +99,39 @@ std::string_view CutArgument(std::string_view text) {
   return text.substr(0, n);
 }
 
-_ZD_OPTION FillOption(const OptionSource& s, std::string_view copiesText, std::string_view title) {
+_ZD_OPTION fillOption(const OptionSource& s, std::string_view copiesText, std::string_view title) {
   using printapi::OptionKind;
   _ZD_OPTION o{};
-  int copies = LeadingInteger(copiesText);
+  int copies = leadingInteger(copiesText);
   const int maxCopies = printapi::findJobOption(printapi::kCopiesKey)->max;  // the most the check takes
   o.copies = static_cast<std::uint32_t>(copies > maxCopies || copies < 0 ? maxCopies : copies);
-  printapi::SetFieldText(o.jobName, CutArgument(title));
+  printapi::setFieldText(o.jobName, cutArgument(title));
   for (const auto& row : printapi::jobOptionTable()) {
     if (!row.read) continue;
     switch (row.kind) {
       case OptionKind::Choice:
-      case OptionKind::Machine:
-        row.set(o, s.MatchOption(row.key, row.choices));
-        break;
+      case OptionKind::Machine: row.set(o, s.MatchOption(row.key, row.choices)); break;
       case OptionKind::Resolution: {
-        const int res = MatchResolution(s);
+        const int res = matchResolution(s);
         row.set(o, (res == kResolution600Dpi || res == kResolution600Api) ? printapi::kResolution600
-                                                                           : printapi::kResolution1200);
+                                                                          : printapi::kResolution1200);
         break;
       }
-      case OptionKind::Boolean:
-        row.set(o, s.BooleanOption(row.key));
-        break;
-      case OptionKind::Integer:
-        row.set(o, s.IntegerOption(row.key));
-        break;
+      case OptionKind::Boolean: row.set(o, s.BooleanOption(row.key)); break;
+      case OptionKind::Integer: row.set(o, s.IntegerOption(row.key)); break;
       case OptionKind::Transparent:
         o.transColorOn = s.BooleanOption(row.key);
         row.set(o, s.IntegerOption(row.key));
         break;
-      case OptionKind::Derived:
-        break;
+      case OptionKind::Derived: break;
     }
   }
   o.transMode = printapi::kTransModeNone;
   return o;
 }
 
-PageInput InputOf(const OptionSource& s) {
-  const int res = MatchResolution(s);
+PageInput inputOf(const OptionSource& s) {
+  const int res = matchResolution(s);
   return (res == kResolution600Api || res == kResolution1200Api || res == kMatchAbsent) ? PageInput::BandFile
                                                                                         : PageInput::Raster;
 }

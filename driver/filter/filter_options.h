@@ -55,19 +55,19 @@ class OptionSource {
 
 // Leading decimal integer of a text (optional blanks and sign), held inside the int range; 0 when
 // the text does not start with a number.
-int LeadingInteger(std::string_view text);
+int leadingInteger(std::string_view text);
 
 // Longest user name and title the filter keeps.
 constexpr std::size_t kArgumentCut = 80;
 // The first 80 bytes of a user name or title, cut back to a whole UTF-8 character.
-std::string_view CutArgument(std::string_view text);
+std::string_view cutArgument(std::string_view text);
 
 // The job option record of one job: copies and title from the command line, the rest from the
 // options.
-_ZD_OPTION FillOption(const OptionSource& source, std::string_view copies, std::string_view title);
+_ZD_OPTION fillOption(const OptionSource& source, std::string_view copies, std::string_view title);
 
 // How the page reaches the filter, by the "SvResolution" choice.
 enum class PageInput { Raster, BandFile };
-PageInput InputOf(const OptionSource& source);
+PageInput inputOf(const OptionSource& source);
 
 }  // namespace vrn7::filter

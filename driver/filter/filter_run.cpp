@@ -71,7 +71,7 @@ struct RasterCloser {
 
 // An enumerated header field as the number in the stream: any value may arrive there.
 template <class E>
-unsigned RawField(const E& field) {
+unsigned rawField(const E& field) {
   static_assert(sizeof(E) == sizeof(unsigned));
   unsigned v;
   std::memcpy(&v, &field, sizeof v);
@@ -80,7 +80,7 @@ unsigned RawField(const E& field) {
 
 bool cancelled(const FilterIo& io) { return io.cancel && *io.cancel; }
 
-void DrainInput(int fd) {
+void drainInput(int fd) {
   std::vector<unsigned char> buf(1 << 16);
   for (;;) {
     const ssize_t n = ::read(fd, buf.data(), buf.size());
@@ -99,26 +99,25 @@ bool allDigits(std::string_view s) {
 // The codes of the options that the check refuses on their own, in the order a number cut by its
 // field is reported; each code's key is its limit's in the option table.
 constexpr int kCheckedCodes[] = {
-    printapi::kOptCopies,        printapi::kOptMachineMode,    printapi::kOptPageSize,
-    printapi::kOptInkSet,        printapi::kOptResolution,     printapi::kOptHighlight,
-    printapi::kOptMask,          printapi::kOptInkVolume,      printapi::kOptDoublePrint,
-    printapi::kOptTolerance,     printapi::kOptMinWhite,       printapi::kOptChoke,
-    printapi::kOptSaturation,    printapi::kOptBrightness,     printapi::kOptContrast,
-    printapi::kOptCyanBalance,   printapi::kOptMagentaBalance, printapi::kOptYellowBalance,
-    printapi::kOptBlackBalance,  printapi::kOptPauseSpan,      printapi::kOptDivideSpan,
+    printapi::kOptCopies,         printapi::kOptMachineMode,   printapi::kOptPageSize,     printapi::kOptInkSet,
+    printapi::kOptResolution,     printapi::kOptHighlight,     printapi::kOptMask,         printapi::kOptInkVolume,
+    printapi::kOptDoublePrint,    printapi::kOptTolerance,     printapi::kOptMinWhite,     printapi::kOptChoke,
+    printapi::kOptSaturation,     printapi::kOptBrightness,    printapi::kOptContrast,     printapi::kOptCyanBalance,
+    printapi::kOptMagentaBalance, printapi::kOptYellowBalance, printapi::kOptBlackBalance, printapi::kOptPauseSpan,
+    printapi::kOptDivideSpan,
 };
 
 // The option key of a check code; null when no option carries the field.
-const char* KeyOfCode(int code) {
+const char* keyOfCode(int code) {
   const printapi::OptionLimit* limit = printapi::limitOfCode(code);
   return limit ? limit->key : nullptr;
 }
 
 // The record keeps only the low bits a field holds: 300 would pass as 44 in a byte. The code of the
 // first number the job gave that its field does not hold as given, or 0.
-int NumberCutByItsField(const _ZD_OPTION& o, const OptionSource& options) {
+int numberCutByItsField(const _ZD_OPTION& o, const OptionSource& options) {
   for (const int code : kCheckedCodes) {
-    const char* key = KeyOfCode(code);
+    const char* key = keyOfCode(code);
     const printapi::JobOptionRow* row = key ? printapi::findJobOption(key) : nullptr;
     if (row && row->read && row->kind == printapi::OptionKind::Integer && options.GetOption(key) &&
         row->get(o) != options.IntegerOption(key))
@@ -129,8 +128,8 @@ int NumberCutByItsField(const _ZD_OPTION& o, const OptionSource& options) {
 
 // The option a check code names, with the value the job gave it: "SvChoke=12". A number is said as
 // given, not as its field holds it (999 would read 231 in a byte).
-std::string RefusedOption(const _ZD_OPTION& o, const OptionSource& options, int code) {
-  const char* key = KeyOfCode(code);
+std::string refusedOption(const _ZD_OPTION& o, const OptionSource& options, int code) {
+  const char* key = keyOfCode(code);
   if (key == nullptr) return {};
   const printapi::JobOptionRow* row = printapi::findJobOption(key);
   if (row == nullptr || row->get == nullptr) return key;
@@ -140,19 +139,19 @@ std::string RefusedOption(const _ZD_OPTION& o, const OptionSource& options, int 
   const std::string text = printapi::choiceText(*row, v);
   std::string s = std::string(key) + "=" + (text.empty() ? "none of its choices" : text);
   // The resolution's limit depends on the ink set.
-  if (code == printapi::kOptResolution) s += " with " + RefusedOption(o, options, printapi::kOptInkSet);
+  if (code == printapi::kOptResolution) s += " with " + refusedOption(o, options, printapi::kOptInkSet);
   return s;
 }
 
 // A failure the run tells as an "ERROR: " line (none when its message is empty) and ends with.
-int Failed(const Log& log, const Error& error) {
+int failed(const Log& log, const Error& error) {
   if (!error.message.empty()) log("ERROR: %s", error.message.c_str());
   return error.code;
 }
 
 // The same, and when driver data is missing, which file of which folder and how to make it.
-int FailedWithDataHint(const Log& log, const Error& error) {
-  Failed(log, error);
+int failedWithDataHint(const Log& log, const Error& error) {
+  failed(log, error);
   if (const std::string hint = img::missingDriverData(); !hint.empty()) log("ERROR: %s", hint.c_str());
   return error.code;
 }
@@ -165,34 +164,34 @@ struct JobArguments {
   std::string title;
 };
 
-Result<JobArguments> ReadArguments(std::span<const char* const> argv, const Log& log) {
+Result<JobArguments> readArguments(std::span<const char* const> argv, const Log& log) {
   for (std::size_t i = 0; i < argv.size(); ++i) log("DEBUG: argv[ %zu ] = %s", i, argv[i] ? argv[i] : "");
   if (argv.size() != kArgsWithoutFile && argv.size() != kArgsWithFile)
     return Error{kRunUsage, "usage: VRN7Filter job-id user title copies options [file]"};
   for (const char* a : argv)
     if (!a) return Error{kRunUsage, ""};  // never from the print system: no line for it
-  return JobArguments{argv[0], argv[1], std::string(CutArgument(argv[2])), std::string(CutArgument(argv[3]))};
+  return JobArguments{argv[0], argv[1], std::string(cutArgument(argv[2])), std::string(cutArgument(argv[3]))};
 }
 
-Result<PpdFile> OpenQueuePpd(const char* ppdPath) {
-  PpdFile ppd = OpenPpdFile(ppdPath);
+Result<PpdFile> openQueuePpd(const char* ppdPath) {
+  PpdFile ppd = openPpdFile(ppdPath);
   if (!ppd) return Error{kRunUsage, std::string("cannot open the PPD file ") + (ppdPath ? ppdPath : "(PPD not set)")};
   return ppd;
 }
 
-Status CheckOptions(const _ZD_OPTION& record, const OptionSource& options, const Log& log) {
+Status checkOptions(const _ZD_OPTION& record, const OptionSource& options, const Log& log) {
   int rc = CZDApi::CheckOption(record);
   log("DEBUG: CZDApi::CheckOption() = %d", rc);
-  if (rc >= 0) rc = NumberCutByItsField(record, options);
+  if (rc >= 0) rc = numberCutByItsField(record, options);
   if (rc >= 0) return {};
-  const std::string which = RefusedOption(record, options, rc);
-  return Error{rc, "the job's options are refused: " + ResultMessage(rc, which.c_str())};
+  const std::string which = refusedOption(record, options, rc);
+  return Error{rc, "the job's options are refused: " + resultMessage(rc, which.c_str())};
 }
 
 // What can be checked before the job's first byte: a job refused here sends nothing.
-Status CheckDriverData() {
+Status checkDriverData() {
   if (img::missingDriverData().empty()) return {};
-  return Error{img::kErrPipelineOpen, ResultMessage(img::kErrPipelineOpen)};
+  return Error{img::kErrPipelineOpen, resultMessage(img::kErrPipelineOpen)};
 }
 
 // The first page of the CUPS raster input, opened and its header checked before the job opens:
@@ -205,15 +204,15 @@ struct RasterPage {
 };
 
 // 8-bit chunky RGB, 3 bytes per pixel: the only raster the page imaging takes.
-bool IsChunkyRgb(const cups_page_header2_t& h) {
-  const unsigned space = RawField(h.cupsColorSpace);
+bool isChunkyRgb(const cups_page_header2_t& h) {
+  const unsigned space = rawField(h.cupsColorSpace);
   const bool rgb = space == CUPS_CSPACE_RGB || space == CUPS_CSPACE_SRGB || space == CUPS_CSPACE_ADOBERGB;
   return rgb && h.cupsBitsPerColor == 8 && h.cupsBitsPerPixel == 24 &&
-         RawField(h.cupsColorOrder) == CUPS_ORDER_CHUNKED &&
+         rawField(h.cupsColorOrder) == CUPS_ORDER_CHUNKED &&
          static_cast<std::uint64_t>(h.cupsBytesPerLine) == static_cast<std::uint64_t>(h.cupsWidth) * kRgbBytes;
 }
 
-Result<RasterPage> OpenRasterPage(std::span<const char* const> argv, const FilterIo& io, const Log& log, int pageWidth,
+Result<RasterPage> openRasterPage(std::span<const char* const> argv, const FilterIo& io, const Log& log, int pageWidth,
                                   int pageHeight) {
   RasterPage page;
   int fd = io.input;
@@ -236,10 +235,10 @@ Result<RasterPage> OpenRasterPage(std::span<const char* const> argv, const Filte
     return Error{kRunNoRasterStream, "no page in the raster stream"};
   }
   log("DEBUG: cupsRasterReadHeader2() = 1, %ux%u, %u bits per pixel, %u bytes per line, colour space %u", h.cupsWidth,
-      h.cupsHeight, h.cupsBitsPerPixel, h.cupsBytesPerLine, RawField(h.cupsColorSpace));
-  if (!IsChunkyRgb(h)) return Error{kRunBadRaster, "the raster is not 8-bit RGB of 3 bytes per pixel"};
-  const Result<RasterPlace> place = PlaceRaster(h, pageWidth, pageHeight);
-  if (!place) return Error{place.code(), ResultMessage(place.code(), place.message().c_str())};
+      h.cupsHeight, h.cupsBitsPerPixel, h.cupsBytesPerLine, rawField(h.cupsColorSpace));
+  if (!isChunkyRgb(h)) return Error{kRunBadRaster, "the raster is not 8-bit RGB of 3 bytes per pixel"};
+  const Result<RasterPlace> place = placeRaster(h, pageWidth, pageHeight);
+  if (!place) return Error{place.code(), resultMessage(place.code(), place.message().c_str())};
   page.place = *place;
   if (place->x != 0 || place->y != 0 || h.cupsWidth != static_cast<unsigned>(pageWidth))
     log("DEBUG: raster placed at %d,%d on the page of %dx%d", place->x, place->y, pageWidth, pageHeight);
@@ -263,19 +262,19 @@ class RasterReader {
   RasterReader(RasterPage& page, std::size_t pageLine, int pageWidth) : page_(page), pageLine_(pageLine) {
     placed_ = page.header.cupsWidth != static_cast<unsigned>(pageWidth);
   }
-  ~RasterReader() { Stop(); }
+  ~RasterReader() { stop(); }
   RasterReader(const RasterReader&) = delete;
   RasterReader& operator=(const RasterReader&) = delete;
 
   // False when a buffer cannot be allocated or the thread not started. Without `ahead` every band
   // is read when it is taken, on the caller's thread, into one buffer.
-  bool Start(bool ahead) {
+  bool start(bool ahead) {
     ahead_ = ahead;
     try {
       for (std::size_t i = 0; i < (ahead ? bands_.size() : 1); ++i)
         bands_[i].pixels.assign(static_cast<std::size_t>(kBandLines) * pageLine_, 0);
       if (placed_) line_.resize(page_.header.cupsBytesPerLine);
-      if (ahead) thread_ = std::thread([this] { Run(); });
+      if (ahead) thread_ = std::thread([this] { run(); });
     } catch (...) {
       return false;
     }
@@ -283,7 +282,7 @@ class RasterReader {
   }
   // The band of index k, once read (k counts from 0 and goes up by one); null when the job is
   // cancelled first.
-  RasterBand* Take(int k, const FilterIo& io) {
+  RasterBand* take(int k, const FilterIo& io) {
     if (!ahead_) {
       Read(k, bands_[0]);
       return &bands_[0];
@@ -299,12 +298,12 @@ class RasterReader {
     return &b;
   }
   // The band taken last is imaged: its buffer takes the band after next.
-  void Release(RasterBand& b) {
+  void release(RasterBand& b) {
     std::lock_guard lock(m_);
     b.full = false;
     cv_.notify_all();
   }
-  void Stop() {
+  void stop() {
     {
       std::lock_guard lock(m_);
       stop_ = true;
@@ -318,7 +317,7 @@ class RasterReader {
   }
 
  private:
-  void Run() {
+  void run() {
     for (int k = 0; k * kBandLines < page_.place.rows; ++k) {
       RasterBand& b = bands_[static_cast<std::size_t>(k % 2)];
       {
@@ -351,7 +350,7 @@ class RasterReader {
         b.rows = r;
         return;
       }
-      if (placed_) PlaceRow(line_, at.x, std::span<unsigned char>(out, pageLine_));
+      if (placed_) placeRow(line_, at.x, std::span<unsigned char>(out, pageLine_));
     }
   }
 
@@ -370,17 +369,17 @@ class RasterReader {
 
 // The page's lines in bands of 600, each line put at its place on a page-wide line; the next
 // band is read while this one is imaged.
-Status SendRasterPage(CZDApi& api, RasterPage& page, const FilterIo& io, const Log& log) {
+Status sendRasterPage(CZDApi& api, RasterPage& page, const FilterIo& io, const Log& log) {
   const RasterPlace& at = page.place;
   const std::size_t pageLine = static_cast<std::size_t>(api.pageWidth()) * kRgbBytes;
   RasterReader reader(page, pageLine, api.pageWidth());
   // One thread for the page (VRN7_THREADS=1) keeps reading and imaging in turn.
-  if (!reader.Start(img::defaultPipelineThreads() > 1))
+  if (!reader.start(img::defaultPipelineThreads() > 1))
     return Error{kRunNoBuffer, "no memory for a band of " + std::to_string(kBandLines) + " lines"};
   for (int first = 0, k = 0; first < at.rows; first += kBandLines, ++k) {
     const int rows = std::min(kBandLines, at.rows - first);
     log("DEBUG: SendPageData()\tiLine=%d ReadLine=%d", first, rows);
-    RasterBand* taken = reader.Take(k, io);
+    RasterBand* taken = reader.take(k, io);
     if (taken == nullptr) return {};
     RasterBand& b = *taken;
     log("DEBUG: cupsRasterReadPixels() = %u", b.got);
@@ -390,8 +389,8 @@ Status SendRasterPage(CZDApi& api, RasterPage& page, const FilterIo& io, const L
                    "the raster ended at line " + std::to_string(first + b.rows) + " of " + std::to_string(at.rows)};
     const int rc = api.ProcessImage(b.pixels.data(), api.pageWidth(), rows, at.y + first);
     log("DEBUG: CZDApi::ProcessImage() = %d", rc);
-    if (rc < 0) return Error{rc, ResultMessage(rc)};
-    reader.Release(b);
+    if (rc < 0) return Error{rc, resultMessage(rc)};
+    reader.release(b);
   }
   return {};
 }
@@ -404,30 +403,30 @@ struct BandInput {
 };
 
 // No descriptor when the job was cancelled while waiting for the file.
-Result<BandInput> OpenBandInput(const OptionSource& options, const std::string& user, const FilterIo& io,
+Result<BandInput> openBandInput(const OptionSource& options, const std::string& user, const FilterIo& io,
                                 const Log& log) {
   // A suffixed id names its file as it is; any other value by its leading number, as it always did.
   std::string id = options.GetOption(printapi::kJobIdKey).value_or("");
-  if (!printapi::IsSuffixedJobId(id)) id = std::to_string(options.IntegerOption(printapi::kJobIdKey));
+  if (!printapi::isSuffixedJobId(id)) id = std::to_string(options.IntegerOption(printapi::kJobIdKey));
   BandInput band;
   band.path = img::cacheFile(id + std::string(printapi::kBandExtension));
   WaitFileSize(band.path, 0, io.bandWait, io.cancel);
   if (cancelled(io)) return band;
-  Result<UniqueFd> fd = OpenBandFile(band.path, user);
+  Result<UniqueFd> fd = openBandFile(band.path, user);
   log("DEBUG: band::open() = %d", fd ? fd->get() : -1);
   if (!fd) return Error{kRunNoBandFile, "band file " + band.path + " not taken: " + fd.message()};
   band.fd = std::move(*fd);
   return band;
 }
 
-std::string BandMisfit(const BandHeader& h, int pageWidth, int pageHeight) {
+std::string bandMisfit(const BandHeader& h, int pageWidth, int pageHeight) {
   return "band of " + std::to_string(h.width) + "x" + std::to_string(h.rows) + " pixels, " +
          std::to_string(h.bytesPerPixel) + " bytes each, does not fit the page of " + std::to_string(pageWidth) + "x" +
          std::to_string(pageHeight);
 }
 
 // Bands from the print interface's band file; the file is deleted once the page has ended.
-Status ReadBandFile(CZDApi& api, const BandInput& band, const FilterIo& io, const Log& log) {
+Status readBandFile(CZDApi& api, const BandInput& band, const FilterIo& io, const Log& log) {
   const int fd = band.fd.get();
   long long consumed = 0;
   for (;;) {
@@ -435,15 +434,15 @@ Status ReadBandFile(CZDApi& api, const BandInput& band, const FilterIo& io, cons
     if (cancelled(io)) return {};
     unsigned char raw[kBandHeaderSize] = {};
     const auto got = static_cast<ssize_t>(readFull(fd, raw));
-    const BandHeader h = DecodeBandHeader(raw);
+    const BandHeader h = decodeBandHeader(raw);
     log("DEBUG: band::read() = %d , size=(%d,%d) y=%d", static_cast<int>(got), h.width, h.rows, h.startRow);
     if (got < static_cast<ssize_t>(kBandHeaderSize)) {
-      RemoveBandFile(band.path, fd);
+      removeBandFile(band.path, fd);
       return Error{kRunPageCut, band.path + ": no band arrived " + (ready ? "(file cut short)" : "in time")};
     }
     if (h.isEnd()) break;
-    const auto bytes = BandPixelBytes(h, api.pageWidth(), api.pageHeight());
-    if (!bytes) return Error{printapi::kProcessBadSize, BandMisfit(h, api.pageWidth(), api.pageHeight())};
+    const auto bytes = bandPixelBytes(h, api.pageWidth(), api.pageHeight());
+    if (!bytes) return Error{printapi::kProcessBadSize, bandMisfit(h, api.pageWidth(), api.pageHeight())};
     std::vector<unsigned char> pixels;
     try {
       pixels.resize(*bytes);
@@ -453,15 +452,15 @@ Status ReadBandFile(CZDApi& api, const BandInput& band, const FilterIo& io, cons
     const std::size_t have = readFull(fd, pixels);
     log("DEBUG: band::read() = %zu", have);
     if (have < pixels.size()) {
-      RemoveBandFile(band.path, fd);
+      removeBandFile(band.path, fd);
       return Error{kRunPageCut, band.path + ": band at row " + std::to_string(h.startRow) + " cut short"};
     }
     const int rc = api.ProcessImage_RGBA(pixels.data(), h.width, h.rows, h.startRow);
     consumed += static_cast<long long>(kBandHeaderSize + pixels.size());
     log("DEBUG: CZDApi::ProcessImage_RGBA() = %d", rc);
-    if (rc < 0) return Error{rc, ResultMessage(rc)};
+    if (rc < 0) return Error{rc, resultMessage(rc)};
   }
-  RemoveBandFile(band.path, fd);
+  removeBandFile(band.path, fd);
   return {};
 }
 
@@ -472,26 +471,26 @@ struct OpenedPage {
   RasterPage raster;
 };
 
-Result<OpenedPage> OpenPageInput(std::span<const char* const> argv, const OptionSource& options,
+Result<OpenedPage> openPageInput(std::span<const char* const> argv, const OptionSource& options,
                                  const _ZD_OPTION& record, const std::string& user, const FilterIo& io,
                                  const Log& log) {
   OpenedPage input;
-  input.fromBandFile = InputOf(options) == PageInput::BandFile;
+  input.fromBandFile = inputOf(options) == PageInput::BandFile;
   if (input.fromBandFile) {
-    Result<BandInput> band = OpenBandInput(options, user, io, log);
+    Result<BandInput> band = openBandInput(options, user, io, log);
     if (!band) return band.error();
     input.band = std::move(*band);
   } else {
     const printapi::JobRecords page = printapi::prepareJob(record, false);
-    Result<RasterPage> raster = OpenRasterPage(argv, io, log, page.pageWidth, page.pageHeight);
+    Result<RasterPage> raster = openRasterPage(argv, io, log, page.pageWidth, page.pageHeight);
     if (!raster) return raster.error();
     input.raster = std::move(*raster);
   }
   return input;
 }
 
-Status SendPage(CZDApi& api, OpenedPage& input, const FilterIo& io, const Log& log) {
-  return input.fromBandFile ? ReadBandFile(api, input.band, io, log) : SendRasterPage(api, input.raster, io, log);
+Status sendPage(CZDApi& api, OpenedPage& input, const FilterIo& io, const Log& log) {
+  return input.fromBandFile ? readBandFile(api, input.band, io, log) : sendRasterPage(api, input.raster, io, log);
 }
 
 // Where the job data goes: the backend on the output, or on a queue marked for file output a job
@@ -515,7 +514,7 @@ class JobOutput {
   bool toFile() const { return toFile_; }
 
   // What went to the backend stays as written; a job file is removed, never complete.
-  void Abandon() {
+  void abandon() {
     if (toFile_) {
       jobFile_.finish(false);
       stream_ = nullptr;
@@ -524,7 +523,7 @@ class JobOutput {
     }
   }
   // After the job's close (good when it closed well): true when every byte has gone out whole.
-  bool Complete(bool good) {
+  bool complete(bool good) {
     if (toFile_) return jobFile_.finish(good);
     return good && (!stream_ || std::fflush(stream_) == 0);
   }
@@ -535,40 +534,40 @@ class JobOutput {
   bool toFile_ = false;
 };
 
-Status OpenJob(CZDApi& api, const _ZD_OPTION& record, const JobOutput& output, const Log& log) {
+Status openJob(CZDApi& api, const _ZD_OPTION& record, const JobOutput& output, const Log& log) {
   const int rc = api.OpenPrinter(record, output.stream(), output.toFile());
   log("DEBUG: CZDApi::OpenPrinter() = %d", rc);
   if (rc >= 0) return {};
-  return Error{rc, "the job could not be opened: " + ResultMessage(rc)};
+  return Error{rc, "the job could not be opened: " + resultMessage(rc)};
 }
 
 // A page that failed or a job cancelled ends without the close: what was written stays as it is,
 // the stream is not finished, a job file never complete. A cancelled job ends with 0.
-int AbandonJob(CZDApi& api, JobOutput& output, const Status& sent, const FilterIo& io, const Log& log) {
-  api.Abandon();
-  output.Abandon();
+int abandonJob(CZDApi& api, JobOutput& output, const Status& sent, const FilterIo& io, const Log& log) {
+  api.abandon();
+  output.abandon();
   if (!cancelled(io)) return sent.code();
   log("DEBUG: job cancelled");
   return 0;
 }
 
-Status CloseJob(CZDApi& api, JobOutput& output, const Log& log) {
+Status closeJob(CZDApi& api, JobOutput& output, const Log& log) {
   int rc = api.ClosePrinter();
   log("DEBUG: CZDApi::ClosePrinter() = %d", rc);
-  if (!output.Complete(rc == 0) && rc == 0) rc = printapi::kCloseJobFileLost;
+  if (!output.complete(rc == 0) && rc == 0) rc = printapi::kCloseJobFileLost;
   if (rc == 0) return {};
-  return Error{rc, rc < 0 ? "the job could not be finished: " + ResultMessage(rc) : ""};
+  return Error{rc, rc < 0 ? "the job could not be finished: " + resultMessage(rc) : ""};
 }
 
 }  // namespace
 
-int RunFilter(std::span<const char* const> argv, const char* ppdPath, const FilterIo& io) {
+int runFilter(std::span<const char* const> argv, const char* ppdPath, const FilterIo& io) {
   const Log log(io.log);
   CZDApi api;
-  const Result<JobArguments> args = ReadArguments(argv, log);
-  if (!args) return Failed(log, args.error());
-  const Result<PpdFile> ppd = OpenQueuePpd(ppdPath);
-  if (!ppd) return Failed(log, ppd.error());
+  const Result<JobArguments> args = readArguments(argv, log);
+  if (!args) return failed(log, args.error());
+  const Result<PpdFile> ppd = openQueuePpd(ppdPath);
+  if (!ppd) return failed(log, ppd.error());
   OptionSource options;
   options.SetThisPPD(ppd->get());
   options.ParseOptions(argv[5]);
@@ -577,33 +576,33 @@ int RunFilter(std::span<const char* const> argv, const char* ppdPath, const Filt
     // INFO: the print system hides DEBUG lines at its default log level.
     log("INFO: no %s print setting: nothing to print, job skipped", kTotalSidesKey);
     // The print system's filter before us would fail on a closed pipe and stop the queue.
-    if (argv.size() == kArgsWithoutFile) DrainInput(io.input);
+    if (argv.size() == kArgsWithoutFile) drainInput(io.input);
     return 0;
   }
 
-  const _ZD_OPTION record = FillOption(options, argv[4], args->title);
-  if (const Status checked = CheckOptions(record, options, log); !checked) return Failed(log, checked.error());
-  if (const Status data = CheckDriverData(); !data) return FailedWithDataHint(log, data.error());
-  Result<OpenedPage> input = OpenPageInput(argv, options, record, args->user, io, log);
-  if (!input) return Failed(log, input.error());
+  const _ZD_OPTION record = fillOption(options, argv[4], args->title);
+  if (const Status checked = checkOptions(record, options, log); !checked) return failed(log, checked.error());
+  if (const Status data = checkDriverData(); !data) return failedWithDataHint(log, data.error());
+  Result<OpenedPage> input = openPageInput(argv, options, record, args->user, io, log);
+  if (!input) return failed(log, input.error());
   if (input->fromBandFile && cancelled(io)) {
     log("DEBUG: job cancelled");
     return 0;
   }
 
   JobOutput output(io.output);
-  if (const Status opened = output.Open(args->queue, args->jobId, log); !opened) return Failed(log, opened.error());
-  if (const Status opened = OpenJob(api, record, output, log); !opened) {
-    output.Abandon();
-    return FailedWithDataHint(log, opened.error());
+  if (const Status opened = output.Open(args->queue, args->jobId, log); !opened) return failed(log, opened.error());
+  if (const Status opened = openJob(api, record, output, log); !opened) {
+    output.abandon();
+    return failedWithDataHint(log, opened.error());
   }
 
-  const Status sent = SendPage(api, *input, io, log);
-  if (!sent) Failed(log, sent.error());
-  if (!sent || cancelled(io)) return AbandonJob(api, output, sent, io, log);
+  const Status sent = sendPage(api, *input, io, log);
+  if (!sent) failed(log, sent.error());
+  if (!sent || cancelled(io)) return abandonJob(api, output, sent, io, log);
 
-  const Status closed = CloseJob(api, output, log);
-  if (!closed) Failed(log, closed.error());
+  const Status closed = closeJob(api, output, log);
+  if (!closed) failed(log, closed.error());
   log("DEBUG: SendRasterDoc = %d", closed.code());
   return closed.code();
 }

@@ -15,9 +15,9 @@ struct PpdCloser {
 };
 using PpdFile = std::unique_ptr<ppd_file_t, PpdCloser>;
 
-inline PpdFile OpenPpdFile(const char* path) { return PpdFile(path ? ppdOpenFile(path) : nullptr); }
+inline PpdFile openPpdFile(const char* path) { return PpdFile(path ? ppdOpenFile(path) : nullptr); }
 
-inline ppd_option_t* FindPpdOption(ppd_file_t* ppd, const char* name) { return ppdFindOption(ppd, name); }
+inline ppd_option_t* findPpdOption(ppd_file_t* ppd, const char* name) { return ppdFindOption(ppd, name); }
 
 }  // namespace vrn7::filter
 

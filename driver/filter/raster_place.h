@@ -25,11 +25,11 @@ struct RasterPlace {
 // the whole page. Refused with the print interface's bad-size code and the reason: a raster wider
 // than the page, one without lines, or an offset that puts any of it outside the page (a raster
 // taller than the page at line 0 keeps the page's lines, as a whole-page raster does).
-Result<RasterPlace> PlaceRaster(const cups_page_header2_t& header, int pageWidth, int pageHeight);
+Result<RasterPlace> placeRaster(const cups_page_header2_t& header, int pageWidth, int pageHeight);
 
 // One page line of 3-byte RGB pixels: the raster line at column x, white everywhere else.
 // rasterRow must fit at x (as PlaceRaster guarantees).
-void PlaceRow(std::span<const std::uint8_t> rasterRow, int x, std::span<std::uint8_t> pageRow);
+void placeRow(std::span<const std::uint8_t> rasterRow, int x, std::span<std::uint8_t> pageRow);
 
 }  // namespace vrn7::filter
 

@@ -13,16 +13,16 @@ constexpr int kRgbaBytes = 4;
 
 }  // namespace
 
-CZDApi::~CZDApi() { Abandon(); }
+CZDApi::~CZDApi() { abandon(); }
 
 int CZDApi::CheckOption(const _ZD_OPTION& option) {
   _ZD_OPTION o = option;
   // The filter's record has no flags and no output path of its own.
   o.flags = 0;
-  printapi::SetFieldText(o.outputPath, "");
+  printapi::setFieldText(o.outputPath, "");
   if (o.inkSet != printapi::kInkColorOnly && o.inkSet != printapi::kInkWhiteColor)
     o.cyanBalance = o.magentaBalance = o.yellowBalance = 0;
-  if (!printapi::IsWhiteInkSet(o.inkSet)) o.tolerance = 0;
+  if (!printapi::isWhiteInkSet(o.inkSet)) o.tolerance = 0;
   return printapi::CheckOption(o, GetCustomMode());
 }
 
@@ -74,7 +74,7 @@ int CZDApi::ClosePrinter() {
   return rc;
 }
 
-void CZDApi::Abandon() {
+void CZDApi::abandon() {
   if (session_) linesDone_ = session_->rowsDone();
   session_.reset();
 }

@@ -28,16 +28,14 @@ class CZDApi {
 
   // jobFile: the stream is a job file (preview first) rather than data for the printer.
   int OpenPrinter(const _ZD_OPTION& option, std::FILE* output, bool jobFile);
-  int OpenPrinter(const _ZD_OPTION& option, std::FILE* output) {
-    return OpenPrinter(option, output, output != stdout);
-  }
+  int OpenPrinter(const _ZD_OPTION& option, std::FILE* output) { return OpenPrinter(option, output, output != stdout); }
   // Lines of width x 3 (RGB) or width x 4 (RGBA) bytes, `rows` of them, from page row startRow.
   int ProcessImage(unsigned char* pixels, int width, int rows, int startRow);
   int ProcessImage_RGBA(unsigned char* pixels, int width, int rows, int startRow);
   // Ends the page and closes the job; a second call finds no pipeline (-1502).
   int ClosePrinter();
   // Frees an open job without ending its page (nothing more is written).
-  void Abandon();
+  void abandon();
 
   bool open() const { return session_ != nullptr; }
   int pageWidth() const { return pageWidth_; }

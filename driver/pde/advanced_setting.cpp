@@ -42,7 +42,7 @@ void AdvancedSetting::initializeControls() {
     minWhiteMin_ = static_cast<int>(limit->min);
     minWhiteSpecialMax_ = static_cast<int>(limit->max);
   }
-  const long m = IntegerOfText(getSetting(printapi::kMinWhiteKey));
+  const long m = integerOfText(getSetting(printapi::kMinWhiteKey));
   minWhiteColumn_ = m > kNormalMax ? kColumnSpecial : kColumnNormal;
   minWhiteMax_ = minWhiteColumn_ == kColumnSpecial ? minWhiteSpecialMax_ : kNormalMax;
 }
@@ -61,21 +61,23 @@ std::optional<SliderRange> AdvancedSetting::sliderRange(const std::string& key) 
 
 void AdvancedSetting::resoreValues() {
   PaneBase::resoreValues();
-  const int ink = ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey));
+  const int ink = choiceIndex(choices::kInk, getSetting(printapi::kInkKey));
   bColor_ = ink != printapi::kInkWhiteOnly;
   bWhite_ = ink == printapi::kInkWhiteOnly || ink == printapi::kInkWhiteColor;
-  bBlackTs_ = IsTrueText(getSetting(printapi::kMaterialBlackKey));
+  bBlackTs_ = isTrueText(getSetting(printapi::kMaterialBlackKey));
   // What the check box and the colour well show of the stored value.
   const std::string& t = value(printapi::kTransparentKey);
-  transparentOn_ = !IsFalseText(t);
-  if (transparentOn_) colorWell_ = ColorText(ColorOfText(t));
+  transparentOn_ = !isFalseText(t);
+  if (transparentOn_) colorWell_ = colorText(colorOfText(t));
 }
 
 void AdvancedSetting::valueChanged(const std::string& control, const std::string& value) {
   PaneBase::valueChanged(control, value);
   if (control == "checkTransparent" || control == "colorTransparent") {
-    if (control == "checkTransparent") transparentOn_ = IsTrueText(value);
-    else colorWell_ = value;
+    if (control == "checkTransparent")
+      transparentOn_ = isTrueText(value);
+    else
+      colorWell_ = value;
     show(printapi::kTransparentKey, transparentOn_ ? colorWell_ : "False");
     constrainControls();
   }
@@ -89,7 +91,7 @@ void AdvancedSetting::constrainControls() {
   showRow(printapi::kMinWhiteKey, whiteColor);
   ctl("matrixMinWhite").visible = whiteColor;
   showRow(printapi::kChokeKey, whiteColor);
-  const bool transparent = !IsFalseText(value(printapi::kTransparentKey));
+  const bool transparent = !isFalseText(value(printapi::kTransparentKey));
   ctl("colorTransparent").enabled = transparent;
   enableRow(printapi::kToleranceKey, transparent);
   enableRow(printapi::kMinWhiteKey, !bBlackTs_);
@@ -100,8 +102,8 @@ Summary AdvancedSetting::summaryInfo() {
   Summary s = PaneBase::summaryInfo();
   const std::string title = optionTitle(printapi::kTransparentKey);
   const std::string& t = value(printapi::kTransparentKey);
-  if (!IsFalseText(t) && s.value(title)) s.values[title] = HexColorText(t);
-  const int ink = ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey));
+  if (!isFalseText(t) && s.value(title)) s.values[title] = hexColorText(t);
+  const int ink = choiceIndex(choices::kInk, getSetting(printapi::kInkKey));
   std::vector<const char*> gone;
   if (ink == printapi::kInkWhiteOnly)
     gone = {printapi::kMinWhiteKey, printapi::kChokeKey};

@@ -41,7 +41,7 @@ constexpr std::string_view kResolutionIndex[] = {printapi::choices::kResolution[
 constexpr const char* kNoReadOut = "-";
 
 // The highest highlight the check takes without divide.
-int HighlightWithoutDivide() {
+int highlightWithoutDivide() {
   _VRN7_OPTION job{};
   job.inkSet = printapi::kInkWhiteColor;
   const printapi::OptionLimit* limit = printapi::limitFor(printapi::kHighlightKey, job, 0);
@@ -63,16 +63,19 @@ int InkSetting::getPrintTime(int machine, int resolution, int ink, int highlight
     if (machine != 0 || h < 0 || h >= kHighlightCount) return -1;
     entry = kPrintTime[resolution][h];
   }
-  return printapi::PrintTimeOfEntry(entry, resolution, ink, multiple, divide, pause);
+  return printapi::printTimeOfEntry(entry, resolution, ink, multiple, divide, pause);
 }
 
 std::string InkSetting::printTimeText(int t) {
   if (t < 0) return kNoReadOut;
   char buf[32];
   const double x = t * 0.25;
-  if (t % 2) std::snprintf(buf, sizeof buf, "x %4.2f", x);
-  else if (t % 4) std::snprintf(buf, sizeof buf, "x %3.1f", x);
-  else std::snprintf(buf, sizeof buf, "x %1.0f", x);
+  if (t % 2)
+    std::snprintf(buf, sizeof buf, "x %4.2f", x);
+  else if (t % 4)
+    std::snprintf(buf, sizeof buf, "x %3.1f", x);
+  else
+    std::snprintf(buf, sizeof buf, "x %1.0f", x);
   return buf;
 }
 
@@ -84,9 +87,9 @@ void InkSetting::initializeControls() {
 void InkSetting::valueChanged(const std::string& control, const std::string& value) {
   std::string v = value;
   if (control == "checkMaterialBlack") show(printapi::kMaskKey, kMaskAfterMaterialBlack);
-  const bool divide = IsTrueText(control == "checkDivide" ? v : this->value(printapi::kDivideKey));
-  const long highlight = IntegerOfText(control == "sliderHighlight" ? v : this->value(printapi::kHighlightKey));
-  static const int highest = HighlightWithoutDivide();
+  const bool divide = isTrueText(control == "checkDivide" ? v : this->value(printapi::kDivideKey));
+  const long highlight = integerOfText(control == "sliderHighlight" ? v : this->value(printapi::kHighlightKey));
+  static const int highest = highlightWithoutDivide();
   if (!divide && highlight > highest) {
     const std::string clamped = std::to_string(highest);
     show(printapi::kHighlightKey, clamped);
@@ -96,15 +99,15 @@ void InkSetting::valueChanged(const std::string& control, const std::string& val
 }
 
 void InkSetting::constrainControls() {
-  const int machine = ChoiceIndex(choices::kMachine, getSetting(printapi::kMachineModeKey));
-  const int ink = ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey));
-  const int resolution = ChoiceIndex(kResolutionIndex, getSetting(printapi::kResolutionKey));
+  const int machine = choiceIndex(choices::kMachine, getSetting(printapi::kMachineModeKey));
+  const int ink = choiceIndex(choices::kInk, getSetting(printapi::kInkKey));
+  const int resolution = choiceIndex(kResolutionIndex, getSetting(printapi::kResolutionKey));
   const bool whiteOnly = ink == printapi::kInkWhiteOnly, whiteColor = ink == printapi::kInkWhiteColor;
   const bool white = whiteOnly || whiteColor;
-  const int highlight = static_cast<int>(IntegerOfText(value(printapi::kHighlightKey)));
-  const bool multiple = IsTrueText(value(printapi::kMultiplePassKey));
-  const bool divide = IsTrueText(value(printapi::kDivideKey));
-  const bool pause = IsTrueText(value(printapi::kPauseKey));
+  const int highlight = static_cast<int>(integerOfText(value(printapi::kHighlightKey)));
+  const bool multiple = isTrueText(value(printapi::kMultiplePassKey));
+  const bool divide = isTrueText(value(printapi::kDivideKey));
+  const bool pause = isTrueText(value(printapi::kPauseKey));
 
   for (const char* k : {printapi::kVolumeInkKey, printapi::kDoublePrintKey}) showRow(k, !white);
   for (const char* k : {printapi::kHighlightKey, printapi::kMaskKey, printapi::kPrintTimeKey, printapi::kWhitenessKey,
@@ -130,7 +133,7 @@ void InkSetting::constrainControls() {
 
 Summary InkSetting::summaryInfo() {
   Summary s = PaneBase::summaryInfo();
-  const int ink = ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey));
+  const int ink = choiceIndex(choices::kInk, getSetting(printapi::kInkKey));
   std::vector<const char*> gone;
   if (ink == printapi::kInkWhiteOnly)
     gone = {printapi::kVolumeInkKey, printapi::kDoublePrintKey,   printapi::kPauseKey,

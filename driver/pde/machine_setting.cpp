@@ -21,7 +21,7 @@ MachineSetting::MachineSetting(PaneHost& host, const Strings& strings)
 
 void MachineSetting::resoreValues() {
   PaneBase::resoreValues();
-  const int ink = ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey));
+  const int ink = choiceIndex(choices::kInk, getSetting(printapi::kInkKey));
   bColor_ = ink != printapi::kInkWhiteOnly;
   bMono_ = ink == printapi::kInkBlackOnly;
 }
@@ -34,7 +34,7 @@ void MachineSetting::constrainControls() {
 
 Summary MachineSetting::summaryInfo() {
   Summary s = PaneBase::summaryInfo();
-  if (ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey)) == printapi::kInkWhiteOnly)
+  if (choiceIndex(choices::kInk, getSetting(printapi::kInkKey)) == printapi::kInkWhiteOnly)
     for (const char* k : {printapi::kCyanBalanceKey, printapi::kMagentaBalanceKey, printapi::kYellowBalanceKey,
                           printapi::kBlackBalanceKey})
       s.remove(optionTitle(k));

@@ -27,8 +27,10 @@ MainSetting::MainSetting(PaneHost& host, const Strings& strings, int setupMode)
 void MainSetting::initializeControls() {
   PaneBase::initializeControls();
   has600_ = (setupMode_ & kSetupMode600ForSingleInk) != 0;
-  if (has600_) ctl(kCell600).title = strings_.text("600DPI");
-  else ctl(kCell600).visible = false;
+  if (has600_)
+    ctl(kCell600).title = strings_.text("600DPI");
+  else
+    ctl(kCell600).visible = false;
 }
 
 void MainSetting::resoreValues() {
@@ -37,7 +39,7 @@ void MainSetting::resoreValues() {
 }
 
 void MainSetting::constrainControls() {
-  const int ink = ChoiceIndex(choices::kInk, value(printapi::kInkKey));
+  const int ink = choiceIndex(choices::kInk, value(printapi::kInkKey));
   const bool white = ink == printapi::kInkWhiteOnly || ink == printapi::kInkWhiteColor;
   if (has600_) {
     ControlState& cell = ctl(kCell600);
@@ -58,16 +60,16 @@ void MainSetting::constrainControls() {
 Summary MainSetting::summaryInfo() {
   Summary s = PaneBase::summaryInfo();
   const std::string title = optionTitle(printapi::kEcoModeKey);
-  if (ChoiceIndex(choices::kInk, getSetting(printapi::kInkKey)) == printapi::kInkWhiteColor) {
+  if (choiceIndex(choices::kInk, getSetting(printapi::kInkKey)) == printapi::kInkWhiteColor) {
     if (s.value(title))
-      s.values[title] = strings_.text(IsTrueText(value(printapi::kEcoModeKey)) ? "ECOMODE" : "NORMAL");
+      s.values[title] = strings_.text(isTrueText(value(printapi::kEcoModeKey)) ? "ECOMODE" : "NORMAL");
   } else {
     s.remove(title);
   }
   return s;
 }
 
-std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& strings, int setupMode) {
+std::vector<std::unique_ptr<PaneBase>> makePanes(PaneHost& host, const Strings& strings, int setupMode) {
   std::vector<std::unique_ptr<PaneBase>> panes;
   panes.push_back(std::make_unique<MainSetting>(host, strings, setupMode));
   panes.push_back(std::make_unique<InkSetting>(host, strings));
@@ -76,8 +78,8 @@ std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& 
   return panes;
 }
 
-std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& strings) {
-  return MakePanes(host, strings, GetCustomMode());
+std::vector<std::unique_ptr<PaneBase>> makePanes(PaneHost& host, const Strings& strings) {
+  return makePanes(host, strings, GetCustomMode());
 }
 
 }  // namespace vrn7::pde

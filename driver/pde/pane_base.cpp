@@ -27,7 +27,7 @@ std::optional<std::string> Summary::value(const std::string& title) const {
   return it->second;
 }
 
-std::optional<Alert> PrintBlocker(const PaneHost& host, const Strings& strings) {
+std::optional<Alert> printBlocker(const PaneHost& host, const Strings& strings) {
   const PpdOption* sizes = host.ppdOption(printapi::kPageSizeKey);
   if (!sizes || !sizes->findChoice(host.pageFormatPaper()))
     return Alert{strings.text("Error"), strings.text("ErrorPageSize")};
@@ -42,7 +42,7 @@ std::optional<Alert> PrintBlocker(const PaneHost& host, const Strings& strings) 
 PaneBase::PaneBase(std::string name, PaneHost& host, const Strings& strings, const std::vector<KeyControls>& keys)
     : host_(host), strings_(strings), name_(std::move(name)) {
   for (const auto& k : keys) {
-    const PaneOption* o = FindPaneOption(k.key);
+    const PaneOption* o = findPaneOption(k.key);
     if (host_.ppdOption(k.key) || (o && o->readOut)) keys_.push_back(k);
   }
 }
@@ -70,7 +70,7 @@ bool PaneBase::shouldHide() {
 }
 
 bool PaneBase::shouldPrint(Alert* alert) {
-  if (auto a = PrintBlocker(host_, strings_)) {
+  if (auto a = printBlocker(host_, strings_)) {
     if (alert) *alert = *a;
     return false;
   }
@@ -94,8 +94,10 @@ void PaneBase::saveValues() {
 void PaneBase::initializeControls() {
   for (const auto& k : keys_) {
     const std::string title = optionTitle(k.key);
-    if (!k.label.empty()) ctl(k.label).title = title + ":";
-    else ctl(k.control).title = title;
+    if (!k.label.empty())
+      ctl(k.label).title = title + ":";
+    else
+      ctl(k.control).title = title;
   }
 }
 
@@ -104,13 +106,16 @@ Summary PaneBase::summaryInfo() {
   Summary s;
   for (const auto& k : keys_) {
     const PpdOption* o = host_.ppdOption(k.key);
-    const PaneOption* po = FindPaneOption(k.key);
+    const PaneOption* po = findPaneOption(k.key);
     if (!o && !(po && po->readOut)) continue;
     const std::string& v = outputBin_[k.key];
     std::string shown = v;
-    if (IsTrueText(v)) shown = strings_.text("ON");
-    else if (IsFalseText(v)) shown = strings_.text("OFF");
-    else if (const PpdChoice* c = o ? o->findChoice(v) : nullptr) shown = c->text;
+    if (isTrueText(v))
+      shown = strings_.text("ON");
+    else if (isFalseText(v))
+      shown = strings_.text("OFF");
+    else if (const PpdChoice* c = o ? o->findChoice(v) : nullptr)
+      shown = c->text;
     const std::string title = optionTitle(k.key);
     s.order.push_back(title);
     s.values[title] = shown;
@@ -153,16 +158,16 @@ std::string PaneBase::getSetting(const std::string& key) const {
     v = o->markedChoice ? *o->markedChoice : o->defaultChoice;
     if (v == "None") v.clear();
   }
-  const PaneOption* po = FindPaneOption(key);
+  const PaneOption* po = findPaneOption(key);
   if (po && !po->pmName.empty() && host_.hasPrintSettings()) {
-    if (auto stored = host_.printSetting(PrintSettingsKey(po->pmName))) v = *stored;
+    if (auto stored = host_.printSetting(printSettingsKey(po->pmName))) v = *stored;
   }
   return v;
 }
 
 void PaneBase::setSetting(const std::string& value, const std::string& key) {
-  const PaneOption* po = FindPaneOption(key);
-  if (po && !po->pmName.empty() && host_.hasPrintSettings()) host_.setPrintSetting(PrintSettingsKey(po->pmName), value);
+  const PaneOption* po = findPaneOption(key);
+  if (po && !po->pmName.empty() && host_.hasPrintSettings()) host_.setPrintSetting(printSettingsKey(po->pmName), value);
   host_.willChangePPDOptionKeyValue(key, value);
 }
 

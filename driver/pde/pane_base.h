@@ -57,7 +57,7 @@ inline constexpr const char* kViewerNames[] = {"VRN7FileViewer", "VRN-7 File Vie
 
 // Why printing must not start (page size not a queue platen, file-output queue without the
 // viewer); nullopt when it may.
-std::optional<Alert> PrintBlocker(const PaneHost& host, const Strings& strings);
+std::optional<Alert> printBlocker(const PaneHost& host, const Strings& strings);
 
 class PaneBase {
  public:
@@ -112,7 +112,9 @@ class PaneBase {
   void showRow(const std::string& key, bool visible);
   void enableRow(const std::string& key, bool enabled);
   void show(const std::string& key, const std::string& value) { outputBin_[key] = value; }
-  void addOutlets(std::initializer_list<const char*> names) { extraOutlets_.insert(extraOutlets_.end(), names.begin(), names.end()); }
+  void addOutlets(std::initializer_list<const char*> names) {
+    extraOutlets_.insert(extraOutlets_.end(), names.begin(), names.end());
+  }
 
   PaneHost& host_;
   const Strings& strings_;

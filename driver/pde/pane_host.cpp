@@ -47,14 +47,15 @@ std::string OptionHost::pageFormatPaper() const {
   return o->markedChoice ? *o->markedChoice : o->defaultChoice;
 }
 
-std::vector<PpdOption> ReadPpdOptions(const std::string& path, std::string* why) {
+std::vector<PpdOption> readPpdOptions(const std::string& path, std::string* why) {
   std::vector<PpdOption> out;
   ppd_file_t* ppd = ppdOpenFile(path.c_str());
   if (!ppd) {
     int line = 0;
     ppd_status_t st = ppdLastError(&line);
-    if (why) *why = "cannot read the queue description " + path + ": " + ppdErrorString(st) + " (line " +
-                    std::to_string(line) + ")";
+    if (why)
+      *why = "cannot read the queue description " + path + ": " + ppdErrorString(st) + " (line " +
+             std::to_string(line) + ")";
     return out;
   }
   ppdMarkDefaults(ppd);

@@ -73,6 +73,6 @@ class OptionHost : public PaneHost {
 };
 
 // The options of a queue description file; empty with *why filled when it cannot be read.
-std::vector<PpdOption> ReadPpdOptions(const std::string& path, std::string* why);
+std::vector<PpdOption> readPpdOptions(const std::string& path, std::string* why);
 
 }  // namespace vrn7::pde

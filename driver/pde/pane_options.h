@@ -25,18 +25,18 @@ struct PaneOption {
 namespace choices {
 // The option table's choice names as the pane rules compare them.
 template <std::size_t N>
-constexpr std::array<std::string_view, N> Names(const char* const (&names)[N]) {
+constexpr std::array<std::string_view, N> names(const char* const (&names)[N]) {
   std::array<std::string_view, N> out{};
   for (std::size_t i = 0; i < N; ++i) out[i] = names[i];
   return out;
 }
-inline constexpr auto kMachine = Names(printapi::choices::kMachine);
-inline constexpr auto kInk = Names(printapi::choices::kInk);
+inline constexpr auto kMachine = names(printapi::choices::kMachine);
+inline constexpr auto kInk = names(printapi::choices::kInk);
 // In the queue's order: the main pane's matrix has the 1200 dpi cell first.
 inline constexpr std::string_view kResolution[] = {printapi::choices::kResolution[printapi::kResolution1200],
                                                    printapi::choices::kResolution[printapi::kResolution600]};
-inline constexpr auto kSwitch = Names(printapi::choices::kBoolean);
-inline constexpr auto kPageSize = Names(printapi::choices::kPageSize);
+inline constexpr auto kSwitch = names(printapi::choices::kBoolean);
+inline constexpr auto kPageSize = names(printapi::choices::kPageSize);
 inline constexpr std::string_view kTransparentOff[] = {printapi::choices::kTransparent[0]};
 }  // namespace choices
 
@@ -73,10 +73,10 @@ inline constexpr PaneOption kPaneOptions[] = {
 };
 
 // The table row of a key; null for keys the panes do not know.
-const PaneOption* FindPaneOption(std::string_view key);
+const PaneOption* findPaneOption(std::string_view key);
 // Print-settings key of a K5K_ name; empty for an empty name.
-std::string PrintSettingsKey(std::string_view pmName);
+std::string printSettingsKey(std::string_view pmName);
 // Position of `value` in a choice list; -1 when absent.
-int ChoiceIndex(std::span<const std::string_view> names, std::string_view value);
+int choiceIndex(std::span<const std::string_view> names, std::string_view value);
 
 }  // namespace vrn7::pde

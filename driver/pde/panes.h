@@ -35,8 +35,7 @@ class InkSetting : public PaneBase {
 
   static int getWhiteness(int highlight);
   // In quarters; -1 for a machine, resolution, ink set or highlight outside the pane's tables.
-  static int getPrintTime(int machine, int resolution, int ink, int highlight, bool multiple, bool divide,
-                          bool pause);
+  static int getPrintTime(int machine, int resolution, int ink, int highlight, bool multiple, bool divide, bool pause);
   static std::string printTimeText(int quarters);
 
  protected:
@@ -90,8 +89,8 @@ class MachineSetting : public PaneBase {
 };
 
 // The panes in the dialog's order.
-std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& strings, int setupMode);
+std::vector<std::unique_ptr<PaneBase>> makePanes(PaneHost& host, const Strings& strings, int setupMode);
 // The same with "SetupMode" read from the driver settings file (GetCustomMode()).
-std::vector<std::unique_ptr<PaneBase>> MakePanes(PaneHost& host, const Strings& strings);
+std::vector<std::unique_ptr<PaneBase>> makePanes(PaneHost& host, const Strings& strings);
 
 }  // namespace vrn7::pde

@@ -17,7 +17,7 @@ constexpr std::array<unsigned char, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r
 constexpr char kPdfSignature[] = "%PDF-";
 
 // The document's type by its first bytes; null when it is neither.
-const char* DocumentFormat(const std::string& file) {
+const char* documentFormat(const std::string& file) {
   std::ifstream in(file, std::ios::binary);
   std::array<char, 8> head{};
   if (!in.read(head.data(), head.size())) return nullptr;
@@ -28,13 +28,13 @@ const char* DocumentFormat(const std::string& file) {
 
 }  // namespace
 
-int PrintFile(const QueueSettings& queue, const std::string& file, const Strings& strings, std::string* why) {
-  const char* format = DocumentFormat(file);
+int printFile(const QueueSettings& queue, const std::string& file, const Strings& strings, std::string* why) {
+  const char* format = documentFormat(file);
   if (!format) {
     if (why) *why = file + " is not a PDF or PNG file";
     return 0;
   }
-  if (auto alert = PrintBlocker(queue, strings)) {
+  if (auto alert = printBlocker(queue, strings)) {
     if (why) *why = alert->message;
     return 0;
   }

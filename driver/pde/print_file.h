@@ -11,6 +11,6 @@ namespace vrn7::pde {
 
 // The print system's job id; 0 with *why filled when the file is neither a PDF nor a PNG, the
 // should-print checks refuse (their localized message), or the server does not take the job.
-int PrintFile(const QueueSettings& queue, const std::string& file, const Strings& strings, std::string* why);
+int printFile(const QueueSettings& queue, const std::string& file, const Strings& strings, std::string* why);
 
 }  // namespace vrn7::pde

@@ -26,7 +26,7 @@ struct DestsDeleter {
 };
 
 // One option as lpoptions spells it: characters that would end the value are escaped.
-std::string LpoptionsValue(const std::string& v) {
+std::string lpoptionsValue(const std::string& v) {
   std::string out;
   for (char c : v) {
     if (std::strchr("\"'\\ \t", c)) out += '\\';
@@ -36,16 +36,16 @@ std::string LpoptionsValue(const std::string& v) {
 }
 
 // The print system's folder of shared settings (CUPS_SERVERROOT relocates it, as for libcups).
-std::string ServerRoot() {
+std::string serverRoot() {
   const char* root = std::getenv("CUPS_SERVERROOT");
   return root && *root ? root : "/etc/cups";
 }
 
 // The system's lpoptions with the queue's line replaced and every other line kept. The print
 // system's own writer only ever writes the calling user's file.
-bool WriteSystemLpoptions(const std::string& queue, const std::vector<std::pair<std::string, std::string>>& keep,
+bool writeSystemLpoptions(const std::string& queue, const std::vector<std::pair<std::string, std::string>>& keep,
                           std::string* why) {
-  const std::string path = ServerRoot() + "/lpoptions";
+  const std::string path = serverRoot() + "/lpoptions";
   std::vector<std::string> lines;
   bool isDefault = false;
   {
@@ -55,12 +55,14 @@ bool WriteSystemLpoptions(const std::string& queue, const std::vector<std::pair<
       std::string word, name;
       ls >> word >> name;
       const bool ours = (word == "Dest" || word == "Default") && (name == queue);
-      if (ours) isDefault = isDefault || word == "Default";
-      else lines.push_back(line);
+      if (ours)
+        isDefault = isDefault || word == "Default";
+      else
+        lines.push_back(line);
     }
   }
   std::string line = std::string(isDefault ? "Default " : "Dest ") + queue;
-  for (const auto& [k, v] : keep) line += " " + k + "=" + LpoptionsValue(v);
+  for (const auto& [k, v] : keep) line += " " + k + "=" + lpoptionsValue(v);
   lines.push_back(line);
   const std::string tmp = path + ".tmp";
   {
@@ -85,9 +87,9 @@ bool WriteSystemLpoptions(const std::string& queue, const std::vector<std::pair<
 }
 
 // The options of the queue's line in the system's lpoptions.
-std::vector<std::pair<std::string, std::string>> SystemLineOptions(const std::string& queue) {
+std::vector<std::pair<std::string, std::string>> systemLineOptions(const std::string& queue) {
   std::vector<std::pair<std::string, std::string>> out;
-  std::ifstream in(ServerRoot() + "/lpoptions");
+  std::ifstream in(serverRoot() + "/lpoptions");
   for (std::string line; std::getline(in, line);) {
     std::istringstream ls(line);
     std::string word, name;
@@ -105,7 +107,7 @@ std::vector<std::pair<std::string, std::string>> SystemLineOptions(const std::st
 
 // The description as the connected server serves it. cupsGetPPD3 reconnects to the host named in
 // the queue's URI, which a server listening on one loopback address may not answer under that name.
-bool ServerCopyOfPpd(const std::string& queue, char* path, std::size_t size) {
+bool serverCopyOfPpd(const std::string& queue, char* path, std::size_t size) {
   char resource[1024];
   std::snprintf(resource, sizeof resource, "/printers/%s.ppd", queue.c_str());
   const UniqueFd fd(cupsTempFd(path, static_cast<int>(size)));
@@ -117,10 +119,10 @@ bool ServerCopyOfPpd(const std::string& queue, char* path, std::size_t size) {
 
 }  // namespace
 
-std::vector<std::string> SettingsQueues(const printapi::PrinterSource& source) {
+std::vector<std::string> settingsQueues(const printapi::PrinterSource& source) {
   std::vector<std::string> out;
   const std::string model = printapi::kModelName;
-  for (const auto& p : source.Printers())
+  for (const auto& p : source.printers())
     if (!p.remote && (p.makeAndModel == model || p.makeAndModel.rfind(model + " ", 0) == 0)) out.push_back(p.id);
   return out;
 }
@@ -139,19 +141,21 @@ std::unique_ptr<QueueSettings> QueueSettings::open(const std::string& queue, std
   char path[1024] = "";
   time_t modtime = 0;
   if (cupsGetPPD3(CUPS_HTTP_DEFAULT, queue.c_str(), &modtime, path, sizeof path) != HTTP_STATUS_OK &&
-      !ServerCopyOfPpd(queue, path, sizeof path)) {
+      !serverCopyOfPpd(queue, path, sizeof path)) {
     if (why) *why = "the queue " + queue + " has no description: " + cupsLastErrorString();
     return nullptr;
   }
-  std::vector<PpdOption> options = ReadPpdOptions(path, why);
+  std::vector<PpdOption> options = readPpdOptions(path, why);
   ::unlink(path);
   if (options.empty()) return nullptr;
   std::unique_ptr<QueueSettings> s(new QueueSettings(queue, std::move(options)));
   const std::string prefix(kPrintSettingsPrefix);
   for (int i = 0; i < dest->num_options; ++i) {
     const std::string name = dest->options[i].name, value = dest->options[i].value;
-    if (name.rfind(prefix, 0) == 0) s->setPrintSetting(name, value);
-    else s->willChangePPDOptionKeyValue(name, value);
+    if (name.rfind(prefix, 0) == 0)
+      s->setPrintSetting(name, value);
+    else
+      s->willChangePPDOptionKeyValue(name, value);
   }
   return s;
 }
@@ -176,10 +180,10 @@ bool QueueSettings::save(bool system, std::string* why) const {
   const auto chosen = chosenOptions();
   if (system) {
     std::vector<std::pair<std::string, std::string>> keep;
-    for (auto& kv : SystemLineOptions(queue_))
+    for (auto& kv : systemLineOptions(queue_))
       if (!isOwnKey(kv.first)) keep.push_back(std::move(kv));
     keep.insert(keep.end(), chosen.begin(), chosen.end());
-    return WriteSystemLpoptions(queue_, keep, why);
+    return writeSystemLpoptions(queue_, keep, why);
   }
   cups_dest_t* dests = nullptr;
   int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);

@@ -15,7 +15,7 @@ namespace vrn7::pde {
 
 // Names of the local queues of the model, the printer and the file-output queues alike (settings
 // need no printer online), in the print server's order.
-std::vector<std::string> SettingsQueues(const printapi::PrinterSource& source);
+std::vector<std::string> settingsQueues(const printapi::PrinterSource& source);
 
 class QueueSettings : public OptionHost {
  public:

@@ -10,17 +10,17 @@ struct Rgb {
   double red = 0, green = 0, blue = 0;  // 0..1, sRGB
 };
 
-bool IsTrueText(std::string_view v);   // "On", "Yes", "True", any case
-bool IsFalseText(std::string_view v);  // "Off", "No", "False", any case
-std::string BooleanText(bool on);      // "True" / "False"
+bool isTrueText(std::string_view v);   // "On", "Yes", "True", any case
+bool isFalseText(std::string_view v);  // "Off", "No", "False", any case
+std::string booleanText(bool on);      // "True" / "False"
 // A slider position rounded half away from zero.
-std::string SliderText(double position);
+std::string sliderText(double position);
 // Leading decimal integer of a text (0 when there is none), as the slider shows a value.
-long IntegerOfText(std::string_view v);
+long integerOfText(std::string_view v);
 // Decimal text of 0x00BBGGRR.
-std::string ColorText(const Rgb& c);
-Rgb ColorOfText(std::string_view v);
+std::string colorText(const Rgb& c);
+Rgb colorOfText(std::string_view v);
 // "RRGGBB" of a colour value text.
-std::string HexColorText(std::string_view v);
+std::string hexColorText(std::string_view v);
 
 }  // namespace vrn7::pde

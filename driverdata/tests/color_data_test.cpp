@@ -43,7 +43,7 @@ TEST(ColorData, GridsUseGreyComponentReplacementAndWhiteRisesWithLightness) {
   auto at = [&](int r, int gg, int b, int ch) { return g[size_t(((r * 17 + gg) * 17 + b) * 5 + ch)]; };
   EXPECT_EQ(at(0, 0, 0, 0), 4080);  // black is K
   EXPECT_EQ(at(0, 0, 0, 2), 0);
-  EXPECT_EQ(at(0, 0, 0, 4), 0);     // no white under black
+  EXPECT_EQ(at(0, 0, 0, 4), 0);  // no white under black
   EXPECT_EQ(at(16, 16, 16, 4), 4080);
   for (int n = 1; n < 17; ++n) EXPECT_GE(at(n, n, n, 4), at(n - 1, n - 1, n - 1, 4)) << n;
   EXPECT_GT(at(16, 0, 0, 3), 3000);  // red: magenta and yellow

@@ -22,18 +22,18 @@ struct QwfContents {
 // Contents with every component present: `fill` bytes (at least 4) per component, an image that
 // begins with its own version, big-endian, as the simulated printer reads it, then a pattern
 // that differs per component.
-QwfContents SampleContents(const Versions& versions, size_t fill = 64);
+QwfContents sampleContents(const Versions& versions, size_t fill = 64);
 
 // Header, then the components one after another, all of them inside the checked range, which
 // begins right after the header; then `trailing` bytes.
-std::vector<uint8_t> BuildQwf(const QwfContents& contents);
+std::vector<uint8_t> buildQwf(const QwfContents& contents);
 
-void PutBe16(std::vector<uint8_t>& data, size_t offset, uint16_t value);
-void PutBe32(std::vector<uint8_t>& data, size_t offset, uint32_t value);
+void putBe16(std::vector<uint8_t>& data, size_t offset, uint16_t value);
+void putBe32(std::vector<uint8_t>& data, size_t offset, uint32_t value);
 // Writes the CRC of the range the header names into the checksum field (a range outside the
 // data is left as it is), so that a file damaged elsewhere still has a right checksum.
-void Reseal(std::vector<uint8_t>& data);
+void reseal(std::vector<uint8_t>& data);
 
-void WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& data);
+void writeFile(const std::filesystem::path& path, const std::vector<uint8_t>& data);
 
 }  // namespace vrn7::firmware::qwf

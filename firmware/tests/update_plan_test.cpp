@@ -12,20 +12,21 @@ namespace vrn7::firmware {
 
 void PrintTo(const PageExit& e, std::ostream* os) {
   static const char* const kinds[] = {"Alert", "Finish", "Next"};
-  *os << kinds[static_cast<int>(e.kind)] << " code " << e.code << " key \"" << e.key << "\"" << (e.startOver ? " start over" : "");
+  *os << kinds[static_cast<int>(e.kind)] << " code " << e.code << " key \"" << e.key << "\""
+      << (e.startOver ? " start over" : "");
 }
 
 namespace {
 
 constexpr Versions kFile{0x02510000, 0x01100000, 0x02000010, 0x02000012, 0x03000020, 0x04000030};
 
-FirmwareFile Checked(const qwf::QwfContents& c) {
-  CheckResult r = CheckBytes(qwf::BuildQwf(c));
-  EXPECT_TRUE(r.Ok()) << Describe(r.fault);
+FirmwareFile checked(const qwf::QwfContents& c) {
+  CheckResult r = checkBytes(qwf::buildQwf(c));
+  EXPECT_TRUE(r.ok()) << describe(r.fault);
   return std::move(r.file);
 }
 
-FirmwareFile SampleFile() { return Checked(qwf::SampleContents(kFile, 24)); }
+FirmwareFile sampleFile() { return checked(qwf::sampleContents(kFile, 24)); }
 
 TEST(PrinterVersionsTest, BoardPairsThatDisagreeCountAsZero) {
   struct Case {
@@ -37,7 +38,7 @@ TEST(PrinterVersionsTest, BoardPairsThatDisagreeCountAsZero) {
       {"maintenance boards differ", {1, 2, 4, 3, 99, 5, 6, 6, 8, 0}, {1, 0, 3, 5, 6, 8}},
       {"heads differ", {1, 2, 2, 3, 0, 5, 6, 7, 8, 0}, {1, 2, 3, 5, 0, 8}},
   };
-  for (const Case& c : cases) EXPECT_EQ(PrinterVersions(c.list), c.expected) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(printerVersions(c.list), c.expected) << c.what;
 }
 
 // The decision of the printer page, and what the update then sends: only components that are
@@ -51,19 +52,18 @@ TEST(UpdatePlanTest, OnlyOlderComponentsAreSentInTableOrderWithTheMainVersion) {
   } cases[] = {
       {"printer equal to the file", kFile, {}},
       {"printer newer everywhere", {kNewer, kNewer, kNewer, kNewer, kNewer, kNewer}, {}},
-      {"LCD and maintenance older",
-       {kFile[0], kFile[1] - 1, kFile[2], kFile[3], kFile[4], 0x03FFFFFF},
-       {2, 7}},
+      {"LCD and maintenance older", {kFile[0], kFile[1] - 1, kFile[2], kFile[3], kFile[4], 0x03FFFFFF}, {2, 7}},
       {"older build only", {kFile[0], kFile[1], kFile[2], kFile[3] - 1, kFile[4], kFile[5]}, {5}},
       {"everything older", {0, 0, 0, 0, 0, 0}, {1, 2, 3, 5, 6, 7}},
-      {"demo printer", {kDemoPrinterVersion, kDemoPrinterVersion, kDemoPrinterVersion, kDemoPrinterVersion,
-                        kDemoPrinterVersion, kDemoPrinterVersion},
+      {"demo printer",
+       {kDemoPrinterVersion, kDemoPrinterVersion, kDemoPrinterVersion, kDemoPrinterVersion, kDemoPrinterVersion,
+        kDemoPrinterVersion},
        {1, 2, 3, 5, 6, 7}},
   };
-  const FirmwareFile file = SampleFile();
+  const FirmwareFile file = sampleFile();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto parts = UpdateParts(file, c.printer);
+    const auto parts = updateParts(file, c.printer);
     std::vector<int32_t> kinds;
     for (const auto& p : parts) {
       kinds.push_back(p.type);
@@ -71,10 +71,10 @@ TEST(UpdatePlanTest, OnlyOlderComponentsAreSentInTableOrderWithTheMainVersion) {
       EXPECT_EQ(p.version, kFile[0]);
     }
     EXPECT_EQ(kinds, c.kinds);
-    EXPECT_EQ(AnyOffered(file, c.printer), !c.kinds.empty());
-    EXPECT_EQ(UpdateList(file, c.printer).size(), c.kinds.size());
-    EXPECT_EQ(UpdateList(file, c.printer).size() + ReserveList(file, c.printer).size(), kComponentCount);
-    const PageExit exit = LeavePrinterPage(0, file, c.printer);
+    EXPECT_EQ(anyOffered(file, c.printer), !c.kinds.empty());
+    EXPECT_EQ(updateList(file, c.printer).size(), c.kinds.size());
+    EXPECT_EQ(updateList(file, c.printer).size() + reserveList(file, c.printer).size(), kComponentCount);
+    const PageExit exit = leavePrinterPage(0, file, c.printer);
     if (c.kinds.empty()) {
       EXPECT_EQ(exit, (PageExit{PageExit::Kind::Finish, 0, "IDS_ALREADY400", false}));
     } else {
@@ -87,18 +87,18 @@ TEST(UpdatePlanTest, OnlyOlderComponentsAreSentInTableOrderWithTheMainVersion) {
 TEST(UpdatePlanTest, VersionsCompareUnsigned) {
   Versions high = kFile;
   high[0] = 0x81000000;
-  const FirmwareFile file = Checked(qwf::SampleContents(high, 8));
-  const auto parts = UpdateParts(file, {0x7F000000, high[1], high[2], high[3], high[4], high[5]});
+  const FirmwareFile file = checked(qwf::sampleContents(high, 8));
+  const auto parts = updateParts(file, {0x7F000000, high[1], high[2], high[3], high[4], high[5]});
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0].type, 1);
   EXPECT_EQ(parts[0].version, 0x81000000u);
 }
 
 TEST(UpdatePlanTest, PartsViewTheComponentBytesOfTheFile) {
-  const FirmwareFile file = SampleFile();
-  const auto parts = UpdateParts(file, {0, 0, 0, 0, 0, 0});
+  const FirmwareFile file = sampleFile();
+  const auto parts = updateParts(file, {0, 0, 0, 0, 0, 0});
   ASSERT_EQ(parts.size(), kComponentCount);
-  const auto sample = qwf::SampleContents(kFile, 24);
+  const auto sample = qwf::sampleContents(kFile, 24);
   for (size_t i = 0; i < parts.size(); ++i) {
     ASSERT_EQ(parts[i].size, 24u);
     EXPECT_EQ(std::vector<uint8_t>(parts[i].data, parts[i].data + parts[i].size), sample.components[i]) << i;
@@ -110,28 +110,28 @@ TEST(UpdatePlanTest, PartsViewTheComponentBytesOfTheFile) {
 // A component the file does not carry is neither listed as an update nor sent, so the
 // verification afterwards is not failed by a part that could never arrive.
 TEST(UpdatePlanTest, ComponentOfSizeZeroIsNotOffered) {
-  auto contents = qwf::SampleContents(kFile, 24);
+  auto contents = qwf::sampleContents(kFile, 24);
   contents.components[4].clear();  // head firmware
-  const FirmwareFile file = Checked(contents);
+  const FirmwareFile file = checked(contents);
   const Versions printer{kFile[0], kFile[1], kFile[2], kFile[3], 0, 0};
-  const auto parts = UpdateParts(file, printer);
+  const auto parts = updateParts(file, printer);
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0].type, 7);
-  const auto update = UpdateList(file, printer);
+  const auto update = updateList(file, printer);
   ASSERT_EQ(update.size(), 1u);
   EXPECT_EQ(update[0].component, 5u);
-  EXPECT_EQ(ChangeText(update[0]), "0.00.0000 -> 4.00.0030");
-  const auto reserve = ReserveList(file, printer);
+  EXPECT_EQ(changeText(update[0]), "0.00.0000 -> 4.00.0030");
+  const auto reserve = reserveList(file, printer);
   ASSERT_EQ(reserve.size(), 5u);
   EXPECT_EQ(reserve[0].component, 0u);
   EXPECT_EQ(reserve[4].component, 4u);
-  EXPECT_EQ(ChangeText(reserve[1]), "1.10.0000 -> 1.10.0000");
+  EXPECT_EQ(changeText(reserve[1]), "1.10.0000 -> 1.10.0000");
   // Once the LCD is up to date nothing is left: the head firmware does not count.
-  EXPECT_FALSE(AnyOffered(file, {kFile[0], kFile[1], kFile[2], kFile[3], 0, kFile[5]}));
+  EXPECT_FALSE(anyOffered(file, {kFile[0], kFile[1], kFile[2], kFile[3], 0, kFile[5]}));
 }
 
 TEST(UpdatePlanTest, UpdateListTextsLineUpNamesAndVersions) {
-  const FirmwareFile file = SampleFile();
+  const FirmwareFile file = sampleFile();
   const auto text = [](const char* key) { return std::string("<") + key + ">"; };
   struct Case {
     const char* what;
@@ -152,7 +152,7 @@ TEST(UpdatePlanTest, UpdateListTextsLineUpNamesAndVersions) {
         "\n0.01.0000 -> 3.00.0020\n0.01.0000 -> 4.00.0030"}},
   };
   for (const Case& c : cases) {
-    const UpdateListTexts t = MakeUpdateListTexts(file, c.printer, text);
+    const UpdateListTexts t = makeUpdateListTexts(file, c.printer, text);
     EXPECT_EQ(t.names, c.expected.names) << c.what;
     EXPECT_EQ(t.versions, c.expected.versions) << c.what;
   }
@@ -163,11 +163,11 @@ TEST(SupportedVariantTest, CodePrefixInAnyCase) {
     const char* code;
     bool supported;
   } cases[] = {
-      {"QVRN746H0000012345", true}, {"qvrn746h0000012345", true}, {"QVRN746H", true},
-      {"QVRN735H0000012345", false}, {"QVRN746", false},         {"", false},
+      {"QVRN746H0000012345", true},  {"qvrn746h0000012345", true}, {"QVRN746H", true},
+      {"QVRN735H0000012345", false}, {"QVRN746", false},           {"", false},
       {"XQVRN746H000001234", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(SupportedVariant(c.code), c.supported) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(supportedVariant(c.code), c.supported) << c.code;
 }
 
 TEST(MessageKeyTest, OperationCommunicationAndAlertKeys) {
@@ -199,15 +199,15 @@ TEST(MessageKeyTest, OperationCommunicationAndAlertKeys) {
   const auto text = [](const char* s) { return std::string(s ? s : "(none)"); };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(text(OperationErrorKey(c.code)), text(c.operation));
-    EXPECT_EQ(text(CommunicationErrorKey(c.code)), text(c.communication));
-    EXPECT_EQ(text(ErrorKey(c.code)), text(c.alert));
+    EXPECT_EQ(text(operationErrorKey(c.code)), text(c.operation));
+    EXPECT_EQ(text(communicationErrorKey(c.code)), text(c.communication));
+    EXPECT_EQ(text(errorKey(c.code)), text(c.alert));
   }
 }
 
 TEST(PageExitTest, PrinterPageByResultCode) {
   using K = PageExit::Kind;
-  const FirmwareFile file = SampleFile();
+  const FirmwareFile file = sampleFile();
   const Versions older{0, 0, 0, 0, 0, 0};
   struct Case {
     int code;
@@ -222,7 +222,7 @@ TEST(PageExitTest, PrinterPageByResultCode) {
       {1001, {K::Finish, 1001, "IDS_ERR_UNEXPECTED_ERROR", true}},
       {1005, {K::Finish, 1005, "IDS_ERR_COMMU_1", true}},
   };
-  for (const Case& c : cases) EXPECT_EQ(LeavePrinterPage(c.code, file, older), c.exit) << c.code;
+  for (const Case& c : cases) EXPECT_EQ(leavePrinterPage(c.code, file, older), c.exit) << c.code;
 }
 
 // The update call's own code: the cut of a restarting printer means sent; a refusal before
@@ -243,14 +243,14 @@ TEST(PageExitTest, UpdatePageTakesARestartAsSent) {
       {14, {K::Alert, 14, {}, false}},
       {1001, {K::Finish, 1001, "IDS_ERR_UNEXPECTED_ERROR", true}},
   };
-  for (const Case& c : cases) EXPECT_EQ(LeaveUpdatePage(UpdateResult(c.callCode)), c.exit) << c.callCode;
+  for (const Case& c : cases) EXPECT_EQ(leaveUpdatePage(updateResult(c.callCode)), c.exit) << c.callCode;
   // The maintenance check before the update is taken as it is.
-  EXPECT_EQ(LeaveUpdatePage(1005), (PageExit{K::Finish, 1005, "IDS_ERR_COMMU_1", true}));
+  EXPECT_EQ(leaveUpdatePage(1005), (PageExit{K::Finish, 1005, "IDS_ERR_COMMU_1", true}));
 }
 
 TEST(PageExitTest, ConfirmationPageVerifiesTheVersions) {
   using K = PageExit::Kind;
-  const FirmwareFile file = SampleFile();
+  const FirmwareFile file = sampleFile();
   const Versions updated = kFile;
   const Versions stillOld{kFile[0], kFile[1], kFile[2], kFile[3], kFile[4], 0};
   struct Case {
@@ -267,7 +267,7 @@ TEST(PageExitTest, ConfirmationPageVerifiesTheVersions) {
       {"not ready", false, 15, updated, {K::Alert, 15, {}, false}},
       {"demo", true, 0, stillOld, {}},
   };
-  for (const Case& c : cases) EXPECT_EQ(LeaveConfirmPage(c.demo, c.code, file, c.printer), c.exit) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(leaveConfirmPage(c.demo, c.code, file, c.printer), c.exit) << c.what;
 }
 
 }  // namespace

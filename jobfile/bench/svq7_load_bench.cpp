@@ -83,7 +83,7 @@ void BM_Load16x21(benchmark::State& state) {
       state.SkipWithError(message);
       return;
     }
-    planes = job.planeMemory();
+    planes = job.PlaneMemory();
     benchmark::DoNotOptimize(job.inkCountW);
   }
   state.counters["file_MB"] = static_cast<double>(std::filesystem::file_size(path)) / (1 << 20);
@@ -119,10 +119,10 @@ void BM_RenderPng16x21(benchmark::State& state) {
   for (auto _ : state) {
     job.ReShow(job.CompositeEntry(), false, colour);
     std::vector<unsigned char> bgr = vrn7::jobfile::PictureBgr(job, colour);
-    _RESIZE_PARAM src{150, 150, 1, job.pictureWidth(), job.pictureHeight(), 3, 8, bgr.data()};
-    std::vector<unsigned char> scaled(static_cast<std::size_t>(kWidthInches) * 150 * job.pictureHeight() * 3);
-    _RESIZE_PARAM dst{150, 150, 1, kWidthInches * 150, job.pictureHeight(), 3, 8, scaled.data()};
-    if (vrn7::img::ResizeImageData(&src, &dst) != 0 || vrn7::img::SavePngFile(out.c_str(), &dst, true) != 0) {
+    _RESIZE_PARAM src{150, 150, 1, job.PictureWidth(), job.PictureHeight(), 3, 8, bgr.data()};
+    std::vector<unsigned char> scaled(static_cast<std::size_t>(kWidthInches) * 150 * job.PictureHeight() * 3);
+    _RESIZE_PARAM dst{150, 150, 1, kWidthInches * 150, job.PictureHeight(), 3, 8, scaled.data()};
+    if (vrn7::img::resizeImageData(&src, &dst) != 0 || vrn7::img::savePngFile(out.c_str(), &dst, true) != 0) {
       state.SkipWithError("cannot scale or write the picture");
       return;
     }

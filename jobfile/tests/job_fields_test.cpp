@@ -214,7 +214,9 @@ TEST(JobFields, LoaderRecountsThePipelinesInkAmountsFromTheDotCounts) {
     const char* what;
     int inkSet, resolution;
   };
-  const Case cases[] = {{"white and colour, 1200 dpi", 2, 1}, {"white, 1200 dpi", 1, 1}, {"colour, 1200 dpi", 0, 1},
+  const Case cases[] = {{"white and colour, 1200 dpi", 2, 1},
+                        {"white, 1200 dpi", 1, 1},
+                        {"colour, 1200 dpi", 0, 1},
                         {"colour, 600 dpi", 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -21,7 +21,7 @@ inline std::vector<std::uint8_t> PipelineJobFile(const vrn7::pagejob::JobSetting
   using namespace vrn7::pagejob;
   vrn7::printapi::JobRecords records;
   std::string error;
-  if (!MakeRecords(js, records, error, false)) throw std::runtime_error(error);
+  if (!makeRecords(js, records, error, false)) throw std::runtime_error(error);
   if (adjust) adjust(records);
   const int w = records.pageWidth;
   const int h = lines > 0 ? lines : records.pageHeight;
@@ -42,8 +42,8 @@ inline std::vector<std::uint8_t> PipelineJobFile(const vrn7::pagejob::JobSetting
     return line.data();
   };
   JobSink sink(nullptr);
-  sink.KeepCopy();
-  const PageRun run = RunPage(records, h, sink, source, 64, FixedJobClock);
+  sink.keepCopy();
+  const PageRun run = runPage(records, h, sink, source, 64, FixedJobClock);
   if (run.result < 0 || run.openError < 0)
     throw std::runtime_error("pipeline failed with " + std::to_string(run.result) + "/" +
                              std::to_string(run.openError));

@@ -22,8 +22,9 @@ TEST(PipelineJobFiles, WalkEndToEndCopyExactlyAndStack) {
     int inkSet, resolution;
     bool previewAhead;
   };
-  const Case cases[] = {
-      {"colour, 600 dpi", 0, 0, true}, {"white and colour, 1200 dpi", 2, 1, false}, {"white, 1200 dpi", 1, 1, true}};
+  const Case cases[] = {{"colour, 600 dpi", 0, 0, true},
+                        {"white and colour, 1200 dpi", 2, 1, false},
+                        {"white, 1200 dpi", 1, 1, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     vrn7::pagejob::JobSettings js;

@@ -12,11 +12,10 @@ namespace {
 
 using test::BlockSpec;
 using test::Bytes;
-using test::Load;
-using test::Svq7Builder;
 using test::ExpectFailure;
 using test::Job;
-
+using test::Load;
+using test::Svq7Builder;
 
 struct CodeCase {
   const char* name;
@@ -28,22 +27,42 @@ struct CodeCase {
 TEST(Svq7Commands, EveryFaultHasItsCodeAndMessage) {
   const CodeCase cases[] = {
       {"other lead byte", [] { return Job().Raw({0x41}).bytes(); }, -21, "illegal command 41"},
-      {"escape cut", [] { return Svq7Builder().Zeros(4).Raw({0x1B, 0x7C}).bytes(); }, -22, "incomplete escape command"},
-      {"escape signature", [] { return Svq7Builder().Raw({0x1B, 0x7C, 0x31, 0x31, 0x40}).bytes(); }, -23,
-       "illegal escape command"},
-      {"frame type", [] { return Svq7Builder().Raw({0x1B, 0x7C, 0x31, 0x30, 0x41}).bytes(); }, -24,
-       "illegal job command"},
-      {"start cut", [] { return Svq7Builder().Raw({0x1B, 0x7C, 0x31, 0x30, 0x40, 0x0C, 0x50}).bytes(); }, -25,
-       "incomplete start command"},
+      {"escape cut",
+       [] {
+         return Svq7Builder().Zeros(4).Raw({0x1B, 0x7C}).bytes();
+       },
+       -22, "incomplete escape command"},
+      {"escape signature",
+       [] {
+         return Svq7Builder().Raw({0x1B, 0x7C, 0x31, 0x31, 0x40}).bytes();
+       },
+       -23, "illegal escape command"},
+      {"frame type",
+       [] {
+         return Svq7Builder().Raw({0x1B, 0x7C, 0x31, 0x30, 0x41}).bytes();
+       },
+       -24, "illegal job command"},
+      {"start cut",
+       [] {
+         return Svq7Builder().Raw({0x1B, 0x7C, 0x31, 0x30, 0x40, 0x0C, 0x50}).bytes();
+       },
+       -25, "incomplete start command"},
       {"start version", [] { return Svq7Builder().Start(0x12, 0x0B).End().bytes(); }, -26, "illegal start command"},
       {"control job", [] { return Svq7Builder().Start(0x12, 0x0C, 0x43).End().bytes(); }, -27,
        "undefine start command"},
       {"second start", [] { return Job().Start().End().bytes(); }, -28, "double start command"},
       {"end first", [] { return Svq7Builder().End().bytes(); }, -29, "end command without start command"},
       {"command first", [] { return Svq7Builder().Platen(1, 1).bytes(); }, -30, "sharp command without start command"},
-      {"command head cut", [] { return Job().Raw({0x23, 0x23, 0x00}).bytes(); }, -31, "incomplete sharp command"},
-      {"end cut", [] { return Job().Raw({0x1B, 0x7C, 0x31, 0x30, 0x24, 0, 0}).bytes(); }, -34,
-       "incomplete end command"},
+      {"command head cut",
+       [] {
+         return Job().Raw({0x23, 0x23, 0x00}).bytes();
+       },
+       -31, "incomplete sharp command"},
+      {"end cut",
+       [] {
+         return Job().Raw({0x1B, 0x7C, 0x31, 0x30, 0x24, 0, 0}).bytes();
+       },
+       -34, "incomplete end command"},
       {"dot count group",
        [] {
          Bytes p(128, 0);
@@ -54,8 +73,7 @@ TEST(Svq7Commands, EveryFaultHasItsCodeAndMessage) {
       {"platen length", [] { return Job().Command(0x0004, Bytes(16, 0)).End().bytes(); }, -37,
        "illegal platen command"},
       {"platen cut", [] { return Job().Command(0x0004, Bytes(10, 1), 32).bytes(); }, -38, "incomplete platen command"},
-      {"platen kind", [] { return Job().Command(0x0004, Bytes(32, 2)).End().bytes(); }, -39,
-       "undefine platen command"},
+      {"platen kind", [] { return Job().Command(0x0004, Bytes(32, 2)).End().bytes(); }, -39, "undefine platen command"},
       {"print count length", [] { return Job().Command(0x0005, Bytes(4, 0)).End().bytes(); }, -40,
        "illegal print count command"},
       {"print count cut", [] { return Job().Command(0x0005, Bytes(3, 0), 8).bytes(); }, -41,
@@ -72,8 +90,11 @@ TEST(Svq7Commands, EveryFaultHasItsCodeAndMessage) {
          return Job().StartGraphic(s).EndGraphic().End().bytes();
        },
        -44, "illegal raster direction command"},
-      {"head move mode", [] { return Job().Command(0x0008, Bytes{2, 0, 0, 0, 0, 0, 0, 0}).End().bytes(); }, -45,
-       "undefine head move mode command"},
+      {"head move mode",
+       [] {
+         return Job().Command(0x0008, Bytes{2, 0, 0, 0, 0, 0, 0, 0}).End().bytes();
+       },
+       -45, "undefine head move mode command"},
       {"line length", [] { return Job().Command(0x0056, Bytes(4, 0)).End().bytes(); }, -46, "illegal LF command"},
       {"line cut", [] { return Job().Command(0x0056, Bytes(1, 0), 8).bytes(); }, -47, "incomplete LF command"},
       {"start graphic cut", [] { return Job().Command(0x0050, Bytes(5, 1), 16).bytes(); }, -48,
@@ -87,8 +108,11 @@ TEST(Svq7Commands, EveryFaultHasItsCodeAndMessage) {
        "illegal graphics end command"},
       {"end graphic cut", [] { return Job().Command(0x0051, Bytes(8, 0), 16).bytes(); }, -53,
        "incomplete graphics end command"},
-      {"single mark", [] { return Job().Raw({0x23, 0x24, 0, 0x22, 0, 0, 0, 0}).bytes(); }, -54,
-       "illegal sharp command"},
+      {"single mark",
+       [] {
+         return Job().Raw({0x23, 0x24, 0, 0x22, 0, 0, 0, 0}).bytes();
+       },
+       -54, "illegal sharp command"},
       {"dot count length", [] { return Job().Command(0x0053, Bytes(100, 0)).End().bytes(); }, -86,
        "illegal dot count command"},
       {"dot count cut", [] { return Job().Command(0x0053, Bytes(40, 0), 64).bytes(); }, -87,
@@ -100,10 +124,16 @@ TEST(Svq7Commands, EveryFaultHasItsCodeAndMessage) {
        "illegal driver settings command"},
       {"driver cut", [] { return Job().Command(0x002d, Bytes(20, 0), 32).bytes(); }, -93,
        "incomplete driver settings command"},
-      {"platen name end byte", [] { return Job().Command(0x0034, Bytes{'A', 0xFF, 'B', 0}).End().bytes(); }, -94,
-       "incomplete platen name"},
-      {"platen name cut", [] { return Job().Command(0x0034, Bytes{'A', 'B'}, 9).bytes(); }, -94,
-       "incomplete platen name"},
+      {"platen name end byte",
+       [] {
+         return Job().Command(0x0034, Bytes{'A', 0xFF, 'B', 0}).End().bytes();
+       },
+       -94, "incomplete platen name"},
+      {"platen name cut",
+       [] {
+         return Job().Command(0x0034, Bytes{'A', 'B'}, 9).bytes();
+       },
+       -94, "incomplete platen name"},
       {"unknown command cut", [] { return Job().Command(0x0099, Bytes(6, 0), 40).bytes(); }, -95,
        "incomplete undefine command"},
       {"no end frame", [] { return Job().bytes(); }, -96, "nothing job end command"},
@@ -180,8 +210,12 @@ TEST(Svq7Commands, MessageIsCutToTheCallersBuffer) {
 
 TEST(Svq7Commands, HeaderOnlyStopsAtTheFirstBlock) {
   // No end frame: a full load fails, a header-only load stops before the data runs out.
-  const Bytes bytes =
-      Job().Command(0x0022, Bytes{'s', 'h', 'i', 'r', 't', 0}).StartGraphic(BlockSpec{}).Raster(0x57, 0, {0xFF}).EndGraphic().bytes();
+  const Bytes bytes = Job()
+                          .Command(0x0022, Bytes{'s', 'h', 'i', 'r', 't', 0})
+                          .StartGraphic(BlockSpec{})
+                          .Raster(0x57, 0, {0xFF})
+                          .EndGraphic()
+                          .bytes();
   CSvq7File full("x");
   EXPECT_EQ(Load(full, bytes).rc, -96);
   CSvq7File header("x");
@@ -202,9 +236,10 @@ TEST(Svq7Commands, HeaderOnlyStopsAtTheFirstBlock) {
 TEST(Svq7Commands, LongTextsKeepToTheirFieldsAndTheStreamStaysInStep) {
   Bytes comment(300, 'c');
   Bytes name(200, 'n');
-  Bytes platen = {'1', '6', 'x', '2', '1', ' ', 'L', 'a', 'r', 'g', 'e', ' ', 'p', 'l', 'a', 't', 'e', 'n', ' ',
-                  'w', 'i', 't', 'h', ' ', 'a', ' ', 'l', 'o', 'n', 'g', ' ', 'n', 'a', 'm', 'e'};
-  const Bytes bytes = Job().Command(0x0006, comment).Command(0x0022, name).Command(0x0034, platen).Platen(2, 3).End().bytes();
+  Bytes platen = {'1', '6', 'x', '2', '1', ' ', 'L', 'a', 'r', 'g', 'e', ' ', 'p', 'l', 'a', 't', 'e', 'n',
+                  ' ', 'w', 'i', 't', 'h', ' ', 'a', ' ', 'l', 'o', 'n', 'g', ' ', 'n', 'a', 'm', 'e'};
+  const Bytes bytes =
+      Job().Command(0x0006, comment).Command(0x0022, name).Command(0x0034, platen).Platen(2, 3).End().bytes();
   CSvq7File job("x");
   ASSERT_EQ(Load(job, bytes).rc, 0);
   EXPECT_EQ(std::string(job.jobComment), std::string(127, 'c'));
@@ -233,14 +268,30 @@ TEST(Svq7Commands, DriverSettingsAndGarmentColour) {
     const char* name;
     int value, expected;
   } fields[] = {
-      {"saturation", job.saturation, 6},    {"contrast", job.contrast, 7},       {"colorVolume", job.colorVolume, 8},
-      {"uniDirection", job.uniDirection, 1}, {"blackInk", job.blackInk, 1},      {"altWcmy", job.altWcmy, 1},
-      {"monochrome", job.monochrome, 1},    {"mask", job.mask, 13},              {"time", job.time, 14},
-      {"whiteness", job.whiteness, 15},     {"transparent", job.transparent, 1}, {"toleance", job.toleance, 20},
-      {"choke", job.choke, 21},             {"machineMode", job.machineMode, 22}, {"max", job.max, 500},
-      {"cyan", job.cyanBalance, -2},        {"magenta", job.magentaBalance, 2},  {"yellow", job.yellowBalance, -128},
-      {"brightness", job.brightness, 28},   {"minWhite", job.minWhite, 29},      {"pale", job.pale, 0},
-      {"eco", job.ecoMode, 1},              {"black", job.blackBalance, -1},     {"printCount", job.printCount, 42},
+      {"saturation", job.saturation, 6},
+      {"contrast", job.contrast, 7},
+      {"colorVolume", job.colorVolume, 8},
+      {"uniDirection", job.uniDirection, 1},
+      {"blackInk", job.blackInk, 1},
+      {"altWcmy", job.altWcmy, 1},
+      {"monochrome", job.monochrome, 1},
+      {"mask", job.mask, 13},
+      {"time", job.time, 14},
+      {"whiteness", job.whiteness, 15},
+      {"transparent", job.transparent, 1},
+      {"toleance", job.toleance, 20},
+      {"choke", job.choke, 21},
+      {"machineMode", job.machineMode, 22},
+      {"max", job.max, 500},
+      {"cyan", job.cyanBalance, -2},
+      {"magenta", job.magentaBalance, 2},
+      {"yellow", job.yellowBalance, -128},
+      {"brightness", job.brightness, 28},
+      {"minWhite", job.minWhite, 29},
+      {"pale", job.pale, 0},
+      {"eco", job.ecoMode, 1},
+      {"black", job.blackBalance, -1},
+      {"printCount", job.printCount, 42},
       {"inkMode", job.inkMode, 2},
   };
   for (const Field& f : fields) EXPECT_EQ(f.value, f.expected) << f.name;

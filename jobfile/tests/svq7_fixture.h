@@ -58,8 +58,8 @@ class Svq7Builder {
   // A command header alone: what follows is up to the test (a payload cut short by the file's end).
   Svq7Builder& Head(std::uint16_t code, std::uint32_t n) {
     return Raw({0x23, 0x23, static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code),
-                static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16), static_cast<std::uint8_t>(n >> 8),
-                static_cast<std::uint8_t>(n)});
+                static_cast<std::uint8_t>(n >> 24), static_cast<std::uint8_t>(n >> 16),
+                static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n)});
   }
   // Platen in whole inches.
   Svq7Builder& Platen(int widthInches, int heightInches) {

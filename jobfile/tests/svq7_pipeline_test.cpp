@@ -72,7 +72,7 @@ TEST(Svq7Pipeline, SquaresRenderInPlaceAndHue) {
     for (unsigned int garment : {0xFFFFFFu, 0x000000u}) {
       SCOPED_TRACE(garment);
       ASSERT_EQ(job.ReShow(job.GetLayerCount(), false, garment), 1);
-      const int w = job.pictureWidth(), h = job.pictureHeight();
+      const int w = job.PictureWidth(), h = job.PictureHeight();
       // Cells of two-bit data are four dots wide, those of one-bit data eight.
       ASSERT_TRUE(w == 7 * 300 || w == (7 * 300 + 7) / 8 * 4) << w;
       ASSERT_EQ(h, 8 * 150);

@@ -14,14 +14,13 @@ namespace {
 
 using test::BlockSpec;
 using test::Bytes;
-using test::Load;
-using test::Svq7Builder;
 using test::ExpectFailure;
 using test::Job;
+using test::Load;
+using test::Svq7Builder;
 
 constexpr std::uint16_t kK = 0x57, kC = 0x59;
 constexpr int kW = 300, kH = 150;  // the grid of a 1 x 1 inch platen
-
 
 // Top-down block (line n in row n / 8) with white, two-bit colour and white.
 BlockSpec DefaultBlock() {
@@ -54,8 +53,10 @@ TEST(Svq7Raster, PackBitsLines) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CSvq7File job("x");
-    ASSERT_EQ(Load(job, Job().StartGraphic(DefaultBlock()).Raster(kK, c.leftDots, c.data).EndGraphic().End().bytes()).rc, 0);
-    for (std::size_t x = 0; x < c.counts.size(); ++x) EXPECT_EQ(Color(job, 0, 0, static_cast<int>(x), 3), c.counts[x]) << x;
+    ASSERT_EQ(
+        Load(job, Job().StartGraphic(DefaultBlock()).Raster(kK, c.leftDots, c.data).EndGraphic().End().bytes()).rc, 0);
+    for (std::size_t x = 0; x < c.counts.size(); ++x)
+      EXPECT_EQ(Color(job, 0, 0, static_cast<int>(x), 3), c.counts[x]) << x;
   }
   // 0x80 repeats 129 times.
   CSvq7File job("x");
@@ -123,7 +124,8 @@ TEST(Svq7Raster, RandomLinesAddAsThePlainModelSays) {
         } else {
           const std::size_t lit = std::min<std::size_t>(k, 128);
           packed.push_back(static_cast<std::uint8_t>(lit - 1));
-          for (std::size_t i = 0; i < lit; ++i) packed.push_back(static_cast<std::uint8_t>(next(4) == 0 ? 0xFF : next(256)));
+          for (std::size_t i = 0; i < lit; ++i)
+            packed.push_back(static_cast<std::uint8_t>(next(4) == 0 ? 0xFF : next(256)));
           planned += lit;
           continue;
         }
@@ -134,8 +136,9 @@ TEST(Svq7Raster, RandomLinesAddAsThePlainModelSays) {
         if (tail == kNone) break;
         // The last line fails: past the line by a run or a literal, or a literal past the command.
         pos = kLine - 4;
-        packed = tail == kRunOverflow ? Bytes{0xFC, 0x11} : tail == kLiteralOverflow ? Bytes{0x04, 1, 2, 3, 4, 5}
-                                                                                    : Bytes{0x00, 0x22, 0x02, 1};
+        packed = tail == kRunOverflow       ? Bytes{0xFC, 0x11}
+                 : tail == kLiteralOverflow ? Bytes{0x04, 1, 2, 3, 4, 5}
+                                            : Bytes{0x00, 0x22, 0x02, 1};
         leftDots = static_cast<int>(pos / 2 * 8);
       }
       Bytes line(kLine, 0);
@@ -186,28 +189,58 @@ TEST(Svq7Raster, DecoderFaultsCarryThePlane) {
     int result;
     const char* message;
   } cases[] = {
-      {"offsets cut", kK, 1, [](Svq7Builder& b) { b.Head(kK, 6).Raw({0, 0}); }, -1332, "incomplete start commandK"},
-      {"payload below offsets", kK, 1, [](Svq7Builder& b) { b.Command(kK, {0, 0}).End(); }, -1332,
-       "incomplete start commandK"},
+      {"offsets cut", kK, 1,
+       [](Svq7Builder& b) {
+         b.Head(kK, 6).Raw({0, 0});
+       },
+       -1332, "incomplete start commandK"},
+      {"payload below offsets", kK, 1,
+       [](Svq7Builder& b) {
+         b.Command(kK, {0, 0}).End();
+       },
+       -1332, "incomplete start commandK"},
       {"raw overflow", kK, 0, [](Svq7Builder& b) { b.Raster(kK, 0, Bytes(301, 1)).End(); }, -1379,
        "overflow raw raster. K"},
-      {"raw cut", kK, 0, [](Svq7Builder& b) { b.Head(kK, 14).Raw({0, 0, 0, 0, 1, 2}); }, -1380,
-       "incomplete raw raster. K"},
-      {"control cut", kC, 1, [](Svq7Builder& b) { b.Head(kC, 7).Raw({0, 0, 0, 0}); }, -1081,
-       "incomplete compress raster. C"},
-      {"repeat cut", kC, 1, [](Svq7Builder& b) { b.Head(kC, 7).Raw({0, 0, 0, 0, 0xFE}); }, -1082,
-       "incomplete compress repeat raster. C"},
+      {"raw cut", kK, 0,
+       [](Svq7Builder& b) {
+         b.Head(kK, 14).Raw({0, 0, 0, 0, 1, 2});
+       },
+       -1380, "incomplete raw raster. K"},
+      {"control cut", kC, 1,
+       [](Svq7Builder& b) {
+         b.Head(kC, 7).Raw({0, 0, 0, 0});
+       },
+       -1081, "incomplete compress raster. C"},
+      {"repeat cut", kC, 1,
+       [](Svq7Builder& b) {
+         b.Head(kC, 7).Raw({0, 0, 0, 0, 0xFE});
+       },
+       -1082, "incomplete compress repeat raster. C"},
       {"repeat overflow", 0x64, 1,
-       [](Svq7Builder& b) { b.Raster(0x64, 0, {0x80, 1, 0x80, 1, 0x80, 1}).End(); }, -2383,
-       "overflow compress repeat raster. W4ch Reverse"},
-      {"literal overflow", 0x5e, 1, [](Svq7Builder& b) { b.Raster(0x5e, 1192, {0x02, 1, 2, 3}).End(); }, -1584,
-       "overflow compress raw raster. W2"},
-      {"literal past its command", 0x5c, 1, [](Svq7Builder& b) { b.Raster(0x5c, 0, {0x05, 1, 2}).End(); }, -1785,
-       "incomplete compress raw raster. W4"},
-      {"literal cut", 0x5b, 1, [](Svq7Builder& b) { b.Head(0x5b, 10).Raw({0, 0, 0, 0, 0x05, 1}); }, -1485,
-       "incomplete compress raw raster. W1"},
-      {"zlib garbage", kK, 2, [](Svq7Builder& b) { b.Raster(kK, 0, {1, 2, 3, 4}).End(); }, -1378,
-       "broken compress raster. K"},
+       [](Svq7Builder& b) {
+         b.Raster(0x64, 0, {0x80, 1, 0x80, 1, 0x80, 1}).End();
+       },
+       -2383, "overflow compress repeat raster. W4ch Reverse"},
+      {"literal overflow", 0x5e, 1,
+       [](Svq7Builder& b) {
+         b.Raster(0x5e, 1192, {0x02, 1, 2, 3}).End();
+       },
+       -1584, "overflow compress raw raster. W2"},
+      {"literal past its command", 0x5c, 1,
+       [](Svq7Builder& b) {
+         b.Raster(0x5c, 0, {0x05, 1, 2}).End();
+       },
+       -1785, "incomplete compress raw raster. W4"},
+      {"literal cut", 0x5b, 1,
+       [](Svq7Builder& b) {
+         b.Head(0x5b, 10).Raw({0, 0, 0, 0, 0x05, 1});
+       },
+       -1485, "incomplete compress raw raster. W1"},
+      {"zlib garbage", kK, 2,
+       [](Svq7Builder& b) {
+         b.Raster(kK, 0, {1, 2, 3, 4}).End();
+       },
+       -1378, "broken compress raster. K"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -224,9 +257,12 @@ TEST(Svq7Raster, EveryPlaneHasItsSuffixAndOffset) {
     int result;
     const char* suffix;
   } cases[] = {
-      {0x59, -1080, "C"},  {0x5a, -1180, "M"},  {0x58, -1280, "Y"},  {0x57, -1380, "K"},
-      {0x5d, -1680, "W3"}, {0x5e, -1580, "W2"}, {0x5c, -1780, "W4"}, {0x5b, -1480, "W1"},
-      {0x61, -2080, "W7"}, {0x62, -1980, "W6"}, {0x60, -2180, "W8"}, {0x5f, -1880, "W5"},
+      {0x59, -1080, "C"},           {0x5a, -1180, "M"},
+      {0x58, -1280, "Y"},           {0x57, -1380, "K"},
+      {0x5d, -1680, "W3"},          {0x5e, -1580, "W2"},
+      {0x5c, -1780, "W4"},          {0x5b, -1480, "W1"},
+      {0x61, -2080, "W7"},          {0x62, -1980, "W6"},
+      {0x60, -2180, "W8"},          {0x5f, -1880, "W5"},
       {0x63, -2280, "W4ch Normal"}, {0x64, -2380, "W4ch Reverse"},
   };
   for (const Case& c : cases) {
@@ -279,7 +315,8 @@ TEST(Svq7Raster, DirectionPlacesLinesAndDropsThosePastTheGrid) {
     BlockSpec s = DefaultBlock();
     s.direction = c.direction;
     CSvq7File job("x");
-    ASSERT_EQ(Load(job, Job().StartGraphic(s).Line(c.line).Raster(kC, 0, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);
+    ASSERT_EQ(Load(job, Job().StartGraphic(s).Line(c.line).Raster(kC, 0, {0x00, 0xFF}).EndGraphic().End().bytes()).rc,
+              0);
     int found = -1, total = 0;
     for (int r = 0; r < kH; ++r) {
       if (Color(job, 0, r, 0, 0) != 0) found = r, ++total;
@@ -298,8 +335,8 @@ TEST(Svq7Raster, WhiteSelectRoutesTheWhiteCommands) {
   for (const Case& c : cases) {
     for (std::uint16_t code : codes) {
       CSvq7File job("x");
-      ASSERT_EQ(Load(job, Job().StartGraphic(DefaultBlock()).Raster(code, 0, {0x00, 0xFF}).EndGraphic().End().bytes(), false,
-                     c.select)
+      ASSERT_EQ(Load(job, Job().StartGraphic(DefaultBlock()).Raster(code, 0, {0x00, 0xFF}).EndGraphic().End().bytes(),
+                     false, c.select)
                     .rc,
                 0);
       const bool expected = std::find(c.added.begin(), c.added.end(), code) != c.added.end();
@@ -352,7 +389,16 @@ TEST(Svq7Raster, HalfTheLinesAtFullWidthDoubleRowsOnly) {
   s.direction = 0;
   s.dpiY = 600;
   CSvq7File job("x");
-  ASSERT_EQ(Load(job, Job().StartGraphic(s).Line(8).Raster(kK, 8, {0x00, 0xFF}).Raster(0x63, 8, {0x00, 0xFF}).EndGraphic().End().bytes()).rc, 0);
+  ASSERT_EQ(Load(job, Job()
+                          .StartGraphic(s)
+                          .Line(8)
+                          .Raster(kK, 8, {0x00, 0xFF})
+                          .Raster(0x63, 8, {0x00, 0xFF})
+                          .EndGraphic()
+                          .End()
+                          .bytes())
+                .rc,
+            0);
   // Source row kH - 2 (the half-size grid's second row from the bottom) becomes rows kH - 4 and kH - 3.
   for (int row : {kH - 4, kH - 3}) {
     EXPECT_EQ(Color(job, 0, row, 2, 3), 2048) << row;
@@ -506,14 +552,25 @@ TEST(Svq7Raster, ZlibLinesAreInflatedWithinTheLine) {
   Bytes line(40, 0x55);
   line[39] = 0xFF;
   CSvq7File job("x");
-  ASSERT_EQ(Load(job, Job().StartGraphic(DefaultBlock()).Compression(2).Raster(kK, 16, Deflate(line)).Line(8).Raster(kK, 0, {}).EndGraphic().End().bytes()).rc, 0);
+  ASSERT_EQ(Load(job, Job()
+                          .StartGraphic(DefaultBlock())
+                          .Compression(2)
+                          .Raster(kK, 16, Deflate(line))
+                          .Line(8)
+                          .Raster(kK, 0, {})
+                          .EndGraphic()
+                          .End()
+                          .bytes())
+                .rc,
+            0);
   EXPECT_EQ(Color(job, 0, 0, 3, 3), 0);
   EXPECT_EQ(Color(job, 0, 0, 4, 3), 682);
   EXPECT_EQ(Color(job, 0, 0, 43, 3), 2048);
   EXPECT_EQ(Color(job, 0, 0, 44, 3), 0);
   // A line that inflates past the line capacity is refused before it is written.
   CSvq7File wide("x");
-  const auto r = Load(wide, Job().StartGraphic(DefaultBlock()).Compression(2).Raster(kK, 0, Deflate(Bytes(301, 1))).End().bytes());
+  const auto r =
+      Load(wide, Job().StartGraphic(DefaultBlock()).Compression(2).Raster(kK, 0, Deflate(Bytes(301, 1))).End().bytes());
   EXPECT_EQ(r.rc, -1379);
   EXPECT_EQ(r.message, "overflow raw raster. K");
 }
@@ -655,7 +712,8 @@ Bytes RandomJob(std::uint32_t seed, std::uint8_t inkSet, const Bytes& view, cons
         packed.push_back(static_cast<std::uint8_t>(k - 1));
         packed.insert(packed.end(), data.begin() + static_cast<long>(i), data.begin() + static_cast<long>(i + k));
       }
-      b.Raster(kCodes[next() % std::size(kCodes)], static_cast<int>(next() % 1600), packed);  // within the 600-byte line
+      b.Raster(kCodes[next() % std::size(kCodes)], static_cast<int>(next() % 1600),
+               packed);  // within the 600-byte line
     }
     b.EndGraphic();
   }
@@ -706,7 +764,8 @@ TEST(Svq7Render, PictureInBandsEqualsThePictureInOneCall) {
           if (from >= s->width) break;
           const std::size_t d = static_cast<std::size_t>(r) * sum->width + x;
           const std::size_t f = static_cast<std::size_t>(r) * s->width + from;
-          for (std::size_t k = 0; k < 4; ++k) color[d * 4 + k] = std::min(16384u, color[d * 4 + k] + s->color[f * 4 + k]);
+          for (std::size_t k = 0; k < 4; ++k)
+            color[d * 4 + k] = std::min(16384u, color[d * 4 + k] + s->color[f * 4 + k]);
           if (sum->white && s->white) white[d] = std::min(16384u, white[d] + s->white[f]);
         }
     }
@@ -718,13 +777,13 @@ TEST(Svq7Render, PictureInBandsEqualsThePictureInOneCall) {
       for (const bool only : {false, true}) {
         for (const unsigned int garment : {0xFFFFFFu, 0x2040C0u}) {
           ASSERT_EQ(bands.ReShow(entry, only, garment), one.ReShow(entry, only, garment));
-          EXPECT_EQ(bands.pictureIsRgb(), one.pictureIsRgb());
-          EXPECT_EQ(bands.pictureWidth(), one.pictureWidth());
+          EXPECT_EQ(bands.PictureIsRgb(), one.PictureIsRgb());
+          EXPECT_EQ(bands.PictureWidth(), one.PictureWidth());
           ASSERT_EQ(bands.picture(), one.picture()) << "entry " << entry << " white-only " << only;
           // Over the garment: row by row as a plain loop would, and the PNG writer's order.
-          const std::size_t w = static_cast<std::size_t>(one.pictureWidth());
-          const std::size_t h = static_cast<std::size_t>(one.pictureHeight());
-          const std::size_t inBytes = one.pictureIsRgb() ? 3 : 4;
+          const std::size_t w = static_cast<std::size_t>(one.PictureWidth());
+          const std::size_t h = static_cast<std::size_t>(one.PictureHeight());
+          const std::size_t inBytes = one.PictureIsRgb() ? 3 : 4;
           const int g[3] = {static_cast<int>(garment & 0xFF), static_cast<int>(garment >> 8 & 0xFF),
                             static_cast<int>(garment >> 16 & 0xFF)};
           std::vector<std::uint8_t> rgb(w * h * 3), bgr(w * h * 3);

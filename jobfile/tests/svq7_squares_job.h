@@ -26,7 +26,7 @@ inline std::vector<std::uint8_t> MakeSquaresJob(int inkSet, int resolution, bool
   js.resolution = resolution;
   printapi::JobRecords records;
   std::string error;
-  if (!pagejob::MakeRecords(js, records, error)) {
+  if (!pagejob::makeRecords(js, records, error)) {
     ADD_FAILURE() << error;
     return {};
   }
@@ -44,8 +44,8 @@ inline std::vector<std::uint8_t> MakeSquaresJob(int inkSet, int resolution, bool
   const int y0 = static_cast<int>(kSquareTop * dpi), y1 = static_cast<int>(kSquareBottom * dpi);
   std::FILE* f = std::tmpfile();
   pagejob::JobSink sink(f);
-  sink.KeepCopy();
-  const auto run = pagejob::RunPage(
+  sink.keepCopy();
+  const auto run = pagejob::runPage(
       records, h, sink,
       [&](int y) -> const std::uint8_t* { return painted && y >= y0 && y < y1 ? line.data() : nullptr; }, 256);
   std::fclose(f);

@@ -22,13 +22,11 @@ TEST(HelpPage, ByTheFirstPreferredLanguage) {
     const char* language;
     const char* page;
   } cases[] = {
-      {"ja", "UsefulTools_JPN.html"},          {"ja_JP", "UsefulTools_JPN.html"},
-      {"zh-Hans-CN", "UsefulTools_CHI.html"},  {"zh_CN", "UsefulTools_CHI.html"},
-      {"zh-Hant", "UsefulTools_ENG.html"},     {"zh_TW", "UsefulTools_ENG.html"},
-      {"de_AT", "UsefulTools_GER.html"},       {"fr", "UsefulTools_FRE.html"},
-      {"es_MX", "UsefulTools_SPA.html"},       {"it_IT", "UsefulTools_ITA.html"},
-      {"pt-PT", "UsefulTools_ENG.html"},       {"en", "UsefulTools_ENG.html"},
-      {"", "UsefulTools_ENG.html"},            {"DE", "UsefulTools_ENG.html"},  // prefixes are case-sensitive
+      {"ja", "UsefulTools_JPN.html"},    {"ja_JP", "UsefulTools_JPN.html"},   {"zh-Hans-CN", "UsefulTools_CHI.html"},
+      {"zh_CN", "UsefulTools_CHI.html"}, {"zh-Hant", "UsefulTools_ENG.html"}, {"zh_TW", "UsefulTools_ENG.html"},
+      {"de_AT", "UsefulTools_GER.html"}, {"fr", "UsefulTools_FRE.html"},      {"es_MX", "UsefulTools_SPA.html"},
+      {"it_IT", "UsefulTools_ITA.html"}, {"pt-PT", "UsefulTools_ENG.html"},   {"en", "UsefulTools_ENG.html"},
+      {"", "UsefulTools_ENG.html"},      {"DE", "UsefulTools_ENG.html"},  // prefixes are case-sensitive
   };
   for (const Case& c : cases) EXPECT_EQ(helpPageFor(c.language), c.page) << c.language;
 }

@@ -9,7 +9,7 @@
 
 namespace {
 
-void PickLog(benchmark::State& state) {
+void pickLog(benchmark::State& state) {
   using namespace vrn7::printapi;
   vrn7::test::TempRoot root;
   vrn7::test::LogDump dump;
@@ -31,6 +31,6 @@ void PickLog(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * dump.bytes().size()));
   state.counters["dump_MB"] = static_cast<double>(dump.bytes().size()) / 1e6;
 }
-BENCHMARK(PickLog)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
+BENCHMARK(pickLog)->Arg(4000)->Arg(16000)->Arg(64000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,9 +14,9 @@ namespace {
 std::vector<std::uint8_t> streamed(const std::uint8_t* data, std::size_t size, std::size_t chunk, bool* found) {
   JobCommandInserter ins("/fuzz/job.svq7", 1);
   std::vector<std::uint8_t> out(data, data + size);
-  for (std::size_t at = 0; at < size; at += chunk) ins.Modify(out.data() + at, std::min(chunk, size - at));
+  for (std::size_t at = 0; at < size; at += chunk) ins.modify(out.data() + at, std::min(chunk, size - at));
   std::uint8_t remain[kInsertRemainMax];
-  std::size_t n = ins.Finish(remain, size);
+  std::size_t n = ins.finish(remain, size);
   out.insert(out.end(), remain, remain + n);
   *found = ins.found();
   return out;
@@ -32,7 +32,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto whole = streamed(data, size, size ? size : 1, &foundWhole);
   auto chunks = streamed(data, size, chunk, &foundChunks);
   if (whole != chunks || foundWhole != foundChunks) __builtin_trap();
-  if (!foundWhole && (whole.size() != size || (size != 0 && std::memcmp(whole.data(), data, size) != 0))) __builtin_trap();
+  if (!foundWhole && (whole.size() != size || (size != 0 && std::memcmp(whole.data(), data, size) != 0)))
+    __builtin_trap();
   if (foundWhole && whole.size() % kJobDataBlock != 0) __builtin_trap();
   return 0;
 }

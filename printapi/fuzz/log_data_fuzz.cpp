@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CLogData log;
   if (!log.openStream(stream) || !log.countEdge()) return 0;
   for (const TEVENT& e : log.maintEvents())
-    if (!IsMaintenanceCode(e.kind) || e.text.size() > kLogKeptPayload) __builtin_trap();
+    if (!isMaintenanceCode(e.kind) || e.text.size() > kLogKeptPayload) __builtin_trap();
   for (const auto& j : log.jobs())
     if (j->name.size() > job_field::kNameSize || j->platen.size() > job_field::kPlatenSize) __builtin_trap();
   const int64_t all = INT64_MAX;

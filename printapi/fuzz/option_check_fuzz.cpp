@@ -13,7 +13,7 @@ using namespace vrn7::printapi;
 
 namespace {
 
-EnvironFacts FixedFacts() {
+EnvironFacts fixedFacts() {
   EnvironFacts f;
   f.appShortVersion = "1.0.0";
   return f;
@@ -24,7 +24,7 @@ struct TempFile {
   ~TempFile() { std::remove(path.c_str()); }
 };
 
-const std::string& TransFilePath() {
+const std::string& transFilePath() {
   static const TempFile file;
   return file.path;
 }
@@ -37,16 +37,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::memcpy(&o, data, sizeof o);
   if (o.transMode == kTransModeApply) {
     // Only our own file: a caller's path could name a pipe that blocks the read.
-    if (FILE* f = std::fopen(TransFilePath().c_str(), "wb")) {
+    if (FILE* f = std::fopen(transFilePath().c_str(), "wb")) {
       std::fwrite(data + sizeof o, 1, size - sizeof o, f);
       std::fclose(f);
     }
-    SetFieldText(o.transPath, TransFilePath());
+    setFieldText(o.transPath, transFilePath());
   }
   const int setupMode = data[sizeof o - 1] & 3;
   if (CheckOption(o, setupMode) == 0) ModifyOption(o);
   const _PRINT_INFO p = OptionToPrintInfo(o);
-  const _OUTPUT_INFO out = OptionToOutputInfo(o, static_cast<signed char>(o.divide), FixedFacts());
+  const _OUTPUT_INFO out = OptionToOutputInfo(o, static_cast<signed char>(o.divide), fixedFacts());
   if (p.jobNameEnd != 0 || out.whiteData.whiteVolume < 0 || out.whiteData.whiteDataWordB < 0) __builtin_trap();
   return 0;
 }

@@ -36,7 +36,7 @@ struct AddrInfo {
   }
 };
 
-bool SameAddress(const sockaddr_storage& a, const sockaddr_storage& b) {
+bool sameAddress(const sockaddr_storage& a, const sockaddr_storage& b) {
   if (a.ss_family != b.ss_family) return false;
   if (a.ss_family == AF_INET) {
     return std::memcmp(&reinterpret_cast<const sockaddr_in&>(a).sin_addr,
@@ -49,14 +49,14 @@ bool SameAddress(const sockaddr_storage& a, const sockaddr_storage& b) {
   return false;
 }
 
-std::uint16_t RandomWord() {
+std::uint16_t randomWord() {
   static thread_local std::mt19937 gen{std::random_device{}()};
   return static_cast<std::uint16_t>(gen());
 }
 
 }  // namespace
 
-std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes) {
+std::uint16_t internetChecksum(std::span<const std::uint8_t> bytes) {
   std::uint32_t sum = 0;
   for (std::size_t i = 0; i < bytes.size(); i += 2) {
     const std::uint32_t hi = bytes[i];
@@ -67,17 +67,17 @@ std::uint16_t InternetChecksum(std::span<const std::uint8_t> bytes) {
   return static_cast<std::uint16_t>(~sum);
 }
 
-std::vector<std::uint8_t> EchoRequest(int family, std::uint16_t identifier, std::uint16_t sequence,
+std::vector<std::uint8_t> echoRequest(int family, std::uint16_t identifier, std::uint16_t sequence,
                                       std::size_t dataBytes) {
   std::vector<std::uint8_t> out(kIcmpHeaderBytes + dataBytes, 0);
   out[0] = family == AF_INET6 ? kEchoRequestV6 : kEchoRequestV4;
   putBe16(out, 4, identifier);
   putBe16(out, 6, sequence);
-  if (family != AF_INET6) putBe16(out, 2, InternetChecksum(out));
+  if (family != AF_INET6) putBe16(out, 2, internetChecksum(out));
   return out;
 }
 
-bool IsEchoReply(std::span<const std::uint8_t> packet, const sockaddr_storage& from, const ReplyExpectation& expect) {
+bool isEchoReply(std::span<const std::uint8_t> packet, const sockaddr_storage& from, const ReplyExpectation& expect) {
   std::size_t at = 0;
   if (expect.ipHeader) {
     if (packet.size() < kMinIpv4HeaderBytes || (packet[0] >> 4) != 4) return false;
@@ -89,7 +89,7 @@ bool IsEchoReply(std::span<const std::uint8_t> packet, const sockaddr_storage& f
                     sizeof(in_addr)) != 0)
       return false;
     at = headerBytes;
-  } else if (!SameAddress(from, expect.asked)) {
+  } else if (!sameAddress(from, expect.asked)) {
     return false;
   }
   if (packet.size() - at < kIcmpHeaderBytes) return false;
@@ -100,7 +100,7 @@ bool IsEchoReply(std::span<const std::uint8_t> packet, const sockaddr_storage& f
   return getBe16(icmp, 6) == expect.sequence;
 }
 
-Reachability CheckHost(const std::string& host, const EchoOptions& options) {
+Reachability checkHost(const std::string& host, const EchoOptions& options) {
   const auto until = std::chrono::steady_clock::now() + options.deadline;
   addrinfo hints{};
   hints.ai_family = AF_UNSPEC;
@@ -126,9 +126,9 @@ Reachability CheckHost(const std::string& host, const EchoOptions& options) {
     expect.ipHeader = family == AF_INET;
   }
   const UniqueFd socket(fd);
-  expect.identifier = RandomWord();
-  expect.sequence = RandomWord();
-  const auto request = EchoRequest(family, expect.identifier, expect.sequence);
+  expect.identifier = randomWord();
+  expect.sequence = randomWord();
+  const auto request = echoRequest(family, expect.identifier, expect.sequence);
   if (::sendto(fd, request.data(), request.size(), 0, first.ai_addr, first.ai_addrlen) !=
       static_cast<ssize_t>(request.size()))
     return Reachability::Offline;
@@ -148,7 +148,7 @@ Reachability CheckHost(const std::string& host, const EchoOptions& options) {
       if (errno == EINTR || errno == EAGAIN) continue;
       return Reachability::Offline;
     }
-    if (IsEchoReply(std::span(buffer.data(), static_cast<std::size_t>(n)), from, expect)) return Reachability::Online;
+    if (isEchoReply(std::span(buffer.data(), static_cast<std::size_t>(n)), from, expect)) return Reachability::Online;
   }
 }
 

@@ -35,8 +35,10 @@ constexpr int Code(ErrorCode c) { return static_cast<int>(c); }
 
 // The printer library (1000 to 1011, and -1 for what it did not expect).
 constexpr Text kPrinterLibrary[] = {
-    {Code(ErrorCode::InvalidArgument), "A value is outside what the printer's field can hold, or an argument is missing."},
-    {Code(ErrorCode::PrinterNotFound), "The printer was not found: no such print queue, or no printer at that address or USB port."},
+    {Code(ErrorCode::InvalidArgument),
+     "A value is outside what the printer's field can hold, or an argument is missing."},
+    {Code(ErrorCode::PrinterNotFound),
+     "The printer was not found: no such print queue, or no printer at that address or USB port."},
     {Code(ErrorCode::UnsupportedPrinter), "The printer or its connection does not support this request."},
     {Code(ErrorCode::PrinterNotConnected), "The printer is not connected."},
     {Code(ErrorCode::AccessDenied), "Access to the printer was denied."},
@@ -187,17 +189,17 @@ constexpr Band kBands[] = {
 };
 
 template <size_t N>
-const char* Find(const Text (&table)[N], int code) {
+const char* find(const Text (&table)[N], int code) {
   const auto it = std::find_if(std::begin(table), std::end(table), [code](const Text& t) { return t.code == code; });
   return it == std::end(table) ? nullptr : it->text;
 }
 
 }  // namespace
 
-std::string ResultText(int code) {
+std::string resultText(int code) {
   if (code == 0) return "Done without error.";
-  for (const char* text : {Find(kPrinterLibrary, code), Find(kOptionCheck, code), Find(kPrintJob, code),
-                           Find(kImaging, code)}) {
+  for (const char* text :
+       {find(kPrinterLibrary, code), find(kOptionCheck, code), find(kPrintJob, code), find(kImaging, code)}) {
     if (text != nullptr) return text;
   }
   for (const Band& b : kBands) {
@@ -207,8 +209,8 @@ std::string ResultText(int code) {
   return "An unknown error happened.";
 }
 
-std::string ResultMessage(int code, const char* detail) {
-  std::string s = ResultText(code);
+std::string resultMessage(int code, const char* detail) {
+  std::string s = resultText(code);
   s.pop_back();  // every sentence ends with its full stop
   s += " (code " + std::to_string(code);
   if (detail != nullptr && *detail != '\0') s += std::string(": ") + detail;

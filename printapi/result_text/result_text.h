@@ -7,10 +7,10 @@
 namespace vrn7 {
 
 // One sentence for the code, without the number; a code of no table gets its band's sentence.
-std::string ResultText(int code);
+std::string resultText(int code);
 
 // The sentence followed by the code and, when given, the caller's detail:
 // "The copies must be 1 to 999 (code -1102)." or "... (code -1: not implemented)."
-std::string ResultMessage(int code, const char* detail = nullptr);
+std::string resultMessage(int code, const char* detail = nullptr);
 
 }  // namespace vrn7

@@ -19,9 +19,9 @@ namespace vrn7::printapi {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FileNames;
-using testing::ModeOf;
-using testing::ReadFileBytes;
+using testing::fileNames;
+using testing::modeOf;
+using testing::readFileBytes;
 using TempRoot = testing::OpenRoot;
 
 void touch(const fs::path& p, time_t mtime) {
@@ -40,17 +40,17 @@ TEST(CacheFolder, MadeWithMode0777WhateverTheMask) {
   TempRoot root;
   fs::remove_all(root.root() / "library");
   mode_t old = ::umask(022);
-  EXPECT_TRUE(MakeCacheFolder());
+  EXPECT_TRUE(makeCacheFolder());
   ::umask(old);
-  EXPECT_EQ(ModeOf(root.cacheFolder()), 0777u);
-  EXPECT_EQ(ModeOf(root.root() / "library"), 0755u);  // traversable by the filter's account
+  EXPECT_EQ(modeOf(root.cacheFolder()), 0777u);
+  EXPECT_EQ(modeOf(root.root() / "library"), 0755u);  // traversable by the filter's account
 }
 
 TEST(CacheFolder, ExistingFolderKeepsItsMode) {
   TempRoot root;
   ::chmod(root.cacheFolder().c_str(), 0750);
-  EXPECT_TRUE(MakeCacheFolder());
-  EXPECT_EQ(ModeOf(root.cacheFolder()), 0750u);
+  EXPECT_TRUE(makeCacheFolder());
+  EXPECT_EQ(modeOf(root.cacheFolder()), 0750u);
 }
 
 TEST(CacheFolder, AFileInItsPlaceIsRefused) {
@@ -58,12 +58,12 @@ TEST(CacheFolder, AFileInItsPlaceIsRefused) {
   fs::path folder = root.cacheFolder().parent_path();  // without the closing slash
   fs::remove_all(folder);
   std::ofstream(folder) << "x";  // "com.quarnel.vrn7" is a file
-  EXPECT_FALSE(MakeCacheFolder());
+  EXPECT_FALSE(makeCacheFolder());
 }
 
 TEST(CacheFolder, DeleteOldFileTakesOnlyOldRegularFilesOfOurNaming) {
   TempRoot root;
-  ASSERT_TRUE(MakeCacheFolder());
+  ASSERT_TRUE(makeCacheFolder());
   fs::path dir = root.cacheFolder();
   time_t now = ::time(nullptr);
   touch(dir / "100.tmp", now - 86401);
@@ -84,15 +84,15 @@ TEST(CacheFolder, DeleteOldFileTakesOnlyOldRegularFilesOfOurNaming) {
 
   DeleteOldFile(dir.c_str(), ".tmp", now - 86400);
 
-  EXPECT_EQ(FileNames(dir), (std::vector<std::string>{"101.tmp", "102.tmp.bak", "103", "104.svq7", "105.tmp",
-                                                      "106.tmp", "108-x.tmp", "abc.tmp"}));
+  EXPECT_EQ(fileNames(dir), (std::vector<std::string>{"101.tmp", "102.tmp.bak", "103", "104.svq7", "105.tmp", "106.tmp",
+                                                      "108-x.tmp", "abc.tmp"}));
   EXPECT_TRUE(fs::exists(target));
   DeleteOldFile((root.root() / "missing").c_str(), ".tmp", now);  // nothing to open, nothing happens
 }
 
 TEST(CacheFolder, ATakenNameGivesASuffixedOneAndNeverFollowsALink) {
   TempRoot root;
-  ASSERT_TRUE(MakeCacheFolder());
+  ASSERT_TRUE(makeCacheFolder());
   fs::path dir = root.cacheFolder();
   fs::path target = root.root() / "victim";
   std::ofstream(target) << "keep";
@@ -108,22 +108,22 @@ TEST(CacheFolder, ATakenNameGivesASuffixedOneAndNeverFollowsALink) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove_all(dir);
-    ASSERT_TRUE(MakeCacheFolder());
+    ASSERT_TRUE(makeCacheFolder());
     c.plant(dir / "500.svq7");
     // The next names in time order are taken too: none of them may stop the job.
     for (int id = 501; id < 1701; ++id) std::ofstream(dir / (std::to_string(id) + ".svq7"));
-    Result<CacheFile> fileMade = CreateCacheFile(kJobFileExtension, "500");
+    Result<CacheFile> fileMade = createCacheFile(kJobFileExtension, "500");
     ASSERT_TRUE(fileMade) << fileMade.message();
     CacheFile& file = *fileMade;
     file.fd.reset();
-    EXPECT_TRUE(IsSuffixedJobId(file.id)) << file.id;
+    EXPECT_TRUE(isSuffixedJobId(file.id)) << file.id;
     EXPECT_EQ(file.id.rfind("500-", 0), 0u) << file.id;
     EXPECT_EQ(file.path, (dir / (file.id + ".svq7")).string());
     EXPECT_EQ(fs::file_size(file.path), 0u);
   }
-  EXPECT_EQ(ReadFileBytes(target).size(), 4u);
+  EXPECT_EQ(readFileBytes(target).size(), 4u);
 
-  Result<CacheFile> freeMade = CreateCacheFile(kBandExtension, "500");  // a free name is taken as it is
+  Result<CacheFile> freeMade = createCacheFile(kBandExtension, "500");  // a free name is taken as it is
   ASSERT_TRUE(freeMade) << freeMade.message();
   CacheFile& free = *freeMade;
   free.fd.reset();
@@ -135,20 +135,20 @@ TEST(CacheFolder, JobIds) {
     const char* id;
     bool plain, suffixed;
   };
-  for (const Case& c : {Case{"1700000000", true, false}, Case{"1700000000-123456789012", false, true},
-                        Case{"0", true, false}, Case{"", false, false}, Case{"-1", false, false},
-                        Case{"1-", false, false}, Case{"1-2-3", false, false}, Case{"12a", false, false},
-                        Case{"1-x", false, false}, Case{"../1", false, false},
-                        Case{"12345678901234567890", false, false}}) {
-    EXPECT_EQ(IsJobId(c.id), c.plain || c.suffixed) << c.id;
-    EXPECT_EQ(IsSuffixedJobId(c.id), c.suffixed) << c.id;
+  for (const Case& c :
+       {Case{"1700000000", true, false}, Case{"1700000000-123456789012", false, true}, Case{"0", true, false},
+        Case{"", false, false}, Case{"-1", false, false}, Case{"1-", false, false}, Case{"1-2-3", false, false},
+        Case{"12a", false, false}, Case{"1-x", false, false}, Case{"../1", false, false},
+        Case{"12345678901234567890", false, false}}) {
+    EXPECT_EQ(isJobId(c.id), c.plain || c.suffixed) << c.id;
+    EXPECT_EQ(isSuffixedJobId(c.id), c.suffixed) << c.id;
   }
 }
 
 TEST(BandFile, OneBandIsHeaderPixelsAndEndRecord) {
   TempRoot root;
-  ASSERT_TRUE(MakeCacheFolder());
-  Result<CacheFile> fileMade = CreateCacheFile(kBandExtension, "42");
+  ASSERT_TRUE(makeCacheFolder());
+  Result<CacheFile> fileMade = createCacheFile(kBandExtension, "42");
   ASSERT_TRUE(fileMade) << fileMade.message();
   CacheFile& file = *fileMade;
   constexpr int kWidth = 9600, kRows = 600;
@@ -156,11 +156,11 @@ TEST(BandFile, OneBandIsHeaderPixelsAndEndRecord) {
   for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint8_t>(i * 7);
   BandFileWriter writer(file.fd.release());
   ASSERT_TRUE(writer.writeBand(kWidth, kRows, 0, pixels));
-  EXPECT_EQ(ModeOf(file.path), 0444u);
+  EXPECT_EQ(modeOf(file.path), 0444u);
   ASSERT_TRUE(writer.finish());
-  EXPECT_EQ(ModeOf(file.path), 0444u);
+  EXPECT_EQ(modeOf(file.path), 0444u);
 
-  auto bytes = ReadFileBytes(file.path);
+  auto bytes = readFileBytes(file.path);
   ASSERT_EQ(bytes.size(), 16 + pixels.size() + 32);
   EXPECT_EQ(host32(bytes, 0), kWidth);
   EXPECT_EQ(host32(bytes, 4), kRows);
@@ -172,15 +172,15 @@ TEST(BandFile, OneBandIsHeaderPixelsAndEndRecord) {
 
 TEST(BandFile, AFailedWriteLeavesTheFileUnreadable) {
   TempRoot root;
-  ASSERT_TRUE(MakeCacheFolder());
-  Result<CacheFile> fileMade = CreateCacheFile(kBandExtension, "7");
+  ASSERT_TRUE(makeCacheFolder());
+  Result<CacheFile> fileMade = createCacheFile(kBandExtension, "7");
   ASSERT_TRUE(fileMade) << fileMade.message();
   CacheFile& file = *fileMade;
   file.fd.reset();
   BandFileWriter writer(::open(file.path.c_str(), O_RDONLY));  // every write fails
   std::vector<std::uint8_t> pixels(4 * 4);
   EXPECT_FALSE(writer.writeBand(2, 2, 0, pixels));
-  EXPECT_EQ(ModeOf(file.path), 0222u);
+  EXPECT_EQ(modeOf(file.path), 0222u);
   EXPECT_FALSE(writer.writeBand(2, 3, 0, pixels));  // fewer pixels than width x rows
 }
 
@@ -188,8 +188,8 @@ TEST(BandFile, AFailedWriteLeavesTheFileUnreadable) {
 // enough; every record it takes must be whole.
 TEST(BandFile, AReaderFollowingTheWaitRuleNeverSeesAPartialBand) {
   TempRoot root;
-  ASSERT_TRUE(MakeCacheFolder());
-  Result<CacheFile> fileMade = CreateCacheFile(kBandExtension, "9");
+  ASSERT_TRUE(makeCacheFolder());
+  Result<CacheFile> fileMade = createCacheFile(kBandExtension, "9");
   ASSERT_TRUE(fileMade) << fileMade.message();
   CacheFile& file = *fileMade;
   constexpr int kBands = 300, kWidth = 257, kRows = 13;
@@ -201,7 +201,7 @@ TEST(BandFile, AReaderFollowingTheWaitRuleNeverSeesAPartialBand) {
     std::vector<unsigned char> rec;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < deadline) {
-      struct stat st{};
+      struct stat st {};
       ::fstat(fd, &st);
       if (!(st.st_mode & S_IROTH) || st.st_size < offset + 16) continue;
       unsigned char h[16];
@@ -220,7 +220,8 @@ TEST(BandFile, AReaderFollowingTheWaitRuleNeverSeesAPartialBand) {
       ::pread(fd, rec.data(), rec.size(), offset + 16);
       int band = seen++;
       if (w != kWidth || r != kRows || first != band * kRows ||
-          !std::all_of(rec.begin(), rec.end(), [&](unsigned char b) { return b == static_cast<unsigned char>(band + 1); }))
+          !std::all_of(rec.begin(), rec.end(),
+                       [&](unsigned char b) { return b == static_cast<unsigned char>(band + 1); }))
         ++bad;
       offset += need;
     }

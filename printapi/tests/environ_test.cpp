@@ -15,13 +15,17 @@ TEST(Environ, OsRelease) {
     int major, minor, patch;
   };
   const Case cases[] = {
-      {"6.1.0-18-amd64", 6, 1, 0}, {"5.15.133.1-microsoft-standard-WSL2", 5, 15, 133},
-      {"4.19", 4, 19, 0},          {"6", 6, 0, 0},
-      {"", 0, 0, 0},               {"rc1", 0, 0, 0},
-      {"300.2.999", 255, 2, 255},  {"6.8.0.2", 6, 8, 0},
+      {"6.1.0-18-amd64", 6, 1, 0},
+      {"5.15.133.1-microsoft-standard-WSL2", 5, 15, 133},
+      {"4.19", 4, 19, 0},
+      {"6", 6, 0, 0},
+      {"", 0, 0, 0},
+      {"rc1", 0, 0, 0},
+      {"300.2.999", 255, 2, 255},
+      {"6.8.0.2", 6, 8, 0},
   };
   for (const Case& c : cases) {
-    const OsVersion v = ParseOsRelease(c.release);
+    const OsVersion v = parseOsRelease(c.release);
     EXPECT_EQ(v.major, c.major) << c.release;
     EXPECT_EQ(v.minor, c.minor) << c.release;
     EXPECT_EQ(v.patch, c.patch) << c.release;
@@ -35,11 +39,11 @@ TEST(Environ, AppVersion) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {"1.2", "7", 0x01020007},   {"1.0.0", "", 0x01000000}, {"2.50.3", "12", 0x0232030C},
-      {"", "", 0},                {"1.300.2", "257", 0x012C0201}, {"x.2", "y", 0x00020000},
+      {"1.2", "7", 0x01020007},       {"1.0.0", "", 0x01000000}, {"2.50.3", "12", 0x0232030C}, {"", "", 0},
+      {"1.300.2", "257", 0x012C0201}, {"x.2", "y", 0x00020000},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(PackAppVersion(c.shortVersion, c.build), c.expected) << c.shortVersion << " " << c.build;
+    EXPECT_EQ(packAppVersion(c.shortVersion, c.build), c.expected) << c.shortVersion << " " << c.build;
 }
 
 TEST(Environ, PagedMemoryFromMeminfo) {
@@ -52,19 +56,19 @@ TEST(Environ, PagedMemoryFromMeminfo) {
       "Active(anon):    7777 kB\n"
       "Unevictable:       24 kB\n"
       "Mlocked:           24 kB\n";
-  EXPECT_EQ(PagedBytesFromMeminfo(text), uint64_t{6024} * 1024);
-  EXPECT_EQ(PagedBytesFromMeminfo(""), 0u);
-  EXPECT_EQ(PagedBytesFromMeminfo("MemFree: 1 kB"), 1024u);  // no trailing newline
+  EXPECT_EQ(pagedBytesFromMeminfo(text), uint64_t{6024} * 1024);
+  EXPECT_EQ(pagedBytesFromMeminfo(""), 0u);
+  EXPECT_EQ(pagedBytesFromMeminfo("MemFree: 1 kB"), 1024u);  // no trailing newline
 }
 
 TEST(Environ, MegabytesHeldAt16Bits) {
-  EXPECT_EQ(MegabytesField((uint64_t{1} << 20) - 1), 0);
-  EXPECT_EQ(MegabytesField(uint64_t{8192} << 20), 8192);
-  EXPECT_EQ(MegabytesField(uint64_t{65535} << 20), 65535);
-  EXPECT_EQ(MegabytesField(uint64_t{65536} << 20), 65535);  // 64 GiB no longer wraps to 0
+  EXPECT_EQ(megabytesField((uint64_t{1} << 20) - 1), 0);
+  EXPECT_EQ(megabytesField(uint64_t{8192} << 20), 8192);
+  EXPECT_EQ(megabytesField(uint64_t{65535} << 20), 65535);
+  EXPECT_EQ(megabytesField(uint64_t{65536} << 20), 65535);  // 64 GiB no longer wraps to 0
 }
 
-EnvironFacts Facts() {
+EnvironFacts facts() {
   EnvironFacts f;
   // Whole strings, not literals: gcc 12 at -O3 warns falsely (-Wrestrict) on a literal assigned here.
   f.appShortVersion = std::string("1.2");
@@ -94,7 +98,7 @@ TEST(Environ, RecordFromOption) {
     _VRN7_OPTION o{};
     o.flags = c.flags;
     o.callerVersion = c.callerVersion;
-    const _ENVIRON_DATA e = OptionToEnvironData(o, Facts());
+    const _ENVIRON_DATA e = OptionToEnvironData(o, facts());
     EXPECT_EQ(e.callerKind, c.kind) << c.flags;
     EXPECT_EQ(e.appVersion, c.version) << c.flags;
     EXPECT_EQ(e.componentVersion, 0x90000u);
@@ -112,16 +116,16 @@ TEST(Environ, RecordFromOption) {
 }
 
 TEST(Environ, ProviderCanBeReplaced) {
-  const EnvironProvider before = SetEnvironProvider([] { return Facts(); });
+  const EnvironProvider before = setEnvironProvider([] { return facts(); });
   EXPECT_EQ(before, nullptr);
   EXPECT_EQ(OptionToEnvironData(_VRN7_OPTION{}).pagedMemoryMiB, 12000);
-  EXPECT_NE(SetEnvironProvider(nullptr), nullptr);
-  const EnvironFacts live = CurrentEnviron();
-  EXPECT_EQ(live.appShortVersion, SystemEnviron().appShortVersion);
+  EXPECT_NE(setEnvironProvider(nullptr), nullptr);
+  const EnvironFacts live = currentEnviron();
+  EXPECT_EQ(live.appShortVersion, systemEnviron().appShortVersion);
 }
 
 TEST(Environ, RunningSystem) {
-  const EnvironFacts f = SystemEnviron();
+  const EnvironFacts f = systemEnviron();
   EXPECT_GT(f.physicalBytes, 0u);
   EXPECT_GT(f.freeBytes, 0u);
   EXPECT_LE(f.freeBytes, f.physicalBytes);

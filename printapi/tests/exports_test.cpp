@@ -15,9 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::FakeViewer;
-using testing::FileNames;
+using testing::fileNames;
 using testing::OpenRoot;
-using testing::ReadFileBytes;
+using testing::readFileBytes;
 
 class Library : public ::testing::Test {
  protected:
@@ -50,13 +50,13 @@ TEST_F(Library, EveryNameOfTheInterfaceIsFound) {
 }
 
 // Calls a function and its alias with the same arguments.
-#define SAME_RESULT(fn, ...)                                                                   \
-  do {                                                                                         \
-    auto* zd = find<decltype(ZD##fn)>("ZD" #fn);                                               \
-    auto* alias = find<decltype(ZD##fn)>("VRN7" #fn);                                          \
-    ASSERT_NE(zd, nullptr);                                                                    \
-    ASSERT_NE(alias, nullptr);                                                                 \
-    EXPECT_EQ(zd(__VA_ARGS__), alias(__VA_ARGS__)) << #fn;                                     \
+#define SAME_RESULT(fn, ...)                                                                            \
+  do {                                                                                                  \
+    auto* zd = find<decltype(ZD##fn)>("ZD" #fn);                                                        \
+    auto* alias = find<decltype(ZD##fn)>("VRN7" #fn);                                                   \
+    ASSERT_NE(zd, nullptr);                                                                             \
+    ASSERT_NE(alias, nullptr);                                                                          \
+    EXPECT_EQ(zd(__VA_ARGS__), alias(__VA_ARGS__)) << #fn;                                              \
     EXPECT_NE(reinterpret_cast<void*>(zd), reinterpret_cast<void*>(alias)) << #fn " is a symbol alias"; \
   } while (0)
 
@@ -105,8 +105,8 @@ TEST_F(Library, TheSplitsAliasMakesTheSameFiles) {
   for (const char* fn : {"ZDSplitData", "VRN7SeparateData"}) {
     fs::path w = root.root() / (std::string(fn) + "_w"), c = root.root() / (std::string(fn) + "_c");
     ASSERT_EQ(find<decltype(ZDSplitData)>(fn)(job.c_str(), w.c_str(), c.c_str()), 0) << fn;
-    outputs.push_back(ReadFileBytes(w));
-    outputs.push_back(ReadFileBytes(c));
+    outputs.push_back(readFileBytes(w));
+    outputs.push_back(readFileBytes(c));
   }
   EXPECT_FALSE(outputs[0].empty());
   EXPECT_EQ(outputs[0], outputs[2]);
@@ -118,17 +118,17 @@ TEST_F(Library, AnAliasMakesTheSameFiles) {
   FakeViewer viewer;
   fs::path job = root.root() / "a.svq7";
   std::vector<std::uint8_t> bytes(4096, 0);
-  const std::uint8_t name[] = {0x1b, 0, 0, 0, '$', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                               0x23, 0x23, 0, 0x22, 0, 0, 0, 1, 'n', 0, 0, 0};
+  const std::uint8_t name[] = {0x1b, 0, 0,    0,    '$', 0,    0, 0, 0, 0, 0,   0, 0, 0,
+                               0,    0, 0x23, 0x23, 0,   0x22, 0, 0, 0, 1, 'n', 0, 0, 0};
   std::copy(std::begin(name), std::end(name), bytes.begin());
   std::ofstream(job, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 4096);
   std::vector<std::vector<unsigned char>> copies;
   for (const char* fn : {"ZDPrintData_AJD", "VRN7PrintData_AJD"}) {
     fs::remove_all(root.cacheFolder());
     ASSERT_EQ(find<decltype(ZDPrintData_AJD)>(fn)("VRN7_FileOutput", job.c_str(), 2), 0) << fn;
-    auto files = FileNames(root.cacheFolder());
+    auto files = fileNames(root.cacheFolder());
     ASSERT_EQ(files.size(), 1u) << fn;
-    copies.push_back(ReadFileBytes(root.cacheFolder() / files[0]));
+    copies.push_back(readFileBytes(root.cacheFolder() / files[0]));
   }
   EXPECT_EQ(copies[0], copies[1]);
   EXPECT_NE(copies[0], std::vector<unsigned char>(bytes.begin(), bytes.end()));

@@ -43,11 +43,11 @@ std::array<std::uint8_t, 32> knownDriverBytes() {
 
 // A real job of the print interface: white and colour, a red square on the 7x8 platen; `pixel`
 // gives the square's R G B.
-std::vector<std::uint8_t> printedJob(const fs::path& where, _VRN7_OPTION o = testing::WhiteColorJob(),
+std::vector<std::uint8_t> printedJob(const fs::path& where, _VRN7_OPTION o = testing::whiteColorJob(),
                                      std::array<unsigned char, 3> pixel = {200, 30, 30}) {
   o.pageSize = 4;
-  SetFieldText(o.outputPath, where.string());
-  SetFieldText(o.jobName, "front of shirt");
+  setFieldText(o.outputPath, where.string());
+  setFieldText(o.jobName, "front of shirt");
   void* h = nullptr;
   EXPECT_EQ(ZDOpenPrinter(&h, "", o), 0);
   const int w = 8400, rows = 600;
@@ -59,7 +59,7 @@ std::vector<std::uint8_t> printedJob(const fs::path& where, _VRN7_OPTION o = tes
     }
   EXPECT_EQ(ZDProcessImage_RGBA(h, {w, rows}, px.data(), 1000, 0), 0);
   EXPECT_EQ(ZDClosePrinter(h), 0);
-  return testing::ReadFileBytes(where);
+  return testing::readFileBytes(where);
 }
 
 // Replaces the payload of the first command `code` (records walked from the start).
@@ -115,7 +115,9 @@ TEST_F(Extract, EveryFieldFromTheJob) {
   EXPECT_EQ(i.machineMode, 0x40 + 22);
   EXPECT_STREQ(i.jobName, "front of shirt");
   EXPECT_STREQ(i.jobDate, date);
-  EXPECT_EQ(std::string(i.platenName, 8), std::string(ref.platenName, 8).substr(0, std::strlen(ref.platenName)).append(8 - std::min<std::size_t>(8, std::strlen(ref.platenName)), '\0'));
+  EXPECT_EQ(std::string(i.platenName, 8), std::string(ref.platenName, 8)
+                                              .substr(0, std::strlen(ref.platenName))
+                                              .append(8 - std::min<std::size_t>(8, std::strlen(ref.platenName)), '\0'));
   EXPECT_NE(i.platenName[0], 0);
   EXPECT_EQ(i.inkSet, 2) << "white and colour";
   EXPECT_EQ(i.ecoMode, 1);
@@ -163,7 +165,7 @@ TEST(ThumbnailSizes, FitTheBoxAndNeverVanish) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ThumbSize t = ThumbnailSize(c.w, c.h, c.divides, c.rw, c.rh);
+    ThumbSize t = thumbnailSize(c.w, c.h, c.divides, c.rw, c.rh);
     EXPECT_EQ(t.width, c.tw);
     EXPECT_EQ(t.height, c.th);
   }
@@ -183,7 +185,7 @@ TEST_F(Extract, ThumbnailsArePngFilesOnly) {
     EXPECT_EQ(fs::exists(p), c.result == 0);
     if (c.result != 0) continue;
     _RESIZE_PARAM png{};
-    ASSERT_EQ(img::LoadPngFile(p.c_str(), &png), 0);
+    ASSERT_EQ(img::loadPngFile(p.c_str(), &png), 0);
     std::unique_ptr<unsigned char[]> owned(png.data);
     EXPECT_LE(png.width, 20);
     EXPECT_LE(png.height, 20);
@@ -200,7 +202,7 @@ struct Png {
 Png readPng(const std::string& p) {
   _RESIZE_PARAM png{};
   Png out;
-  if (img::LoadPngFile(p.c_str(), &png) != 0) return out;
+  if (img::loadPngFile(p.c_str(), &png) != 0) return out;
   std::unique_ptr<unsigned char[]> owned(png.data);
   out.width = png.width, out.height = png.height, out.channels = png.channels;
   out.px.assign(png.data, png.data + std::size_t(png.width) * png.height * png.channels);
@@ -221,7 +223,7 @@ TEST(ExtractThumbnail, HalvedOnTheDotModeBitsNotOnTheDivideOption) {
   bool sawOneBit = false, sawTwoBits = false, sawDivide = false;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    _VRN7_OPTION o = testing::WhiteColorJob();
+    _VRN7_OPTION o = testing::whiteColorJob();
     o.inkSet = c.inkSet;
     o.divide = c.divide;
     if (c.divide) o.divideSpan = 10;
@@ -238,8 +240,8 @@ TEST(ExtractThumbnail, HalvedOnTheDotModeBitsNotOnTheDivideOption) {
     ASSERT_EQ(ZDExtractData(job.c_str(), &i, png.c_str(), 0), 0);
     const Png t = readPng(png.string());
     // A cell of two-bit data is half as wide as one of one-bit data.
-    EXPECT_EQ(t.width, twoBits ? ref.pictureWidth() / 2 : ref.pictureWidth());
-    EXPECT_EQ(t.height, ref.pictureHeight());
+    EXPECT_EQ(t.width, twoBits ? ref.PictureWidth() / 2 : ref.PictureWidth());
+    EXPECT_EQ(t.height, ref.PictureHeight());
   }
   EXPECT_TRUE(sawDivide) << "a job with the divide option among the cases";
   EXPECT_TRUE(sawOneBit || sawTwoBits);
@@ -254,7 +256,7 @@ TEST(ExtractThumbnail, WhiteInkShowsOverTheGarment) {
   } cases[] = {{"dark garment", 0x101010}, {"red garment", 0x0000C0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    _VRN7_OPTION o = testing::WhiteColorJob();
+    _VRN7_OPTION o = testing::whiteColorJob();
     o.inkSet = kInkWhiteOnly;
     o.transColorOn = 1;
     o.transColor = c.garment;

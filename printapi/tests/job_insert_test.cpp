@@ -13,8 +13,8 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 Bytes sharp(std::uint16_t code, const Bytes& payload) {
-  Bytes b = {0x23, 0x23, static_cast<std::uint8_t>(code >> 8), static_cast<std::uint8_t>(code), 0, 0,
-             static_cast<std::uint8_t>(payload.size() >> 8), static_cast<std::uint8_t>(payload.size())};
+  Bytes b = {0x23, 0x23, static_cast<std::uint8_t>(code >> 8),           static_cast<std::uint8_t>(code),
+             0,    0,    static_cast<std::uint8_t>(payload.size() >> 8), static_cast<std::uint8_t>(payload.size())};
   b.insert(b.end(), payload.begin(), payload.end());
   b.resize((b.size() + 3) & ~std::size_t{3}, 0);
   return b;
@@ -115,11 +115,11 @@ Bytes stream(const Bytes& job, std::size_t chunkSize, const std::string& path, c
   Bytes out;
   for (std::size_t at = 0; at < job.size(); at += chunkSize) {
     Bytes chunk(job.begin() + at, job.begin() + std::min(job.size(), at + chunkSize));
-    ins.Modify(chunk.data(), chunk.size());
+    ins.modify(chunk.data(), chunk.size());
     append(out, chunk);
   }
   std::uint8_t remain[kInsertRemainMax];
-  std::size_t n = ins.Finish(remain, job.size());
+  std::size_t n = ins.finish(remain, job.size());
   out.insert(out.end(), remain, remain + n);
   return out;
 }
@@ -186,8 +186,8 @@ TEST(CommandInsertion, MatchesTheParsedReferenceOverChunkSizes) {
       EXPECT_EQ(withoutTrailingZeros(out), withoutTrailingZeros(ref.inserted));
       EXPECT_EQ(out.size() % 2048, 0u) << out.size();
       EXPECT_GE(out.size(), withoutTrailingZeros(ref.inserted).size() + 1) << "no zero trailer left";
-      bool trailerCarries = job.size() % 2048 == 0 &&
-                            std::all_of(job.end() - static_cast<long>(n), job.end(), [](std::uint8_t b) { return b == 0; });
+      bool trailerCarries = job.size() % 2048 == 0 && std::all_of(job.end() - static_cast<long>(n), job.end(),
+                                                                  [](std::uint8_t b) { return b == 0; });
       if (trailerCarries) {
         EXPECT_EQ(out.size(), job.size()) << "the trailer takes the commands";
       }

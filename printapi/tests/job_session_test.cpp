@@ -17,19 +17,19 @@ namespace vrn7::printapi {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ModeOf;
+using testing::modeOf;
 using testing::OpenRoot;
-using testing::ReadFileBytes;
-using testing::WhiteColorJob;
+using testing::readFileBytes;
+using testing::whiteColorJob;
 
-std::uint32_t FixedClock() { return 0x2F000000u; }
+std::uint32_t fixedClock() { return 0x2F000000u; }
 
 // A caller's send callback: channel 0 is the stream, channels 1..3 wait until a flush appends them.
 struct Collector {
   std::vector<std::uint8_t> channel[4];
   std::size_t sincePad[4] = {};
   const std::vector<std::uint8_t>& bytes() const { return channel[0]; }
-  static int Send(const unsigned char* data, int length, void* user, signed char pad, int type, signed char flush) {
+  static int send(const unsigned char* data, int length, void* user, signed char pad, int type, signed char flush) {
     auto* c = static_cast<Collector*>(user);
     if (type < 0 || type > 3 || length < 0) return -1;
     auto& out = c->channel[type];
@@ -48,8 +48,8 @@ struct Collector {
   }
 };
 
-JobRecords SmallRecords() {
-  _VRN7_OPTION o = WhiteColorJob();
+JobRecords smallRecords() {
+  _VRN7_OPTION o = whiteColorJob();
   o.pageSize = 4;  // 7x8: 8400 x 9600 at 1200 dpi
   return prepareJob(o, true);
 }
@@ -57,7 +57,7 @@ JobRecords SmallRecords() {
 TEST(JobSession, SkippedRowsGoAsBlankRowsAndOnlyAFinishedPageIsComplete) {
   OpenRoot root;
   root.writeDefaultData();
-  const JobRecords r = SmallRecords();
+  const JobRecords r = smallRecords();
   ASSERT_EQ(r.pageWidth, 8400);
   ASSERT_EQ(r.pageHeight, 9600);
   std::vector<unsigned char> rgba(static_cast<std::size_t>(r.pageWidth) * 4 * 10, 200);
@@ -66,7 +66,7 @@ TEST(JobSession, SkippedRowsGoAsBlankRowsAndOnlyAFinishedPageIsComplete) {
   auto run = [&](bool skip, bool finish) {
     Collector c;
     int err = 1;
-    auto s = JobSession::open(r, &c, &Collector::Send, FixedClock, &err);
+    auto s = JobSession::open(r, &c, &Collector::send, fixedClock, &err);
     EXPECT_EQ(err, 0);
     if (!s) return c.bytes();
     if (!skip) {
@@ -121,7 +121,7 @@ TEST(CacheJobFile, CompleteOnlyAfterAGoodFinishAndNeverThroughALink) {
     ASSERT_TRUE(f.createNamed("41"));
     std::fputs("data", f.stream());
     EXPECT_TRUE(f.finish(true));
-    EXPECT_EQ(ModeOf(f.path()), kJobFileCompleteMode);
+    EXPECT_EQ(modeOf(f.path()), kJobFileCompleteMode);
   }
   EXPECT_TRUE(fs::exists(root.cacheFolder() / "41.svq7"));
   {
@@ -134,7 +134,7 @@ TEST(CacheJobFile, CompleteOnlyAfterAGoodFinishAndNeverThroughALink) {
   {
     CacheJobFile f;
     ASSERT_TRUE(f.createNext(41));  // 41 is taken
-    EXPECT_TRUE(IsSuffixedJobId(f.id())) << f.id();
+    EXPECT_TRUE(isSuffixedJobId(f.id())) << f.id();
     EXPECT_TRUE(fs::exists(f.path()));
     suffixed = f.path();
     // Never finished: removed with the object.
@@ -152,7 +152,7 @@ TEST(CacheJobFile, CompleteOnlyAfterAGoodFinishAndNeverThroughALink) {
     EXPECT_TRUE(f.finish(true));
   }
   EXPECT_FALSE(fs::is_symlink(root.cacheFolder() / "43.svq7"));
-  EXPECT_EQ(ReadFileBytes(target), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
+  EXPECT_EQ(readFileBytes(target), (std::vector<unsigned char>{'k', 'e', 'e', 'p'}));
 
   // A folder under the job's name cannot be replaced: the job file takes a suffixed name.
   fs::create_directory(root.cacheFolder() / "44.svq7");
@@ -161,8 +161,8 @@ TEST(CacheJobFile, CompleteOnlyAfterAGoodFinishAndNeverThroughALink) {
     ASSERT_TRUE(f.createNamed("44"));
     std::fputs("job", f.stream());
     EXPECT_TRUE(f.finish(true));
-    EXPECT_TRUE(IsSuffixedJobId(f.id())) << f.id();
-    EXPECT_EQ(ModeOf(f.path()), kJobFileCompleteMode);
+    EXPECT_TRUE(isSuffixedJobId(f.id())) << f.id();
+    EXPECT_EQ(modeOf(f.path()), kJobFileCompleteMode);
   }
 }
 

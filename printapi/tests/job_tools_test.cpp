@@ -51,12 +51,12 @@ TEST(ToolResults, EachBandTranslatesTheToolsCodes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
-    EXPECT_EQ(ToolResult(c.code, ToolBand::Stack), c.stack);
-    EXPECT_EQ(ToolResult(c.code, ToolBand::Merge), c.merge);
-    EXPECT_EQ(ToolResult(c.code, ToolBand::Split), c.split);
-    EXPECT_EQ(ToolResult(c.code, ToolBand::Divide), c.divide);
-    EXPECT_EQ(ToolResult(c.code, ToolBand::Polyester), c.poly);
-    EXPECT_EQ(ToolResult(c.code, ToolBand::Reversal), c.reversal);
+    EXPECT_EQ(toolResult(c.code, ToolBand::Stack), c.stack);
+    EXPECT_EQ(toolResult(c.code, ToolBand::Merge), c.merge);
+    EXPECT_EQ(toolResult(c.code, ToolBand::Split), c.split);
+    EXPECT_EQ(toolResult(c.code, ToolBand::Divide), c.divide);
+    EXPECT_EQ(toolResult(c.code, ToolBand::Polyester), c.poly);
+    EXPECT_EQ(toolResult(c.code, ToolBand::Reversal), c.reversal);
   }
 }
 
@@ -118,9 +118,8 @@ TEST_F(Tools, PrintTimeWritesTheEstimateAsText) {
   EXPECT_EQ(ZDPrintTime(in.c_str(), path("no/such/folder/t.txt").c_str()), kPrintTimeNoOutput);
 }
 
-
 using Snapshot = std::map<std::string, Bytes>;
-Snapshot Take(const fs::path& dir) { return vrn7::test::folderBytes(dir); }
+Snapshot take(const fs::path& dir) { return vrn7::test::folderBytes(dir); }
 
 // The exported tools over files of one folder; a, b the inputs, x, y the outputs.
 struct ToolRun {
@@ -139,7 +138,7 @@ const ToolRun kToolRuns[] = {
 };
 
 // Good inputs of each tool: (first, second).
-std::pair<Bytes, Bytes> GoodInputs(const std::string& tool) {
+std::pair<Bytes, Bytes> goodInputs(const std::string& tool) {
   using namespace vrn7::test;
   if (tool == "stack") return {buildJobFile(colourJob(5)), buildJobFile(colourJob(1))};
   if (tool == "stack PXF") return {buildJobFile(whiteColourJob(1)), buildJobFile(oneBlockWhiteColourJob())};
@@ -157,7 +156,7 @@ class ToolFiles : public Tools {
 
 TEST_F(ToolFiles, AnOutputThatNamesAnInputGetsTheFinishedResult) {
   for (const ToolRun& t : kToolRuns) {
-    const auto [first, second] = GoodInputs(t.name);
+    const auto [first, second] = goodInputs(t.name);
     // The result of a run into fresh files.
     const std::string a = put(first, "work/a.svq7"), b = put(second, "work/b.svq7");
     ASSERT_EQ(t.run(a.c_str(), b.c_str(), at("x.svq7").c_str(), at("y.svq7").c_str()), 0) << t.name;
@@ -181,7 +180,7 @@ TEST_F(ToolFiles, AnOutputThatNamesAnInputGetsTheFinishedResult) {
         if (t.inputs == 2 && other != x) {
           EXPECT_EQ(vrn7::test::readBytes(other), in == 0 ? second : first);
         }
-        EXPECT_EQ(Take(dir_).size(), std::size_t(2 + t.outputs - 1)) << "no temporary file stays";
+        EXPECT_EQ(take(dir_).size(), std::size_t(2 + t.outputs - 1)) << "no temporary file stays";
       }
     }
   }
@@ -200,16 +199,21 @@ TEST_F(ToolFiles, EveryFailureLeavesEveryFileAsItWas) {
     return b;
   };
   const Failure failures[] = {
-      {"broken record", [&](const std::string& t) {
-         auto [f, s] = GoodInputs(t);
+      {"broken record",
+       [&](const std::string& t) {
+         auto [f, s] = goodInputs(t);
          return std::pair{cut(f), s.empty() ? s : cut(s)};
        }},
-      {"refused kind", [&](const std::string& t) {
+      {"refused kind",
+       [&](const std::string& t) {
          // Six colour blocks each: too many to stack, no white, more than one block to divide.
          const Bytes refused = buildJobFile(colourJob(t == "divide" ? 1 : 6));
          return std::pair{refused, refused};
        }},
-      {"not a job", [&](const std::string&) { return std::pair{Bytes(5000, 0x41), Bytes(5000, 0x41)}; }},
+      {"not a job",
+       [&](const std::string&) {
+         return std::pair{Bytes(5000, 0x41), Bytes(5000, 0x41)};
+       }},
   };
   for (const ToolRun& t : kToolRuns) {
     for (const Failure& f : failures) {
@@ -226,9 +230,9 @@ TEST_F(ToolFiles, EveryFailureLeavesEveryFileAsItWas) {
           put(old, "work/y.svq7");
         }
         if (mode == 2) x = a;
-        const Snapshot before = Take(dir_);
+        const Snapshot before = take(dir_);
         EXPECT_LT(t.run(a.c_str(), b.c_str(), x.c_str(), y.c_str()), 0);
-        EXPECT_EQ(Take(dir_), before);
+        EXPECT_EQ(take(dir_), before);
       }
     }
   }
@@ -237,29 +241,29 @@ TEST_F(ToolFiles, EveryFailureLeavesEveryFileAsItWas) {
 TEST_F(ToolFiles, AnInputThatIsNoRegularFileFailsAtOnce) {
   const std::string fifo = at("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  const std::string good = put(GoodInputs("split").first, "work/a.svq7");
+  const std::string good = put(goodInputs("split").first, "work/a.svq7");
   for (const std::string& bad : {fifo, std::string("/dev/zero"), dir_.string()}) {
     for (const ToolRun& t : kToolRuns) {
       SCOPED_TRACE(testing::Message() << t.name << " of " << bad);
-      const Snapshot before = Take(dir_);
+      const Snapshot before = take(dir_);
       const int r = t.run(bad.c_str(), good.c_str(), at("x.svq7").c_str(), at("y.svq7").c_str());
       EXPECT_EQ(r % 100, -1) << r;  // the first input's open code
-      EXPECT_EQ(Take(dir_), before);
+      EXPECT_EQ(take(dir_), before);
     }
   }
 }
 
 TEST_F(ToolFiles, SplitRefusesOnePathForBothOutputs) {
-  const std::string in = put(GoodInputs("split").first, "work/wc.svq7");
+  const std::string in = put(goodInputs("split").first, "work/wc.svq7");
   const std::string o = at("o.svq7");
   EXPECT_EQ(ZDSplitData(in.c_str(), o.c_str(), o.c_str()), -2903);
   EXPECT_FALSE(fs::exists(o));
   put({1, 2}, "work/o.svq7");
   const std::string dotted = (dir_ / "." / "o.svq7").string();
-  const Snapshot before = Take(dir_);
+  const Snapshot before = take(dir_);
   EXPECT_EQ(ZDSplitData(in.c_str(), o.c_str(), dotted.c_str()), -2903);
   EXPECT_EQ(ZDSplitData(in.c_str(), in.c_str(), in.c_str()), -2903);
-  EXPECT_EQ(Take(dir_), before);
+  EXPECT_EQ(take(dir_), before);
 }
 
 TEST_F(ToolFiles, AFullDiskLeavesTheOldOutput) {
@@ -275,11 +279,11 @@ TEST_F(ToolFiles, AFullDiskLeavesTheOldOutput) {
   big.blocks.push_back(vrn7::test::colourBlock(0, 3000));  // about 190 KB
   const std::string in = put(vrn7::test::buildJobFile(big), "work/big.svq7");
   vrn7::test::writeBytes(small / "out.svq7", Bytes(1000, 7));
-  const Snapshot before = Take(small);
+  const Snapshot before = take(small);
   EXPECT_LT(ZDStackData(in.c_str(), in.c_str(), 0, (small / "out.svq7").c_str()), -2799);
   EXPECT_LT(ZDModifyDivide2(in.c_str(), (small / "out.svq7").c_str(), 1, 2), -2999);
   EXPECT_LT(ZDPolyEData(in.c_str(), (small / "out.svq7").c_str(), 1), -3099);
-  EXPECT_EQ(Take(small), before);
+  EXPECT_EQ(take(small), before);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ using namespace vrn7::printapi;
 using vrn7::test::kLogEventStatus;
 using vrn7::test::kSampleLogDay;
 using vrn7::test::LogDump;
-using vrn7::test::SampleLogDump;
+using vrn7::test::sampleLogDump;
 
 namespace {
 
@@ -204,7 +204,7 @@ class LogDataTest : public ::testing::Test {
 };
 
 TEST_F(LogDataTest, SampleDumpGivesTheGoldenCsvs) {
-  const std::string log = dump(SampleLogDump());
+  const std::string log = dump(sampleLogDump());
   ASSERT_EQ(ZDPickLog(log.c_str(), path("p.csv").c_str(), path("o.csv").c_str(), path("m.csv").c_str(), 0, 0), 0);
   EXPECT_EQ(slurp(path("p.csv")), kGoldenPrint);
   EXPECT_EQ(slurp(path("o.csv")), kGoldenOper);
@@ -383,7 +383,7 @@ TEST_F(LogDataTest, PendingJobAndPrint) {
 }
 
 // Line n (from 1, after the header) of a golden CSV.
-std::string GoldenLine(const char* csv, int n) {
+std::string goldenLine(const char* csv, int n) {
   std::istringstream in(csv);
   std::string line;
   for (int i = 0; i <= n; ++i) std::getline(in, line);
@@ -393,7 +393,7 @@ std::string GoldenLine(const char* csv, int n) {
 // The caller's window is in seconds of the Unix epoch, both ends included; prints need both
 // their start and their end inside it.
 TEST_F(LogDataTest, WindowInEpochSeconds) {
-  const std::string log = dump(SampleLogDump());
+  const std::string log = dump(sampleLogDump());
   struct Case {
     const char* what;
     int64_t from, to;  // seconds after 2026-12-31T00:00:00Z
@@ -403,7 +403,7 @@ TEST_F(LogDataTest, WindowInEpochSeconds) {
       {"one print from its start to its end",
        200,
        3925,
-       {GoldenLine(kGoldenPrint, 1), GoldenLine(kGoldenPrint, 2)},
+       {goldenLine(kGoldenPrint, 1), goldenLine(kGoldenPrint, 2)},
        {"31/12/2026 00:03:20,Print,\"Tee \"\"A\"\", front\"", "31/12/2026 00:05:00,Test Print,-",
         "31/12/2026 00:05:10,Idle,End", "31/12/2026 00:05:20,Print,\"Second\"", "31/12/2026 00:06:40,Idle,End",
         "31/12/2026 01:05:25,Idle,End"},
@@ -411,7 +411,7 @@ TEST_F(LogDataTest, WindowInEpochSeconds) {
       {"a second after its start",
        201,
        3925,
-       {GoldenLine(kGoldenPrint, 1)},
+       {goldenLine(kGoldenPrint, 1)},
        {"31/12/2026 00:05:00,Test Print,-", "31/12/2026 00:05:10,Idle,End", "31/12/2026 00:05:20,Print,\"Second\"",
         "31/12/2026 00:06:40,Idle,End", "31/12/2026 01:05:25,Idle,End"},
        {}},
@@ -437,7 +437,7 @@ TEST_F(LogDataTest, WindowInEpochSeconds) {
 }
 
 TEST_F(LogDataTest, PickLogResultCodes) {
-  const std::string log = dump(SampleLogDump());
+  const std::string log = dump(sampleLogDump());
   const std::string empty = dump(LogDump(), "empty.bin");
   const std::string junk = dump(LogDump().raw(std::string(40, 'e')), "junk.bin");
   const std::string missingDir = path("no-such-folder/x.csv");
@@ -475,10 +475,10 @@ TEST_F(LogDataTest, PickLogResultCodes) {
 }
 
 TEST(PickLogClock, EpochToLogClockSaturates) {
-  EXPECT_EQ(EpochToLogClock(946684800), 0);
-  EXPECT_EQ(EpochToLogClock(0), -946684800);
-  EXPECT_EQ(EpochToLogClock(INT64_MIN), INT64_MIN);
-  EXPECT_EQ(EpochToLogClock(INT64_MAX), INT64_MAX - 946684800);
+  EXPECT_EQ(epochToLogClock(946684800), 0);
+  EXPECT_EQ(epochToLogClock(0), -946684800);
+  EXPECT_EQ(epochToLogClock(INT64_MIN), INT64_MIN);
+  EXPECT_EQ(epochToLogClock(INT64_MAX), INT64_MAX - 946684800);
 }
 
 }  // namespace

@@ -25,34 +25,27 @@ TEST(PrintTime, DocumentedCasesAndTableBorders) {
     int expected;
   };
   const std::vector<Case> cases = {
-      {1, 1, WC, 10, 0, 0, 0, 0, 8},   // larger of 8 and 4
-      {1, 1, WC, 10, 0, 0, 1, 0, 12},  // pause: 8 + 4
-      {1, 1, WC, 10, 0, 1, 1, 0, 12},  // divide and pause: highlight 0, 4 + 2 x 4
-      {1, 1, WC, 10, 0, 1, 0, 0, 8},   // divide alone: 4 + 4
-      {1, 1, WC, 6, 1, 0, 0, 0, 8},    // multiple pass: base 8 beats 5
-      {1, 0, WC, 9, 0, 0, 0, 0, 2},
-      {1, 1, C, 0, 1, 0, 0, 0, 8},     // colour only: base whatever the highlight
-      {1, 1, C, 13, 1, 0, 0, 0, 8},
-      {1, 1, C, 200, 1, 0, 0, 0, 8},
-      {9, 0, K, 99, 0, 0, 0, 0, 2},
-      {1, 1, W, 6, 0, 0, 0, 0, 5},
-      {1, 1, W, 8, 0, 0, 0, 0, 6},
-      {1, 1, W, 10, 0, 1, 0, 0, 8},    // divide doubles, after the highlight went to 0
-      {1, 1, W, 10, 0, 0, 0, 1, 4},    // flag: machine row 0
-      {0, 1, W, 13, 0, 0, 0, 0, 4},
-      {1, 1, W, 0, 0, 0, 0, 0, 4},     // first column
-      {1, 1, W, 13, 0, 0, 0, 0, 8},    // last column
-      {1, 1, W, 14, 0, 0, 0, 0, -1},   // past the table
-      {1, 1, W, -1, 0, 0, 0, 0, -1},
-      {1, 1, W, 14, 0, 1, 0, 0, 8},    // divide moves it back into the table
-      {2, 1, WC, 5, 0, 0, 0, 0, -1},   // no machine row 2
-      {2, 1, WC, 5, 0, 0, 0, 1, 4},    // the flag picks row 0
-      {1, 7, W, 10, 0, 0, 0, 0, 8},    // any non-zero resolution is high resolution
-      {1, 1, 4, 5, 0, 0, 0, 0, -1},    // no such ink set
+      {1, 1, WC, 10, 0, 0, 0, 0, 8},                                // larger of 8 and 4
+      {1, 1, WC, 10, 0, 0, 1, 0, 12},                               // pause: 8 + 4
+      {1, 1, WC, 10, 0, 1, 1, 0, 12},                               // divide and pause: highlight 0, 4 + 2 x 4
+      {1, 1, WC, 10, 0, 1, 0, 0, 8},                                // divide alone: 4 + 4
+      {1, 1, WC, 6, 1, 0, 0, 0, 8},                                 // multiple pass: base 8 beats 5
+      {1, 0, WC, 9, 0, 0, 0, 0, 2},   {1, 1, C, 0, 1, 0, 0, 0, 8},  // colour only: base whatever the highlight
+      {1, 1, C, 13, 1, 0, 0, 0, 8},   {1, 1, C, 200, 1, 0, 0, 0, 8},
+      {9, 0, K, 99, 0, 0, 0, 0, 2},   {1, 1, W, 6, 0, 0, 0, 0, 5},
+      {1, 1, W, 8, 0, 0, 0, 0, 6},    {1, 1, W, 10, 0, 1, 0, 0, 8},  // divide doubles, after the highlight went to 0
+      {1, 1, W, 10, 0, 0, 0, 1, 4},                                  // flag: machine row 0
+      {0, 1, W, 13, 0, 0, 0, 0, 4},   {1, 1, W, 0, 0, 0, 0, 0, 4},   // first column
+      {1, 1, W, 13, 0, 0, 0, 0, 8},                                  // last column
+      {1, 1, W, 14, 0, 0, 0, 0, -1},                                 // past the table
+      {1, 1, W, -1, 0, 0, 0, 0, -1},  {1, 1, W, 14, 0, 1, 0, 0, 8},  // divide moves it back into the table
+      {2, 1, WC, 5, 0, 0, 0, 0, -1},                                 // no machine row 2
+      {2, 1, WC, 5, 0, 0, 0, 1, 4},                                  // the flag picks row 0
+      {1, 7, W, 10, 0, 0, 0, 0, 8},                                  // any non-zero resolution is high resolution
+      {1, 1, 4, 5, 0, 0, 0, 0, -1},                                  // no such ink set
   };
   for (const Case& c : cases)
-    EXPECT_EQ(GetPrintTime(c.machine, c.resolution, c.inkSet, c.highlight, c.multiplePass, c.divide, c.pause,
-                           c.flag),
+    EXPECT_EQ(GetPrintTime(c.machine, c.resolution, c.inkSet, c.highlight, c.multiplePass, c.divide, c.pause, c.flag),
               c.expected)
         << c.machine << " " << c.resolution << " " << c.inkSet << " " << c.highlight << " " << c.multiplePass
         << c.divide << c.pause << c.flag;
@@ -63,13 +56,13 @@ TEST(Whiteness, DocumentedCasesAndTableBorders) {
     int highlight, flag, expected;
   };
   const Case cases[] = {
-      {6, 0, 450}, {6, 1, 175}, {0, 0, 0}, {0, 1, 0},    {1, 0, 200},  {1, 1, 50},
+      {6, 0, 450},  {6, 1, 175},  {0, 0, 0},   {0, 1, 0},   {1, 0, 200},       {1, 1, 50},
       {13, 0, 800}, {13, 1, 350}, {14, 0, -1}, {-1, 1, -1}, {9, 0x20000, 250},
   };
   for (const Case& c : cases) EXPECT_EQ(GetWhiteness(c.highlight, c.flag), c.expected) << c.highlight << " " << c.flag;
 }
 
-EnvironFacts Facts() {
+EnvironFacts facts() {
   EnvironFacts f;
   // Whole strings, not literals: gcc 12 at -O3 warns falsely (-Wrestrict) on a literal assigned here.
   f.appShortVersion = std::string("3.1.4");
@@ -83,12 +76,12 @@ EnvironFacts Facts() {
 }
 
 // A white-and-colour job as an open hands it over: checked, normalised, machine mode raised.
-_VRN7_OPTION FullRecord() {
+_VRN7_OPTION fullRecord() {
   _VRN7_OPTION o{};
-  SetFieldText(o.outputPath, "/tmp/out.svq7");
+  setFieldText(o.outputPath, "/tmp/out.svq7");
   o.copies = 12;
   o.machineMode = 1;
-  SetFieldText(o.jobName, "Shirt front");
+  setFieldText(o.jobName, "Shirt front");
   o.pageSize = 3;
   o.inkSet = WC;
   o.resolution = kResolution1200;
@@ -112,7 +105,7 @@ _VRN7_OPTION FullRecord() {
   o.unidirectional = 1;
   o.flags = kOptionKeepWhiteInk | 3;
   o.transMode = kTransModeApply;
-  SetFieldText(o.transPath, "/tmp/mask.trans");
+  setFieldText(o.transPath, "/tmp/mask.trans");
   o.blackBalance = 4;
   o.ecoMode = 1;
   o.divideSpan = 7;
@@ -124,7 +117,7 @@ _VRN7_OPTION FullRecord() {
 #define EXPECT_TEXT(got, want, f) EXPECT_EQ(std::memcmp(got.f, want.f, sizeof got.f), 0) << #f
 
 TEST(OptionConvert, FullRecordFieldByField) {
-  const _VRN7_OPTION o = FullRecord();
+  const _VRN7_OPTION o = fullRecord();
   _VRN7_OPTION before = o;  // as the caller gave it: machine mode not raised, no trans file here
   before.machineMode = 0;
   before.transMode = kTransModeNone;
@@ -173,7 +166,7 @@ TEST(OptionConvert, FullRecordFieldByField) {
 
   _WHITEDATA_TYPE ww{};
   ww.whiteOn = 1;
-  ww.whiteInType = 1;  // with material black
+  ww.whiteInType = 1;                      // with material black
   ww.chokeRadiusX = ww.chokeRadiusY = 10;  // doubled at 1200 dpi
   ww.chokeAsBase = 1;
   ww.whiteCalLevel = 30;
@@ -209,7 +202,7 @@ TEST(OptionConvert, FullRecordFieldByField) {
   ow.transMode = 2;
   std::strcpy(ow.transPath, "/tmp/mask.trans");
 
-  const _OUTPUT_INFO out = OptionToOutputInfo(o, 1, Facts());
+  const _OUTPUT_INFO out = OptionToOutputInfo(o, 1, facts());
   const _WHITEDATA_TYPE& w = out.whiteData;
   EXPECT_FIELD(w, ww, whiteOn);
   EXPECT_FIELD(w, ww, whiteInType);
@@ -290,7 +283,7 @@ TEST(OptionConvert, InkSetRules) {
     uint8_t inkSet;
     uint32_t flags;
     uint8_t materialBlack;
-    int pauseLevel;   // double print 3 kept or not
+    int pauseLevel;  // double print 3 kept or not
     int whiteOn, whiteInType, choke, eco;
   };
   const Case cases[] = {
@@ -335,7 +328,7 @@ TEST(OptionConvert, WhiteModeValue) {
     int expected;
   };
   const Case cases[] = {
-      {W, 6, 0, 0, 4},  {WC, 6, 0, 0, 4}, {WC, 5, 0, 0, 2}, {WC, 13, 1, 0, 2},
+      {W, 6, 0, 0, 4},   {WC, 6, 0, 0, 4}, {WC, 5, 0, 0, 2}, {WC, 13, 1, 0, 2},
       {WC, 13, 1, 1, 4}, {W, 9, 1, 1, 4},  {C, 9, 0, 0, 2},  {K, 13, 0, 1, 2},
   };
   for (const Case& c : cases) {
@@ -372,18 +365,18 @@ TEST(OptionConvert, OutputKindAndVolumeReduction) {
   for (const Case& c : cases) {
     _VRN7_OPTION o{};
     o.transMode = c.transMode;
-    EXPECT_EQ(OptionToOutputInfo(o, c.fileOutput, Facts()).previewPosition, c.expected)
+    EXPECT_EQ(OptionToOutputInfo(o, c.fileOutput, facts()).previewPosition, c.expected)
         << int(c.transMode) << " " << int(c.fileOutput);
   }
   for (auto [volume, reduction] : {std::pair{10, 0}, {1, 9}, {5, 5}}) {
     _VRN7_OPTION o{};
     o.inkVolume = static_cast<uint8_t>(volume);
-    EXPECT_EQ(OptionToOutputInfo(o, 0, Facts()).highlightLevel, reduction) << volume;
+    EXPECT_EQ(OptionToOutputInfo(o, 0, facts()).highlightLevel, reduction) << volume;
   }
   _VRN7_OPTION o{};
-  EXPECT_EQ(OptionToOutputInfo(o, 0, Facts()).resolution, RESOLUTION_600);
+  EXPECT_EQ(OptionToOutputInfo(o, 0, facts()).resolution, RESOLUTION_600);
   o.tolerance = 50;
-  EXPECT_EQ(OptionToOutputInfo(o, 0, Facts()).transTolerance, 51);
+  EXPECT_EQ(OptionToOutputInfo(o, 0, facts()).transTolerance, 51);
 }
 
 TEST(OptionConvert, EstimatesOfUncheckedColourOnlyHighlight) {
@@ -400,22 +393,22 @@ TEST(OptionConvert, EstimatesOfUncheckedColourOnlyHighlight) {
 
 // Full-length text fields carry no terminator; their copies stop at the field's end.
 TEST(OptionConvert, UnterminatedTextFields) {
-  _VRN7_OPTION o = FullRecord();
+  _VRN7_OPTION o = fullRecord();
   std::memset(o.jobName, 'J', sizeof o.jobName);
   std::memset(o.transPath, 'T', sizeof o.transPath);
-  o.pageSize = 'X';  // the byte after the job name
+  o.pageSize = 'X';             // the byte after the job name
   o.blackBalance = 0x41414141;  // the bytes after the trans path
   const _PRINT_INFO p = OptionToPrintInfo(o);
   EXPECT_EQ(std::string(p.jobName, sizeof p.jobName), std::string(128, 'J'));
   EXPECT_EQ(p.jobNameEnd, 0);
   EXPECT_EQ(p.headFastMove, 1);
   EXPECT_EQ(p.platenName[0], 0) << "page size outside the table leaves the platen empty";
-  const _OUTPUT_INFO out = OptionToOutputInfo(o, 0, Facts());
+  const _OUTPUT_INFO out = OptionToOutputInfo(o, 0, facts());
   EXPECT_EQ(std::string(out.transPath, sizeof out.transPath), std::string(260, 'T'));
   EXPECT_EQ(out.whiteNoFloor, 0);
   EXPECT_EQ(out.halftoneFromFile, 0);
 
-  SetFieldText(o.jobName, "short");
+  setFieldText(o.jobName, "short");
   const _PRINT_INFO q = OptionToPrintInfo(o);
   EXPECT_EQ(std::string(q.jobName, sizeof q.jobName), std::string("short") + std::string(123, '\0'));
 }
@@ -425,10 +418,10 @@ TEST(OptionConvert, UnterminatedTextFields) {
 TEST(OptionConvert, RecordsOpenedInThePipeline) {
   test::TempRoot root;
   root.writeDefaultData();
-  _VRN7_OPTION o = FullRecord();
+  _VRN7_OPTION o = fullRecord();
   o.transMode = kTransModeNone;
   const _PRINT_INFO print = OptionToPrintInfo(o);
-  const _OUTPUT_INFO out = OptionToOutputInfo(o, 1, Facts());
+  const _OUTPUT_INFO out = OptionToOutputInfo(o, 1, facts());
 
   constexpr int kWidth = 96, kLines = 8;
   test::StreamSink sink;
@@ -454,31 +447,31 @@ TEST(OptionConvert, RecordsOpenedInThePipeline) {
   Bytes drv = payload(0x002D);
   ASSERT_EQ(drv.size(), 32u);
   std::fill(drv.begin() + 2, drv.begin() + 6, 0);  // job time
-  const Bytes drvWant = {0x00, 0x07, 0, 0, 0, 0,
-                         11,    // saturation
-                         13,    // contrast
-                         8,     // ink volume
-                         0,     // fixed-level mode
-                         1,     // unidirectional
-                         0,     // material black on
-                         0,     // ink set 2, no black grid
-                         4,     // mask level
-                         8,     // print-time factor
-                         7,     // highlight
-                         1, 0x11, 0x22, 0x33,  // keying on, R G B
-                         9,     // tolerance
-                         5,     // choke (10 at 1200 dpi, halved)
-                         2,     // machine mode 1, plus 1
-                         0x00, 200,  // whiteness
-                         0xFF, 0x02, 0xFD,  // cyan, magenta, yellow balance
-                         12,    // brightness
-                         3,     // minimum white
-                         3,     // eco on (2) | white scale (1)
-                         4};    // black balance
+  const Bytes drvWant = {0x00, 0x07, 0,    0,    0, 0,
+                         11,                      // saturation
+                         13,                      // contrast
+                         8,                       // ink volume
+                         0,                       // fixed-level mode
+                         1,                       // unidirectional
+                         0,                       // material black on
+                         0,                       // ink set 2, no black grid
+                         4,                       // mask level
+                         8,                       // print-time factor
+                         7,                       // highlight
+                         1,    0x11, 0x22, 0x33,  // keying on, R G B
+                         9,                       // tolerance
+                         5,                       // choke (10 at 1200 dpi, halved)
+                         2,                       // machine mode 1, plus 1
+                         0x00, 200,               // whiteness
+                         0xFF, 0x02, 0xFD,        // cyan, magenta, yellow balance
+                         12,                      // brightness
+                         3,                       // minimum white
+                         3,                       // eco on (2) | white scale (1)
+                         4};                      // black balance
   EXPECT_EQ(drv, drvWant);
 
   EXPECT_EQ(payload(0x0004), (Bytes{1, 0, 0x17, 0x70, 0x1C, 0x20, 0x04, 0xB0, 0x04, 0xB0, 0, 0, 0, 0, 0, 0,
-                                     0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+                                    0, 0, 0,    0,    0,    0,    0,    0,    0,    0,    0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(payload(0x0034), (Bytes{'1', '0', 'x', '1', '2'}));
   EXPECT_EQ(payload(0x0005), (Bytes{0, 12, 0, 0, 0, 0, 0, 0}));
   const Bytes name = payload(0x0022);
@@ -503,7 +496,7 @@ TEST(OptionConvert, RecordsOpenedInThePipeline) {
   // Start graphic of every block, from the block's layer and the converted records.
   _OUTPUT_INFO laidOut = out;
   img::PageLayout layout;
-  ASSERT_TRUE(img::MakePageLayout(print, laidOut, layout));
+  ASSERT_TRUE(img::makePageLayout(print, laidOut, layout));
   ASSERT_EQ(info.blocks.size(), static_cast<std::size_t>(layout.blocks));
   constexpr std::array<uint8_t, 5> kStepCode{0x00, 0x0B, 0x08, 0x0C, 0x09};
   constexpr std::array<uint8_t, 5> kStepMode{0, 5, 2, 3, 4};

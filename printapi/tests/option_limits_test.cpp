@@ -20,8 +20,7 @@
 namespace vrn7::printapi {
 namespace {
 
-constexpr unsigned C = 1u << kInkColorOnly, W = 1u << kInkWhiteOnly, WC = 1u << kInkWhiteColor,
-                   K = 1u << kInkBlackOnly;
+constexpr unsigned C = 1u << kInkColorOnly, W = 1u << kInkWhiteOnly, WC = 1u << kInkWhiteColor, K = 1u << kInkBlackOnly;
 constexpr unsigned kAllInks = C | W | WC | K;
 
 struct Context {
@@ -38,65 +37,162 @@ struct Probe {
   const char* field;
   void (*set)(_VRN7_OPTION&, long);
   int code;
-  unsigned inks;                      // ink sets the field is checked for
-  bool (*checked)(const Context&);    // null: always, for those ink sets
+  unsigned inks;                    // ink sets the field is checked for
+  bool (*checked)(const Context&);  // null: always, for those ink sets
   Range (*range)(const Context&);
-  std::vector<long> values;           // bounds and their neighbours the field can hold
+  std::vector<long> values;  // bounds and their neighbours the field can hold
 };
 
 #define SET(f) [](_VRN7_OPTION& o, long v) { o.f = static_cast<decltype(o.f)>(v); }
 
 Range fixed(long lo, long hi) { return {lo, hi}; }
 
-const std::vector<Probe>& Probes() {
+const std::vector<Probe>& probes() {
   static const std::vector<Probe> probes = {
-      {"copies", SET(copies), kOptCopies, kAllInks, nullptr, [](const Context&) { return fixed(1, 999); },
+      {"copies",
+       SET(copies),
+       kOptCopies,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(1, 999); },
        {0, 1, 2, 998, 999, 1000, 0xFFFFFFFFL}},
-      {"machineMode", SET(machineMode), kOptMachineMode, kAllInks, nullptr,
-       [](const Context&) { return fixed(0, 0); }, {0, 1, 255}},
-      {"pageSize", SET(pageSize), kOptPageSize, kAllInks, nullptr, [](const Context&) { return fixed(0, 4); },
+      {"machineMode",
+       SET(machineMode),
+       kOptMachineMode,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(0, 0); },
+       {0, 1, 255}},
+      {"pageSize",
+       SET(pageSize),
+       kOptPageSize,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(0, 4); },
        {0, 4, 5, 255}},
-      {"resolution", SET(resolution), kOptResolution, kAllInks, nullptr,
+      {"resolution",
+       SET(resolution),
+       kOptResolution,
+       kAllInks,
+       nullptr,
        [](const Context& c) {
          const bool single = c.inkSet == kInkColorOnly || c.inkSet == kInkBlackOnly;
          return fixed(single && (c.setupMode & kSetupMode600ForSingleInk) ? 0 : 1, 1);
        },
        {0, 1, 2, 255}},
-      {"inkVolume", SET(inkVolume), kOptInkVolume, C | K, nullptr, [](const Context&) { return fixed(1, 10); },
+      {"inkVolume",
+       SET(inkVolume),
+       kOptInkVolume,
+       C | K,
+       nullptr,
+       [](const Context&) { return fixed(1, 10); },
        {0, 1, 10, 11, 255}},
-      {"doublePrint", SET(doublePrint), kOptDoublePrint, C | K, nullptr,
-       [](const Context&) { return fixed(0, 3); }, {0, 3, 4, 255}},
-      {"highlight", SET(highlight), kOptHighlight, W | WC, nullptr,
-       [](const Context& c) { return fixed(1, c.divide ? 13 : 9); }, {0, 1, 9, 10, 13, 14, 255}},
+      {"doublePrint",
+       SET(doublePrint),
+       kOptDoublePrint,
+       C | K,
+       nullptr,
+       [](const Context&) { return fixed(0, 3); },
+       {0, 3, 4, 255}},
+      {"highlight",
+       SET(highlight),
+       kOptHighlight,
+       W | WC,
+       nullptr,
+       [](const Context& c) { return fixed(1, c.divide ? 13 : 9); },
+       {0, 1, 9, 10, 13, 14, 255}},
       {"mask", SET(mask), kOptMask, W | WC, nullptr, [](const Context&) { return fixed(1, 5); }, {0, 1, 5, 6, 255}},
-      {"pauseSpan", SET(pauseSpan), kOptPauseSpan, WC, [](const Context& c) { return c.pause; },
-       [](const Context&) { return fixed(0, 60); }, {0, 60, 61, 255}},
-      {"divideSpan", SET(divideSpan), kOptDivideSpan, W | WC, [](const Context& c) { return c.divide; },
-       [](const Context&) { return fixed(0, 60); }, {0, 60, 61, 255}},
-      {"tolerance", SET(tolerance), kOptTolerance, W | WC | K, [](const Context& c) { return c.keyed; },
-       [](const Context&) { return fixed(0, 50); }, {0, 50, 51, 255}},
-      {"minWhite", SET(minWhite), kOptMinWhite, WC, nullptr,
+      {"pauseSpan",
+       SET(pauseSpan),
+       kOptPauseSpan,
+       WC,
+       [](const Context& c) { return c.pause; },
+       [](const Context&) { return fixed(0, 60); },
+       {0, 60, 61, 255}},
+      {"divideSpan",
+       SET(divideSpan),
+       kOptDivideSpan,
+       W | WC,
+       [](const Context& c) { return c.divide; },
+       [](const Context&) { return fixed(0, 60); },
+       {0, 60, 61, 255}},
+      {"tolerance",
+       SET(tolerance),
+       kOptTolerance,
+       W | WC | K,
+       [](const Context& c) { return c.keyed; },
+       [](const Context&) { return fixed(0, 50); },
+       {0, 50, 51, 255}},
+      {"minWhite",
+       SET(minWhite),
+       kOptMinWhite,
+       WC,
+       nullptr,
        [](const Context& c) { return fixed((c.setupMode & kSetupModeZeroMinWhite) ? 0 : 1, 6); },
        {0, 1, 6, 7, 255}},
-      {"choke", SET(choke), kOptChoke, WC, nullptr,
+      {"choke",
+       SET(choke),
+       kOptChoke,
+       WC,
+       nullptr,
        [](const Context& c) { return c.wideChoke ? fixed(4, 14) : fixed(0, 10); },
        {0, 3, 4, 10, 11, 14, 15, 255}},
-      {"saturation", SET(saturation), kOptSaturation, kAllInks, nullptr,
-       [](const Context&) { return fixed(0, 40); }, {0, 40, 41, 255}},
-      {"brightness", SET(brightness), kOptBrightness, kAllInks, nullptr,
-       [](const Context&) { return fixed(0, 40); }, {0, 40, 41, 255}},
-      {"contrast", SET(contrast), kOptContrast, kAllInks, nullptr, [](const Context&) { return fixed(0, 40); },
+      {"saturation",
+       SET(saturation),
+       kOptSaturation,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(0, 40); },
        {0, 40, 41, 255}},
-      {"cyanBalance", SET(cyanBalance), kOptCyanBalance, kAllInks, nullptr,
-       [](const Context&) { return fixed(-5, 5); }, {INT32_MIN, -6, -5, 5, 6, INT32_MAX}},
-      {"magentaBalance", SET(magentaBalance), kOptMagentaBalance, kAllInks, nullptr,
-       [](const Context&) { return fixed(-5, 5); }, {INT32_MIN, -6, -5, 5, 6, INT32_MAX}},
-      {"yellowBalance", SET(yellowBalance), kOptYellowBalance, kAllInks, nullptr,
-       [](const Context&) { return fixed(-5, 5); }, {INT32_MIN, -6, -5, 5, 6, INT32_MAX}},
-      {"blackBalance", SET(blackBalance), kOptBlackBalance, kAllInks, nullptr,
-       [](const Context&) { return fixed(-5, 5); }, {INT32_MIN, -6, -5, 5, 6, INT32_MAX}},
+      {"brightness",
+       SET(brightness),
+       kOptBrightness,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(0, 40); },
+       {0, 40, 41, 255}},
+      {"contrast",
+       SET(contrast),
+       kOptContrast,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(0, 40); },
+       {0, 40, 41, 255}},
+      {"cyanBalance",
+       SET(cyanBalance),
+       kOptCyanBalance,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(-5, 5); },
+       {INT32_MIN, -6, -5, 5, 6, INT32_MAX}},
+      {"magentaBalance",
+       SET(magentaBalance),
+       kOptMagentaBalance,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(-5, 5); },
+       {INT32_MIN, -6, -5, 5, 6, INT32_MAX}},
+      {"yellowBalance",
+       SET(yellowBalance),
+       kOptYellowBalance,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(-5, 5); },
+       {INT32_MIN, -6, -5, 5, 6, INT32_MAX}},
+      {"blackBalance",
+       SET(blackBalance),
+       kOptBlackBalance,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(-5, 5); },
+       {INT32_MIN, -6, -5, 5, 6, INT32_MAX}},
       // Mode 2 reads a trans file: its own test covers it.
-      {"transMode", SET(transMode), kOptTransMode, kAllInks, nullptr, [](const Context&) { return fixed(0, 2); },
+      {"transMode",
+       SET(transMode),
+       kOptTransMode,
+       kAllInks,
+       nullptr,
+       [](const Context&) { return fixed(0, 2); },
        {0, 1, 3, 255}},
   };
   return probes;
@@ -105,7 +201,7 @@ const std::vector<Probe>& Probes() {
 #undef SET
 
 // A record inside every limit of its context.
-_VRN7_OPTION Base(const Context& c) {
+_VRN7_OPTION base(const Context& c) {
   _VRN7_OPTION o{};
   o.copies = 1;
   o.inkSet = c.inkSet;
@@ -122,7 +218,7 @@ _VRN7_OPTION Base(const Context& c) {
   return o;
 }
 
-std::vector<Context> Contexts() {
+std::vector<Context> contexts() {
   std::vector<Context> out;
   for (uint8_t ink : {kInkColorOnly, kInkWhiteOnly, kInkWhiteColor, kInkBlackOnly})
     for (int setup = 0; setup < 4; ++setup)
@@ -131,26 +227,26 @@ std::vector<Context> Contexts() {
   return out;
 }
 
-std::string Describe(const Context& c) {
+std::string describe(const Context& c) {
   return "ink " + std::to_string(c.inkSet) + " setup " + std::to_string(c.setupMode) + (c.divide ? " divide" : "") +
          (c.pause ? " pause" : "") + (c.keyed ? " keyed" : "") + (c.wideChoke ? " wide choke" : "");
 }
 
 TEST(OptionLimits, EveryFieldInEveryContext) {
   int probed = 0;
-  for (const Context& c : Contexts()) {
-    ASSERT_EQ(CheckOption(Base(c), c.setupMode), 0) << Describe(c);
-    for (const Probe& p : Probes()) {
+  for (const Context& c : contexts()) {
+    ASSERT_EQ(CheckOption(base(c), c.setupMode), 0) << describe(c);
+    for (const Probe& p : probes()) {
       const bool checked = (p.inks & (1u << c.inkSet)) != 0 && (!p.checked || p.checked(c));
       const Range r = p.range(c);
       for (long v : p.values) {
-        _VRN7_OPTION o = Base(c);
+        _VRN7_OPTION o = base(c);
         p.set(o, v);
         const int expected = checked && (v < r.lo || v > r.hi) ? p.code : 0;
-        EXPECT_EQ(CheckOption(o, c.setupMode), expected) << p.field << "=" << v << ", " << Describe(c);
+        EXPECT_EQ(CheckOption(o, c.setupMode), expected) << p.field << "=" << v << ", " << describe(c);
         // The exported check without restriction is the check with every setup bit.
         if (c.setupMode == 3) {
-          EXPECT_EQ(ZDCheckOption(1, o), expected) << p.field << "=" << v << ", " << Describe(c);
+          EXPECT_EQ(ZDCheckOption(1, o), expected) << p.field << "=" << v << ", " << describe(c);
         }
         ++probed;
       }
@@ -161,11 +257,11 @@ TEST(OptionLimits, EveryFieldInEveryContext) {
 
 // An ink set outside the four is refused whatever else the record holds.
 TEST(OptionLimits, InkSetOutsideTheFour) {
-  for (const Context& c : Contexts())
+  for (const Context& c : contexts())
     for (int ink : {4, 5, 255}) {
-      _VRN7_OPTION o = Base(c);
+      _VRN7_OPTION o = base(c);
       o.inkSet = static_cast<uint8_t>(ink);
-      EXPECT_EQ(CheckOption(o, c.setupMode), kOptInkSet) << ink << ", " << Describe(c);
+      EXPECT_EQ(CheckOption(o, c.setupMode), kOptInkSet) << ink << ", " << describe(c);
     }
 }
 
@@ -173,16 +269,26 @@ TEST(OptionLimits, InkSetOutsideTheFour) {
 // the option table's, context rows and all.
 TEST(OptionLimits, TheRecordsCommentsSayTheTablesRanges) {
   const std::map<std::string, std::string> keyOfField = {
-      {"copies", kCopiesKey},           {"machineMode", kMachineModeKey},
-      {"pageSize", kPageSizeKey},       {"inkSet", kInkKey},
-      {"resolution", kResolutionKey},   {"highlight", kHighlightKey},
-      {"mask", kMaskKey},               {"inkVolume", kVolumeInkKey},
-      {"doublePrint", kDoublePrintKey}, {"tolerance", kToleranceKey},
-      {"minWhite", kMinWhiteKey},       {"choke", kChokeKey},
-      {"saturation", kSaturationKey},   {"brightness", kBrightnessKey},
-      {"contrast", kContrastKey},       {"cyanBalance", kCyanBalanceKey},
-      {"magentaBalance", kMagentaBalanceKey}, {"yellowBalance", kYellowBalanceKey},
-      {"blackBalance", kBlackBalanceKey}, {"divideSpan", kDivideSpanKey},
+      {"copies", kCopiesKey},
+      {"machineMode", kMachineModeKey},
+      {"pageSize", kPageSizeKey},
+      {"inkSet", kInkKey},
+      {"resolution", kResolutionKey},
+      {"highlight", kHighlightKey},
+      {"mask", kMaskKey},
+      {"inkVolume", kVolumeInkKey},
+      {"doublePrint", kDoublePrintKey},
+      {"tolerance", kToleranceKey},
+      {"minWhite", kMinWhiteKey},
+      {"choke", kChokeKey},
+      {"saturation", kSaturationKey},
+      {"brightness", kBrightnessKey},
+      {"contrast", kContrastKey},
+      {"cyanBalance", kCyanBalanceKey},
+      {"magentaBalance", kMagentaBalanceKey},
+      {"yellowBalance", kYellowBalanceKey},
+      {"blackBalance", kBlackBalanceKey},
+      {"divideSpan", kDivideSpanKey},
       {"pauseSpan", kPauseSpanKey},
   };
   std::ifstream in(VRN7_OPTION_HEADER);

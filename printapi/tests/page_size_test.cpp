@@ -21,18 +21,18 @@ TEST(PageSize, RowsAndPixels) {
       {4, "7 x 8", 700, 800, 350, 300, 4200, 9600},
   };
   for (const Case& c : cases) {
-    const auto row = PageSizeAt(c.index);
+    const auto row = pageSizeAt(c.index);
     ASSERT_TRUE(row) << c.index;
     EXPECT_EQ(std::string(row->name), c.name);
     EXPECT_EQ(row->width, c.width);
     EXPECT_EQ(row->height, c.height);
     EXPECT_EQ(row->offsetX, c.offsetX);
     EXPECT_EQ(row->offsetY, c.offsetY);
-    EXPECT_EQ(PagePixels(row->width, false), c.pixels600W);
-    EXPECT_EQ(PagePixels(row->height, true), c.pixels1200H);
+    EXPECT_EQ(pagePixels(row->width, false), c.pixels600W);
+    EXPECT_EQ(pagePixels(row->height, true), c.pixels1200H);
   }
-  EXPECT_EQ(PagePixels(PageSizeAt(4)->height, false), 4800);
-  for (int bad : {-1, 5, 255}) EXPECT_FALSE(PageSizeAt(bad)) << bad;
+  EXPECT_EQ(pagePixels(pageSizeAt(4)->height, false), 4800);
+  for (int bad : {-1, 5, 255}) EXPECT_FALSE(pageSizeAt(bad)) << bad;
 }
 
 }  // namespace

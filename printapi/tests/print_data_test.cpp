@@ -23,11 +23,11 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using jobfile::CSvq7File;
 using testing::FakeViewer;
-using testing::FileNames;
-using testing::ModeOf;
+using testing::fileNames;
+using testing::modeOf;
 using testing::OpenRoot;
 using testing::parseBand;
-using testing::ReadFileBytes;
+using testing::readFileBytes;
 
 void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
@@ -37,9 +37,9 @@ void writeBytes(const fs::path& p, const std::vector<std::uint8_t>& b) {
 std::vector<std::uint8_t> inserted(const std::vector<std::uint8_t>& job, const std::string& path, char autoDelete) {
   JobCommandInserter ins(path, autoDelete);
   std::vector<std::uint8_t> out = job;
-  ins.Modify(out.data(), out.size());
+  ins.modify(out.data(), out.size());
   std::uint8_t remain[kInsertRemainMax];
-  std::size_t n = ins.Finish(remain, job.size());
+  std::size_t n = ins.finish(remain, job.size());
   out.insert(out.end(), remain, remain + n);
   return out;
 }
@@ -54,11 +54,11 @@ void writePng(const fs::path& p, int w, int h, const std::function<std::array<st
       d[0] = c[2], d[1] = c[1], d[2] = c[0], d[3] = c[3];
     }
   _RESIZE_PARAM img{600, 600, 1, w, h, 4, 8, data.data()};
-  ASSERT_EQ(img::SavePngFile(p.c_str(), &img), 0);
+  ASSERT_EQ(img::savePngFile(p.c_str(), &img), 0);
 }
 
 _VRN7_OPTION colorOnlyJob() {
-  _VRN7_OPTION o = testing::WhiteColorJob();
+  _VRN7_OPTION o = testing::whiteColorJob();
   o.inkSet = kInkColorOnly;
   o.pageSize = 4;
   return o;
@@ -132,7 +132,7 @@ class CacheCopy : public ::testing::Test {
   }
   std::vector<std::string> jobFiles() const {
     std::vector<std::string> out;
-    for (const auto& n : FileNames(root_.cacheFolder()))
+    for (const auto& n : fileNames(root_.cacheFolder()))
       if (n.ends_with(".svq7")) out.push_back(n);
     return out;
   }
@@ -157,8 +157,8 @@ TEST_F(CacheCopy, CopiesAreCompleteJobFilesForTheViewer) {
     auto files = jobFiles();
     ASSERT_EQ(files.size(), 1u);
     fs::path copy = root_.cacheFolder() / files[0];
-    EXPECT_EQ(ModeOf(copy), 0777u);
-    EXPECT_EQ(ReadFileBytes(copy), c.insert ? inserted(job_, jobPath_.string(), 1) : job_);
+    EXPECT_EQ(modeOf(copy), 0777u);
+    EXPECT_EQ(readFileBytes(copy), c.insert ? inserted(job_, jobPath_.string(), 1) : job_);
   }
 }
 
@@ -188,7 +188,7 @@ TEST_F(ImageFile, OnlyLoadablePngFilesArePrinted) {
   fs::path jpg = root_.root() / "a.jpg";
   fs::copy_file(png, jpg);
   _VRN7_OPTION o = colorOnlyJob();
-  SetFieldText(o.outputPath, (root_.root() / "out.svq7").string());
+  setFieldText(o.outputPath, (root_.root() / "out.svq7").string());
   for (const fs::path& p : {jpg, notPng, root_.root() / "none.png", root_.root() / "png"}) {
     EXPECT_EQ(ZDPrintFile("", {0, 0}, {10, 10}, p.c_str(), 0, o), kPrintFileNoImage) << p;
     EXPECT_FALSE(fs::exists(root_.root() / "out.svq7"));
@@ -217,10 +217,10 @@ TEST_F(ImageFile, HalfTransparentPixelsComposeAsTheirStraightValues) {
   _VRN7_OPTION o = colorOnlyJob();
   const int w = 1200 * 7, h = 2 * kPrintFileBandRows;  // the top of the page
   fs::path viaFile = root_.root() / "via_file.svq7", direct = root_.root() / "direct.svq7";
-  SetFieldText(o.outputPath, viaFile.string());
+  setFieldText(o.outputPath, viaFile.string());
   ASSERT_EQ(ZDPrintFile("", {0, 0}, {w, h}, png.c_str(), 0, o), 0);
 
-  SetFieldText(o.outputPath, direct.string());
+  setFieldText(o.outputPath, direct.string());
   void* handle = nullptr;
   ASSERT_EQ(ZDOpenPrinter(&handle, "", o), 0);
   std::vector<unsigned char> band(std::size_t(w) * kPrintFileBandRows * 4);
@@ -240,22 +240,23 @@ TEST_F(ImageFile, ToTheViewerItLeavesAJobFileThatRendersTheImage) {
   });
   ASSERT_EQ(ZDPrintFile("VRN7_FileOutput", {0, 0}, {8400, 9600}, png.c_str(), 0, colorOnlyJob()), 0);
   std::vector<std::string> files;
-  for (const auto& n : FileNames(root_.cacheFolder()))
+  for (const auto& n : fileNames(root_.cacheFolder()))
     if (n.ends_with(".svq7")) files.push_back(n);
   ASSERT_EQ(files.size(), 1u);
   fs::path job = root_.cacheFolder() / files[0];
-  EXPECT_EQ(ModeOf(job), 0777u);
+  EXPECT_EQ(modeOf(job), 0777u);
   CSvq7File f(job.c_str());
   char msg[256];
   unsigned colour = 0;
   ASSERT_EQ(f.LoadData(msg, sizeof msg, 0, &colour, false, false), 0) << msg;
   ASSERT_EQ(f.ReShow(f.CompositeEntry(), false, colour), 1);
-  int pw = f.pictureWidth(), ph = f.pictureHeight();
+  int pw = f.PictureWidth(), ph = f.PictureHeight();
   ASSERT_GT(pw, 4);
   auto cell = [&](int x, int y) { return &f.picture()[(std::size_t(y) * pw + x) * 4]; };
   const unsigned char* left = cell(pw / 4, ph / 2);
   const unsigned char* right = cell(pw * 3 / 4, ph / 2);
-  SCOPED_TRACE(::testing::Message() << "left " << int(left[0]) << "," << int(left[1]) << "," << int(left[2]) << " right " << int(right[0]) << "," << int(right[1]) << "," << int(right[2]));
+  SCOPED_TRACE(::testing::Message() << "left " << int(left[0]) << "," << int(left[1]) << "," << int(left[2])
+                                    << " right " << int(right[0]) << "," << int(right[1]) << "," << int(right[2]));
   // Cells hold R G B.
   EXPECT_GT(left[0], 150);
   EXPECT_LT(left[1], 100);

@@ -31,18 +31,18 @@ class OpenRoot : public vrn7::test::TempRoot {
   OpenRoot() { ::chmod(root().c_str(), 0755); }
 };
 
-inline std::vector<unsigned char> ReadFileBytes(const std::filesystem::path& path) {
+inline std::vector<unsigned char> readFileBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
-inline mode_t ModeOf(const std::filesystem::path& path) {
+inline mode_t modeOf(const std::filesystem::path& path) {
   struct stat st {};
   return ::lstat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
 
 // Files in a folder, by name.
-inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
+inline std::vector<std::string> fileNames(const std::filesystem::path& dir) {
   std::vector<std::string> names;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
@@ -51,7 +51,7 @@ inline std::vector<std::string> FileNames(const std::filesystem::path& dir) {
 }
 
 // A record that passes the option check: white and colour at 1200 dpi on the 16x21 platen.
-inline _VRN7_OPTION WhiteColorJob() {
+inline _VRN7_OPTION whiteColorJob() {
   _VRN7_OPTION o{};
   o.copies = 1;
   o.inkSet = kInkWhiteColor;
@@ -98,7 +98,7 @@ class FakeViewer {
       ::execl("/bin/sleep", "VRN7FileViewer", "60", static_cast<char*>(nullptr));
       ::_exit(127);
     }
-    for (int i = 0; i < 200 && GetProcessIDForTest() != pid_; ++i) ::usleep(5000);
+    for (int i = 0; i < 200 && getProcessIdForTest() != pid_; ++i) ::usleep(5000);
   }
   ~FakeViewer() {
     ::kill(pid_, SIGKILL);
@@ -106,7 +106,7 @@ class FakeViewer {
   }
 
  private:
-  static int GetProcessIDForTest() { return GetProcessID(kViewerProcessName); }
+  static int getProcessIdForTest() { return GetProcessID(kViewerProcessName); }
   pid_t pid_;
 };
 

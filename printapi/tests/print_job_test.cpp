@@ -32,19 +32,19 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::BandRecord;
 using testing::FakeViewer;
-using testing::parseBand;
-using testing::FileNames;
-using testing::ModeOf;
+using testing::fileNames;
+using testing::modeOf;
 using testing::OpenRoot;
-using testing::ReadFileBytes;
-using testing::WhiteColorJob;
+using testing::parseBand;
+using testing::readFileBytes;
+using testing::whiteColorJob;
 
 // 7x8 platen at 1200 dpi: 8400 x 9600 pixels.
 constexpr int kSmallWidth = 8400;
 constexpr int kSmallHeight = 9600;
 
-_VRN7_OPTION SmallWhiteColorJob() {
-  _VRN7_OPTION o = WhiteColorJob();
+_VRN7_OPTION smallWhiteColorJob() {
+  _VRN7_OPTION o = whiteColorJob();
   o.pageSize = 4;
   return o;
 }
@@ -72,10 +72,10 @@ TEST(PrintJobCodes, BadHandlesAndArguments) {
   EXPECT_EQ(ZDGetCustom(), VRN7GetCustom());
 
   void* h = reinterpret_cast<void*>(0x1);
-  EXPECT_EQ(ZDOpenPrinterFile(&h, nullptr, WhiteColorJob()), kOpenCannotCreate);
-  EXPECT_EQ(VRN7OpenPrinterFile(&h, nullptr, WhiteColorJob()), kOpenCannotCreate);
-  EXPECT_EQ(ZDOpenPrinter(nullptr, "q", WhiteColorJob()), kOpenNoHandlePointer);
-  _VRN7_OPTION bad = WhiteColorJob();
+  EXPECT_EQ(ZDOpenPrinterFile(&h, nullptr, whiteColorJob()), kOpenCannotCreate);
+  EXPECT_EQ(VRN7OpenPrinterFile(&h, nullptr, whiteColorJob()), kOpenCannotCreate);
+  EXPECT_EQ(ZDOpenPrinter(nullptr, "q", whiteColorJob()), kOpenNoHandlePointer);
+  _VRN7_OPTION bad = whiteColorJob();
   bad.copies = 0;
   EXPECT_EQ(ZDOpenPrinter(&h, "q", bad), -1102);  // the option check's code
   EXPECT_EQ(VRN7OpenPrinter(&h, "q", bad), -1102);
@@ -102,7 +102,7 @@ TEST(PrintJobFixes, RgbaPixelsAreFixedInPlace) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto px = c.in;
-    FixRgbaRows(px.data(), 1, c.fixWhite, c.whiteInk, c.colorOnly);
+    fixRgbaRows(px.data(), 1, c.fixWhite, c.whiteInk, c.colorOnly);
     EXPECT_EQ(px, c.out);
   }
 }
@@ -112,12 +112,16 @@ TEST(PrintJobFixes, JobNameBecomesItsLastPathComponent) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"/Users/a/Pictures/shirt.png", "shirt.png"}, {"shirt.png", "shirt.png"}, {"folder/", "folder"},
-      {"", ""}, {"/", "/"}, {std::string(120, 'a') + "/b", "b"},
+      {"/Users/a/Pictures/shirt.png", "shirt.png"},
+      {"shirt.png", "shirt.png"},
+      {"folder/", "folder"},
+      {"", ""},
+      {"/", "/"},
+      {std::string(120, 'a') + "/b", "b"},
   };
   for (const auto& c : cases) {
     _VRN7_OPTION o{};
-    SetFieldText(o.jobName, c.in);
+    setFieldText(o.jobName, c.in);
     FixJobName(o);
     EXPECT_EQ(img::fieldText(o.jobName), c.out) << c.in;
   }
@@ -145,7 +149,7 @@ class BandRoad : public ::testing::Test {
   }
   std::vector<std::string> bandFiles() const {
     std::vector<std::string> out;
-    for (const auto& n : FileNames(root_.cacheFolder()))
+    for (const auto& n : fileNames(root_.cacheFolder()))
       if (n.ends_with(".tmp")) out.push_back(n);
     return out;
   }
@@ -154,8 +158,8 @@ class BandRoad : public ::testing::Test {
 };
 
 TEST_F(BandRoad, StripsBecomeBandRecordsAndTheFilterGetsEveryKey) {
-  _VRN7_OPTION o = SmallWhiteColorJob();
-  SetFieldText(o.jobName, "/tmp/art/shirt.png");
+  _VRN7_OPTION o = smallWhiteColorJob();
+  setFieldText(o.jobName, "/tmp/art/shirt.png");
   void* h = nullptr;
   ASSERT_EQ(ZDOpenPrinter(&h, "VRN7", o), 0);
   ASSERT_NE(h, nullptr);
@@ -210,14 +214,14 @@ TEST_F(BandRoad, StripsBecomeBandRecordsAndTheFilterGetsEveryKey) {
   _VRN7_OPTION sent = o;
   sent.machineMode = 1;
   ModifyOption(sent);
-  for (const auto& [key, value] : SettingsJobOptions(sent, jobId))
+  for (const auto& [key, value] : settingsJobOptions(sent, jobId))
     if (key != kCopiesKey) {
       EXPECT_EQ(rec.options.count(key) ? rec.options.at(key) : "<missing>", value) << key;
     }
 
   // The band file the filter read: the records above, the fixed white row, the end record.
-  EXPECT_EQ(ReadFileBytes(root_.cacheFolder() / names[0]), rec.band);
-  EXPECT_EQ(ModeOf(root_.cacheFolder() / names[0]), 0444u);
+  EXPECT_EQ(readFileBytes(root_.cacheFolder() / names[0]), rec.band);
+  EXPECT_EQ(modeOf(root_.cacheFolder() / names[0]), 0444u);
   auto records = parseBand(rec.band);
   ASSERT_EQ(records.size(), written.size() + 2);
   for (std::size_t i = 0; i < written.size(); ++i) {
@@ -247,9 +251,9 @@ TEST_F(BandRoad, OpenDeletesBandFilesOlderThanADay) {
     ::utimensat(AT_FDCWD, (dir / name).c_str(), ts, 0);
   }
   void* h = nullptr;
-  ASSERT_EQ(ZDOpenPrinter(&h, "VRN7", SmallWhiteColorJob()), 0);
+  ASSERT_EQ(ZDOpenPrinter(&h, "VRN7", smallWhiteColorJob()), 0);
   ASSERT_EQ(ZDClosePrinter(h), 0);
-  auto names = FileNames(dir);
+  auto names = fileNames(dir);
   EXPECT_EQ(std::count(names.begin(), names.end(), "100.tmp"), 0);
   EXPECT_EQ(std::count(names.begin(), names.end(), "101.tmp"), 1);
   EXPECT_EQ(std::count(names.begin(), names.end(), "102.svq7"), 1);
@@ -258,8 +262,8 @@ TEST_F(BandRoad, OpenDeletesBandFilesOlderThanADay) {
 TEST_F(BandRoad, TwoJobsInOneSecondGetTwoBandFiles) {
   void* a = nullptr;
   void* b = nullptr;
-  ASSERT_EQ(ZDOpenPrinter(&a, "VRN7", SmallWhiteColorJob()), 0);
-  ASSERT_EQ(ZDOpenPrinter(&b, "VRN7", SmallWhiteColorJob()), 0);
+  ASSERT_EQ(ZDOpenPrinter(&a, "VRN7", smallWhiteColorJob()), 0);
+  ASSERT_EQ(ZDOpenPrinter(&b, "VRN7", smallWhiteColorJob()), 0);
   EXPECT_EQ(bandFiles().size(), 2u);
   EXPECT_EQ(ZDClosePrinter(a), 0);
   EXPECT_EQ(ZDClosePrinter(b), 0);
@@ -272,8 +276,8 @@ TEST_F(BandRoad, TwoJobsInOneSecondGetTwoBandFiles) {
 
 TEST_F(BandRoad, AnUnknownQueueIsAnErrorAndMakesNothing) {
   void* h = nullptr;
-  EXPECT_EQ(ZDOpenPrinter(&h, "NoSuchQueue", SmallWhiteColorJob()), kOpenUnknownQueue);
-  EXPECT_EQ(ZDOpenPrinter(&h, nullptr, SmallWhiteColorJob()), kOpenUnknownQueue);
+  EXPECT_EQ(ZDOpenPrinter(&h, "NoSuchQueue", smallWhiteColorJob()), kOpenUnknownQueue);
+  EXPECT_EQ(ZDOpenPrinter(&h, nullptr, smallWhiteColorJob()), kOpenUnknownQueue);
   EXPECT_EQ(h, nullptr);
   EXPECT_TRUE(bandFiles().empty());
 }
@@ -282,16 +286,15 @@ TEST_F(BandRoad, ARefusedSettingsJobIsReportedByTheClose) {
   std::string why;
   ASSERT_TRUE(cupsd_->setAccepting("VRN7", false, &why)) << why;
   void* h = nullptr;
-  ASSERT_EQ(ZDOpenPrinter(&h, "VRN7", SmallWhiteColorJob()), 0);
+  ASSERT_EQ(ZDOpenPrinter(&h, "VRN7", smallWhiteColorJob()), 0);
   EXPECT_EQ(ZDClosePrinter(h), kSettingsJobRefused);
 }
-
 
 // The pipeline road needs the driver data under the root.
 class PipelineRoad : public ::testing::Test {
  protected:
   void SetUp() override { root_.writeDefaultData(); }
-  static std::vector<std::uint8_t> stream(const fs::path& p) { return ReadFileBytes(p); }
+  static std::vector<std::uint8_t> stream(const fs::path& p) { return readFileBytes(p); }
   OpenRoot root_;
 };
 
@@ -306,9 +309,9 @@ std::vector<std::vector<std::uint8_t>> blockCommands(std::span<const std::uint8_
 }
 
 TEST_F(PipelineRoad, StripGeometryReachesThePipelineAsTheRowsOfThePage) {
-  _VRN7_OPTION o = SmallWhiteColorJob();
+  _VRN7_OPTION o = smallWhiteColorJob();
   fs::path out = root_.root() / "geometry.svq7";
-  SetFieldText(o.outputPath, out.string());
+  setFieldText(o.outputPath, out.string());
   // Strip content: a colour bar whose shade follows the strip row, so shifted rows show.
   auto strip = [](int rows, int shift) {
     auto px = rgbaRows(rows, 0, 0, 0, 0);
@@ -331,7 +334,7 @@ TEST_F(PipelineRoad, StripGeometryReachesThePipelineAsTheRowsOfThePage) {
   ASSERT_EQ(ZDClosePrinter(h), 0);
   auto actual = stream(out);
   ASSERT_TRUE(vrn7::test::isValidStream(actual));
-  EXPECT_NE(ModeOf(out), 0777u);  // a caller's own file keeps its creation mode
+  EXPECT_NE(modeOf(out), 0777u);  // a caller's own file keeps its creation mode
 
   // The same page fed to the pipeline directly, row by row as it should have arrived.
   _VRN7_OPTION prepared = o;
@@ -365,7 +368,7 @@ TEST_F(PipelineRoad, StripGeometryReachesThePipelineAsTheRowsOfThePage) {
 TEST_F(PipelineRoad, RgbStripsAndACallersStreamThatStaysOpen) {
   std::FILE* f = std::tmpfile();
   void* h = nullptr;
-  ASSERT_EQ(ZDOpenPrinterFile(&h, f, SmallWhiteColorJob()), 0);
+  ASSERT_EQ(ZDOpenPrinterFile(&h, f, smallWhiteColorJob()), 0);
   std::vector<unsigned char> rgb(std::size_t(kSmallWidth) * 10 * 3, 90);
   EXPECT_EQ(ZDProcessImage(h, {kSmallWidth, 10}, rgb.data(), 5), 0);
   EXPECT_EQ(ZDProcessImage(h, {kSmallWidth + 1, 10}, rgb.data(), 5), kProcessBadSize);
@@ -381,15 +384,15 @@ TEST_F(PipelineRoad, RgbStripsAndACallersStreamThatStaysOpen) {
 }
 
 TEST_F(PipelineRoad, ColourOnlyRowsAreComposedOntoWhiteInTheCallersBuffer) {
-  _VRN7_OPTION o = SmallWhiteColorJob();
+  _VRN7_OPTION o = smallWhiteColorJob();
   o.inkSet = kInkColorOnly;
   fs::path out = root_.root() / "colour.svq7";
-  SetFieldText(o.outputPath, out.string());
+  setFieldText(o.outputPath, out.string());
   void* h = nullptr;
   ASSERT_EQ(ZDOpenPrinter(&h, "", o), 0);
   auto px = rgbaRows(2, 0, 0, 0, 128);
   px[4] = px[5] = px[6] = 255, px[7] = 255;  // second pixel: opaque white, which fix white leaves alone here
-  px[8] = px[9] = px[10] = 0, px[11] = 0;     // third pixel: transparent black
+  px[8] = px[9] = px[10] = 0, px[11] = 0;    // third pixel: transparent black
   ASSERT_EQ(ZDProcessImage_RGBA(h, {kSmallWidth, 2}, px.data(), 0, 1), 0);
   EXPECT_EQ(std::vector<unsigned char>(px.begin(), px.begin() + 12),
             (std::vector<unsigned char>{127, 127, 127, 255, 255, 255, 255, 255, 255, 255, 255, 255}));
@@ -401,17 +404,17 @@ TEST_F(PipelineRoad, TheViewerGetsA0777JobFileOnlyWhenItIsComplete) {
   FakeViewer viewer;
   fs::remove_all(root_.cacheFolder());
   void* h = nullptr;
-  ASSERT_EQ(ZDOpenPrinter(&h, "Office_FileOutput", SmallWhiteColorJob()), 0);
-  auto names = FileNames(root_.cacheFolder());
+  ASSERT_EQ(ZDOpenPrinter(&h, "Office_FileOutput", smallWhiteColorJob()), 0);
+  auto names = fileNames(root_.cacheFolder());
   ASSERT_EQ(names.size(), 1u);
   EXPECT_TRUE(names[0].ends_with(".svq7"));
   fs::path job = root_.cacheFolder() / names[0];
   auto px = rgbaRows(8, 30, 60, 90, 255);
   ASSERT_EQ(ZDProcessImage_RGBA(h, {kSmallWidth, 8}, px.data(), 100, 1), 0);
-  EXPECT_NE(ModeOf(job), 0777u);  // not yet complete: the viewer leaves it alone
+  EXPECT_NE(modeOf(job), 0777u);  // not yet complete: the viewer leaves it alone
   ASSERT_EQ(ZDClosePrinter(h), 0);
-  EXPECT_EQ(ModeOf(job), 0777u);
-  EXPECT_EQ(FileNames(root_.cacheFolder()), names);  // the job file and nothing else
+  EXPECT_EQ(modeOf(job), 0777u);
+  EXPECT_EQ(fileNames(root_.cacheFolder()), names);  // the job file and nothing else
   EXPECT_TRUE(vrn7::test::isValidStream(stream(job)));
 }
 
@@ -419,24 +422,24 @@ TEST_F(PipelineRoad, AFailedOpenLeavesNoJobFileForTheViewer) {
   FakeViewer viewer;
   fs::remove_all(root_.driverFolder());  // the pipeline cannot open without its data
   void* h = nullptr;
-  EXPECT_LT(ZDOpenPrinter(&h, "FileOutput", SmallWhiteColorJob()), 0);
+  EXPECT_LT(ZDOpenPrinter(&h, "FileOutput", smallWhiteColorJob()), 0);
   EXPECT_EQ(h, nullptr);
-  EXPECT_TRUE(FileNames(root_.cacheFolder()).empty());
+  EXPECT_TRUE(fileNames(root_.cacheFolder()).empty());
 }
 
 TEST_F(PipelineRoad, TransFileModeWritesATransFileThatTheCheckAccepts) {
-  _VRN7_OPTION o = SmallWhiteColorJob();
+  _VRN7_OPTION o = smallWhiteColorJob();
   fs::path trans = root_.root() / "mask.trans";
-  SetFieldText(o.outputPath, trans.string());
+  setFieldText(o.outputPath, trans.string());
   o.transMode = kTransModeWrite;
   void* h = nullptr;
   ASSERT_EQ(ZDOpenPrinter(&h, "", o), 0);
   auto px = rgbaRows(4, 128, 128, 128, 255);
   ASSERT_EQ(ZDProcessImage_RGBA(h, {kSmallWidth, 4}, px.data(), 0, 0), 0);
   ASSERT_EQ(ZDClosePrinter(h), 0);
-  _VRN7_OPTION apply = SmallWhiteColorJob();
+  _VRN7_OPTION apply = smallWhiteColorJob();
   apply.transMode = kTransModeApply;
-  SetFieldText(apply.transPath, trans.string());
+  setFieldText(apply.transPath, trans.string());
   EXPECT_EQ(ZDCheckOption(0, apply), 0);
   apply.pageSize = 3;
   EXPECT_EQ(ZDCheckOption(0, apply), -1132);  // made for the 7x8 platen
@@ -446,7 +449,7 @@ TEST(FileOutputRoad, WithoutTheViewerNothingIsMade) {
   OpenRoot root;
   fs::remove_all(root.cacheFolder());
   void* h = nullptr;
-  EXPECT_EQ(ZDOpenPrinter(&h, "VRN7_FileOutput", SmallWhiteColorJob()), kOpenNoViewer);
+  EXPECT_EQ(ZDOpenPrinter(&h, "VRN7_FileOutput", smallWhiteColorJob()), kOpenNoViewer);
   EXPECT_EQ(h, nullptr);
   EXPECT_FALSE(fs::exists(root.cacheFolder()));
 }

@@ -26,26 +26,26 @@ TEST_F(PrinterControlTest, OperationsReachThePrinterByQueueAndByAddress) {
       {kOpPlatenUnit, 2, "platen_unit", {{"operation", 2}}},
       {kOpPushButton, 5, "push_button", {{"button", 5}}},
   };
-  for (const std::string& name : {std::string("Press"), sim_->Address()}) {
+  for (const std::string& name : {std::string("Press"), sim_->address()}) {
     for (const Case& c : cases) {
-      sim_->WithState([](nlohmann::json& s) { s["head"] = nlohmann::json::object(); });
+      sim_->withState([](nlohmann::json& s) { s["head"] = nlohmann::json::object(); });
       EXPECT_EQ(ZDControlPrinter(name.c_str(), c.operation, c.argument, kOperateKey), 0) << name << " " << c.key;
-      EXPECT_EQ(sim_->State()["head"][c.key], c.stored) << name << " " << c.key;
+      EXPECT_EQ(sim_->state()["head"][c.key], c.stored) << name << " " << c.key;
     }
   }
   testing::internal::CaptureStdout();
   EXPECT_EQ(ZDControlPrinter("Press", kOpStartPrint, 0, kOperateKey), 0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "00000001") << "the printer's reply value, no line end";
-  const auto data = sim_->State()["print_data"].get<std::vector<uint8_t>>();
+  const auto data = sim_->state()["print_data"].get<std::vector<uint8_t>>();
   ASSERT_GE(data.size(), 4u);
   EXPECT_EQ(std::string(data.begin(), data.begin() + 4), "VRNL");
 }
 
 TEST_F(PrinterControlTest, OperationFailuresByCode) {
-  sim_->ClearRequests();
+  sim_->clearRequests();
   EXPECT_EQ(ZDControlPrinter("Press", 100, 0, kOperateKey), kOperateUnknown);
   EXPECT_EQ(ZDOperatePrinter("Press", 11, 0), kOperateUnknown);
-  EXPECT_EQ(sim_->Requests().size(), 0u) << "nothing opened for an unknown operation";
+  EXPECT_EQ(sim_->requests().size(), 0u) << "nothing opened for an unknown operation";
   EXPECT_EQ(ZDOperatePrinter("No such queue", kOpPushButton, 1), kOperateFailed) << "1001 from the library";
   EXPECT_EQ(ZDOperatePrinter(nullptr, kOpPushButton, 1), kOperateNotOpened);
   struct Case {
@@ -55,16 +55,16 @@ TEST_F(PrinterControlTest, OperationFailuresByCode) {
   for (const Case& c : {Case{1, kOperateFailedCode1}, Case{7, kOperateFailed}}) {
     vrn7sim::Faults f;
     f.result_code = c.result;
-    sim_->SetFaults(f);
+    sim_->setFaults(f);
     EXPECT_EQ(ZDOperatePrinter("Press", kOpPushButton, 1), c.expected) << c.result;
   }
 }
 
 TEST_F(PrinterControlTest, EveryConfigurationIndexIsOneRequestAndItsCheckedReply) {
   for (int index = 0; index < 8; ++index) EXPECT_EQ(ZDControlPrinter("Press", index, 0, 0), 0) << index;
-  EXPECT_EQ(sim_->State()["configuration"]["received"], nlohmann::json({1, 2, 3, 4, 5, 6, 8}));
+  EXPECT_EQ(sim_->state()["configuration"]["received"], nlohmann::json({1, 2, 3, 4, 5, 6, 8}));
   std::vector<uint16_t> codes;
-  for (const auto& r : sim_->Requests()) {
+  for (const auto& r : sim_->requests()) {
     ASSERT_EQ(r.service, "control");
     ASSERT_EQ(r.commands.size(), 1u);
     EXPECT_EQ(r.commands[0].payload, std::vector<uint8_t>(4, 0));
@@ -72,21 +72,21 @@ TEST_F(PrinterControlTest, EveryConfigurationIndexIsOneRequestAndItsCheckedReply
   }
   EXPECT_EQ(codes, (std::vector<uint16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
 
-  sim_->ClearRequests();
+  sim_->clearRequests();
   EXPECT_EQ(ZDControlPrinter("Press", 8, 0, 0), kConfigureBadIndex);
   EXPECT_EQ(ZDControlPrinter("Press", -1, 0, 0), kConfigureBadIndex);
   EXPECT_EQ(ZDControlPrinter("Press", 10, 0, kOperateKey - 1), kConfigureBadIndex);
   EXPECT_EQ(ZDConfigurePrinter("Bench", 0), kConfigureNoConnection) << "a USB queue has no address";
   EXPECT_EQ(ZDConfigurePrinter("Nowhere", 0), kConfigureNoConnection);
-  EXPECT_EQ(sim_->Requests().size(), 0u);
+  EXPECT_EQ(sim_->requests().size(), 0u);
 }
 
 TEST_F(PrinterControlTest, ReplyChecks) {
   struct Case {
     const char* what;
     vrn7sim::Faults faults;
-    nlohmann::json results;      // configuration.results
-    nlohmann::json replyCodes;   // control.reply_codes
+    nlohmann::json results;     // configuration.results
+    nlohmann::json replyCodes;  // control.reply_codes
     int expected;
     std::chrono::milliseconds atLeast;
   };
@@ -114,8 +114,8 @@ TEST_F(PrinterControlTest, ReplyChecks) {
       {"no reply", silent, none, none, kConfigureBadReply, std::chrono::milliseconds(2900)},
   };
   for (const Case& c : cases) {
-    sim_->SetFaults(c.faults);
-    sim_->WithState([&](nlohmann::json& s) {
+    sim_->setFaults(c.faults);
+    sim_->withState([&](nlohmann::json& s) {
       s["configuration"]["results"] = c.results;
       s["control"]["reply_codes"] = c.replyCodes;
     });

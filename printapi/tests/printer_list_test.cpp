@@ -17,7 +17,7 @@ namespace {
 class FakeSource final : public PrinterSource {
  public:
   explicit FakeSource(std::vector<PrinterEntry> printers) : printers_(std::move(printers)) {}
-  std::vector<PrinterEntry> Printers() const override { return printers_; }
+  std::vector<PrinterEntry> printers() const override { return printers_; }
 
  private:
   std::vector<PrinterEntry> printers_;
@@ -38,9 +38,9 @@ struct FakeTests {
   }
 };
 
-std::vector<std::string> Listed(const PrinterSource& source, const OnlineTests& tests, int* result = nullptr) {
+std::vector<std::string> listed(const PrinterSource& source, const OnlineTests& tests, int* result = nullptr) {
   std::vector<std::string> names;
-  const int r = EnumPrinters(
+  const int r = enumPrinters(
       [&](const std::string& n) {
         names.push_back(n);
         return true;
@@ -67,8 +67,7 @@ TEST(EnumPrintersTest, ModelLocalAndOnlineDecideWhichQueuesAreListed) {
   fake.onlineHosts = {"10.0.0.5", "2001:db8::7"};
   fake.onlineQueues = {"bench"};
   int result = 1;
-  EXPECT_EQ(Listed(source, fake.tests(), &result),
-            (std::vector<std::string>{"Press", "Bench", "Viewer", "V6"}));
+  EXPECT_EQ(listed(source, fake.tests(), &result), (std::vector<std::string>{"Press", "Bench", "Viewer", "V6"}));
   EXPECT_EQ(result, 0);
   // Other makes and shared queues are never tested; the file-output queue neither.
   EXPECT_EQ(fake.asked, (std::vector<std::string>{"lan 10.0.0.5", "lan 10.0.0.6", "usb bench", "usb bench2",
@@ -80,7 +79,7 @@ TEST(EnumPrintersTest, ACallbackThatStopsEndsTheListAtOnce) {
   FakeTests fake;
   fake.onlineQueues = {"a", "b"};
   int calls = 0;
-  EXPECT_EQ(EnumPrinters(
+  EXPECT_EQ(enumPrinters(
                 [&](const std::string&) {
                   ++calls;
                   return false;
@@ -88,7 +87,7 @@ TEST(EnumPrintersTest, ACallbackThatStopsEndsTheListAtOnce) {
                 source, fake.tests()),
             kEnumStopped);
   EXPECT_EQ(calls, 1);
-  EXPECT_EQ(Listed(FakeSource({}), fake.tests()), std::vector<std::string>{});
+  EXPECT_EQ(listed(FakeSource({}), fake.tests()), std::vector<std::string>{});
 }
 
 TEST(PrinterAddressTest, HostOfTheDeviceUri) {
@@ -114,29 +113,29 @@ TEST(PrinterAddressTest, HostOfTheDeviceUri) {
 class CupsPrinterListTest : public test::CupsdTest {};
 
 std::vector<std::string> g_seen;
-unsigned char Collect(const char* name) {
+unsigned char collect(const char* name) {
   g_seen.push_back(name);
   return 1;
 }
-unsigned char StopAtFirst(const char* name) {
+unsigned char stopAtFirst(const char* name) {
   g_seen.push_back(name);
   return 0;
 }
 
 TEST_F(CupsPrinterListTest, RealQueuesOfThisModelAndOthers) {
-  const std::string model = test::ModelPpd(*cupsd_, "VRN7");
+  const std::string model = test::modelPpd(*cupsd_, "VRN7");
   const std::string other = cupsd_->writePpd("Other", cupsd_->recordingFilter());
   // Nothing listens on 127.0.0.1 port 9 or 631 of ::1 here: an echo is all it takes.
-  Add("a_net", model, "socket://127.0.0.1:9");
-  Add("b_v6", model, "ipp://[::1]:9/ipp/print");
-  Add("c_usb", model, "usb://Quarnel/VRN-735?serial=Q1");
-  Add("d_usb_disabled", model, "usb://Quarnel/VRN-735?serial=Q2");
-  Add("e_other", other, "socket://127.0.0.1:9");
-  Add("f_FileOutput", model, "file:///dev/null");
-  Admin("cupsdisable d_usb_disabled");
-  Admin("lpadmin -p a_net -D Shop-Floor");
+  add("a_net", model, "socket://127.0.0.1:9");
+  add("b_v6", model, "ipp://[::1]:9/ipp/print");
+  add("c_usb", model, "usb://Quarnel/VRN-735?serial=Q1");
+  add("d_usb_disabled", model, "usb://Quarnel/VRN-735?serial=Q2");
+  add("e_other", other, "socket://127.0.0.1:9");
+  add("f_FileOutput", model, "file:///dev/null");
+  admin("cupsdisable d_usb_disabled");
+  admin("lpadmin -p a_net -D Shop-Floor");
 
-  const auto entries = CupsPrinterSource().Printers();
+  const auto entries = CupsPrinterSource().printers();
   ASSERT_EQ(entries.size(), 6u);
   EXPECT_EQ(entries[0].displayName, "Shop-Floor");
   EXPECT_EQ(entries[0].makeAndModel, kModelName);
@@ -148,10 +147,10 @@ TEST_F(CupsPrinterListTest, RealQueuesOfThisModelAndOthers) {
   EXPECT_FALSE(PrinterIsOnlineUSB("no_such_queue"));
 
   g_seen.clear();
-  EXPECT_EQ(ZDEnumPrinters(Collect), 0);
+  EXPECT_EQ(ZDEnumPrinters(collect), 0);
   EXPECT_EQ(g_seen, (std::vector<std::string>{"Shop-Floor", "b_v6", "c_usb", "f_FileOutput"}));
   g_seen.clear();
-  EXPECT_EQ(ZDEnumPrinters(StopAtFirst), kEnumStopped);
+  EXPECT_EQ(ZDEnumPrinters(stopAtFirst), kEnumStopped);
   EXPECT_EQ(g_seen, std::vector<std::string>{"Shop-Floor"});
 
   char out[kPrinterTextBytes];
@@ -167,7 +166,6 @@ TEST_F(CupsPrinterListTest, RealQueuesOfThisModelAndOthers) {
   PrinterGetID(out, "a_net") /* the queue name is not its display name */;
   EXPECT_STREQ(out, "") << "a printer that is not found clears the text";
 }
-
 
 TEST(CheckIpAddressTest, OnlyNumericAddressesThatAnswer) {
   struct Case {

@@ -18,14 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Slurp(const fs::path& p) {
+std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
-std::string Repeat(const char* field, int n) {
+std::string repeat(const char* field, int n) {
   std::string s;
   for (int i = 0; i < n; ++i) s += field;
   return s;
@@ -34,7 +34,7 @@ std::string Repeat(const char* field, int n) {
 // The simulator's default printer with a few values that show each format's traps.
 class PrinterQueryTest : public test::PrinterSimTest {
  protected:
-  nlohmann::json SimState() const override {
+  nlohmann::json simState() const override {
     return {{"status",
              {{"printer_status", 0xA004},
               {"errors_fatal", {0x1234, 0x00AB}},
@@ -45,9 +45,9 @@ class PrinterQueryTest : public test::PrinterSimTest {
               {"main_firmware_version", {1, 2, 0, 42}},
               {"ink_level_black", 0x32},
               {"firing_adjustment", {{"last_updated_at", 0x12345678}}}}},
-            {"log", {{"data", LogText()}, {"chunk_size", 7}, {"order", {2, 0, 1, 3, 4, 5, 6, 7, 8}}}}};
+            {"log", {{"data", logText()}, {"chunk_size", 7}, {"order", {2, 0, 1, 3, 4, 5, 6, 7, 8}}}}};
   }
-  static std::string LogText() { return "2026-12-31 power on\n2026-12-31 ready\n2026-12-31 print 1\n"; }
+  static std::string logText() { return "2026-12-31 power on\n2026-12-31 ready\n2026-12-31 print 1\n"; }
 
   void SetUp() override {
     test::PrinterSimTest::SetUp();
@@ -61,26 +61,41 @@ class PrinterQueryTest : public test::PrinterSimTest {
   void TearDown() override {
     if (dir_.empty()) return;
     fs::remove_all(dir_);
-    if (oldTz_.empty()) unsetenv("TZ");
-    else setenv("TZ", oldTz_.c_str(), 1);
+    if (oldTz_.empty())
+      unsetenv("TZ");
+    else
+      setenv("TZ", oldTz_.c_str(), 1);
     tzset();
   }
-  std::string P(const char* name) const { return (dir_ / name).string(); }
+  std::string p(const char* name) const { return (dir_ / name).string(); }
 
   fs::path dir_;
   std::string oldTz_;
 };
 
-const std::string kStatusCsv = "\"Printer Status\",0000A004\n"
-                               "\"Platen Status\",00000002\n"
-                               "\"Fatal Error\",1234,00AB" + Repeat(",0000", 18) + "\n"
-                               "\"Fatal Error2\"" + Repeat(",0000", 20) + "\n"
-                               "\"Usal Error\"" + Repeat(",0000", 20) + "\n"
-                               "\"Wait OK\"" + Repeat(",0000", 20) + "\n"
-                               "\"Wait OK2\"" + Repeat(",0000", 20) + "\n"
-                               "\"Warning\",FFFF" + Repeat(",0000", 19) + "\n"
-                               "\"Current File\",\"say \"\"hi\"\", ok\"\n"
-                               "\"Current JobID\",0000002A\n";
+const std::string kStatusCsv =
+    "\"Printer Status\",0000A004\n"
+    "\"Platen Status\",00000002\n"
+    "\"Fatal Error\",1234,00AB" +
+    repeat(",0000", 18) +
+    "\n"
+    "\"Fatal Error2\"" +
+    repeat(",0000", 20) +
+    "\n"
+    "\"Usal Error\"" +
+    repeat(",0000", 20) +
+    "\n"
+    "\"Wait OK\"" +
+    repeat(",0000", 20) +
+    "\n"
+    "\"Wait OK2\"" +
+    repeat(",0000", 20) +
+    "\n"
+    "\"Warning\",FFFF" +
+    repeat(",0000", 19) +
+    "\n"
+    "\"Current File\",\"say \"\"hi\"\", ok\"\n"
+    "\"Current JobID\",0000002A\n";
 
 const char* const kOptionCsv = R"csv("Print Direction",0
 "Back Light",5
@@ -140,37 +155,37 @@ const char* const kMaintCsv = R"csv("Total Print",1234
 )csv";
 
 TEST_F(PrinterQueryTest, GoldenCsvsOnBothRoads) {
-  sim_->ClearRequests();
-  ASSERT_EQ(ZDGetStatus("Press", P("s.csv").c_str(), P("o.csv").c_str(), P("m.csv").c_str()), 0);
-  EXPECT_EQ(Slurp(P("s.csv")), kStatusCsv);
-  EXPECT_EQ(Slurp(P("o.csv")), kOptionCsv);
-  EXPECT_EQ(Slurp(P("m.csv")), kMaintCsv);
-  EXPECT_EQ(RequestsOf("control"), 1u) << "a network queue is asked on the control port";
+  sim_->clearRequests();
+  ASSERT_EQ(ZDGetStatus("Press", p("s.csv").c_str(), p("o.csv").c_str(), p("m.csv").c_str()), 0);
+  EXPECT_EQ(slurp(p("s.csv")), kStatusCsv);
+  EXPECT_EQ(slurp(p("o.csv")), kOptionCsv);
+  EXPECT_EQ(slurp(p("m.csv")), kMaintCsv);
+  EXPECT_EQ(requestsOf("control"), 1u) << "a network queue is asked on the control port";
 
   // The library's road gives the same record.
   uint8_t lan[kStatusRecordBytes] = {}, usb[kStatusRecordBytes] = {};
-  ASSERT_EQ(ZDGetStatusLAN(sim_->Address().c_str(), lan, sizeof(lan)), 0);
+  ASSERT_EQ(ZDGetStatusLAN(sim_->address().c_str(), lan, sizeof(lan)), 0);
   ASSERT_EQ(ZDGetStatusUSB("Press", usb, sizeof(usb)), 0);
   EXPECT_EQ(std::vector<uint8_t>(lan, lan + sizeof(lan)), std::vector<uint8_t>(usb, usb + sizeof(usb)));
-  ASSERT_EQ(WriteStatFile(P("s2.csv").c_str(), usb, sizeof(usb)), 0);
-  ASSERT_EQ(WriteMaintFile(P("m2.csv").c_str(), usb, sizeof(usb)), 0);
-  EXPECT_EQ(Slurp(P("s2.csv")), kStatusCsv);
-  EXPECT_EQ(Slurp(P("m2.csv")), kMaintCsv);
+  ASSERT_EQ(WriteStatFile(p("s2.csv").c_str(), usb, sizeof(usb)), 0);
+  ASSERT_EQ(WriteMaintFile(p("m2.csv").c_str(), usb, sizeof(usb)), 0);
+  EXPECT_EQ(slurp(p("s2.csv")), kStatusCsv);
+  EXPECT_EQ(slurp(p("m2.csv")), kMaintCsv);
 
   // No paths: the status is read, nothing is written.
-  sim_->ClearRequests();
+  sim_->clearRequests();
   EXPECT_EQ(ZDGetStatus("Press", nullptr, "", nullptr), 0);
-  EXPECT_EQ(RequestsOf("control"), 1u);
+  EXPECT_EQ(requestsOf("control"), 1u);
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 5);
 }
 
 TEST_F(PrinterQueryTest, StatusFailuresByRoad) {
-  EXPECT_EQ(ZDGetStatus("Bench", P("s.csv").c_str(), nullptr, nullptr), kStatusNotRead) << "no USB device";
-  EXPECT_EQ(ZDGetStatus(nullptr, P("s.csv").c_str(), nullptr, nullptr), kStatusNotOpened);
+  EXPECT_EQ(ZDGetStatus("Bench", p("s.csv").c_str(), nullptr, nullptr), kStatusNotRead) << "no USB device";
+  EXPECT_EQ(ZDGetStatus(nullptr, p("s.csv").c_str(), nullptr, nullptr), kStatusNotOpened);
   EXPECT_EQ(ZDGetStatus("Press", (dir_ / "none/s.csv").c_str(), nullptr, nullptr), kStatusCsvFailed);
   EXPECT_EQ(ZDGetStatus("Press", nullptr, (dir_ / "none/o.csv").c_str(), nullptr), kOptionCsvFailed);
   EXPECT_EQ(ZDGetStatus("Press", nullptr, nullptr, (dir_ / "none/m.csv").c_str()), kMaintCsvFailed);
-  EXPECT_FALSE(fs::exists(P("s.csv")));
+  EXPECT_FALSE(fs::exists(p("s.csv")));
 
   struct Case {
     const char* what;
@@ -194,49 +209,49 @@ TEST_F(PrinterQueryTest, StatusFailuresByRoad) {
   uint8_t record[kStatusRecordBytes];
   const ControlTimings quick{std::chrono::milliseconds(1000), std::chrono::milliseconds(100), 6};
   for (const Case& c : cases) {
-    sim_->SetFaults(c.faults);
-    sim_->WithState([&](nlohmann::json& s) { s["status_sizes"] = c.sizes; });
-    EXPECT_EQ(ZDGetStatusLAN(sim_->Address().c_str(), record, sizeof(record), quick), c.expected) << c.what;
+    sim_->setFaults(c.faults);
+    sim_->withState([&](nlohmann::json& s) { s["status_sizes"] = c.sizes; });
+    EXPECT_EQ(ZDGetStatusLAN(sim_->address().c_str(), record, sizeof(record), quick), c.expected) << c.what;
   }
-  sim_->SetFaults({});
+  sim_->setFaults({});
   std::string why;
-  auto gone = vrn7sim::StartOnLoopback({}, &why);
+  auto gone = vrn7sim::startOnLoopback({}, &why);
   ASSERT_TRUE(gone) << why;
-  const std::string address = gone->Address();
+  const std::string address = gone->address();
   gone.reset();
   EXPECT_EQ(ZDGetStatusLAN(address.c_str(), record, sizeof(record), quick), kStatusNoConnection);
 }
 
 TEST_F(PrinterQueryTest, IdentifierFiles) {
-  ASSERT_EQ(ZDGetNumber("Press", P("code").c_str(), P("serial").c_str(), P("mac").c_str()), 0);
-  EXPECT_EQ(Slurp(P("code")), "123456789012345678");
-  EXPECT_EQ(Slurp(P("serial")), "VRN7S0000001");
-  EXPECT_EQ(Slurp(P("mac")), "02:00:00:12:34:56");
-  EXPECT_EQ(ZDGetNumber("Press", nullptr, P("serial2").c_str(), ""), 0);
-  EXPECT_EQ(Slurp(P("serial2")), "VRN7S0000001");
-  EXPECT_EQ(ZDGetNumber(nullptr, P("c").c_str(), nullptr, nullptr), kNumberNotOpened);
-  EXPECT_EQ(ZDGetNumber("Bench", P("c").c_str(), nullptr, nullptr), kNumberNotRead);
+  ASSERT_EQ(ZDGetNumber("Press", p("code").c_str(), p("serial").c_str(), p("mac").c_str()), 0);
+  EXPECT_EQ(slurp(p("code")), "123456789012345678");
+  EXPECT_EQ(slurp(p("serial")), "VRN7S0000001");
+  EXPECT_EQ(slurp(p("mac")), "02:00:00:12:34:56");
+  EXPECT_EQ(ZDGetNumber("Press", nullptr, p("serial2").c_str(), ""), 0);
+  EXPECT_EQ(slurp(p("serial2")), "VRN7S0000001");
+  EXPECT_EQ(ZDGetNumber(nullptr, p("c").c_str(), nullptr, nullptr), kNumberNotOpened);
+  EXPECT_EQ(ZDGetNumber("Bench", p("c").c_str(), nullptr, nullptr), kNumberNotRead);
   EXPECT_EQ(ZDGetNumber("Press", (dir_ / "x/c").c_str(), nullptr, nullptr), kCodeFileFailed);
   EXPECT_EQ(ZDGetNumber("Press", nullptr, (dir_ / "x/s").c_str(), nullptr), kSerialFileFailed);
   EXPECT_EQ(ZDGetNumber("Press", nullptr, nullptr, (dir_ / "x/m").c_str()), kMacFileFailed);
-  EXPECT_FALSE(fs::exists(P("c")));
+  EXPECT_FALSE(fs::exists(p("c")));
 }
 
 TEST_F(PrinterQueryTest, LogChunksAreAppendedInOrder) {
-  ASSERT_EQ(ZDGetLog("Press", P("printer.log").c_str()), 0);
-  EXPECT_EQ(Slurp(P("printer.log")), LogText()) << "chunks sent out of order";
-  EXPECT_EQ(ZDGetLog(nullptr, P("x.log").c_str()), kLogNotOpened);
+  ASSERT_EQ(ZDGetLog("Press", p("printer.log").c_str()), 0);
+  EXPECT_EQ(slurp(p("printer.log")), logText()) << "chunks sent out of order";
+  EXPECT_EQ(ZDGetLog(nullptr, p("x.log").c_str()), kLogNotOpened);
   EXPECT_EQ(ZDGetLog("Press", (dir_ / "none/x.log").c_str()), kLogOutputFailed);
   EXPECT_EQ(ZDGetLog("Press", "/dev/full"), kLogOutputFailed);
-  EXPECT_EQ(ZDGetLog("Bench", P("usb.log").c_str()), kLogFetchFailed);
+  EXPECT_EQ(ZDGetLog("Bench", p("usb.log").c_str()), kLogFetchFailed);
 
   // A binary dump served from a file, in many chunks.
   std::string dump;
   for (int i = 0; i < 5000; ++i) dump += static_cast<char>(i * 7);
-  std::ofstream(P("dump.bin"), std::ios::binary) << dump;
-  sim_->WithState([&](nlohmann::json& s) { s["log"] = {{"file", P("dump.bin")}, {"chunk_size", 512}}; });
-  ASSERT_EQ(ZDGetLog("Press", P("dump.log").c_str()), 0);
-  EXPECT_EQ(Slurp(P("dump.log")), dump);
+  std::ofstream(p("dump.bin"), std::ios::binary) << dump;
+  sim_->withState([&](nlohmann::json& s) { s["log"] = {{"file", p("dump.bin")}, {"chunk_size", 512}}; });
+  ASSERT_EQ(ZDGetLog("Press", p("dump.log").c_str()), 0);
+  EXPECT_EQ(slurp(p("dump.log")), dump);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 namespace vrn7::printapi::test {
 
 // The make and model the print server reads from the queue's PPD.
-inline std::string ModelPpd(const testsupport::Cupsd& cupsd, const std::string& name) {
+inline std::string modelPpd(const testsupport::Cupsd& cupsd, const std::string& name) {
   const std::string path = cupsd.writePpd(name, cupsd.recordingFilter());
   std::ifstream in(path);
   std::stringstream text;
@@ -36,15 +36,14 @@ class CupsdTest : public ::testing::Test {
     cupsd_ = testsupport::Cupsd::start({}, &why);
     ASSERT_TRUE(cupsd_) << why;
   }
-  void Add(const std::string& name, const std::string& ppd, const std::string& uri) {
+  void add(const std::string& name, const std::string& ppd, const std::string& uri) {
     std::string why;
     ASSERT_TRUE(cupsd_->addQueue(name, ppd, uri, &why)) << why;
   }
   // An admin program with the server's address: "lpadmin -p q -D Text".
-  void Admin(const std::string& args) {
+  void admin(const std::string& args) {
     const size_t space = args.find(' ');
-    const std::string cmd =
-        args.substr(0, space) + " -h " + cupsd_->server() + args.substr(space) + " >/dev/null 2>&1";
+    const std::string cmd = args.substr(0, space) + " -h " + cupsd_->server() + args.substr(space) + " >/dev/null 2>&1";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
   std::unique_ptr<testsupport::Cupsd> cupsd_;
@@ -59,20 +58,20 @@ class PrinterSimTest : public CupsdTest {
     std::string why;
     vrn7sim::Config config;
     config.snmp = false;
-    config.state = SimState();
-    sim_ = vrn7sim::StartOnLoopback(config, &why);
+    config.state = simState();
+    sim_ = vrn7sim::startOnLoopback(config, &why);
     ASSERT_TRUE(sim_) << why;
-    const std::string ppd = ModelPpd(*cupsd_, "VRN7");
-    Add("vrn7_net", ppd, "socket://" + sim_->Address() + ":9100");
-    Add("vrn7_usb", ppd, "usb://Quarnel/VRN-735?serial=Q1");
-    Admin("lpadmin -p vrn7_net -D Press");
-    Admin("lpadmin -p vrn7_usb -D Bench");
+    const std::string ppd = modelPpd(*cupsd_, "VRN7");
+    add("vrn7_net", ppd, "socket://" + sim_->address() + ":9100");
+    add("vrn7_usb", ppd, "usb://Quarnel/VRN-735?serial=Q1");
+    admin("lpadmin -p vrn7_net -D Press");
+    admin("lpadmin -p vrn7_usb -D Bench");
   }
-  virtual nlohmann::json SimState() const { return nlohmann::json::object(); }
+  virtual nlohmann::json simState() const { return nlohmann::json::object(); }
 
-  size_t RequestsOf(const std::string& service) const {
+  size_t requestsOf(const std::string& service) const {
     size_t n = 0;
-    for (const auto& r : sim_->Requests()) n += r.service == service ? 1 : 0;
+    for (const auto& r : sim_->requests()) n += r.service == service ? 1 : 0;
     return n;
   }
 

@@ -14,7 +14,7 @@ namespace vrn7::printapi {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::WhiteColorJob;
+using testing::whiteColorJob;
 
 std::map<std::string, std::string> asMap(const std::vector<JobOption>& v) { return {v.begin(), v.end()}; }
 
@@ -27,9 +27,17 @@ TEST(SettingsJobOptions, ValuesFollowTheOption) {
   const Case cases[] = {
       {"defaults of a white and colour job",
        [](_VRN7_OPTION&) {},
-       {{"copies", "1"}, {"SvMachineMode", "VRN746"}, {"PageSize", "16x21"}, {"SvResolution", "1200api"},
-        {"SvInk", "WhiteColor"}, {"SvTransparent", "False"}, {"SvEcoMode", "False"}, {"SvHighlight", "5"},
-        {"SvPrintTime", "4"}, {"SvWhiteness", "400"}, {"SvJobID", "1798700000"},
+       {{"copies", "1"},
+        {"SvMachineMode", "VRN746"},
+        {"PageSize", "16x21"},
+        {"SvResolution", "1200api"},
+        {"SvInk", "WhiteColor"},
+        {"SvTransparent", "False"},
+        {"SvEcoMode", "False"},
+        {"SvHighlight", "5"},
+        {"SvPrintTime", "4"},
+        {"SvWhiteness", "400"},
+        {"SvJobID", "1798700000"},
         {kTotalSidesKey, "0"}}},
       {"transparent red",
        [](_VRN7_OPTION& o) { o.transColorOn = 1, o.transColor = 0x0000FF; },
@@ -52,10 +60,10 @@ TEST(SettingsJobOptions, ValuesFollowTheOption) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    _VRN7_OPTION o = WhiteColorJob();
+    _VRN7_OPTION o = whiteColorJob();
     o.machineMode = 1;  // raised by the open
     c.change(o);
-    auto list = SettingsJobOptions(o, "1798700000");
+    auto list = settingsJobOptions(o, "1798700000");
     ASSERT_EQ(list.size(), 33u);
     EXPECT_EQ(list.front().first, "copies");
     EXPECT_EQ(list.back().first, kTotalSidesKey);
@@ -70,8 +78,9 @@ TEST(SettingsJobTitle, NamesBecomeUtf8) {
     const char* out;
   };
   const Case cases[] = {
-      {"shirt.png", "shirt.png"}, {"caf\xC3\xA9.png", "caf\xC3\xA9.png"}, {"caf\xE9.png", "caf?.png"},
-      {"tab\there", "tab here"},  {"cut\xC3", "cut?"},                   {"\xF8\xC0\x80x", "???x"},
+      {"shirt.png", "shirt.png"},  {"caf\xC3\xA9.png", "caf\xC3\xA9.png"},
+      {"caf\xE9.png", "caf?.png"}, {"tab\there", "tab here"},
+      {"cut\xC3", "cut?"},         {"\xF8\xC0\x80x", "???x"},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8Title(c.in), c.out) << c.in;
 }
@@ -91,12 +100,12 @@ class SettingsJobServer : public ::testing::Test {
 };
 
 TEST_F(SettingsJobServer, EveryKeyReachesTheFilterWithItsExactValue) {
-  _VRN7_OPTION o = WhiteColorJob();
+  _VRN7_OPTION o = whiteColorJob();
   o.machineMode = 1;
   o.copies = 2;
   o.multiplePass = 1;
-  SetFieldText(o.jobName, "shirt\xE9.png");  // Latin-1: the server keeps UTF-8 names only
-  EXPECT_TRUE(QueueExists("VRN7"));
+  setFieldText(o.jobName, "shirt\xE9.png");  // Latin-1: the server keeps UTF-8 names only
+  EXPECT_TRUE(queueExists("VRN7"));
   auto job = SettingsJob::start("VRN7", "1798700123", o);
   ASSERT_TRUE(job);
   ASSERT_EQ(job->wait(), 0);
@@ -106,21 +115,21 @@ TEST_F(SettingsJobServer, EveryKeyReachesTheFilterWithItsExactValue) {
   ASSERT_GE(r.args.size(), 5u);
   EXPECT_EQ(r.args[2], "shirt?.png");
   EXPECT_EQ(r.args[3], "2");
-  for (const auto& [key, value] : SettingsJobOptions(o, "1798700123")) {
+  for (const auto& [key, value] : settingsJobOptions(o, "1798700123")) {
     if (key == kCopiesKey) continue;  // argv[4]
     auto it = r.options.find(key);
     ASSERT_NE(it, r.options.end()) << key << " missing in: " << r.optionsText;
     EXPECT_EQ(it->second, value) << key;
   }
-  EXPECT_EQ(r.bandStatus, "none");  // this server's filter looks for no band file
-  EXPECT_GT(r.document.size(), 4u);     // the placeholder page
+  EXPECT_EQ(r.bandStatus, "none");   // this server's filter looks for no band file
+  EXPECT_GT(r.document.size(), 4u);  // the placeholder page
 }
 
 TEST_F(SettingsJobServer, UnknownQueuesAndAMissingServerFail) {
-  _VRN7_OPTION o = WhiteColorJob();
-  EXPECT_FALSE(QueueExists("NoSuchQueue"));
-  EXPECT_FALSE(QueueExists("VRN7/../x"));
-  EXPECT_FALSE(QueueExists(""));
+  _VRN7_OPTION o = whiteColorJob();
+  EXPECT_FALSE(queueExists("NoSuchQueue"));
+  EXPECT_FALSE(queueExists("VRN7/../x"));
+  EXPECT_FALSE(queueExists(""));
   EXPECT_EQ(PrintDummySub("NoSuchQueue", "1", o), kSettingsQueueGone);
   cupsd_.reset();  // the server is gone; CUPS_SERVER falls back to the default, so name a dead port
   ::setenv("CUPS_SERVER", "127.0.0.1:1", 1);

@@ -26,8 +26,10 @@ class Zone {
     tzset();
   }
   ~Zone() {
-    if (old_.empty()) unsetenv("TZ");
-    else setenv("TZ", old_.c_str(), 1);
+    if (old_.empty())
+      unsetenv("TZ");
+    else
+      setenv("TZ", old_.c_str(), 1);
     tzset();
   }
 
@@ -35,7 +37,7 @@ class Zone {
   std::string old_;
 };
 
-std::string Slurp(const fs::path& p) {
+std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -64,7 +66,9 @@ TEST(StatusItemTest, ValueFormatsByType) {
       {"date", {"D", 0, kItemDate, 4, 1}, {0x12, 0x34, 0x56, 0x78}, "\"D\",04/09/2009 22:51:36\n"},
       {"text stops at NUL", {"T", 0, kItemText, 6, 1}, {'a', 'b', 0, 'c', 'd', 'e'}, "\"T\",\"ab\"\n"},
       {"text fills its field", {"T", 0, kItemText, 3, 1}, {'a', 'b', 'c'}, "\"T\",\"abc\"\n"},
-      {"text quotes doubled", {"T", 0, kItemText, 8, 1}, {'s', 'a', 'y', ' ', '"', 'h', 'i', '"'},
+      {"text quotes doubled",
+       {"T", 0, kItemText, 8, 1},
+       {'s', 'a', 'y', ' ', '"', 'h', 'i', '"'},
        "\"T\",\"say \"\"hi\"\"\"\n"},
       {"level", {"K", 0, kItemLevel, 2, 1}, {0x00, 0x32}, "\"K\",50\n"},
       {"level unknown", {"K", 0, kItemLevel, 2, 1}, {0xFF, 0xFF}, "\"K\",-\n"},
@@ -74,7 +78,7 @@ TEST(StatusItemTest, ValueFormatsByType) {
   };
   for (const Case& c : cases) {
     std::string line;
-    ASSERT_TRUE(FormatItem(c.item, c.bytes.data(), c.bytes.size(), line)) << c.what;
+    ASSERT_TRUE(formatItem(c.item, c.bytes.data(), c.bytes.size(), line)) << c.what;
     EXPECT_EQ(line, c.line) << c.what;
   }
 }
@@ -83,7 +87,7 @@ TEST(StatusItemTest, DatesInLocalTime) {
   const uint8_t zero[4] = {};
   std::string line;
   const Zone tokyo("JST-9");
-  ASSERT_TRUE(FormatItem({"D", 0, kItemDate, 4, 1}, zero, 4, line));
+  ASSERT_TRUE(formatItem({"D", 0, kItemDate, 4, 1}, zero, 4, line));
   EXPECT_EQ(line, "\"D\",01/01/2000 09:00:00\n");
 }
 
@@ -94,13 +98,16 @@ TEST(StatusItemTest, ItemsBeyondTheRecordAreRefused) {
     bool fits;
   };
   const Case cases[] = {
-      {{"end", 12, kItemHex, 4, 1}, true},  {{"past", 13, kItemHex, 4, 1}, false},
-      {{"many", 0, kItemHex, 2, 9}, false}, {{"negative", -1, kItemHex, 1, 1}, false},
-      {{"huge", 8, kItemHex, 0x7FFFFFFF, 0x7FFFFFFF}, false}, {{"none", 4, kItemHex, 4, 0}, true},
+      {{"end", 12, kItemHex, 4, 1}, true},
+      {{"past", 13, kItemHex, 4, 1}, false},
+      {{"many", 0, kItemHex, 2, 9}, false},
+      {{"negative", -1, kItemHex, 1, 1}, false},
+      {{"huge", 8, kItemHex, 0x7FFFFFFF, 0x7FFFFFFF}, false},
+      {{"none", 4, kItemHex, 4, 0}, true},
   };
   for (const Case& c : cases) {
     std::string line;
-    EXPECT_EQ(FormatItem(c.item, record.data(), record.size(), line), c.fits) << c.item.name;
+    EXPECT_EQ(formatItem(c.item, record.data(), record.size(), line), c.fits) << c.item.name;
   }
 }
 
@@ -123,13 +130,13 @@ TEST_F(CsvFileTest, TablesOverAWholeRecordAndAShortOne) {
   for (const Case& c : {Case{WriteStatFile, 10}, Case{WriteOptFile, 20}, Case{WriteMaintFile, 33}}) {
     const fs::path p = dir_ / "t.csv";
     ASSERT_EQ(c.write(p.c_str(), record.data(), record.size()), 0);
-    const std::string text = Slurp(p);
+    const std::string text = slurp(p);
     EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')), c.lines);
   }
   // 500 bytes end inside "Current File": the rows before it stay written.
   const fs::path p = dir_ / "short.csv";
   EXPECT_EQ(WriteStatFile(p.c_str(), record.data(), 500), kCsvBeyondRecord);
-  const std::string text = Slurp(p);
+  const std::string text = slurp(p);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 8);
   EXPECT_EQ(text.find("\"Current File\""), std::string::npos);
   EXPECT_NE(text.find("\n\"Warning\",0000,"), std::string::npos);
@@ -139,12 +146,12 @@ TEST_F(CsvFileTest, TablesOverAWholeRecordAndAShortOne) {
 TEST_F(CsvFileTest, DataAndNumberFiles) {
   const fs::path p = dir_ / "n.txt";
   EXPECT_EQ(WriteNumberFile(p.c_str(), "AB-12"), 0);
-  EXPECT_EQ(Slurp(p), "AB-12");
+  EXPECT_EQ(slurp(p), "AB-12");
   EXPECT_EQ(WriteNumberFile(p.c_str(), ""), 0);
-  EXPECT_EQ(Slurp(p), "");
+  EXPECT_EQ(slurp(p), "");
   const uint8_t bytes[] = {0, 1, 2, 0xFF};
   EXPECT_EQ(WriteDataFile(p.c_str(), bytes, sizeof(bytes)), 0);
-  EXPECT_EQ(Slurp(p), std::string("\0\1\2\xFF", 4));
+  EXPECT_EQ(slurp(p), std::string("\0\1\2\xFF", 4));
   EXPECT_EQ(WriteDataFile((dir_ / "missing/x").c_str(), bytes, 4), kDataNotOpened);
   EXPECT_EQ(WriteDataFile("/dev/full", bytes, 4), kDataShortWrite);
   testing::internal::CaptureStdout();

@@ -29,12 +29,12 @@ using namespace std::chrono_literals;
 
 // A handler group of this test program, registered like the printer's own groups.
 VRN7SIM_HANDLER_GROUP(test_echo) {
-  table.AddDefaults([](nlohmann::json& s) { s["echo_count"] = 0; });
-  table.Add(0x7E, [](const vrn7sim::WireCommand& req, vrn7sim::HandlerContext& ctx) {
+  table.addDefaults([](nlohmann::json& s) { s["echo_count"] = 0; });
+  table.add(0x7E, [](const vrn7sim::WireCommand& req, vrn7sim::HandlerContext& ctx) {
     ctx.state["echo_count"] = ctx.state["echo_count"].get<int>() + 1;
-    auto payload = vrn7sim::ResultPayload(0, 8);
+    auto payload = vrn7sim::resultPayload(0, 8);
     payload.insert(payload.end(), req.payload.begin(), req.payload.end());
-    return vrn7sim::Replies(0x7F, payload);
+    return vrn7sim::replies(0x7F, payload);
   });
 }
 
@@ -44,7 +44,7 @@ struct Program {
   std::string first_line;
 };
 
-Program Launch(const std::vector<std::string>& args) {
+Program launch(const std::vector<std::string>& args) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {};
   Program p;
@@ -67,7 +67,7 @@ Program Launch(const std::vector<std::string>& args) {
 }
 
 // Exit status, or -1 when the program is still running after `limit`.
-int WaitExit(Program& p, std::chrono::milliseconds limit) {
+int waitExit(Program& p, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
   int status = 0;
   while (std::chrono::steady_clock::now() < until) {
@@ -85,29 +85,29 @@ int WaitExit(Program& p, std::chrono::milliseconds limit) {
 
 TEST(Vrn7SimProgramTest, ServesTheStateFileAndStopsOnItsLimit) {
   const auto state = std::filesystem::temp_directory_path() / ("vrn7sim-state-" + std::to_string(getpid()) + ".json");
-  {
-    std::ofstream(state) << R"({"device_id": "MFG:Quarnel;MDL:VRN-746;", "community": "vorbet"})";
-  }
+  { std::ofstream(state) << R"({"device_id": "MFG:Quarnel;MDL:VRN-746;", "community": "vorbet"})"; }
   const auto log = std::filesystem::path(state).replace_extension(".jsonl");
-  const std::string address = vrn7sim::RandomLoopbackAddress();
+  const std::string address = vrn7sim::randomLoopbackAddress();
   const auto started = std::chrono::steady_clock::now();
-  Program p = Launch({"--address", address, "--state", state.string(), "--log", log.string(), "--max-seconds", "3"});
+  Program p = launch({"--address", address, "--state", state.string(), "--log", log.string(), "--max-seconds", "3"});
   ASSERT_GT(p.pid, 0);
   EXPECT_EQ(p.first_line.rfind("vrn7sim: listening on " + address + " job 48000 ", 0), 0u) << p.first_line;
-  EXPECT_NE(p.first_line.find( " snmp 161 for 3 s\n"), std::string::npos) << p.first_line;
+  EXPECT_NE(p.first_line.find(" snmp 161 for 3 s\n"), std::string::npos) << p.first_line;
 
   ZdBidi::communications::NetworkSettings s;
   s.snmp_timeout = 300ms;
   s.snmp_retries = 2;
   s.read_wait = 1000ms;
-  EXPECT_EQ(ZdBidi::communications::mac::NetworkConnector(address, s).GetIEEE1284DeviceID(), "MFG:Quarnel;MDL:VRN-746;");
+  EXPECT_EQ(ZdBidi::communications::mac::NetworkConnector(address, s).GetIEEE1284DeviceID(),
+            "MFG:Quarnel;MDL:VRN-746;");
   // The program has only the printer's own handler groups; a request that wants no reply reaches it.
   ZdBidi::VrnJobClient client(std::make_unique<ZdBidi::communications::mac::NetworkConnector>(address, s));
-  EXPECT_TRUE(client.Request(ZdBidi::Vrn7RequestJob{{0x0C, 0x43, 9}, {{ZdBidi::Command{0x7E, {1}}, false}}, {0, 9}}).empty());
+  EXPECT_TRUE(
+      client.Request(ZdBidi::Vrn7RequestJob{{0x0C, 0x43, 9}, {{ZdBidi::Command{0x7E, {1}}, false}}, {0, 9}}).empty());
   char last[256] = {};
   ASSERT_TRUE(fgets(last, sizeof last, p.out));
   EXPECT_STREQ(last, "vrn7sim: stopped after 2 requests\n");
-  EXPECT_EQ(WaitExit(p, 6000ms), 0);
+  EXPECT_EQ(waitExit(p, 6000ms), 0);
   EXPECT_GE(std::chrono::steady_clock::now() - started, 2900ms);
   std::ifstream lines(log);
   std::vector<nlohmann::json> entries;
@@ -124,13 +124,13 @@ TEST(Vrn7SimProgramTest, ServesTheStateFileAndStopsOnItsLimit) {
 }
 
 TEST(Vrn7SimProgramTest, PortOverridesAndBadArguments) {
-  const std::string address = vrn7sim::RandomLoopbackAddress();
-  Program p = Launch({"--address", address, "--job-port", "0", "--snmp-port", "16161", "--max-seconds", "5"});
+  const std::string address = vrn7sim::randomLoopbackAddress();
+  Program p = launch({"--address", address, "--job-port", "0", "--snmp-port", "16161", "--max-seconds", "5"});
   ASSERT_GT(p.pid, 0);
   EXPECT_NE(p.first_line.find(" snmp 16161 "), std::string::npos) << p.first_line;
   EXPECT_EQ(p.first_line.find(" job 48000 "), std::string::npos) << p.first_line;
   kill(p.pid, SIGTERM);
-  EXPECT_EQ(WaitExit(p, 3000ms), 0);
+  EXPECT_EQ(waitExit(p, 3000ms), 0);
 
   const auto folder = std::filesystem::temp_directory_path();
   struct Case {
@@ -147,17 +147,21 @@ TEST(Vrn7SimProgramTest, PortOverridesAndBadArguments) {
       {{"--job-port", "70000"}, 2, "vrn7sim: bad --job-port 70000 (0 to 65535)"},
       {{"--state", "/nonexistent/state.json"}, 2, "vrn7sim: cannot read /nonexistent/state.json: "},
       {{"--state", folder.string()}, 2, "vrn7sim: cannot read " + folder.string() + ": it is a folder"},
-      {{"--log", "/nonexistent/log.jsonl", "--max-seconds", "1"}, 2, "vrn7sim: cannot write the log /nonexistent/log.jsonl: "},
-      {{"--log", folder.string(), "--max-seconds", "1"}, 2, "vrn7sim: cannot write the log " + folder.string() + ": it is a folder"},
+      {{"--log", "/nonexistent/log.jsonl", "--max-seconds", "1"},
+       2,
+       "vrn7sim: cannot write the log /nonexistent/log.jsonl: "},
+      {{"--log", folder.string(), "--max-seconds", "1"},
+       2,
+       "vrn7sim: cannot write the log " + folder.string() + ": it is a folder"},
       {{"--frobnicate"}, 2, "vrn7sim: unknown argument --frobnicate"},
       {{"--address"}, 2, "vrn7sim: --address needs a value"},
       {{"--help"}, 0, "usage: vrn7sim "},
       {{"--address", "not-an-address", "--max-seconds", "1"}, 1, ""},
   };
   for (const auto& c : cases) {
-    Program bad = Launch(c.args);
+    Program bad = launch(c.args);
     const std::string first_line = bad.first_line;
-    EXPECT_EQ(WaitExit(bad, 3000ms), c.status) << c.args[0] << " " << c.args.back();
+    EXPECT_EQ(waitExit(bad, 3000ms), c.status) << c.args[0] << " " << c.args.back();
     if (!c.first_line.empty()) {
       EXPECT_EQ(first_line.rfind(c.first_line, 0), 0u) << first_line;
     }
@@ -182,8 +186,9 @@ TEST(Vrn7SimProgramTest, StateFileWithWrongTypesIsRefused) {
   };
   for (const Case& c : cases) {
     std::ofstream(state) << c.json;
-    Program p = Launch({"--address", vrn7sim::RandomLoopbackAddress(), "--state", state.string(), "--max-seconds", "5"});
-    EXPECT_EQ(WaitExit(p, 3000ms), 1) << c.json;
+    Program p =
+        launch({"--address", vrn7sim::randomLoopbackAddress(), "--state", state.string(), "--max-seconds", "5"});
+    EXPECT_EQ(waitExit(p, 3000ms), 1) << c.json;
     EXPECT_EQ(p.first_line.rfind(c.message, 0), 0u) << p.first_line;
   }
   std::filesystem::remove(state);
@@ -193,32 +198,32 @@ TEST(SimulatorTest, HandlerGroupsSeedStateAndInstanceHandlersWin) {
   vrn7sim::Config config;
   config.snmp = false;
   config.state = {{"serial", "X1"}};
-  auto sim = vrn7sim::StartOnLoopback(config);
+  auto sim = vrn7sim::startOnLoopback(config);
   ASSERT_TRUE(sim);
-  EXPECT_EQ(sim->State()["echo_count"], 0);
-  EXPECT_EQ(sim->State()["serial"], "X1");
+  EXPECT_EQ(sim->state()["echo_count"], 0);
+  EXPECT_EQ(sim->state()["serial"], "X1");
   ZdBidi::communications::NetworkSettings s;
   s.read_wait = 1000ms;
   const auto ask = [&] {
-    ZdBidi::VrnJobClient client(std::make_unique<ZdBidi::communications::mac::NetworkConnector>(sim->Address(), s));
+    ZdBidi::VrnJobClient client(std::make_unique<ZdBidi::communications::mac::NetworkConnector>(sim->address(), s));
     return client.Request(ZdBidi::Vrn7RequestJob{{0x0C, 0x43, 3}, {{ZdBidi::Command{0x7E, {9}}, true}}, {0, 3}});
   };
   EXPECT_EQ(ask()[0].commands[0].code, 0x7F);
-  EXPECT_EQ(sim->State()["echo_count"], 1);
-  sim->SetHandler(0x7E, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
-    return vrn7sim::Replies(0x55, vrn7sim::ResultPayload(0));
+  EXPECT_EQ(sim->state()["echo_count"], 1);
+  sim->setHandler(0x7E, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
+    return vrn7sim::replies(0x55, vrn7sim::resultPayload(0));
   });
   EXPECT_EQ(ask()[0].commands[0].code, 0x55);
-  EXPECT_EQ(sim->State()["echo_count"], 1);
+  EXPECT_EQ(sim->state()["echo_count"], 1);
 }
 
 TEST(SimulatorTest, FaultsReadFromTheState) {
   vrn7sim::Config config;
   config.snmp = false;
   config.state = {{"faults", {{"delay_ms", 5}, {"result_code", 7}, {"junk_before", {1, 2}}}}};
-  auto sim = vrn7sim::StartOnLoopback(config);
+  auto sim = vrn7sim::startOnLoopback(config);
   ASSERT_TRUE(sim);
-  const vrn7sim::Faults f = sim->GetFaults();
+  const vrn7sim::Faults f = sim->getFaults();
   EXPECT_EQ(f.delay_ms, 5);
   EXPECT_EQ(f.result_code, std::optional<uint32_t>(7));
   EXPECT_EQ(f.junk_before, (std::vector<uint8_t>{1, 2}));
@@ -230,7 +235,7 @@ TEST(SimulatorTest, FaultsReadFromTheState) {
 TEST(SimulatorTest, JunkWithoutAFrameMarkerOrAnOverlongFrameClosesTheConnection) {
   vrn7sim::Config config;
   config.snmp = false;
-  auto sim = vrn7sim::StartOnLoopback(config);
+  auto sim = vrn7sim::startOnLoopback(config);
   ASSERT_TRUE(sim);
   const auto junk = [](size_t n) {
     // Single '@' bytes are no marker either.
@@ -273,13 +278,13 @@ TEST(SimulatorTest, JunkWithoutAFrameMarkerOrAnOverlongFrameClosesTheConnection)
       {"usb", rawCommand(vrn7sim::kSimMaxFrame), "job too long"},
   };
   for (const Case& c : cases) {
-    sim->ClearRequests();
+    sim->clearRequests();
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(fd, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(sim->Port(c.service));
-    inet_pton(AF_INET, sim->Address().c_str(), &to.sin_addr);
+    to.sin_port = htons(sim->port(c.service));
+    inet_pton(AF_INET, sim->address().c_str(), &to.sin_addr);
     ASSERT_EQ(connect(fd, reinterpret_cast<const sockaddr*>(&to), sizeof to), 0) << c.service;
     size_t sent = 0;
     while (sent < c.bytes.size()) {
@@ -295,7 +300,7 @@ TEST(SimulatorTest, JunkWithoutAFrameMarkerOrAnOverlongFrameClosesTheConnection)
     EXPECT_EQ(ready == 1 && recv(fd, &b, 1, 0) <= 0, closed) << c.service << " " << c.bytes.size();
     close(fd);
     if (closed) {
-      const auto log = sim->Requests();
+      const auto log = sim->requests();
       ASSERT_EQ(log.size(), 1u) << c.service;
       EXPECT_EQ(log[0].service, c.service);
       EXPECT_EQ(log[0].error, c.error);
@@ -307,36 +312,37 @@ TEST(SimulatorTest, BadStateIsRefusedAtStartAndAnsweredAsAnErrorLater) {
   vrn7sim::Config config;
   config.state = {{"status", 3}};
   std::string error;
-  EXPECT_EQ(vrn7sim::StartOnLoopback(config, &error), nullptr);
+  EXPECT_EQ(vrn7sim::startOnLoopback(config, &error), nullptr);
   EXPECT_EQ(error, "state \"status\": object expected, number given");
 
   config.state = nlohmann::json::object();
-  auto sim = vrn7sim::StartOnLoopback(config);
+  auto sim = vrn7sim::startOnLoopback(config);
   ASSERT_TRUE(sim);
   ZdBidi::communications::NetworkSettings s;
   s.read_wait = 1000ms;
-  s.control_port = sim->Port("control");
+  s.control_port = sim->port("control");
   const auto ink = [&] {
-    ZdBidi::VrnJobClient client(std::make_unique<ZdBidi::communications::mac::NetworkConnector>(sim->Address(), s));
+    ZdBidi::VrnJobClient client(std::make_unique<ZdBidi::communications::mac::NetworkConnector>(sim->address(), s));
     return client.Request(ZdBidi::Vrn7RequestJob{{0x0C, 0x43, 4}, {{ZdBidi::Command{0x8e, {}}, true}}, {0, 4}});
   };
   const auto status = [&] {
-    ZdBidi::NetworkControlClient client(std::make_unique<ZdBidi::communications::mac::NetworkConnector>(sim->Address(), s));
+    ZdBidi::NetworkControlClient client(
+        std::make_unique<ZdBidi::communications::mac::NetworkConnector>(sim->address(), s));
     return client.Request(ZdBidi::control::Request{7, {0, 0, 0, 0}});
   };
   const auto device_id = [&] {
-    return ZdBidi::communications::mac::snmp::Snmp().Get(sim->Address(), "vorbet", vrn7sim::kDeviceIdOid, 1000,
-                                                         sim->Port("snmp"), 0);
+    return ZdBidi::communications::mac::snmp::Snmp().Get(sim->address(), "vorbet", vrn7sim::kDeviceIdOid, 1000,
+                                                         sim->port("snmp"), 0);
   };
-  const auto last_error = [&] { return sim->Requests().back().error; };
+  const auto last_error = [&] { return sim->requests().back().error; };
   const size_t ink_replies = ink()[0].commands.size();
   const size_t status_bytes = status().payload.size();
   ASSERT_GT(status_bytes, 4u);
   ASSERT_TRUE(std::holds_alternative<ZdBidi::communications::GetResponse>(device_id()));
-  const nlohmann::json good = sim->State();
+  const nlohmann::json good = sim->state();
 
   // Changed under a running simulator: every service answers with a failure, logs why, and goes on.
-  sim->WithState([](nlohmann::json& st) {
+  sim->withState([](nlohmann::json& st) {
     st["ink_cartridges"]["black"] = "x";
     st["status"]["printer_status"] = "busy";
     st["snmp_objects"] = {{vrn7sim::kDeviceIdOid, {{"type", "integer"}, {"value", "seven"}}}};
@@ -347,11 +353,11 @@ TEST(SimulatorTest, BadStateIsRefusedAtStartAndAnsweredAsAnErrorLater) {
   EXPECT_EQ(last_error().rfind("handler 0x87: ", 0), 0u) << last_error();
   EXPECT_TRUE(std::holds_alternative<ZdBidi::ErrorCode>(device_id()));
   EXPECT_EQ(last_error().rfind("state object " + std::string(vrn7sim::kDeviceIdOid) + ": ", 0), 0u) << last_error();
-  sim->WithState([](nlohmann::json& st) { st["community"] = 5; });
+  sim->withState([](nlohmann::json& st) { st["community"] = 5; });
   EXPECT_TRUE(std::holds_alternative<ZdBidi::ErrorCode>(device_id()));
   EXPECT_EQ(last_error().rfind("state \"community\": ", 0), 0u) << last_error();
 
-  sim->WithState([&](nlohmann::json& st) { st = good; });
+  sim->withState([&](nlohmann::json& st) { st = good; });
   EXPECT_EQ(ink()[0].commands.size(), ink_replies);
   EXPECT_EQ(status().payload.size(), status_bytes);
   EXPECT_TRUE(std::holds_alternative<ZdBidi::communications::GetResponse>(device_id()));
@@ -360,17 +366,18 @@ TEST(SimulatorTest, BadStateIsRefusedAtStartAndAnsweredAsAnErrorLater) {
 
 // The request log says whether the community matched; the community is a password.
 TEST(SimulatorTest, LogHoldsNoCommunity) {
-  const auto log = std::filesystem::temp_directory_path() / ("vrn7sim-community-" + std::to_string(getpid()) + ".jsonl");
+  const auto log =
+      std::filesystem::temp_directory_path() / ("vrn7sim-community-" + std::to_string(getpid()) + ".jsonl");
   vrn7sim::Config config;
   config.log_path = log.string();
   config.state = {{"community", "s3cret-word"}};
-  auto sim = vrn7sim::StartOnLoopback(config);
+  auto sim = vrn7sim::startOnLoopback(config);
   ASSERT_TRUE(sim);
   for (const char* community : {"s3cret-word", "guess-word"})
-    ZdBidi::communications::mac::snmp::Snmp().Get(sim->Address(), community, vrn7sim::kDeviceIdOid, 200,
-                                                  sim->Port("snmp"), 0);
-  sim->Stop();
-  const auto requests = sim->Requests();
+    ZdBidi::communications::mac::snmp::Snmp().Get(sim->address(), community, vrn7sim::kDeviceIdOid, 200,
+                                                  sim->port("snmp"), 0);
+  sim->stop();
+  const auto requests = sim->requests();
   ASSERT_EQ(requests.size(), 2u);
   EXPECT_EQ(requests[0].community, "ok");
   EXPECT_EQ(requests[1].community, "wrong");

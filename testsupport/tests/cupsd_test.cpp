@@ -55,9 +55,8 @@ class CupsdTest : public ::testing::Test {
   }
   void start(int bandWait = 20) {
     std::string why;
-    cupsd_ = Cupsd::start({.bandFolder = band_.string() + "/", .filterEnv = {{"VRN7_MARK", "seen"}},
-                           .bandWaitSeconds = bandWait},
-                          &why);
+    cupsd_ = Cupsd::start(
+        {.bandFolder = band_.string() + "/", .filterEnv = {{"VRN7_MARK", "seen"}}, .bandWaitSeconds = bandWait}, &why);
     ASSERT_TRUE(cupsd_) << why;
     ASSERT_TRUE(cupsd_->addQueue("Rec", cupsd_->writePpd("Rec", cupsd_->recordingFilter()), "", &why)) << why;
   }
@@ -112,8 +111,8 @@ TEST_F(CupsdTest, BandFileWithoutEndRecordTimesOut) {
 TEST_F(CupsdTest, QueuesKeepTheirDeviceUris) {
   start();
   std::string why;
-  const std::pair<const char*, const char*> queues[] = {
-      {"Net", "socket://127.0.0.1:9100"}, {"Usb", "usb://Quarnel/VRN-746?serial=A12345"}};
+  const std::pair<const char*, const char*> queues[] = {{"Net", "socket://127.0.0.1:9100"},
+                                                        {"Usb", "usb://Quarnel/VRN-746?serial=A12345"}};
   for (const auto& [name, uri] : queues) {
     ASSERT_TRUE(cupsd_->addQueue(name, cupsd_->writePpd(name, cupsd_->recordingFilter()), uri, &why)) << why;
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, name, nullptr);

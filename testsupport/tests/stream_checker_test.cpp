@@ -54,7 +54,11 @@ TEST(StreamChecker, ReportsEachBrokenRule) {
       {"trailer byte", [](Bytes& s) { s.back() = 1; }, "trailer"},
       {"missing end graphic", [&](Bytes& s) { s[offsetOf(s, 0x51) + 3] = 0x52; }, "inside block"},
       {"raster before any line number",
-       [&](Bytes& s) { s[offsetOf(s, 0x56, 0) + 3] = 0x0b; s[offsetOf(s, 0x0b, 0) + 8] = 0; }, "before any line"},
+       [&](Bytes& s) {
+         s[offsetOf(s, 0x56, 0) + 3] = 0x0b;
+         s[offsetOf(s, 0x0b, 0) + 8] = 0;
+       },
+       "before any line"},
       {"planes out of order", [&](Bytes& s) { s[offsetOf(s, 0x5a) + 3] = 0x57; }, "out of order"},
       {"header order", [&](Bytes& s) { s[offsetOf(s, 0x2c) + 3] = 0x2e; }, "print mode"},
       {"command past the end", [&](Bytes& s) { s[offsetOf(s, 0x53) + 6] = 0x7F; }, "past the stream"},
@@ -95,10 +99,10 @@ TEST(StreamChecker, InterleavedWhiteOnlyWhenAsked) {
     bool strict, interleaved;           // valid under the default rules, with interleaved white
   };
   const Case cases[] = {
-      {{0x57, 0x5a, 0x63}, true, true},   // colour, then white (as the encoder writes a mixed block)
-      {{0x57, 0x5b, 0x5a}, false, true},  // alternating (as the merge writes it)
-      {{0x5a, 0x57, 0x5b}, false, false}, // colour out of order
-      {{0x57, 0x5c, 0x5b}, false, false}, // white out of order
+      {{0x57, 0x5a, 0x63}, true, true},    // colour, then white (as the encoder writes a mixed block)
+      {{0x57, 0x5b, 0x5a}, false, true},   // alternating (as the merge writes it)
+      {{0x5a, 0x57, 0x5b}, false, false},  // colour out of order
+      {{0x57, 0x5c, 0x5b}, false, false},  // white out of order
   };
   for (const Case& c : cases) {
     BuiltJob job = whiteColourJob(0);

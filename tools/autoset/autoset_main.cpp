@@ -16,21 +16,21 @@
 
 namespace {
 
-std::string UsageText() {
+std::string usageText() {
   using namespace vrn7::cli;
   return "usage: vrn7-autoset [--ink INK] [--white-type 0..3] [--res RES] [--highlight 0..9] [--black-grid] [--fixed]\n"
          "Prints the data files and ink limits the automatic setting chooses for a job.\n"
-         "  --ink         " + choiceSummary(inkChoices()) + " (default colour)\n" +
-         choiceLines(inkChoices(), 16) +
+         "  --ink         " +
+         choiceSummary(inkChoices()) + " (default colour)\n" + choiceLines(inkChoices(), 16) +
          "  --white-type  white input 0 none, 1 WCMY, 2 WCMYK, 3 grey (default 2)\n"
-         "  --res         " + choiceSummary(outputResolutionChoices()) + " (default 600)\n" +
-         choiceLines(outputResolutionChoices(), 16) +
+         "  --res         " +
+         choiceSummary(outputResolutionChoices()) + " (default 600)\n" + choiceLines(outputResolutionChoices(), 16) +
          "  --highlight   highlight level 0..9 (default 0; the ink limit falls by a tenth per level)\n"
          "  --black-grid  the black grid is on\n"
          "  --fixed       the fixed ink limit of the output option\n";
 }
 
-int Refuse(const std::string& why) { return vrn7::cli::refuseUsage("vrn7-autoset", why); }
+int refuse(const std::string& why) { return vrn7::cli::refuseUsage("vrn7-autoset", why); }
 
 struct NumberOption {
   const char* name;
@@ -38,9 +38,9 @@ struct NumberOption {
   int* value;
 };
 
-bool ParseWhole(const char* s, int low, int high, int& v) {
+bool parseWhole(const char* s, int low, int high, int& v) {
   long long n = 0;
-  if (!vrn7::cli::ParseNumber(s, low, high, n)) return false;
+  if (!vrn7::cli::parseNumber(s, low, high, n)) return false;
   v = static_cast<int>(n);
   return true;
 }
@@ -50,12 +50,14 @@ bool ParseWhole(const char* s, int low, int high, int& v) {
 int main(int argc, char** argv) {
   int ink = 0, whiteType = 2, res = 0, highlight = 0;
   bool blackGrid = false, fixed = false;
-  const std::string usage = UsageText();
+  const std::string usage = usageText();
   vrn7::cli::CommandLine commandLine{
       {{"--black-grid", false, [&](const char*) { return blackGrid = true; }},
        {"--fixed", false, [&](const char*) { return fixed = true; }},
        {"--ink", true,
-        [&](const char* v) { return vrn7::cli::choiceOption("vrn7-autoset", "--ink", v, vrn7::cli::inkChoices(), ink); }},
+        [&](const char* v) {
+          return vrn7::cli::choiceOption("vrn7-autoset", "--ink", v, vrn7::cli::inkChoices(), ink);
+        }},
        {"--res", true,
         [&](const char* v) {
           return vrn7::cli::choiceOption("vrn7-autoset", "--res", v, vrn7::cli::outputResolutionChoices(), res);
@@ -68,8 +70,8 @@ int main(int argc, char** argv) {
   };
   for (const NumberOption& o : numbers)
     commandLine.options.push_back({o.name, true, [o](const char* v) {
-                                     if (ParseWhole(v, o.low, o.high, *o.value)) return true;
-                                     Refuse(std::string(o.name) + " takes a whole number in " + std::to_string(o.low) +
+                                     if (parseWhole(v, o.low, o.high, *o.value)) return true;
+                                     refuse(std::string(o.name) + " takes a whole number in " + std::to_string(o.low) +
                                             ".." + std::to_string(o.high) + ", not \"" + v + "\"");
                                      return false;
                                    }});
@@ -86,7 +88,7 @@ int main(int argc, char** argv) {
   const int r = SVAutoSetting(&out);
   if (r != 0) {
     const std::string hint = vrn7::img::missingDriverData({vrn7::img::chooseAutoSettingFiles(out).autoSetting});
-    std::fprintf(stderr, "vrn7-autoset: %s\n", vrn7::cli::withHint(vrn7::ResultMessage(r), hint).c_str());
+    std::fprintf(stderr, "vrn7-autoset: %s\n", vrn7::cli::withHint(vrn7::resultMessage(r), hint).c_str());
     return 1;
   }
   std::printf("result=%d\nlut=%s\ncalibration=%s\nimprove=%s\n", r, out.lutPath, out.calibrationPath, out.improvePath);

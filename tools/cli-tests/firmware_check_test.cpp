@@ -17,9 +17,9 @@ constexpr Versions kVersions{0x02510000, 0x01100000, 0x02000010, 0x02000012, 0x0
 
 TEST(FirmwareCheckTest, GoodFilePrintsEveryVersionAndTheVerdict) {
   vrn7::test::TempRoot root;
-  auto contents = qwf::SampleContents(kVersions, 100);
+  auto contents = qwf::sampleContents(kVersions, 100);
   contents.components[2].clear();
-  qwf::WriteFile(root.root() / "new.qwf", qwf::BuildQwf(contents));
+  qwf::writeFile(root.root() / "new.qwf", qwf::buildQwf(contents));
   const auto r = vrn7::test::run(root.root(), VRN7_FIRMWARE_PROGRAM, {"check", "new.qwf"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -36,15 +36,16 @@ TEST(FirmwareCheckTest, GoodFilePrintsEveryVersionAndTheVerdict) {
 
 TEST(FirmwareCheckTest, FailuresAreOneLineAndNonZero) {
   vrn7::test::TempRoot root;
-  auto bad = qwf::BuildQwf(qwf::SampleContents(kVersions));
+  auto bad = qwf::buildQwf(qwf::sampleContents(kVersions));
   bad[1000] ^= 0xFF;
-  qwf::WriteFile(root.root() / "bad.qwf", bad);
+  qwf::writeFile(root.root() / "bad.qwf", bad);
   struct Case {
     std::vector<std::string> args;
     int status;
     std::string err;
   } cases[] = {
-      {{"check", "bad.qwf"}, 1,
+      {{"check", "bad.qwf"},
+       1,
        "vrn7-firmware check: bad.qwf: not a firmware file (-211): the checksum does not match the checked range\n"},
       {{"check", "none.qwf"}, 1, "vrn7-firmware check: none.qwf: not a firmware file (-211): no such file\n"},
       {{"check", "."}, 1, "vrn7-firmware check: .: not a firmware file (-211): a folder, not a file\n"},

@@ -28,14 +28,14 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 using Snapshot = std::map<std::string, Bytes>;
-Snapshot Take(const fs::path& dir) { return vrn7::test::folderBytes(dir); }
+Snapshot take(const fs::path& dir) { return vrn7::test::folderBytes(dir); }
 
 // Builder jobs that each subcommand takes.
-std::map<std::string, Bytes> Fixtures() {
+std::map<std::string, Bytes> fixtures() {
   using namespace vrn7::test;
-  return {{"c5.svq7", buildJobFile(colourJob(5))}, {"c1.svq7", buildJobFile(colourJob(1))},
+  return {{"c5.svq7", buildJobFile(colourJob(5))},      {"c1.svq7", buildJobFile(colourJob(1))},
           {"wc.svq7", buildJobFile(whiteColourJob(1))}, {"pxf.svq7", buildJobFile(oneBlockWhiteColourJob())},
-          {"w2.svq7", buildJobFile(whiteJob(2))}, {"plain.svq7", buildJobFile(plainWhiteColourJob())}};
+          {"w2.svq7", buildJobFile(whiteJob(2))},       {"plain.svq7", buildJobFile(plainWhiteColourJob())}};
 }
 
 // A rework subcommand: its arguments with IN1, IN2 for the inputs and OUT1, OUT2 for the outputs.
@@ -54,7 +54,7 @@ const Form kReworks[] = {
     {{"reverse", "IN1", "OUT1", "--level", "1"}, {"wc.svq7"}, 1},
 };
 
-std::vector<std::string> Fill(const Form& f, const std::vector<std::string>& in, const std::vector<std::string>& out) {
+std::vector<std::string> fill(const Form& f, const std::vector<std::string>& in, const std::vector<std::string>& out) {
   std::vector<std::string> a = f.args;
   for (std::string& s : a) {
     if (s == "IN1" || s == "IN2") s = in[s == "IN1" ? 0 : 1];
@@ -65,14 +65,14 @@ std::vector<std::string> Fill(const Form& f, const std::vector<std::string>& in,
 
 class JobtoolFiles : public ::testing::Test {
  protected:
-  void Fresh() {
+  void fresh() {
     fs::remove_all(dir());
     fs::create_directory(dir());
-    for (const auto& [name, bytes] : Fixtures()) vrn7::test::writeBytes(dir() / name, bytes);
+    for (const auto& [name, bytes] : fixtures()) vrn7::test::writeBytes(dir() / name, bytes);
   }
-  void SetUp() override { Fresh(); }
+  void SetUp() override { fresh(); }
   fs::path dir() const { return root_.root() / "work"; }
-  vrn7::test::RunResult Jobtool(const std::vector<std::string>& args) {
+  vrn7::test::RunResult jobtool(const std::vector<std::string>& args) {
     return vrn7::test::run(dir(), VRN7_JOBTOOL_PROGRAM, args);
   }
   vrn7::test::TempRoot root_;
@@ -80,8 +80,8 @@ class JobtoolFiles : public ::testing::Test {
 
 TEST_F(JobtoolFiles, AnOutputThatNamesAnInputGetsTheFinishedResult) {
   for (const Form& f : kReworks) {
-    Fresh();
-    const auto ref = Jobtool(Fill(f, f.inputs, {"r1.svq7", "r2.svq7"}));
+    fresh();
+    const auto ref = jobtool(fill(f, f.inputs, {"r1.svq7", "r2.svq7"}));
     ASSERT_EQ(ref.status, 0) << f.args[0] << ": " << ref.err;
     const Bytes want1 = vrn7::test::readBytes(dir() / "r1.svq7");
     const Bytes want2 = f.outputs == 2 ? vrn7::test::readBytes(dir() / "r2.svq7") : Bytes{};
@@ -89,17 +89,17 @@ TEST_F(JobtoolFiles, AnOutputThatNamesAnInputGetsTheFinishedResult) {
       for (int out = 0; out < f.outputs; ++out) {
         SCOPED_TRACE(testing::Message() << f.args[0] << " " << f.args.size() << ": output " << out << " names "
                                         << f.inputs[in]);
-        Fresh();
-        const Snapshot before = Take(dir());
+        fresh();
+        const Snapshot before = take(dir());
         std::vector<std::string> outs = {"o1.svq7", "o2.svq7"};
         outs[static_cast<std::size_t>(out)] = f.inputs[in];
-        const auto r = Jobtool(Fill(f, f.inputs, outs));
+        const auto r = jobtool(fill(f, f.inputs, outs));
         ASSERT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(vrn7::test::readBytes(dir() / outs[0]), want1);
         if (f.outputs == 2) {
           EXPECT_EQ(vrn7::test::readBytes(dir() / outs[1]), want2);
         }
-        Snapshot after = Take(dir());
+        Snapshot after = take(dir());
         for (const std::string& o : outs) after.erase(o);
         Snapshot kept = before;
         for (const std::string& o : outs) kept.erase(o);
@@ -121,11 +121,11 @@ TEST_F(JobtoolFiles, RefusedOutputsTouchNothing) {
       {"render over its job by another name", {"render", "wc.svq7", "./wc.svq7"}, "names the job itself"},
   };
   for (const Case& c : cases) {
-    const Snapshot before = Take(dir());
-    const auto r = Jobtool(c.args);
+    const Snapshot before = take(dir());
+    const auto r = jobtool(c.args);
     EXPECT_EQ(r.status, 2) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.what << ": " << r.err;
-    EXPECT_EQ(Take(dir()), before) << c.what;
+    EXPECT_EQ(take(dir()), before) << c.what;
   }
 }
 
@@ -141,13 +141,15 @@ TEST_F(JobtoolFiles, InputsThatAreNoJobFilesFailWithinASecond) {
     ASSERT_EQ(::ftruncate(fd, off_t{1} << 40), 0);  // 1 TiB of holes
     ::close(fd);
   }
-  std::vector<std::vector<std::string>> forms = {{"info", "BAD"}, {"render", "BAD", "o.png"}, {"dump", "BAD"},
+  std::vector<std::vector<std::string>> forms = {{"info", "BAD"},
+                                                 {"render", "BAD", "o.png"},
+                                                 {"dump", "BAD"},
                                                  {"time", "BAD"}};
   for (const Form& f : kReworks) {
     for (std::size_t i = 0; i < f.inputs.size(); ++i) {
       std::vector<std::string> in = f.inputs;
       in[i] = "BAD";
-      forms.push_back(Fill(f, in, {"o1.svq7", "o2.svq7"}));
+      forms.push_back(fill(f, in, {"o1.svq7", "o2.svq7"}));
     }
   }
   const std::vector<std::string> bad = {fifo.string(), "/dev/zero", folder.string(), sparse.string()};
@@ -156,16 +158,16 @@ TEST_F(JobtoolFiles, InputsThatAreNoJobFilesFailWithinASecond) {
       for (std::string& a : args)
         if (a == "BAD") a = b;
       SCOPED_TRACE(testing::Message() << args[0] << " " << args[1] << " " << (args.size() > 2 ? args[2] : ""));
-      const Snapshot before = Take(dir());
+      const Snapshot before = take(dir());
       const auto start = std::chrono::steady_clock::now();
-      const auto r = Jobtool(args);
+      const auto r = jobtool(args);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       EXPECT_EQ(r.status, 1) << r.err;
       EXPECT_LT(seconds, 1.0);
       EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
       if (args[0] == "dump") continue;  // it lists the records it read (the sparse file's first MiB)
       EXPECT_EQ(r.out, "");
-      EXPECT_EQ(Take(dir()), before);
+      EXPECT_EQ(take(dir()), before);
     }
     SCOPED_TRACE("picklog " + b);
     const auto start = std::chrono::steady_clock::now();
@@ -196,7 +198,7 @@ TEST_F(JobtoolFiles, AnEndingSignalLeavesNoFile) {
   ASSERT_NE(at, big.end());
   big.insert(at + 16, lines.begin(), lines.end());
   vrn7::test::writeBytes(dir() / "big.svq7", big);
-  const Snapshot before = Take(dir());
+  const Snapshot before = take(dir());
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     SCOPED_TRACE(sig);
     const std::string program = VRN7_JOBTOOL_PROGRAM;
@@ -217,7 +219,7 @@ TEST_F(JobtoolFiles, AnEndingSignalLeavesNoFile) {
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << status;
-    EXPECT_EQ(Take(dir()).size(), before.size()) << "no output and no temporary file";
+    EXPECT_EQ(take(dir()).size(), before.size()) << "no output and no temporary file";
   }
 }
 

@@ -18,11 +18,11 @@ namespace {
 using vrn7::test::RunResult;
 using vrn7::test::slurp;
 
-RunResult Jobtool(const fs::path& dir, const std::vector<std::string>& args) {
+RunResult jobtool(const fs::path& dir, const std::vector<std::string>& args) {
   return vrn7::test::run(dir, VRN7_JOBTOOL_PROGRAM, args);
 }
 
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 class JobtoolRework : public ::testing::Test {
  protected:
@@ -44,7 +44,7 @@ class JobtoolRework : public ::testing::Test {
   }
   fs::path dir() const { return root_.root() / "work"; }
   // Files in the folder other than the fixtures.
-  std::vector<std::string> Extra() const {
+  std::vector<std::string> extra() const {
     static const std::set<std::string> fixtures = {"c5.svq7", "c6.svq7",    "wc.svq7",  "wc1.svq7", "w2.svq7",
                                                    "c1.svq7", "plain.svq7", "cut.svq7", "folder"};
     std::vector<std::string> out;
@@ -125,18 +125,18 @@ TEST_F(JobtoolRework, FailuresSayOneLineAndLeaveNoOutput) {
        "not a white-and-colour job (code -401)"},
   };
   for (const Case& c : cases) {
-    const RunResult r = Jobtool(dir(), c.args);
+    const RunResult r = jobtool(dir(), c.args);
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.what << ": " << r.err;
     if (c.status == 1) {
-      EXPECT_EQ(Lines(r.err), 1) << c.what << ": " << r.err;
+      EXPECT_EQ(lines(r.err), 1) << c.what << ": " << r.err;
     }
-    EXPECT_EQ(Extra(), std::vector<std::string>{}) << c.what;
+    EXPECT_EQ(extra(), std::vector<std::string>{}) << c.what;
   }
 
   // A failed stack leaves an existing output as it was.
   std::ofstream(dir() / "keep.svq7") << "old";
-  EXPECT_EQ(Jobtool(dir(), {"stack", "c6.svq7", "c5.svq7", "keep.svq7", "--pause", "3"}).status, 1);
+  EXPECT_EQ(jobtool(dir(), {"stack", "c6.svq7", "c5.svq7", "keep.svq7", "--pause", "3"}).status, 1);
   EXPECT_EQ(slurp(dir() / "keep.svq7"), "old");
 }
 
@@ -156,24 +156,24 @@ TEST_F(JobtoolRework, MergeSplitAndRewrites) {
        "colour=1 white=0 code=0 repeat=1 dpi=600x600 pass=0 pause=1/45"},
   };
   for (const Case& c : cases) {
-    const RunResult r = Jobtool(dir(), c.args);
+    const RunResult r = jobtool(dir(), c.args);
     EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
     EXPECT_EQ(r.err, "") << c.args[0];
     for (const std::string& o : c.outputs) EXPECT_TRUE(fs::exists(dir() / o)) << o;
-    const RunResult d = Jobtool(dir(), {"dump", c.outputs[0]});
+    const RunResult d = jobtool(dir(), {"dump", c.outputs[0]});
     EXPECT_EQ(d.status, 0) << d.err;
     EXPECT_NE(d.out.find(c.dumpHas), std::string::npos) << c.args[0] << "\n" << d.out;
   }
-  EXPECT_NE(Jobtool(dir(), {"dump", "sc.svq7"}).out.find("ink=0x10 blocks=1/1"), std::string::npos);
+  EXPECT_NE(jobtool(dir(), {"dump", "sc.svq7"}).out.find("ink=0x10 blocks=1/1"), std::string::npos);
 }
 
 TEST_F(JobtoolRework, HelpDumpTimeAndStack) {
-  const RunResult help = Jobtool(dir(), {"--help"});
+  const RunResult help = jobtool(dir(), {"--help"});
   EXPECT_EQ(help.status, 0);
   for (const char* sub : {"dump JOB", "time JOB", "stack FIRST SECOND OUT"})
     EXPECT_NE(help.out.find(sub), std::string::npos) << sub << "\n" << help.out;
 
-  const RunResult dump = Jobtool(dir(), {"dump", "wc.svq7"});
+  const RunResult dump = jobtool(dir(), {"dump", "wc.svq7"});
   EXPECT_EQ(dump.status, 0) << dump.err;
   std::istringstream lines(dump.out);
   std::string first, second;
@@ -189,23 +189,23 @@ TEST_F(JobtoolRework, HelpDumpTimeAndStack) {
   EXPECT_NE(dump.out.find("dot-count white-ink=100 colour-ink=60"), std::string::npos);
   EXPECT_NE(dump.out.find("end         16  footer="), std::string::npos);
 
-  const RunResult time = Jobtool(dir(), {"time", "c5.svq7"});
+  const RunResult time = jobtool(dir(), {"time", "c5.svq7"});
   EXPECT_EQ(time.status, 0) << time.err;
   EXPECT_EQ(time.out, "31\n");  // 5 blocks of 3 lines at 600 dpi: 4 scans of 1.561 s each
 
-  const RunResult stack = Jobtool(dir(), {"stack", "c5.svq7", "c5.svq7", "out.svq7", "--pause", "30"});
+  const RunResult stack = jobtool(dir(), {"stack", "c5.svq7", "c5.svq7", "out.svq7", "--pause", "30"});
   EXPECT_EQ(stack.status, 0) << stack.err;
   EXPECT_EQ(stack.err, "");
-  const RunResult stacked = Jobtool(dir(), {"dump", "out.svq7"});
+  const RunResult stacked = jobtool(dir(), {"dump", "out.svq7"});
   EXPECT_NE(stacked.out.find("blocks=10/10"), std::string::npos);
   EXPECT_NE(stacked.out.find("pause=1/30"), std::string::npos);
-  EXPECT_EQ(Jobtool(dir(), {"time", "out.svq7"}).out, "86\n");  // 9 x 6.245 s, and the 30 s pause
+  EXPECT_EQ(jobtool(dir(), {"time", "out.svq7"}).out, "86\n");  // 9 x 6.245 s, and the 30 s pause
   EXPECT_EQ(fs::status(dir() / "out.svq7").permissions() & fs::perms::owner_read, fs::perms::owner_read);
 
   const RunResult pxf =
-      Jobtool(dir(), {"stack", "wc.svq7", "wc1.svq7", "pxf.svq7", "--pause", "-1", "--pxf", "--step", "8"});
+      jobtool(dir(), {"stack", "wc.svq7", "wc1.svq7", "pxf.svq7", "--pause", "-1", "--pxf", "--step", "8"});
   EXPECT_EQ(pxf.status, 0) << pxf.err;
-  EXPECT_NE(Jobtool(dir(), {"dump", "pxf.svq7"}).out.find("mode=22"), std::string::npos);
+  EXPECT_NE(jobtool(dir(), {"dump", "pxf.svq7"}).out.find("mode=22"), std::string::npos);
 }
 
 }  // namespace

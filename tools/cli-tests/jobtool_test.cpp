@@ -19,7 +19,7 @@ namespace {
 using vrn7::test::run;
 using vrn7::test::RunResult;
 
-int Lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
 
 class JobTool : public ::testing::Test {
  protected:
@@ -39,14 +39,14 @@ class JobTool : public ::testing::Test {
 TEST_F(JobTool, InfoAsTextAndJson) {
   const RunResult text = run(dir(), VRN7_JOBTOOL_PROGRAM, {"info", "job.svq7"});
   EXPECT_EQ(text.status, 0) << text.err;
-  for (const char* line : {"jobName: vrn7 sample\n", "platenName: 7 x 8\n", "white: true\n", "layers: 1\n",
-                           "layer 0: colour and white\n"})
+  for (const char* line :
+       {"jobName: vrn7 sample\n", "platenName: 7 x 8\n", "white: true\n", "layers: 1\n", "layer 0: colour and white\n"})
     EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
   const RunResult json = run(dir(), VRN7_JOBTOOL_PROGRAM, {"info", "job.svq7", "--json"});
   EXPECT_EQ(json.status, 0);
   EXPECT_EQ(json.out.rfind("{\"jobName\": \"vrn7 sample\", ", 0), 0u) << json.out;
   EXPECT_NE(json.out.find("\"layerTypes\": [\"colour and white\"]}\n"), std::string::npos) << json.out;
-  EXPECT_EQ(Lines(json.out), 1);
+  EXPECT_EQ(lines(json.out), 1);
 }
 
 TEST_F(JobTool, RenderWritesThePicture) {
@@ -57,7 +57,8 @@ TEST_F(JobTool, RenderWritesThePicture) {
   char sig[8] = {};
   in.read(sig, 8);
   EXPECT_EQ(std::string(sig + 1, 3), "PNG");
-  const RunResult black = run(dir(), VRN7_JOBTOOL_PROGRAM, {"render", "job.svq7", "black.png", "--garment", "0x000000", "--layer", "0"});
+  const RunResult black =
+      run(dir(), VRN7_JOBTOOL_PROGRAM, {"render", "job.svq7", "black.png", "--garment", "0x000000", "--layer", "0"});
   EXPECT_EQ(black.status, 0) << black.err;
   EXPECT_TRUE(fs::exists(dir() / "black.png"));
 }
@@ -83,7 +84,7 @@ TEST_F(JobTool, FailuresTakeOneLineAndLeaveNoPicture) {
     const RunResult r = run(dir(), VRN7_JOBTOOL_PROGRAM, c.args);
     EXPECT_EQ(r.status, c.status) << c.what << ": " << r.err;
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << c.what << ": " << r.err;
-    EXPECT_EQ(Lines(r.err), 1) << c.what;
+    EXPECT_EQ(lines(r.err), 1) << c.what;
     EXPECT_EQ(r.out, "") << c.what;
     EXPECT_FALSE(fs::exists(dir() / "out.png")) << c.what;
   }

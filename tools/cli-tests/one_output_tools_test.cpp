@@ -22,7 +22,7 @@ struct Outcome {
 };
 
 // The runner takes its own output files away again, so the folder shows what the program left.
-Outcome RunTool(const fs::path& work, const char* program, const std::vector<std::string>& args) {
+Outcome runTool(const fs::path& work, const char* program, const std::vector<std::string>& args) {
   Outcome o{vrn7::test::run(work, program, args), {}};
   for (const auto& e : fs::directory_iterator(work)) o.left.insert(e.path().filename().string());
   return o;
@@ -37,7 +37,7 @@ struct Case {
   std::set<std::string> left;
 };
 
-void Check(const char* program, const Case& c, const Outcome& run) {
+void check(const char* program, const Case& c, const Outcome& run) {
   SCOPED_TRACE(std::string(program) + ": " + c.what);
   const vrn7::test::RunResult& o = run.result;
   EXPECT_EQ(o.status, c.status) << o.err;
@@ -60,7 +60,7 @@ class ToolFolder : public ::testing::Test {
     fs::create_directory(work_);
   }
   // Empties the working folder but for `keep`.
-  void Reset(const std::set<std::string>& keep = {}) {
+  void reset(const std::set<std::string>& keep = {}) {
     for (const auto& e : fs::directory_iterator(work_))
       if (!keep.count(e.path().filename().string())) fs::remove_all(e.path());
   }
@@ -84,13 +84,13 @@ TEST_F(ToolFolder, GeneratorsTakeOneOutputFileAndLeaveNothingOnFailure) {
   };
   for (const char* program : programs) {
     for (const Case& c : cases) {
-      Reset();
+      reset();
       if (c.left.count("sub")) fs::create_directory(work_ / "sub");
-      Check(program, c, RunTool(work_, program, c.args));
+      check(program, c, runTool(work_, program, c.args));
     }
     // The file written is the whole file, in the mode a plain create gives.
-    Reset();
-    ASSERT_EQ(RunTool(work_, program, {"out.x"}).result.status, 0);
+    reset();
+    ASSERT_EQ(runTool(work_, program, {"out.x"}).result.status, 0);
     EXPECT_GT(fs::file_size(work_ / "out.x"), 1000u);
     EXPECT_NE(fs::status(work_ / "out.x").permissions() & fs::perms::group_read, fs::perms::none);
   }
@@ -99,7 +99,12 @@ TEST_F(ToolFolder, GeneratorsTakeOneOutputFileAndLeaveNothingOnFailure) {
 TEST_F(ToolFolder, AutosetChecksEveryNumberAndSaysWhatAFailedSettingMeans) {
   const std::vector<Case> cases = {
       {"help", {"--help"}, 0, "usage: vrn7-autoset", nullptr, {}},
-      {"highlight far past its end", {"--highlight", "100000"}, 2, nullptr, "--highlight takes a whole number in 0..9", {}},
+      {"highlight far past its end",
+       {"--highlight", "100000"},
+       2,
+       nullptr,
+       "--highlight takes a whole number in 0..9",
+       {}},
       {"highlight one past", {"--highlight", "10"}, 2, nullptr, "0..9, not \"10\"", {}},
       {"negative highlight", {"--highlight", "-1"}, 2, nullptr, "0..9, not \"-1\"", {}},
       {"ink", {"--ink", "99"}, 2, nullptr, "--ink takes colour|white|white-colour|black or 0..3", {}},
@@ -108,14 +113,20 @@ TEST_F(ToolFolder, AutosetChecksEveryNumberAndSaysWhatAFailedSettingMeans) {
       {"not a number", {"--ink", "two"}, 2, nullptr, "not \"two\"", {}},
       {"missing value", {"--res"}, 2, nullptr, "--res needs a value", {}},
       {"unknown option", {"--frobnicate"}, 2, nullptr, "unknown option --frobnicate", {}},
-      {"no driver data", {}, 1, nullptr, "cannot read its data files; check the driver data folder (code -522); driver data missing:", {}},
+      {"no driver data",
+       {},
+       1,
+       nullptr,
+       "cannot read its data files; check the driver data folder (code -522); driver data missing:",
+       {}},
   };
-  for (const Case& c : cases) Check(VRN7_AUTOSET_PROGRAM, c, RunTool(work_, VRN7_AUTOSET_PROGRAM, c.args));
+  for (const Case& c : cases) check(VRN7_AUTOSET_PROGRAM, c, runTool(work_, VRN7_AUTOSET_PROGRAM, c.args));
 
   root_.writeDefaultData();
-  const Case done{"highest highlight", {"--ink", "2", "--res", "3", "--highlight", "9"}, 0, "ink_limit_percent=", nullptr, {}};
-  const Outcome o = RunTool(work_, VRN7_AUTOSET_PROGRAM, done.args);
-  Check(VRN7_AUTOSET_PROGRAM, done, o);
+  const Case done{
+      "highest highlight", {"--ink", "2", "--res", "3", "--highlight", "9"}, 0, "ink_limit_percent=", nullptr, {}};
+  const Outcome o = runTool(work_, VRN7_AUTOSET_PROGRAM, done.args);
+  check(VRN7_AUTOSET_PROGRAM, done, o);
   const size_t at = o.result.out.find("ink_limit_percent=");
   ASSERT_NE(at, std::string::npos);
   EXPECT_GE(std::stoi(o.result.out.substr(at + 18)), 0);

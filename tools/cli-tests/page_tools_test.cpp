@@ -59,7 +59,7 @@ class PageTools : public ::testing::Test {
     return o;
   }
   // Every failure: the status, one line naming what went wrong, and the folder as it was.
-  void CheckFailures(const char* program, const std::vector<Case>& cases) const {
+  void checkFailures(const char* program, const std::vector<Case>& cases) const {
     for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       const Outcome o = Run(program, c.args);
@@ -70,7 +70,7 @@ class PageTools : public ::testing::Test {
       EXPECT_EQ(o.left, kInputs);
     }
   }
-  void CheckHelp(const char* program, const std::vector<const char*>& documents) const {
+  void checkHelp(const char* program, const std::vector<const char*>& documents) const {
     for (const char* help : {"--help", "-h"}) {
       const Outcome o = Run(program, {help, "in.png", "out.svq7", "preview.png"});
       EXPECT_EQ(o.result.status, 0) << help;
@@ -89,85 +89,95 @@ class PageTools : public ::testing::Test {
 constexpr const char* kInkWords = "colour|white|white-colour|black or 0..3";
 
 TEST_F(PageTools, PageCommandLineFailsWithOneLineAndLeavesNothing) {
-  CheckHelp(VRN7_PAGE_PROGRAM, {kInkWords, "--res    600|1200 or 0..1", "white-colour (2)", "1200 (1)"});
+  checkHelp(VRN7_PAGE_PROGRAM, {kInkWords, "--res    600|1200 or 0..1", "white-colour (2)", "1200 (1)"});
   auto with = [](std::vector<std::string> a, std::vector<std::string> files = {"in.png", "out.svq7", "preview.png"}) {
     a.insert(a.end(), files.begin(), files.end());
     return a;
   };
-  CheckFailures(VRN7_PAGE_PROGRAM,
-                {
-                    {"no arguments", {}, 2, {"needs IN.png OUT.svq7 PREVIEW.png", "--help"}},
-                    {"two files", {"in.png", "out.svq7"}, 2, {"needs IN.png OUT.svq7 PREVIEW.png"}},
-                    {"unknown option", with({"--bogus", "1"}), 2, {"unknown option --bogus"}},
-                    {"value missing", {"in.png", "out.svq7", "preview.png", "--page"}, 2, {"--page needs a value"}},
-                    {"ink past the table", with({"--ink", "4"}), 2, {"--ink takes", kInkWords, "not \"4\""}},
-                    {"ink misspelt", with({"--ink", "Colour"}), 2, {"--ink takes"}},
-                    {"resolution not a dpi", with({"--res", "300"}), 2, {"--res takes 600|1200 or 0..1"}},
-                    {"page past the table", with({"--page", "5"}), 2, {"--page takes a whole number in 0..4"}},
-                    {"scale past its end", with({"--scale", "17"}), 2, {"--scale"}},
-                    {"output is the input", {"in.png", "in.png", "preview.png"}, 2, {"three different files"}},
-                    {"input missing", with({}, {"missing.png", "out.svq7", "preview.png"}), 1,
-                     {"missing.png: No such file"}},
-                    {"input a folder", with({}, {"folder", "out.svq7", "preview.png"}), 1, {"folder: it is a folder"}},
-                    {"input no PNG", with({}, {"junk.png", "out.svq7", "preview.png"}), 1,
-                     {"junk.png: it is not a PNG file"}},
-                    {"output a folder", with({}, {"in.png", "folder", "preview.png"}), 1,
-                     {"cannot write folder: it is a folder"}},
-                    {"output in a missing folder", with({}, {"in.png", "nowhere/out.svq7", "preview.png"}), 1,
-                     {"cannot write nowhere/out.svq7: No such file"}},
-                    {"preview a folder", with({}, {"in.png", "out.svq7", "folder"}), 1, {"it is a folder"}},
-                    // The job is complete before the preview fails: it must not stay behind.
-                    {"preview in a missing folder", with({}, {"in.png", "out.svq7", "nowhere/preview.png"}), 1,
-                     {"cannot write nowhere/preview.png"}},
-                    {"white ink at 600 dpi", with({"--res", "600"}), 1,
-                     {"job options were refused", "white ink needs 1200 dpi", "(code -1107)"}},
-                    {"choke past the check", with({"--choke", "11"}), 1, {"choke must be 0 to 10", "(code -1118)"}},
-                });
+  checkFailures(
+      VRN7_PAGE_PROGRAM,
+      {
+          {"no arguments", {}, 2, {"needs IN.png OUT.svq7 PREVIEW.png", "--help"}},
+          {"two files", {"in.png", "out.svq7"}, 2, {"needs IN.png OUT.svq7 PREVIEW.png"}},
+          {"unknown option", with({"--bogus", "1"}), 2, {"unknown option --bogus"}},
+          {"value missing", {"in.png", "out.svq7", "preview.png", "--page"}, 2, {"--page needs a value"}},
+          {"ink past the table", with({"--ink", "4"}), 2, {"--ink takes", kInkWords, "not \"4\""}},
+          {"ink misspelt", with({"--ink", "Colour"}), 2, {"--ink takes"}},
+          {"resolution not a dpi", with({"--res", "300"}), 2, {"--res takes 600|1200 or 0..1"}},
+          {"page past the table", with({"--page", "5"}), 2, {"--page takes a whole number in 0..4"}},
+          {"scale past its end", with({"--scale", "17"}), 2, {"--scale"}},
+          {"output is the input", {"in.png", "in.png", "preview.png"}, 2, {"three different files"}},
+          {"input missing", with({}, {"missing.png", "out.svq7", "preview.png"}), 1, {"missing.png: No such file"}},
+          {"input a folder", with({}, {"folder", "out.svq7", "preview.png"}), 1, {"folder: it is a folder"}},
+          {"input no PNG", with({}, {"junk.png", "out.svq7", "preview.png"}), 1, {"junk.png: it is not a PNG file"}},
+          {"output a folder",
+           with({}, {"in.png", "folder", "preview.png"}),
+           1,
+           {"cannot write folder: it is a folder"}},
+          {"output in a missing folder",
+           with({}, {"in.png", "nowhere/out.svq7", "preview.png"}),
+           1,
+           {"cannot write nowhere/out.svq7: No such file"}},
+          {"preview a folder", with({}, {"in.png", "out.svq7", "folder"}), 1, {"it is a folder"}},
+          // The job is complete before the preview fails: it must not stay behind.
+          {"preview in a missing folder",
+           with({}, {"in.png", "out.svq7", "nowhere/preview.png"}),
+           1,
+           {"cannot write nowhere/preview.png"}},
+          {"white ink at 600 dpi",
+           with({"--res", "600"}),
+           1,
+           {"job options were refused", "white ink needs 1200 dpi", "(code -1107)"}},
+          {"choke past the check", with({"--choke", "11"}), 1, {"choke must be 0 to 10", "(code -1118)"}},
+      });
   const Outcome done = Run(VRN7_PAGE_PROGRAM, with({"--ink", "black", "--res", "600", "--page", "4"}));
   EXPECT_EQ(done.result.status, 0) << done.result.err;
   EXPECT_EQ(done.left, (std::set<std::string>{"in.png", "folder", "junk.png", "out.svq7", "preview.png"}));
 }
 
 TEST_F(PageTools, PrintJobCommandLineFailsWithOneLineAndLeavesNothing) {
-  CheckHelp(VRN7_PRINT_JOB_PROGRAM,
+  checkHelp(VRN7_PRINT_JOB_PROGRAM,
             {kInkWords, "--res     600|1200 or 0..1", "--resolution", "black (3)", "--fix-white", "by default"});
   auto with = [](std::vector<std::string> a, std::vector<std::string> files = {"in.png", "out.svq7"}) {
     a.insert(a.end(), files.begin(), files.end());
     return a;
   };
-  CheckFailures(VRN7_PRINT_JOB_PROGRAM,
-                {
-                    {"no arguments", {}, 2, {"no image given", "--help"}},
-                    {"no output and no queue", {"in.png"}, 2, {"give an output file or --queue"}},
-                    {"three files", {"in.png", "a.svq7", "b.svq7"}, 2, {"at most one output file"}},
-                    {"unknown option", with({"--bogus", "1"}), 2, {"unknown option --bogus"}},
-                    {"value missing", {"in.png", "out.svq7", "--copies"}, 2, {"--copies needs a value"}},
-                    {"ink past the table", with({"--ink", "4"}), 2, {"--ink takes", kInkWords}},
-                    {"resolution past the table", with({"--resolution", "2"}), 2,
-                     {"--resolution takes 600|1200 or 0..1"}},
-                    {"resolution not a dpi", with({"--res", "300"}), 2, {"--res takes 600|1200 or 0..1"}},
-                    {"page past the table", with({"--page", "256"}), 2, {"--page takes a whole number in 0..4"}},
-                    {"offset past the page", with({"--x", "8401"}), 2, {"--x must be in"}},
-                    {"input missing", with({}, {"missing.png", "out.svq7"}), 1, {"missing.png: No such file"}},
-                    {"input a folder", with({}, {"folder", "out.svq7"}), 1, {"folder: it is a folder"}},
-                    {"input no PNG", with({}, {"junk.png", "out.svq7"}), 1, {"junk.png: it is not a PNG file"}},
-                    {"output a folder", with({}, {"in.png", "folder"}), 1, {"output path is a folder", "(code -1101)"}},
-                    {"output in a missing folder", with({}, {"in.png", "nowhere/out.svq7"}), 1,
-                     {"cannot write nowhere/out.svq7: No such file"}},
-                    {"output name too long", with({}, {"in.png", std::string(260, 'o')}), 2, {"longer than"}},
-                    {"white ink at 600 dpi", with({"--res", "600"}), 1,
-                     {"job options were refused", "white ink needs 1200 dpi", "600 dpi needs setup mode bit 0",
-                      "(code -1107)"}},
-                    {"copies past the check", with({"--copies", "1000"}), 1, {"copies must be 1 to 999", "(code -1102)"}},
-                    {"unknown queue", {"--queue", "no-such-queue", "in.png"}, 1, {"(code -"}},
-                });
+  checkFailures(
+      VRN7_PRINT_JOB_PROGRAM,
+      {
+          {"no arguments", {}, 2, {"no image given", "--help"}},
+          {"no output and no queue", {"in.png"}, 2, {"give an output file or --queue"}},
+          {"three files", {"in.png", "a.svq7", "b.svq7"}, 2, {"at most one output file"}},
+          {"unknown option", with({"--bogus", "1"}), 2, {"unknown option --bogus"}},
+          {"value missing", {"in.png", "out.svq7", "--copies"}, 2, {"--copies needs a value"}},
+          {"ink past the table", with({"--ink", "4"}), 2, {"--ink takes", kInkWords}},
+          {"resolution past the table", with({"--resolution", "2"}), 2, {"--resolution takes 600|1200 or 0..1"}},
+          {"resolution not a dpi", with({"--res", "300"}), 2, {"--res takes 600|1200 or 0..1"}},
+          {"page past the table", with({"--page", "256"}), 2, {"--page takes a whole number in 0..4"}},
+          {"offset past the page", with({"--x", "8401"}), 2, {"--x must be in"}},
+          {"input missing", with({}, {"missing.png", "out.svq7"}), 1, {"missing.png: No such file"}},
+          {"input a folder", with({}, {"folder", "out.svq7"}), 1, {"folder: it is a folder"}},
+          {"input no PNG", with({}, {"junk.png", "out.svq7"}), 1, {"junk.png: it is not a PNG file"}},
+          {"output a folder", with({}, {"in.png", "folder"}), 1, {"output path is a folder", "(code -1101)"}},
+          {"output in a missing folder",
+           with({}, {"in.png", "nowhere/out.svq7"}),
+           1,
+           {"cannot write nowhere/out.svq7: No such file"}},
+          {"output name too long", with({}, {"in.png", std::string(260, 'o')}), 2, {"longer than"}},
+          {"white ink at 600 dpi",
+           with({"--res", "600"}),
+           1,
+           {"job options were refused", "white ink needs 1200 dpi", "600 dpi needs setup mode bit 0", "(code -1107)"}},
+          {"copies past the check", with({"--copies", "1000"}), 1, {"copies must be 1 to 999", "(code -1102)"}},
+          {"unknown queue", {"--queue", "no-such-queue", "in.png"}, 1, {"(code -"}},
+      });
   const Outcome done = Run(VRN7_PRINT_JOB_PROGRAM, with({"--ink", "black", "--page", "4"}));
   EXPECT_EQ(done.result.status, 0) << done.result.err;
   EXPECT_EQ(done.left, (std::set<std::string>{"in.png", "folder", "junk.png", "out.svq7"}));
 }
 
 // An opaque pure-white picture of side x side pixels.
-void WriteWhitePng(const fs::path& p, std::uint32_t side) {
+void writeWhitePng(const fs::path& p, std::uint32_t side) {
   auto be32 = [](std::string& s, std::uint32_t v) {
     for (int i = 3; i >= 0; --i) s += static_cast<char>(v >> (8 * i));
   };
@@ -202,9 +212,7 @@ TEST_F(PageTools, PicturesThatAreNoFilesFailWithinASecond) {
   fs::create_directory(bad);
   ASSERT_EQ(::mkfifo((bad / "fifo.png").c_str(), 0600), 0);
   fs::create_directory(bad / "folder.png");
-  {
-    std::ofstream sparse(bad / "sparse.png");
-  }
+  { std::ofstream sparse(bad / "sparse.png"); }
   fs::resize_file(bad / "sparse.png", std::uintmax_t{1} << 40);
   struct Tool {
     const char* program;
@@ -212,7 +220,7 @@ TEST_F(PageTools, PicturesThatAreNoFilesFailWithinASecond) {
   } tools[] = {{VRN7_PAGE_PROGRAM, {"out.svq7", "preview.png"}}, {VRN7_PRINT_JOB_PROGRAM, {"out.svq7"}}};
   for (const Tool& t : tools) {
     for (const std::string& in : {(bad / "fifo.png").string(), std::string("/dev/zero"), (bad / "folder.png").string(),
-                                 (bad / "sparse.png").string()}) {
+                                  (bad / "sparse.png").string()}) {
       SCOPED_TRACE(std::string(t.program) + " " + in);
       std::vector<std::string> args{"10", t.program, in};  // a hang ends with timeout's 124
       args.insert(args.end(), t.outputs.begin(), t.outputs.end());
@@ -227,7 +235,7 @@ TEST_F(PageTools, PicturesThatAreNoFilesFailWithinASecond) {
 }
 
 TEST_F(PageTools, PrintJobGivesPureWhiteWhiteInkOnlyWhenAsked) {
-  WriteWhitePng(work_ / "white.png", 600);
+  writeWhitePng(work_ / "white.png", 600);
   const Outcome page = Run(VRN7_PAGE_PROGRAM, {"--page", "4", "white.png", "page.svq7", "page.png"});
   ASSERT_EQ(page.result.status, 0) << page.result.err;
   EXPECT_NE(page.result.out.find("W 0/0/0"), std::string::npos) << page.result.out;
@@ -319,17 +327,19 @@ TEST(PrintChoices, NamesAndRecordNumbers) {
     int value;  // -1: refused
   };
   const ChoiceCase cases[] = {
-      {"ink", "colour", 0},        {"ink", "0", 0},          {"ink", "white", 1},         {"ink", "white-colour", 2},
-      {"ink", "2", 2},             {"ink", "black", 3},      {"ink", "3", 3},             {"ink", "4", -1},
-      {"ink", "Colour", -1},       {"ink", "", -1},          {"ink", " 1", -1},           {"ink", "-1", -1},
-      {"option", "600", 0},        {"option", "0", 0},       {"option", "1200", 1},       {"option", "1", 1},
-      {"option", "300", -1},       {"option", "2", -1},      {"option", "0600", -1},      {"option", "1200dpi", -1},
-      {"output", "600", 0},        {"output", "0", 0},       {"output", "1", 1},          {"output", "300", 2},
-      {"output", "2", 2},          {"output", "1200", 3},    {"output", "3", 3},          {"output", "4", -1},
+      {"ink", "colour", 0},  {"ink", "0", 0},       {"ink", "white", 1},    {"ink", "white-colour", 2},
+      {"ink", "2", 2},       {"ink", "black", 3},   {"ink", "3", 3},        {"ink", "4", -1},
+      {"ink", "Colour", -1}, {"ink", "", -1},       {"ink", " 1", -1},      {"ink", "-1", -1},
+      {"option", "600", 0},  {"option", "0", 0},    {"option", "1200", 1},  {"option", "1", 1},
+      {"option", "300", -1}, {"option", "2", -1},   {"option", "0600", -1}, {"option", "1200dpi", -1},
+      {"output", "600", 0},  {"output", "0", 0},    {"output", "1", 1},     {"output", "300", 2},
+      {"output", "2", 2},    {"output", "1200", 3}, {"output", "3", 3},     {"output", "4", -1},
   };
   for (const ChoiceCase& c : cases) {
     const std::string t = c.table;
-    const auto table = t == "ink" ? inkChoices() : t == "option" ? optionResolutionChoices() : outputResolutionChoices();
+    const auto table = t == "ink"      ? inkChoices()
+                       : t == "option" ? optionResolutionChoices()
+                                       : outputResolutionChoices();
     int v = -1;
     const bool ok = parseChoice(table, c.text, v);
     EXPECT_EQ(ok, c.value >= 0) << c.table << " \"" << c.text << "\"";
@@ -347,12 +357,17 @@ TEST_F(PageTools, EveryToolReadsNamesAndNumbersAlike) {
     const char* firstLineHas;
   };
   const SameCase cases[] = {
-      {VRN7_PAGE_PROGRAM, {"--ink", "black", "--res", "600"}, {"--ink", "3", "--res", "0"},
-       {"in.png", "out.svq7", "preview.png"}, "job: black only, platen 16x18 at 600 dpi"},
-      {VRN7_PRINT_JOB_PROGRAM, {"--ink", "colour", "--res", "1200"}, {"--ink", "0", "--resolution", "1"},
-       {"in.png", "out.svq7"}, "on a 8400x9600 page"},
-      {VRN7_AUTOSET_PROGRAM, {"--ink", "white-colour", "--res", "1200"}, {"--ink", "2", "--res", "3"}, {},
-       "result=0"},
+      {VRN7_PAGE_PROGRAM,
+       {"--ink", "black", "--res", "600"},
+       {"--ink", "3", "--res", "0"},
+       {"in.png", "out.svq7", "preview.png"},
+       "job: black only, platen 16x18 at 600 dpi"},
+      {VRN7_PRINT_JOB_PROGRAM,
+       {"--ink", "colour", "--res", "1200"},
+       {"--ink", "0", "--resolution", "1"},
+       {"in.png", "out.svq7"},
+       "on a 8400x9600 page"},
+      {VRN7_AUTOSET_PROGRAM, {"--ink", "white-colour", "--res", "1200"}, {"--ink", "2", "--res", "3"}, {}, "result=0"},
   };
   for (const SameCase& c : cases) {
     SCOPED_TRACE(c.program);

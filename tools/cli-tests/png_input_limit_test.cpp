@@ -25,34 +25,34 @@ constexpr bool kSanitized = true;  // the sanitizer reserves more address space 
 constexpr bool kSanitized = false;
 #endif
 
-void Be32(std::vector<std::uint8_t>& out, std::uint32_t v) {
+void be32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-void Chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
-  Be32(out, static_cast<std::uint32_t>(data.size()));
+void chunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& data) {
+  be32(out, static_cast<std::uint32_t>(data.size()));
   const size_t start = out.size();
   out.insert(out.end(), type, type + 4);
   out.insert(out.end(), data.begin(), data.end());
-  Be32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
+  be32(out, static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
 }
 
 // Signature, a header of the size given (8-bit RGBA), an empty data chunk and the end.
-std::vector<std::uint8_t> HeaderOnlyPng(std::uint32_t width, std::uint32_t height) {
+std::vector<std::uint8_t> headerOnlyPng(std::uint32_t width, std::uint32_t height) {
   std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> ihdr;
-  Be32(ihdr, width);
-  Be32(ihdr, height);
+  be32(ihdr, width);
+  be32(ihdr, height);
   ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-  Chunk(png, "IHDR", ihdr);
-  Chunk(png, "IDAT", {});
-  Chunk(png, "IEND", {});
+  chunk(png, "IHDR", ihdr);
+  chunk(png, "IDAT", {});
+  chunk(png, "IEND", {});
   return png;
 }
 
 // Reads `path` in a child limited to 512 MB of address space; the exit status tells the outcome:
 // 0 refused with `errorHas` in the message, 1 refused otherwise, 2 read; a signal is a crash.
-int ReadLimited(const fs::path& path, const std::string& errorHas) {
+int readLimited(const fs::path& path, const std::string& errorHas) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (!kSanitized) {
@@ -61,7 +61,7 @@ int ReadLimited(const fs::path& path, const std::string& errorHas) {
     }
     vrn7::pagejob::Image img;
     std::string error;
-    if (vrn7::pagejob::ReadPng(path.string(), img, error)) _exit(2);
+    if (vrn7::pagejob::readPng(path.string(), img, error)) _exit(2);
     _exit(error.find(errorHas) != std::string::npos ? 0 : 1);
   }
   int status = 0;
@@ -85,14 +85,14 @@ TEST(PngInputLimit, HugeHeadersAreRefusedBeforeAllocation) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto bytes = HeaderOnlyPng(c.width, c.height);
+    const auto bytes = headerOnlyPng(c.width, c.height);
     const fs::path path = dir / "claim.png";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-    EXPECT_EQ(ReadLimited(path, c.errorHas), c.outcome);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    EXPECT_EQ(readLimited(path, c.errorHas), c.outcome);
   }
   // A real image still reads under the limit.
-  EXPECT_EQ(ReadLimited(VRN7_SAMPLE_PNG, ""), 2);
+  EXPECT_EQ(readLimited(VRN7_SAMPLE_PNG, ""), 2);
   fs::remove_all(dir);
 }
 

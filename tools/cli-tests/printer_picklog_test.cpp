@@ -27,7 +27,7 @@ class PicklogTool : public ::testing::Test {
     dir_ = fs::temp_directory_path() / ("vrn7-picklog-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
-    vrn7::test::SampleLogDump().save(dir_ / "log.bin");
+    vrn7::test::sampleLogDump().save(dir_ / "log.bin");
     // The CSVs show local time.
     if (const char* tz = std::getenv("TZ")) savedTz_ = tz;
     setenv("TZ", "UTC", 1);

@@ -58,15 +58,21 @@ TEST(ToolNumbers, WholeTextInRange) {
     long long value;
   };
   const NumberCase cases[] = {
-      {"3", 0, 10, true, 3},           {"-7", -10, 10, true, -7},     {"0", 0, 0, true, 0},
-      {"abc", 0, 10, false, 0},        {"", 0, 10, false, 0},         {"3x", 0, 10, false, 0},
-      {" 3", 0, 10, false, 0},         {"11", 0, 10, false, 0},       {"-1", 0, 10, false, 0},
+      {"3", 0, 10, true, 3},
+      {"-7", -10, 10, true, -7},
+      {"0", 0, 0, true, 0},
+      {"abc", 0, 10, false, 0},
+      {"", 0, 10, false, 0},
+      {"3x", 0, 10, false, 0},
+      {" 3", 0, 10, false, 0},
+      {"11", 0, 10, false, 0},
+      {"-1", 0, 10, false, 0},
       {"99999999999999999999", 0, 10, false, 0},
       {"-2147483648", -2147483648LL, 2147483647LL, true, -2147483648LL},
   };
   for (const auto& c : cases) {
     long long v = 0;
-    EXPECT_EQ(vrn7::pagejob::ParseNumber(c.text, c.lo, c.hi, v), c.ok) << c.text;
+    EXPECT_EQ(vrn7::pagejob::parseNumber(c.text, c.lo, c.hi, v), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(v, c.value) << c.text;
     }
@@ -77,7 +83,7 @@ TEST(PageTool, DefaultSettingsAreAValidJob) {
   _PRINT_INFO print{};
   _OUTPUT_INFO out{};
   std::string error;
-  EXPECT_TRUE(vrn7::pagejob::MakeRecords(vrn7::pagejob::JobSettings{}, print, out, error)) << error;
+  EXPECT_TRUE(vrn7::pagejob::makeRecords(vrn7::pagejob::JobSettings{}, print, out, error)) << error;
 }
 
 TEST(PageTool, NumberOptions) {

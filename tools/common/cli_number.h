@@ -9,7 +9,7 @@
 
 namespace vrn7::cli {
 
-inline bool ParseNumber(const char* text, long long lo, long long hi, long long& out) {
+inline bool parseNumber(const char* text, long long lo, long long hi, long long& out) {
   const char* end = text + std::strlen(text);
   long long v = 0;
   const auto [stop, ec] = std::from_chars(text, end, v);
@@ -20,9 +20,9 @@ inline bool ParseNumber(const char* text, long long lo, long long hi, long long&
 
 // On failure prints one line "<tool>: <option> takes a whole number in lo..hi, not "<text>"".
 template <typename T>
-bool NumberOption(const char* tool, const char* option, const char* text, long long lo, long long hi, T& out) {
+bool numberOption(const char* tool, const char* option, const char* text, long long lo, long long hi, T& out) {
   long long v = 0;
-  if (!ParseNumber(text, lo, hi, v)) {
+  if (!parseNumber(text, lo, hi, v)) {
     std::fprintf(stderr, "%s: %s takes a whole number in %lld..%lld, not \"%s\"\n", tool, option, lo, hi, text);
     return false;
   }
@@ -34,8 +34,8 @@ bool NumberOption(const char* tool, const char* option, const char* text, long l
 
 // The page tools' own names for them.
 namespace vrn7::pagejob {
-using cli::NumberOption;
-using cli::ParseNumber;
+using cli::numberOption;
+using cli::parseNumber;
 }  // namespace vrn7::pagejob
 
 #endif

@@ -60,16 +60,15 @@ std::string choiceSummary(std::span<const Choice> choices) {
 std::string choiceLines(std::span<const Choice> choices, int indent) {
   std::string s;
   for (const Choice& c : choices) {
-    std::string word = c.name != nullptr ? std::string(c.name) + " (" + std::to_string(c.value) + ")"
-                                         : std::to_string(c.value);
+    std::string word =
+        c.name != nullptr ? std::string(c.name) + " (" + std::to_string(c.value) + ")" : std::to_string(c.value);
     word.resize(std::max<std::size_t>(word.size() + 2, 18), ' ');
     s += std::string(static_cast<std::size_t>(indent), ' ') + word + c.says + "\n";
   }
   return s;
 }
 
-bool choiceOption(const char* tool, const char* option, const char* text, std::span<const Choice> choices,
-                  int& value) {
+bool choiceOption(const char* tool, const char* option, const char* text, std::span<const Choice> choices, int& value) {
   if (parseChoice(choices, text, value)) return true;
   std::fprintf(stderr, "%s: %s takes %s, not \"%s\"; see %s --help\n", tool, option, choiceSummary(choices).c_str(),
                text, tool);

@@ -32,8 +32,7 @@ std::string choiceSummary(std::span<const Choice> choices);
 std::string choiceLines(std::span<const Choice> choices, int indent);
 
 // On failure prints one line "<tool>: <option> takes <summary>, not "<text>"; see <tool> --help".
-bool choiceOption(const char* tool, const char* option, const char* text, std::span<const Choice> choices,
-                  int& value);
+bool choiceOption(const char* tool, const char* option, const char* text, std::span<const Choice> choices, int& value);
 
 }  // namespace vrn7::cli
 

@@ -16,7 +16,8 @@ std::vector<Subcommand>& registry() {
 void usage(const char* program, std::FILE* out) {
   std::fprintf(out, "usage: %s SUBCOMMAND ARGS...\n", program);
   auto subs = registry();
-  std::sort(subs.begin(), subs.end(), [](const Subcommand& a, const Subcommand& b) { return std::strcmp(a.name, b.name) < 0; });
+  std::sort(subs.begin(), subs.end(),
+            [](const Subcommand& a, const Subcommand& b) { return std::strcmp(a.name, b.name) < 0; });
   for (const Subcommand& s : subs) std::fprintf(out, "  %s %s\n      %s\n", s.name, s.usage, s.what);
   std::fprintf(out, "A failed run prints one line, exits non-zero and leaves no output file.\n");
 }

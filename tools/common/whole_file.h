@@ -21,7 +21,7 @@
 namespace vrn7::tools {
 
 // False with `why` set to one line; nothing is left behind then.
-inline bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
+inline bool writeWholeFile(const std::string& path, std::string_view bytes, std::string& why) {
   PendingFile file;
   if (Status made = file.create(path); !made) {
     why = made.message();
@@ -45,7 +45,7 @@ inline bool WriteWholeFile(const std::string& path, std::string_view bytes, std:
 }
 // The command line "TOOL OUT": the path, or the exit status to end with (--help: the usage on
 // standard output and 0; anything else but one path: one line on standard error and 2).
-inline std::optional<int> OutputPathArgument(int argc, char** argv, const char* tool, const char* usage,
+inline std::optional<int> outputPathArgument(int argc, char** argv, const char* tool, const char* usage,
                                              std::string& path) {
   const auto refuse = [tool](const std::string& why) { return vrn7::cli::refuseUsage(tool, why); };
   std::vector<std::string> given;

@@ -228,7 +228,7 @@ void writeTable(std::string& out, const char* type, const char* name, const std:
 
 int main(int argc, char** argv) {
   std::string path;
-  if (const auto status = vrn7::tools::OutputPathArgument(
+  if (const auto status = vrn7::tools::outputPathArgument(
           argc, argv, "vrn7-gen-tables",
           "usage: vrn7-gen-tables OUT.cpp\n"
           "Writes the constant halftone tables (the committed ImgLib/halftone_tables.cpp) to OUT.cpp.\n",
@@ -273,7 +273,7 @@ int main(int argc, char** argv) {
   out += "}  // namespace vrn7::img\n";
 
   std::string why;
-  if (!vrn7::tools::WriteWholeFile(path, out, why)) {
+  if (!vrn7::tools::writeWholeFile(path, out, why)) {
     std::fprintf(stderr, "vrn7-gen-tables: %s\n", why.c_str());
     return 1;
   }

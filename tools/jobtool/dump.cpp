@@ -13,14 +13,14 @@ constexpr const char* kSub = "dump";
 using vrn7::jobfile::CSvpCmd;
 using vrn7::jobfile::TByteArray;
 
-std::string Format(const char* fmt, auto... args) {
+std::string format(const char* fmt, auto... args) {
   char buf[256];
   std::snprintf(buf, sizeof buf, fmt, args...);
   return buf;
 }
 
 // Printable text of a text payload, cut at the first zero byte.
-std::string Text(const TByteArray& p, std::uint32_t length) {
+std::string text(const TByteArray& p, std::uint32_t length) {
   std::string s;
   for (std::uint32_t i = 0; i < length && i < 64; ++i) {
     const std::uint8_t c = p.GetByte(static_cast<std::int32_t>(i));
@@ -30,76 +30,77 @@ std::string Text(const TByteArray& p, std::uint32_t length) {
   return "\"" + s + "\"";
 }
 
-const char* RasterName(std::uint16_t code) {
+const char* rasterName(std::uint16_t code) {
   static const char* const names[] = {"K",  "Y",   "C",   "M",   "W1",  "W2",     "W3",
                                       "W4", "W1b", "W2b", "W3b", "W4b", "W4ch-a", "W4ch-b"};
   return names[code - vrn7::jobfile::SVCMD_K];
 }
 
-std::string Describe(const CSvpCmd& c) {
+std::string describe(const CSvpCmd& c) {
   using namespace vrn7::jobfile;
   const TByteArray& p = c.Body();
   if (c.IsZeroRun()) return "";
   if (c.IsStartFrame())
-    return Format("version=0x%02x kind=0x%02x ink=0x%02x blocks=%d/%d flag=%d", c.FrameByte(kStartOffType),
+    return format("version=0x%02x kind=0x%02x ink=0x%02x blocks=%d/%d flag=%d", c.FrameByte(kStartOffType),
                   c.FrameByte(kStartOffCategory), c.FrameByte(kStartOffModeFlags), c.FrameByte(kStartOffBlockCount),
                   c.FrameByte(kStartOffPassTotal), c.FrameByte(kStartOffPreviewPosition));
   if (c.IsEndFrame())
-    return Format("footer=%" PRIu32, p.GetDWord(kEndOffFooterSize - static_cast<int>(kFrameHeadSize)));
+    return format("footer=%" PRIu32, p.GetDWord(kEndOffFooterSize - static_cast<int>(kFrameHeadSize)));
   if (!c.IsCommand()) return "";
-  if (c.IsRaster()) return Format("raster %s bytes=%" PRIu32, RasterName(c.Code()), c.PayloadLength());
+  if (c.IsRaster()) return format("raster %s bytes=%" PRIu32, rasterName(c.Code()), c.PayloadLength());
   switch (c.Code()) {
-    case SVCMD_PLATENSIZE: return Format("platen %dx%d/600in", p.GetWord(kPlatenOffWidth), p.GetWord(kPlatenOffHeight));
-    case SVCMD_PRINTNUM: return Format("prints=%d", p.GetWord(kPrintNumOffCount));
-    case 0x0006: return "comment " + Text(p, c.PayloadLength());
-    case SVCMD_HEADFASTMOVE: return Format("head-fast-move=%d", p.GetByte(kHeadFastMoveOffOn));
-    case SVCMD_COMPRESSION: return Format("compression=%d", p.GetByte(kCompressionOffType));
-    case SVCMD_JOBNAME: return "job-name " + Text(p, c.PayloadLength());
-    case SVCMD_PRINTMODE: return Format("print-mode time-flag=%d", p.GetByte(kPrintModeOffPauseColorOn));
+    case SVCMD_PLATENSIZE: return format("platen %dx%d/600in", p.GetWord(kPlatenOffWidth), p.GetWord(kPlatenOffHeight));
+    case SVCMD_PRINTNUM: return format("prints=%d", p.GetWord(kPrintNumOffCount));
+    case 0x0006: return "comment " + text(p, c.PayloadLength());
+    case SVCMD_HEADFASTMOVE: return format("head-fast-move=%d", p.GetByte(kHeadFastMoveOffOn));
+    case SVCMD_COMPRESSION: return format("compression=%d", p.GetByte(kCompressionOffType));
+    case SVCMD_JOBNAME: return "job-name " + text(p, c.PayloadLength());
+    case SVCMD_PRINTMODE: return format("print-mode time-flag=%d", p.GetByte(kPrintModeOffPauseColorOn));
     case SVCMD_DRVSETTING:
-      return Format("driver-setting level=%d white-max=%d", p.GetByte(kDrvOffWhiteDataWordB), p.GetWord(kDrvOffWhiteVolume));
-    case SVCMD_PLATENNAME: return "platen-name " + Text(p, c.PayloadLength());
+      return format("driver-setting level=%d white-max=%d", p.GetByte(kDrvOffWhiteDataWordB),
+                    p.GetWord(kDrvOffWhiteVolume));
+    case SVCMD_PLATENNAME: return "platen-name " + text(p, c.PayloadLength());
     case SVCMD_STARTGRAPHIC:
-      return Format(
+      return format(
           "start-graphic colour=%d white=%d code=%d repeat=%d dpi=%dx%d pass=%d pause=%d/%d dots=0x%02x mode=%d",
-          p.GetByte(kSgOffColour), p.GetByte(kSgOffWhiteKind), p.GetByte(kSgOffWhiteStep), p.GetByte(kSgOffPassCount), p.GetWord(kSgOffDpiX),
-          p.GetWord(kSgOffDpiY), p.GetByte(kSgOffMultiPass), p.GetByte(kSgOffPauseFlag), p.GetByte(kSgOffPauseSpan),
-          p.GetByte(kSgOffDotMode), p.GetByte(kSgOffBlockMode));
-    case SVCMD_ENDGRAPHIC: return Format("end-graphic first-line=%" PRIu32, p.GetDWord(kEndGraphicOffFirstLine));
+          p.GetByte(kSgOffColour), p.GetByte(kSgOffWhiteKind), p.GetByte(kSgOffWhiteStep), p.GetByte(kSgOffPassCount),
+          p.GetWord(kSgOffDpiX), p.GetWord(kSgOffDpiY), p.GetByte(kSgOffMultiPass), p.GetByte(kSgOffPauseFlag),
+          p.GetByte(kSgOffPauseSpan), p.GetByte(kSgOffDotMode), p.GetByte(kSgOffBlockMode));
+    case SVCMD_ENDGRAPHIC: return format("end-graphic first-line=%" PRIu32, p.GetDWord(kEndGraphicOffFirstLine));
     case SVCMD_DOTNUM: {
       vrn7::jobfile::CCmdInk ink;
       ink.GetParam(c);
-      return Format("dot-count white-ink=%" PRIu32 " colour-ink=%" PRIu32, ink.whiteInk, ink.colourInk);
+      return format("dot-count white-ink=%" PRIu32 " colour-ink=%" PRIu32, ink.whiteInk, ink.colourInk);
     }
-    case SVCMD_JOBLAYOUT: return Format("job-layout records=%" PRIu32, c.PayloadLength() / kLayoutRecord);
-    case SVCMD_LINENO: return Format("line=%d", p.GetWord(kLineNoOffLine));
-    case SVCMD_PREVIEW: return Format("preview bytes=%" PRIu32, c.PayloadLength());
-    case SVCMD_PREVIEWPOSITION: return Format("preview-position=%d", p.GetByte(kPreviewPosOffAhead));
+    case SVCMD_JOBLAYOUT: return format("job-layout records=%" PRIu32, c.PayloadLength() / kLayoutRecord);
+    case SVCMD_LINENO: return format("line=%d", p.GetWord(kLineNoOffLine));
+    case SVCMD_PREVIEW: return format("preview bytes=%" PRIu32, c.PayloadLength());
+    case SVCMD_PREVIEWPOSITION: return format("preview-position=%d", p.GetByte(kPreviewPosOffAhead));
     default: return "";
   }
 }
 
-int Run(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc != 2)
-    return vrn7::jobtool::Fail(kSub, "takes one job file (--help shows the usage)", vrn7::jobtool::kExitUsage);
-  if (!vrn7::jobtool::CheckInput(kSub, argv[1])) return vrn7::jobtool::kExitFailure;
+    return vrn7::jobtool::fail(kSub, "takes one job file (--help shows the usage)", vrn7::jobtool::kExitUsage);
+  if (!vrn7::jobtool::checkInput(kSub, argv[1])) return vrn7::jobtool::kExitFailure;
   CSvpCmd r;
-  if (const int e = r.Open(argv[1], 0); e < 0) return vrn7::jobtool::ToolFail(kSub, e, vrn7::jobfile::ToolKind::Reader);
+  if (const int e = r.Open(argv[1], 0); e < 0) return vrn7::jobtool::toolFail(kSub, e, vrn7::jobfile::ToolKind::Reader);
   std::uint64_t offset = 0;
   int n;
   while ((n = r.Read()) > 0) {
     std::string kind = r.IsZeroRun()      ? "zeros"
                        : r.IsStartFrame() ? "start"
                        : r.IsEndFrame()   ? "end"
-                       : r.IsCommand()    ? Format("0x%04x", r.Code())
+                       : r.IsCommand()    ? format("0x%04x", r.Code())
                                           : "frame";
-    const std::string what = Describe(r);
+    const std::string what = describe(r);
     std::printf("%10" PRIu64 "  %-6s  %6d%s%s\n", offset, kind.c_str(), n, what.empty() ? "" : "  ", what.c_str());
     offset += static_cast<std::uint64_t>(n);
   }
   if (n < 0) {
     std::fflush(stdout);
-    return vrn7::jobtool::Fail(kSub, Format("at offset %" PRIu64 ": ", offset) +
+    return vrn7::jobtool::fail(kSub, format("at offset %" PRIu64 ": ", offset) +
                                          vrn7::jobfile::ToolCodeText(n, vrn7::jobfile::ToolKind::Reader) + " (code " +
                                          std::to_string(n) + ")");
   }
@@ -108,4 +109,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-VRN7_SUBCOMMAND(dump, {"dump", "JOB", "one line per record: offset, record, length, short decoding", Run});
+VRN7_SUBCOMMAND(dump, {"dump", "JOB", "one line per record: offset, record, length, short decoding", run});

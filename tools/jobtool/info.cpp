@@ -23,7 +23,7 @@ struct Field {
 };
 
 // JSON string body: quotes, backslashes and control bytes escaped; bytes that are not UTF-8 become U+FFFD.
-std::string JsonText(const std::string& s) {
+std::string jsonText(const std::string& s) {
   std::string out;
   for (std::size_t i = 0; i < s.size();) {
     const auto c = static_cast<unsigned char>(s[i]);
@@ -56,19 +56,19 @@ std::string JsonText(const std::string& s) {
 }
 
 // Text of a fixed field: up to its terminating zero, control bytes shown as spaces.
-std::string FieldText(const char* field, std::size_t size) {
+std::string fieldText(const char* field, std::size_t size) {
   std::string s(field, strnlen(field, size));
   for (char& c : s)
     if (static_cast<unsigned char>(c) < 0x20) c = ' ';
   return s;
 }
 
-const char* LayerName(int type) {
+const char* layerName(int type) {
   static const char* names[] = {"nothing", "colour", "white", "colour and white"};
   return type >= 0 && type < 4 ? names[type] : "?";
 }
 
-std::string Amount(int hundredths) {
+std::string amount(int hundredths) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", hundredths / 100.0);
   return buf;
@@ -77,16 +77,17 @@ std::string Amount(int hundredths) {
 std::vector<Field> fieldsOf(const CSvq7File& j) {
   auto num = [](long long v) { return std::to_string(v); };
   char date[32] = "";
-  if (j.jobTime.tm_year != 0 || j.jobTime.tm_mday != 0) std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &j.jobTime);
+  if (j.jobTime.tm_year != 0 || j.jobTime.tm_mday != 0)
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &j.jobTime);
   char garment[16];
   std::snprintf(garment, sizeof garment, "0x%06X", j.transColor);
   char inkSet[8];
   std::snprintf(inkSet, sizeof inkSet, "0x%02X", j.inkSet);
   std::vector<Field> f = {
-      {"jobName", FieldText(j.jobName, sizeof j.jobName), true},
-      {"jobComment", FieldText(j.jobComment, sizeof j.jobComment), true},
+      {"jobName", fieldText(j.jobName, sizeof j.jobName), true},
+      {"jobComment", fieldText(j.jobComment, sizeof j.jobComment), true},
       {"date", date, true},
-      {"platenName", FieldText(j.platenName, sizeof j.platenName), true},
+      {"platenName", fieldText(j.platenName, sizeof j.platenName), true},
       {"platenWidth", num(static_cast<long long>(j.platenWidth)), false},
       {"platenHeight", num(static_cast<long long>(j.platenHeight)), false},
       {"inkSet", inkSet, true},
@@ -124,14 +125,14 @@ std::vector<Field> fieldsOf(const CSvq7File& j) {
       {"divideSpan", num(j.divideSpan), false},
       {"pause", num(j.pause), false},
       {"pauseSpan", num(j.pauseSpan), false},
-      {"inkCountCMYK", Amount(j.inkCountCMYK), false},
-      {"inkCountW", Amount(j.inkCountW), false},
+      {"inkCountCMYK", amount(j.inkCountCMYK), false},
+      {"inkCountW", amount(j.inkCountW), false},
       {"layers", num(j.GetLayerCount()), false},
   };
   return f;
 }
 
-int Run(int argc, char** argv) {
+int run(int argc, char** argv) {
   bool json = false;
   const char* path = nullptr;
   const vrn7::cli::CommandLine commandLine{{{"--json", false, [&](const char*) { return json = true; }}},
@@ -148,26 +149,26 @@ int Run(int argc, char** argv) {
     std::fprintf(stderr, "%s: the path is longer than 1023 bytes\n", kTool);
     return 1;
   }
-  if (!vrn7::jobtool::CheckInput("info", path, true)) return 1;
+  if (!vrn7::jobtool::checkInput("info", path, true)) return 1;
   CSvq7File job(path);
   unsigned int colour = 0;
   int code = 0;
-  if (!vrn7::jobtool::LoadJob(kTool, job, colour, code)) return 1;
+  if (!vrn7::jobtool::loadJob(kTool, job, colour, code)) return 1;
   const std::vector<Field> fields = fieldsOf(job);
   const int layers = job.GetLayerCount();
   if (!json) {
     for (const Field& f : fields) std::printf("%s: %s\n", f.key.c_str(), f.value.c_str());
-    for (int l = 0; l < layers; ++l) std::printf("layer %d: %s\n", l, LayerName(job.GetLayerInfo(l)));
+    for (int l = 0; l < layers; ++l) std::printf("layer %d: %s\n", l, layerName(job.GetLayerInfo(l)));
     return 0;
   }
   std::string out = "{";
   for (const Field& f : fields) {
     out += "\"" + f.key + "\": ";
-    out += f.text ? "\"" + JsonText(f.value) + "\"" : f.value;
+    out += f.text ? "\"" + jsonText(f.value) + "\"" : f.value;
     out += ", ";
   }
   out += "\"layerTypes\": [";
-  for (int l = 0; l < layers; ++l) out += (l ? ", \"" : "\"") + std::string(LayerName(job.GetLayerInfo(l))) + "\"";
+  for (int l = 0; l < layers; ++l) out += (l ? ", \"" : "\"") + std::string(layerName(job.GetLayerInfo(l))) + "\"";
   out += "]}\n";
   std::fputs(out.c_str(), stdout);
   return 0;
@@ -175,4 +176,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-VRN7_SUBCOMMAND(info, {"info", "JOB [--json]", "a job file's settings, ink amounts and layers", Run});
+VRN7_SUBCOMMAND(info, {"info", "JOB [--json]", "a job file's settings, ink amounts and layers", run});

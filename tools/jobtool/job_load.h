@@ -10,7 +10,7 @@ namespace vrn7::jobtool {
 
 // Loads job; on failure prints "<tool>: <path>: <code> <message>" and returns false. colour gets the
 // job's garment colour (white for a job without white).
-inline bool LoadJob(const char* tool, jobfile::CSvq7File& job, unsigned int& colour, int& code) {
+inline bool loadJob(const char* tool, jobfile::CSvq7File& job, unsigned int& colour, int& code) {
   char message[jobfile::kSvqMessageSize] = {};
   colour = 0xFFFFFF;
   code = job.LoadData(message, sizeof message, 0, &colour, false, true);

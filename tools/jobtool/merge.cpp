@@ -8,10 +8,10 @@ namespace {
 
 using namespace vrn7::jobtool;
 
-int Merge(int argc, char** argv) {
+int merge(int argc, char** argv) {
   Args a;
-  if (!ParseArgs("merge", argc, argv, 3, "WHITE COLOUR OUT", {}, {}, a)) return kExitUsage;
-  return RunRework("merge", vrn7::jobfile::ToolKind::Merge, {a.files[0], a.files[1]}, {a.files[2]},
+  if (!parseArgs("merge", argc, argv, 3, "WHITE COLOUR OUT", {}, {}, a)) return kExitUsage;
+  return runRework("merge", vrn7::jobfile::ToolKind::Merge, {a.files[0], a.files[1]}, {a.files[2]},
                    [&](const std::vector<const char*>& out) {
                      vrn7::jobfile::CMergeSvp m;
                      const int r = m.Open(a.files[0], a.files[1], out[0]);
@@ -19,10 +19,10 @@ int Merge(int argc, char** argv) {
                    });
 }
 
-int Split(int argc, char** argv) {
+int split(int argc, char** argv) {
   Args a;
-  if (!ParseArgs("split", argc, argv, 3, "JOB WHITE-OUT COLOUR-OUT", {}, {}, a)) return kExitUsage;
-  return RunRework("split", vrn7::jobfile::ToolKind::Split, {a.files[0]}, {a.files[1], a.files[2]},
+  if (!parseArgs("split", argc, argv, 3, "JOB WHITE-OUT COLOUR-OUT", {}, {}, a)) return kExitUsage;
+  return runRework("split", vrn7::jobfile::ToolKind::Split, {a.files[0]}, {a.files[1], a.files[2]},
                    [&](const std::vector<const char*>& out) {
                      vrn7::jobfile::CSplitSvp s;
                      const int r = s.Open(a.files[0], out[0], out[1]);
@@ -33,6 +33,6 @@ int Split(int argc, char** argv) {
 }  // namespace
 
 VRN7_SUBCOMMAND(merge, {"merge", "WHITE COLOUR OUT",
-                        "merge a white job and a one-block colour job into one white-and-colour job", Merge});
+                        "merge a white job and a one-block colour job into one white-and-colour job", merge});
 VRN7_SUBCOMMAND(split, {"split", "JOB WHITE-OUT COLOUR-OUT",
-                        "split a white-and-colour job into a white and a colour job", Split});
+                        "split a white-and-colour job into a white and a colour job", split});

@@ -17,24 +17,24 @@ inline constexpr int kExitFailure = 1;
 inline constexpr int kExitUsage = 2;
 
 // Prints "vrn7-jobtool SUB: message" and returns status.
-int Fail(const char* sub, const std::string& message, int status = kExitFailure);
+int fail(const char* sub, const std::string& message, int status = kExitFailure);
 // A tool's negative result code as one line.
-int ToolFail(const char* sub, int code, vrn7::jobfile::ToolKind tool);
+int toolFail(const char* sub, int code, vrn7::jobfile::ToolKind tool);
 // An input that is missing (unless missingOk: the loader then says so), a folder or no regular
 // file (a FIFO, a device) fails here with one line, at once.
-bool CheckInput(const char* sub, const char* path, bool missingOk = false);
+bool checkInput(const char* sub, const char* path, bool missingOk = false);
 
 struct Args {
   std::vector<const char*> files;
   std::map<std::string, const char*> values;  // "--name" -> its text
   std::vector<std::string> flags;
-  bool Has(const std::string& flag) const;
+  bool has(const std::string& flag) const;
   // A whole number option in lo..hi; false (one line printed) when missing or out of range.
-  bool Number(const char* sub, const char* name, long long lo, long long hi, int& out) const;
+  bool number(const char* sub, const char* name, long long lo, long long hi, int& out) const;
 };
 // files: how many plain arguments; valueOptions take a value, flagOptions none. Usage errors
 // print one line and give false.
-bool ParseArgs(const char* sub, int argc, char** argv, std::size_t files, const char* filesUsage,
+bool parseArgs(const char* sub, int argc, char** argv, std::size_t files, const char* filesUsage,
                std::initializer_list<const char*> valueOptions, std::initializer_list<const char*> flagOptions,
                Args& args);
 
@@ -42,7 +42,7 @@ bool ParseArgs(const char* sub, int argc, char** argv, std::size_t files, const 
 // and returns the tool's code) and renames them onto the targets on success; a target may name
 // an input (the input is replaced by the finished result), two outputs may not name one file.
 // Exit status.
-int RunRework(const char* sub, vrn7::jobfile::ToolKind tool, const std::vector<const char*>& inputs,
+int runRework(const char* sub, vrn7::jobfile::ToolKind tool, const std::vector<const char*>& inputs,
               const std::vector<const char*>& outputs, const std::function<int(const std::vector<const char*>&)>& run);
 
 }  // namespace vrn7::jobtool

@@ -9,16 +9,16 @@ namespace {
 constexpr const char* kSub = "stack";
 using namespace vrn7::jobtool;
 
-int Run(int argc, char** argv) {
+int run(int argc, char** argv) {
   Args a;
-  if (!ParseArgs(kSub, argc, argv, 3, "FIRST SECOND OUT", {"--pause", "--step"}, {"--pxf"}, a)) return kExitUsage;
-  const bool pxf = a.Has("--pxf");
+  if (!parseArgs(kSub, argc, argv, 3, "FIRST SECOND OUT", {"--pause", "--step"}, {"--pxf"}, a)) return kExitUsage;
+  const bool pxf = a.has("--pxf");
   int pause = 0, step = 0;
   // -1 keeps the second job's own pause; a pause is stored as one byte.
-  if (!a.Number(kSub, "--pause", -1, 255, pause)) return kExitUsage;
-  if (pxf != (a.values.count("--step") > 0)) return Fail(kSub, "--pxf and --step N go together", kExitUsage);
-  if (pxf && !a.Number(kSub, "--step", 0, 255, step)) return kExitUsage;
-  return RunRework(kSub, pxf ? vrn7::jobfile::ToolKind::StackPxf : vrn7::jobfile::ToolKind::Stack,
+  if (!a.number(kSub, "--pause", -1, 255, pause)) return kExitUsage;
+  if (pxf != (a.values.count("--step") > 0)) return fail(kSub, "--pxf and --step N go together", kExitUsage);
+  if (pxf && !a.number(kSub, "--step", 0, 255, step)) return kExitUsage;
+  return runRework(kSub, pxf ? vrn7::jobfile::ToolKind::StackPxf : vrn7::jobfile::ToolKind::Stack,
                    {a.files[0], a.files[1]}, {a.files[2]}, [&](const std::vector<const char*>& out) {
                      if (pxf) {
                        vrn7::jobfile::CStackSvp_PXF s;
@@ -35,4 +35,4 @@ int Run(int argc, char** argv) {
 
 VRN7_SUBCOMMAND(stack,
                 {"stack", "FIRST SECOND OUT --pause N [--pxf --step N]",
-                 "stack two job files into one, with a pause of N seconds before the second (-1: keep its own)", Run});
+                 "stack two job files into one, with a pause of N seconds before the second (-1: keep its own)", run});

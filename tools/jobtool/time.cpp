@@ -9,19 +9,19 @@ namespace {
 
 constexpr const char* kSub = "time";
 
-int Run(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc != 2)
-    return vrn7::jobtool::Fail(kSub, "takes one job file (--help shows the usage)", vrn7::jobtool::kExitUsage);
-  if (!vrn7::jobtool::CheckInput(kSub, argv[1])) return vrn7::jobtool::kExitFailure;
+    return vrn7::jobtool::fail(kSub, "takes one job file (--help shows the usage)", vrn7::jobtool::kExitUsage);
+  if (!vrn7::jobtool::checkInput(kSub, argv[1])) return vrn7::jobtool::kExitFailure;
   vrn7::jobfile::CPrintTime t;
   int seconds = 0;
   int r = t.Open(argv[1]);
   if (r == 0) r = t.Process(&seconds);
-  if (r < 0) return vrn7::jobtool::ToolFail(kSub, r, vrn7::jobfile::ToolKind::PrintTime);
+  if (r < 0) return vrn7::jobtool::toolFail(kSub, r, vrn7::jobfile::ToolKind::PrintTime);
   std::printf("%d\n", seconds);
   return 0;
 }
 
 }  // namespace
 
-VRN7_SUBCOMMAND(time, {"time", "JOB", "print-time estimate of a job file in seconds", Run});
+VRN7_SUBCOMMAND(time, {"time", "JOB", "print-time estimate of a job file in seconds", run});

@@ -40,7 +40,7 @@ namespace {
 
 // Deterministic page: a transparent background, an opaque ellipse of colour gradients with a
 // black frame and holes of no ink, so white, choke and all inks work on every line band.
-void MakeGarmentLine(int y, int w, int h, std::vector<std::uint8_t>& line) {
+void makeGarmentLine(int y, int w, int h, std::vector<std::uint8_t>& line) {
   const double cx = w / 2.0, cy = h / 2.0, rx = w * 0.45, ry = h * 0.45;
   for (int x = 0; x < w; ++x) {
     std::uint8_t* p = &line[static_cast<std::size_t>(x) * 4];
@@ -62,7 +62,7 @@ void MakeGarmentLine(int y, int w, int h, std::vector<std::uint8_t>& line) {
 
 // Smooth wave with period p (pixels) in -1024..1024: two parabolic humps, the shape of a sine
 // in integers, so that the page is the same everywhere.
-int Wave(long t, long p) {
+int wave(long t, long p) {
   const long half = p / 2;
   long ph = t % p;
   const bool low = ph >= half;
@@ -71,7 +71,7 @@ int Wave(long t, long p) {
   return static_cast<int>(low ? -v : v);
 }
 
-std::uint32_t Grain(std::uint32_t x, std::uint32_t y) {
+std::uint32_t grain(std::uint32_t x, std::uint32_t y) {
   std::uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u;
   h ^= h >> 15;
   h *= 0x2C1B3C6Du;
@@ -87,19 +87,24 @@ std::uint32_t Grain(std::uint32_t x, std::uint32_t y) {
 class PhotoPage {
  public:
   PhotoPage(int w, int h)
-      : w_(w), h_(h), lumDrift_(Table(w * 5L / 4, 20)), blueDrift_(Table(w, 16)), colLum_(Column(w / 7, 96, 0)),
-        colR_(Column(w * 2L / 3, 18, 0)), colG_(Column(w / 2, 20, w / 3)) {}
+      : w_(w),
+        h_(h),
+        lumDrift_(table(w * 5L / 4, 20)),
+        blueDrift_(table(w, 16)),
+        colLum_(column(w / 7, 96, 0)),
+        colR_(column(w * 2L / 3, 18, 0)),
+        colG_(column(w / 2, 20, w / 3)) {}
 
-  void Line(int y, std::vector<std::uint8_t>& line) const {
+  void line(int y, std::vector<std::uint8_t>& line) const {
     const long hl = h_;
-    const int light = Wave(y, hl * 3 / 2) / 16;
-    const int rowR = Wave(y, hl / 2) / 24, rowG = Wave(y + hl / 5, hl * 2 / 3) / 22, rowB = Wave(y, hl / 3) / 26;
+    const int light = wave(y, hl * 3 / 2) / 16;
+    const int rowR = wave(y, hl / 2) / 24, rowG = wave(y + hl / 5, hl * 2 / 3) / 22, rowB = wave(y, hl / 3) / 26;
     std::size_t lumAt = std::size_t(y / 2) % lumDrift_.size(), blueAt = std::size_t(y) % blueDrift_.size();
     for (int x = 0; x < w_; ++x) {
       std::uint8_t* p = &line[static_cast<std::size_t>(x) * 4];
       const std::size_t xs = std::size_t(x);
       const int lum = light + lumDrift_[lumAt] + colLum_[xs];
-      const std::uint32_t g = Grain(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
+      const std::uint32_t g = grain(static_cast<std::uint32_t>(x), static_cast<std::uint32_t>(y));
       const int grain = static_cast<int>(g & 31) - 16;
       auto chroma = [g](int shift) { return static_cast<int>((g >> shift) & 7) - 4; };
       const int v[3] = {128 + lum + rowR + colR_[xs] + grain + chroma(5),
@@ -114,15 +119,15 @@ class PhotoPage {
 
  private:
   // Wave(t, period) / divisor over one period.
-  static std::vector<int> Table(long period, int divisor) {
+  static std::vector<int> table(long period, int divisor) {
     std::vector<int> t(static_cast<std::size_t>(period));
-    for (long i = 0; i < period; ++i) t[std::size_t(i)] = Wave(i, period) / divisor;
+    for (long i = 0; i < period; ++i) t[std::size_t(i)] = wave(i, period) / divisor;
     return t;
   }
   // Wave(x + shift, period) / divisor for every column.
-  std::vector<int> Column(long period, int divisor, long shift) const {
+  std::vector<int> column(long period, int divisor, long shift) const {
     std::vector<int> t(static_cast<std::size_t>(w_));
-    for (long x = 0; x < w_; ++x) t[std::size_t(x)] = Wave(x + shift, period) / divisor;
+    for (long x = 0; x < w_; ++x) t[std::size_t(x)] = wave(x + shift, period) / divisor;
     return t;
   }
   int w_, h_;
@@ -132,12 +137,12 @@ class PhotoPage {
 
 using LineMaker = std::function<void(int y, std::vector<std::uint8_t>& line)>;
 
-LineMaker GarmentLines(int w, int h) {
-  return [w, h](int y, std::vector<std::uint8_t>& line) { MakeGarmentLine(y, w, h, line); };
+LineMaker garmentLines(int w, int h) {
+  return [w, h](int y, std::vector<std::uint8_t>& line) { makeGarmentLine(y, w, h, line); };
 }
-LineMaker PhotoLines(int w, int h) {
+LineMaker photoLines(int w, int h) {
   auto photo = std::make_shared<const PhotoPage>(w, h);
-  return [photo](int y, std::vector<std::uint8_t>& line) { photo->Line(y, line); };
+  return [photo](int y, std::vector<std::uint8_t>& line) { photo->line(y, line); };
 }
 
 struct Page {
@@ -146,11 +151,11 @@ struct Page {
   LineMaker (*lines)(int w, int h);
   bool reference;  // measured beside the reference chain
 };
-constexpr Page kPages[] = {{"garment", 0, GarmentLines, false}, {"photo", 4, PhotoLines, true}};
+constexpr Page kPages[] = {{"garment", 0, garmentLines, false}, {"photo", 4, photoLines, true}};
 
 // A fixed job time and host description: the stream, and so its hash, is the same on every run.
-std::uint32_t FixedClock() { return 0x2F000000u; }
-vrn7::printapi::EnvironFacts FixedEnviron() {
+std::uint32_t fixedClock() { return 0x2F000000u; }
+vrn7::printapi::EnvironFacts fixedEnviron() {
   vrn7::printapi::EnvironFacts f;
   // Built from std::string: gcc 12 warns (-Wrestrict) on assigning the short literals directly.
   f.appShortVersion = std::string("1.0.0");
@@ -159,13 +164,13 @@ vrn7::printapi::EnvironFacts FixedEnviron() {
 }
 
 // CPU time of the process: on a shared machine it leaves out the time other programs held the core.
-double CpuSeconds() {
+double cpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-long PeakRssKiB() {
+long peakRssKiB() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_maxrss;
@@ -174,7 +179,7 @@ long PeakRssKiB() {
 }  // namespace
 
 // One page; its own process so that the peak memory is that page's.
-int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
+int runOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
   using namespace vrn7::pagejob;
   js.pageSize = page.pageSize;
   // Default data files in a private root unless the caller gave one.
@@ -189,8 +194,8 @@ int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
     return 1;
   }
   vrn7::printapi::JobRecords records;
-  vrn7::printapi::SetEnvironProvider(FixedEnviron);
-  if (!MakeRecords(js, records, error, false)) {
+  vrn7::printapi::setEnvironProvider(fixedEnviron);
+  if (!makeRecords(js, records, error, false)) {
     std::fprintf(stderr, "pipeline_page_bench: %s\n", error.c_str());
     return 1;
   }
@@ -208,17 +213,17 @@ int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
   };
   // Time to make the synthetic lines alone, subtracted from the page time.
   const auto g0 = std::chrono::steady_clock::now();
-  const double gc0 = CpuSeconds();
+  const double gc0 = cpuSeconds();
   for (int y = 0; y < h; ++y) source(y);
   const double genSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - g0).count();
-  const double genCpu = CpuSeconds() - gc0;
+  const double genCpu = cpuSeconds() - gc0;
   made = -1;
 
   JobSink sink(nullptr);
   const auto t0 = std::chrono::steady_clock::now();
-  const double c0 = CpuSeconds();
-  const PageRun run = RunPage(records, h, sink, source, 64, FixedClock);
-  const double cpu = CpuSeconds() - c0 - genCpu;
+  const double c0 = cpuSeconds();
+  const PageRun run = runPage(records, h, sink, source, 64, fixedClock);
+  const double cpu = cpuSeconds() - c0 - genCpu;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   // On several threads the lines are made while the pipeline works: the wall time is the fair one.
   const double seconds = wall - genSeconds;
@@ -229,13 +234,13 @@ int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
   }
   const double mpix = static_cast<double>(w) * h / 1e6;
   const int dpi = js.resolution ? 1200 : 600;
-  std::printf("%s page %d x %d (%s, %d dpi, %d threads): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes; "
-              "cpu %.2f s, %.2f Mpixel/s\n",
-              page.name, w, h, js.inkSet == 2 ? "white and colour" : "colour only", dpi,
-              vrn7::img::defaultPipelineThreads(), seconds, mpix / seconds, PeakRssKiB(),
-              static_cast<unsigned long long>(sink.bytes()), cpu, mpix / cpu);
+  std::printf(
+      "%s page %d x %d (%s, %d dpi, %d threads): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, stream %llu bytes; "
+      "cpu %.2f s, %.2f Mpixel/s\n",
+      page.name, w, h, js.inkSet == 2 ? "white and colour" : "colour only", dpi, vrn7::img::defaultPipelineThreads(),
+      seconds, mpix / seconds, peakRssKiB(), static_cast<unsigned long long>(sink.bytes()), cpu, mpix / cpu);
   std::printf("with making the lines: %.2f s, %.2f Mpixel/s\n", wall, mpix / wall);
-  std::printf("sha256 %s\n", sink.HashHex().c_str());
+  std::printf("sha256 %s\n", sink.hashHex().c_str());
   if (!page.reference) return 0;
 #ifdef VRN7_HAVE_REFERENCE_CHAIN
   // The reference in a process of its own as well: its peak memory is its own.
@@ -244,17 +249,18 @@ int RunOne(const Page& page, vrn7::pagejob::JobSettings js, int lines) {
   if (pid == 0) {
     ReferenceRun ref;
     made = -1;
-    const double rc0 = CpuSeconds();
-    if (!RunReferenceChain(w, h, source, ref, error)) {
+    const double rc0 = cpuSeconds();
+    if (!runReferenceChain(w, h, source, ref, error)) {
       std::fprintf(stderr, "pipeline_page_bench: %s\n", error.c_str());
       _exit(1);
     }
     const double refSeconds = ref.seconds - genSeconds;
-    const double refCpu = CpuSeconds() - rc0 - genCpu;
-    std::printf("reference chain %d x %d (%d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, %llu dots; "
-                "cpu %.2f s, %.2f Mpixel/s; pipeline %.2fx the reference (cpu %.2fx)\n",
-                w, h, dpi, refSeconds, mpix / refSeconds, PeakRssKiB(), static_cast<unsigned long long>(ref.dots),
-                refCpu, mpix / refCpu, refSeconds / seconds, refCpu / cpu);
+    const double refCpu = cpuSeconds() - rc0 - genCpu;
+    std::printf(
+        "reference chain %d x %d (%d dpi): %.2f s, %.2f Mpixel/s, peak RSS %ld KiB, %llu dots; "
+        "cpu %.2f s, %.2f Mpixel/s; pipeline %.2fx the reference (cpu %.2fx)\n",
+        w, h, dpi, refSeconds, mpix / refSeconds, peakRssKiB(), static_cast<unsigned long long>(ref.dots), refCpu,
+        mpix / refCpu, refSeconds / seconds, refCpu / cpu);
     std::fflush(stdout);
     _exit(0);
   }
@@ -283,31 +289,33 @@ int main(int argc, char** argv) {
   std::string pageName = "all";
   using vrn7::cli::CliStatus;
   const vrn7::cli::CommandLine commandLine{
-      {{"--page", true, [&](const char* v) {
-               pageName = v;
-               if (pageName == "all" || std::any_of(std::begin(kPages), std::end(kPages),
-                                                    [&](const Page& p) { return pageName == p.name; }))
-                 return true;
-               std::fprintf(stderr, "pipeline_page_bench: --page takes garment, photo or all, not \"%s\"\n",
-                            pageName.c_str());
-               return false;
-             }},
-       {"--res", true, [&](const char* v) {
-               return vrn7::cli::choiceOption("pipeline_page_bench", "--res", v,
-                                              vrn7::cli::optionResolutionChoices(), res);
-             }},
-       {"--ink", true, [&](const char* v) {
-               return vrn7::cli::choiceOption("pipeline_page_bench", "--ink", v, vrn7::cli::inkChoices(), js.inkSet);
-             }},
-       {"--lines", true, [&](const char* v) {
-               return vrn7::cli::NumberOption("pipeline_page_bench", "--lines", v, 0, INT_MAX, lines);
-             }},
-       {"--threads", true, [&](const char* v) {
-               int threads = 0;
-               if (!vrn7::cli::NumberOption("pipeline_page_bench", "--threads", v, 0, 64, threads)) return false;
-               vrn7::img::setDefaultPipelineThreads(threads);
-               return true;
-             }}},
+      {{"--page", true,
+        [&](const char* v) {
+          pageName = v;
+          if (pageName == "all" ||
+              std::any_of(std::begin(kPages), std::end(kPages), [&](const Page& p) { return pageName == p.name; }))
+            return true;
+          std::fprintf(stderr, "pipeline_page_bench: --page takes garment, photo or all, not \"%s\"\n",
+                       pageName.c_str());
+          return false;
+        }},
+       {"--res", true,
+        [&](const char* v) {
+          return vrn7::cli::choiceOption("pipeline_page_bench", "--res", v, vrn7::cli::optionResolutionChoices(), res);
+        }},
+       {"--ink", true,
+        [&](const char* v) {
+          return vrn7::cli::choiceOption("pipeline_page_bench", "--ink", v, vrn7::cli::inkChoices(), js.inkSet);
+        }},
+       {"--lines", true,
+        [&](const char* v) { return vrn7::cli::numberOption("pipeline_page_bench", "--lines", v, 0, INT_MAX, lines); }},
+       {"--threads", true,
+        [&](const char* v) {
+          int threads = 0;
+          if (!vrn7::cli::numberOption("pipeline_page_bench", "--threads", v, 0, 64, threads)) return false;
+          vrn7::img::setDefaultPipelineThreads(threads);
+          return true;
+        }}},
       nullptr,
       kUsage};
   const vrn7::cli::CliResult parsed = vrn7::cli::parseCommandLine(commandLine, argc, argv);
@@ -325,13 +333,12 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       const pid_t pid = fork();
       if (pid == 0) {
-        const int rc = RunOne(page, js, lines);
+        const int rc = runOne(page, js, lines);
         std::fflush(stdout);
         _exit(rc);
       }
       int status = 0;
-      if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        failed = 1;
+      if (pid < 0 || waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) failed = 1;
     }
   }
   return failed;

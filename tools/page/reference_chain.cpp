@@ -21,7 +21,7 @@ using Profile = std::unique_ptr<void, ProfileCloser>;
 
 // Lab (D50) to CMYK of a plain separation: sRGB inversion, 80 % grey component replacement and a
 // total of 300 %. In and out on the 16-bit scale of the colour engine's table.
-cmsInt32Number SampleLabToCmyk(const cmsUInt16Number in[], cmsUInt16Number out[], void*) {
+cmsInt32Number sampleLabToCmyk(const cmsUInt16Number in[], cmsUInt16Number out[], void*) {
   cmsCIELab lab;
   cmsLabEncoded2Float(&lab, in);
   cmsCIEXYZ xyz;
@@ -42,7 +42,7 @@ cmsInt32Number SampleLabToCmyk(const cmsUInt16Number in[], cmsUInt16Number out[]
 }
 
 // A CMYK output profile whose only table is the separation above.
-Profile MakeCmykProfile() {
+Profile makeCmykProfile() {
   Profile p(cmsCreateProfilePlaceholder(nullptr));
   if (!p) return p;
   cmsSetProfileVersion(p.get(), 4.3);
@@ -51,7 +51,7 @@ Profile MakeCmykProfile() {
   cmsSetPCS(p.get(), cmsSigLabData);
   cmsPipeline* lut = cmsPipelineAlloc(nullptr, 3, 4);
   cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 33, 3, 4, nullptr);
-  bool ok = lut && clut && cmsStageSampleCLut16bit(clut, SampleLabToCmyk, nullptr, 0) &&
+  bool ok = lut && clut && cmsStageSampleCLut16bit(clut, sampleLabToCmyk, nullptr, 0) &&
             cmsPipelineInsertStage(lut, cmsAT_BEGIN, clut);
   if (ok) clut = nullptr;  // the pipeline owns it
   if (clut) cmsStageFree(clut);
@@ -75,7 +75,7 @@ struct Plane {
   explicit Plane(int width) : cur(std::size_t(width) + 2), next(std::size_t(width) + 2) {}
 };
 
-std::uint64_t DiffuseLine(const std::uint8_t* cmyk, int channel, int width, Plane& p, std::uint8_t* out) {
+std::uint64_t diffuseLine(const std::uint8_t* cmyk, int channel, int width, Plane& p, std::uint8_t* out) {
   std::fill(p.next.begin(), p.next.end(), 0);
   std::fill(out, out + (width + 7) / 8, 0);
   int* cur = p.cur.data();
@@ -98,9 +98,9 @@ std::uint64_t DiffuseLine(const std::uint8_t* cmyk, int channel, int width, Plan
 
 }  // namespace
 
-bool RunReferenceChain(int width, int height, const LineSource& lines, ReferenceRun& run, std::string& error) {
+bool runReferenceChain(int width, int height, const LineSource& lines, ReferenceRun& run, std::string& error) {
   Profile srgb(cmsCreate_sRGBProfile());
-  Profile cmyk = MakeCmykProfile();
+  Profile cmyk = makeCmykProfile();
   if (!srgb || !cmyk) {
     error = "the colour engine made no profile";
     return false;
@@ -116,9 +116,11 @@ bool RunReferenceChain(int width, int height, const LineSource& lines, Reference
   const auto t0 = std::chrono::steady_clock::now();
   for (int y = 0; y < height; ++y) {
     const std::uint8_t* rgba = lines(y);
-    if (rgba) cmsDoTransform(xf, rgba, inks.data(), cmsUInt32Number(width));
-    else std::fill(inks.begin(), inks.end(), 0);
-    for (int c = 0; c < 4; ++c) run.dots += DiffuseLine(inks.data(), c, width, planes[std::size_t(c)], bits.data());
+    if (rgba)
+      cmsDoTransform(xf, rgba, inks.data(), cmsUInt32Number(width));
+    else
+      std::fill(inks.begin(), inks.end(), 0);
+    for (int c = 0; c < 4; ++c) run.dots += diffuseLine(inks.data(), c, width, planes[std::size_t(c)], bits.data());
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   cmsDeleteTransform(xf);

@@ -12,13 +12,13 @@
 namespace vrn7::pagejob {
 
 struct ReferenceRun {
-  double seconds = 0;     // the lines' making included; the caller subtracts it
-  std::uint64_t dots = 0; // dots of the four planes, so that none of the work can be skipped
+  double seconds = 0;      // the lines' making included; the caller subtracts it
+  std::uint64_t dots = 0;  // dots of the four planes, so that none of the work can be skipped
 };
 
 // False with error when the chain cannot be built (no colour engine in this build, or a profile
 // it refuses).
-bool RunReferenceChain(int width, int height, const LineSource& lines, ReferenceRun& run, std::string& error);
+bool runReferenceChain(int width, int height, const LineSource& lines, ReferenceRun& run, std::string& error);
 
 }  // namespace vrn7::pagejob
 

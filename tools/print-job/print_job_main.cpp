@@ -26,36 +26,35 @@ constexpr const char* kTool = "vrn7-print-job";
 constexpr int kStripRows = 600;  // the band height the filter uses too
 constexpr int kPlatenHundredths[5][2] = {{1600, 2100}, {1600, 1800}, {1400, 1600}, {1000, 1200}, {700, 800}};
 
-std::string UsageText() {
+std::string usageText() {
   using namespace vrn7::cli;
-  return
-      "usage: vrn7-print-job [--ink INK] [--res RES] [--page 0..4] [--copies N] [--x PX] [--y PX]\n"
-      "                      [--fix-white] [--queue NAME] IMAGE.png [OUTPUT.svq7]\n"
-      "Prints the image through the print interface, its top left corner at (--x, --y) page pixels.\n"
-      "Without OUTPUT the job goes to --queue (a queue with FileOutput: the viewer's cache folder);\n"
-      "OUTPUT appears only when the job is complete.\n"
-      "  --ink     " + choiceSummary(inkChoices()) + " (default white-colour)\n" +
-      choiceLines(inkChoices(), 12) +
-      "  --res     " + choiceSummary(optionResolutionChoices()) + " (default 1200; --resolution too)\n" +
-      choiceLines(optionResolutionChoices(), 12) +
-      "  --page    platen 0 16x21, 1 16x18, 2 14x16, 3 10x12, 4 7x8 inches (default 4)\n"
-      "  --copies  1..999 (default 1)\n"
-      "  --fix-white  pure white (255,255,255) gets white ink like any other colour; by default, as\n"
-      "            the library's own callers print, it is left bare like the garment\n";
+  return "usage: vrn7-print-job [--ink INK] [--res RES] [--page 0..4] [--copies N] [--x PX] [--y PX]\n"
+         "                      [--fix-white] [--queue NAME] IMAGE.png [OUTPUT.svq7]\n"
+         "Prints the image through the print interface, its top left corner at (--x, --y) page pixels.\n"
+         "Without OUTPUT the job goes to --queue (a queue with FileOutput: the viewer's cache folder);\n"
+         "OUTPUT appears only when the job is complete.\n"
+         "  --ink     " +
+         choiceSummary(inkChoices()) + " (default white-colour)\n" + choiceLines(inkChoices(), 12) + "  --res     " +
+         choiceSummary(optionResolutionChoices()) + " (default 1200; --resolution too)\n" +
+         choiceLines(optionResolutionChoices(), 12) +
+         "  --page    platen 0 16x21, 1 16x18, 2 14x16, 3 10x12, 4 7x8 inches (default 4)\n"
+         "  --copies  1..999 (default 1)\n"
+         "  --fix-white  pure white (255,255,255) gets white ink like any other colour; by default, as\n"
+         "            the library's own callers print, it is left bare like the garment\n";
 }
 
-int Refuse(const std::string& why) { return vrn7::cli::refuseUsage(kTool, why); }
+int refuse(const std::string& why) { return vrn7::cli::refuseUsage(kTool, why); }
 
 // What failed, the code's sentence, and the missing driver-data file when that is the cause.
-int Fail(const char* what, int code) {
-  const std::string s = vrn7::cli::withHint(vrn7::ResultMessage(code), vrn7::img::missingDriverData());
+int fail(const char* what, int code) {
+  const std::string s = vrn7::cli::withHint(vrn7::resultMessage(code), vrn7::img::missingDriverData());
   std::fprintf(stderr, "%s: %s: %s\n", kTool, what, s.c_str());
   return 1;
 }
 
 }  // namespace
 
-using vrn7::pagejob::NumberOption;
+using vrn7::pagejob::numberOption;
 
 int main(int argc, char** argv) {
   _VRN7_OPTION o{};
@@ -72,10 +71,10 @@ int main(int argc, char** argv) {
   char fixWhite = 0;
   std::string queue;
   std::vector<const char*> files;
-  const std::string usage = UsageText();
+  const std::string usage = usageText();
   const auto number = [](const char* name, long long lo, long long hi, auto& out) {
-    return vrn7::cli::CliOption{name, true,
-                                [name, lo, hi, &out](const char* v) { return NumberOption(kTool, name, v, lo, hi, out); }};
+    return vrn7::cli::CliOption{
+        name, true, [name, lo, hi, &out](const char* v) { return numberOption(kTool, name, v, lo, hi, out); }};
   };
   // The choice's message names the option as typed.
   const auto choice = [](const char* name, std::span<const vrn7::cli::Choice> choices, std::uint8_t& out) {
@@ -93,7 +92,9 @@ int main(int argc, char** argv) {
        choice("--resolution", vrn7::cli::optionResolutionChoices(), o.resolution),
        number("--page", 0, 4, o.pageSize),
        // The option check judges the copies; the offsets are checked once the page size is known.
-       number("--copies", 0, INT_MAX, o.copies), number("--x", INT_MIN, INT_MAX, x), number("--y", INT_MIN, INT_MAX, y),
+       number("--copies", 0, INT_MAX, o.copies),
+       number("--x", INT_MIN, INT_MAX, x),
+       number("--y", INT_MIN, INT_MAX, y),
        {"--queue", true,
         [&](const char* v) {
           queue = v;
@@ -109,9 +110,9 @@ int main(int argc, char** argv) {
   if (parsed.status == vrn7::cli::CliStatus::kNoValue && std::strcmp(parsed.arg, "--resolution") == 0)
     parsed.arg = "--res";
   if (!parsed.done()) return vrn7::cli::usualEnd(parsed, kTool);
-  if (files.empty()) return Refuse("no image given");
-  if (files.size() > 2) return Refuse("one image and at most one output file");
-  if (files.size() == 1 && queue.empty()) return Refuse("give an output file or --queue");
+  if (files.empty()) return refuse("no image given");
+  if (files.size() > 2) return refuse("one image and at most one output file");
+  if (files.size() == 1 && queue.empty()) return refuse("give an output file or --queue");
   const int scale = o.resolution ? 12 : 6;
   const int pageWidth = kPlatenHundredths[o.pageSize][0] * scale;
   const int pageHeight = kPlatenHundredths[o.pageSize][1] * scale;
@@ -124,30 +125,30 @@ int main(int argc, char** argv) {
 
   vrn7::pagejob::Image img;
   std::string error;
-  if (!vrn7::pagejob::ReadPng(files[0], img, error)) {
+  if (!vrn7::pagejob::readPng(files[0], img, error)) {
     std::fprintf(stderr, "%s: %s\n", kTool, error.c_str());
     return 1;
   }
   const char* base = std::strrchr(files[0], '/');
-  vrn7::printapi::SetFieldText(o.jobName, base ? base + 1 : files[0]);
+  vrn7::printapi::setFieldText(o.jobName, base ? base + 1 : files[0]);
   // The check sees the name the user gave (a folder is refused there); the job is written under a
   // temporary name beside it.
   if (files.size() == 2) {
     if (std::strlen(files[1]) + 7 >= sizeof o.outputPath)
-      return Refuse("the output file name is longer than " + std::to_string(sizeof o.outputPath - 8) + " bytes");
-    vrn7::printapi::SetFieldText(o.outputPath, files[1]);
+      return refuse("the output file name is longer than " + std::to_string(sizeof o.outputPath - 8) + " bytes");
+    vrn7::printapi::setFieldText(o.outputPath, files[1]);
   }
-  if (int rc = ZDCheckOption(0, o); rc < 0) return Fail("the job options were refused", rc);
+  if (int rc = ZDCheckOption(0, o); rc < 0) return fail("the job options were refused", rc);
   vrn7::PendingFile output;
   if (files.size() == 2) {
     if (vrn7::Status made = output.create(files[1]); !made) {
       std::fprintf(stderr, "%s: %s\n", kTool, made.message().c_str());
       return 1;
     }
-    vrn7::printapi::SetFieldText(o.outputPath, output.tempPath());
+    vrn7::printapi::setFieldText(o.outputPath, output.tempPath());
   }
   void* job = nullptr;
-  if (int rc = ZDOpenPrinter(&job, queue.c_str(), o); rc < 0) return Fail("the job could not be opened", rc);
+  if (int rc = ZDOpenPrinter(&job, queue.c_str(), o); rc < 0) return fail("the job could not be opened", rc);
   // Only the image's rows are sent: the library feeds the rows above it as empty lines.
   std::vector<unsigned char> strip;
   int rc = 0;
@@ -164,8 +165,8 @@ int main(int argc, char** argv) {
     rc = ZDProcessImage_RGBA(job, {pageWidth, rows}, strip.data(), y + top, fixWhite);
   }
   const int closeRc = ZDClosePrinter(job);
-  if (rc < 0) return Fail("the image could not be printed", rc);
-  if (closeRc < 0) return Fail("the job could not be completed", closeRc);
+  if (rc < 0) return fail("the image could not be printed", rc);
+  if (closeRc < 0) return fail("the job could not be completed", closeRc);
   if (files.size() == 2) {
     if (vrn7::Status kept = output.commit(); !kept) {
       std::fprintf(stderr, "%s: %s\n", kTool, kept.message().c_str());

@@ -6,17 +6,17 @@
 
 namespace {
 
-unsigned char PrintName(const char* name) {
+unsigned char printName(const char* name) {
   std::printf("%s\n", name);
   return 1;
 }
 
-int Run(int argc, char**) {
+int run(int argc, char**) {
   if (argc != 1) {
     std::fprintf(stderr, "vrn7-printer list: takes no arguments\n");
     return 2;
   }
-  const int r = ZDEnumPrinters(PrintName);
+  const int r = ZDEnumPrinters(printName);
   if (r != 0) {
     std::fprintf(stderr, "vrn7-printer list: listing failed (%d)\n", r);
     return 1;
@@ -26,4 +26,4 @@ int Run(int argc, char**) {
 
 }  // namespace
 
-VRN7_SUBCOMMAND(list, {"list", "", "lists the queues of the model that are online (and file-output queues)", Run});
+VRN7_SUBCOMMAND(list, {"list", "", "lists the queues of the model that are online (and file-output queues)", run});

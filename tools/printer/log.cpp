@@ -11,7 +11,7 @@ namespace {
 
 using namespace vrn7::printapi;
 
-const char* Why(int code) {
+const char* why(int code) {
   switch (code) {
     case kLogNotOpened: return "the printer could not be opened";
     case kLogOutputFailed: return "the file could not be written";
@@ -20,7 +20,7 @@ const char* Why(int code) {
   }
 }
 
-int Run(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: vrn7-printer log QUEUE FILE\n");
     return 2;
@@ -28,7 +28,7 @@ int Run(int argc, char** argv) {
   vrn7::cli::PendingFile out(argv[2]);
   const int r = ZDGetLog(argv[1], out.temp().c_str());
   if (r != 0) {
-    std::fprintf(stderr, "vrn7-printer log: %s: %s (%d)\n", argv[1], Why(r), r);
+    std::fprintf(stderr, "vrn7-printer log: %s: %s (%d)\n", argv[1], why(r), r);
     return 1;
   }
   std::error_code ec;
@@ -43,4 +43,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-VRN7_SUBCOMMAND(log, {"log", "QUEUE FILE", "downloads the printer's log into FILE", Run});
+VRN7_SUBCOMMAND(log, {"log", "QUEUE FILE", "downloads the printer's log into FILE", run});

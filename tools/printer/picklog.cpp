@@ -24,8 +24,8 @@ constexpr const char* kTool = "vrn7-printer picklog";
 constexpr long long kLatestTime = vrn7::printapi::kPickLogOpenEnd;
 
 // Seconds of the Unix epoch, or a UTC date "YYYY-MM-DD" with an optional "THH:MM:SS" and "Z".
-bool ParseTime(const char* text, long long& out) {
-  if (vrn7::cli::ParseNumber(text, 0, kLatestTime, out)) return true;
+bool parseTime(const char* text, long long& out) {
+  if (vrn7::cli::parseNumber(text, 0, kLatestTime, out)) return true;
   struct tm tm {};
   int used = 0;
   if (std::sscanf(text, "%4d-%2d-%2d%n", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &used) != 3 || used != 10) return false;
@@ -48,7 +48,7 @@ bool ParseTime(const char* text, long long& out) {
   return true;
 }
 
-long long RecordCount(const fs::path& csv) {
+long long recordCount(const fs::path& csv) {
   std::ifstream in(csv);
   long long lines = 0;
   for (std::string line; std::getline(in, line);) ++lines;
@@ -61,7 +61,7 @@ struct Output {
   fs::path partial, final;
 };
 
-int Run(int argc, char** argv) {
+int run(int argc, char** argv) {
   const char* dump = nullptr;
   const char* dir = nullptr;
   long long from = 0, to = 0;
@@ -72,8 +72,8 @@ int Run(int argc, char** argv) {
     return false;
   };
   const vrn7::cli::CommandLine commandLine{
-      {{"--from", true, [&](const char* v) { return ParseTime(v, from) || badTime("--from", v); }},
-       {"--to", true, [&](const char* v) { return ParseTime(v, to) || badTime("--to", v); }}},
+      {{"--from", true, [&](const char* v) { return parseTime(v, from) || badTime("--from", v); }},
+       {"--to", true, [&](const char* v) { return parseTime(v, to) || badTime("--to", v); }}},
       [&](const char* arg) {
         if (!dump) {
           dump = arg;
@@ -108,7 +108,8 @@ int Run(int argc, char** argv) {
   }
   // Written under other names first (and taken away on a failure or an ending signal), so that
   // a failed run leaves the folder as it was.
-  Output outs[] = {{"print.csv", "prints", {}, {}}, {"operation.csv", "events", {}, {}},
+  Output outs[] = {{"print.csv", "prints", {}, {}},
+                   {"operation.csv", "events", {}, {}},
                    {"maintenance.csv", "events", {}, {}}};
   vrn7::PendingFile pending[3];
   std::string why;
@@ -148,7 +149,7 @@ int Run(int argc, char** argv) {
     }
     return 1;
   }
-  for (const Output& o : outs) std::printf("%s: %lld %s\n", o.final.c_str(), RecordCount(o.final), o.records);
+  for (const Output& o : outs) std::printf("%s: %lld %s\n", o.final.c_str(), recordCount(o.final), o.records);
   return 0;
 }
 
@@ -157,4 +158,4 @@ int Run(int argc, char** argv) {
 VRN7_SUBCOMMAND(picklog, {"picklog", "DUMP DIR [--from TIME] [--to TIME]",
                           "analyses a downloaded printer log into print.csv, operation.csv and maintenance.csv in DIR; "
                           "TIME in Unix seconds or YYYY-MM-DD[THH:MM:SS] UTC, both ends included",
-                          Run});
+                          run});

@@ -19,9 +19,7 @@ class PendingFile {
 
   const std::filesystem::path& temp() const { return temp_; }
   const std::filesystem::path& target() const { return target_; }
-  bool keep() {
-    return !temp_.empty() && file_.commit().ok();
-  }
+  bool keep() { return !temp_.empty() && file_.commit().ok(); }
 
  private:
   std::filesystem::path target_;

@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vrn7::printapi;
 
-const char* Why(int code) {
+const char* why(int code) {
   switch (code) {
     case kStatusNoConnection: return "no connection to the printer's control port";
     case kStatusNotSent: return "the request could not be sent";
@@ -27,7 +27,7 @@ const char* Why(int code) {
   }
 }
 
-int Run(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc != 3) {
     std::fprintf(stderr, "usage: vrn7-printer status QUEUE DIR\n");
     return 2;
@@ -41,7 +41,7 @@ int Run(int argc, char** argv) {
   vrn7::cli::PendingFile status(dir / "status.csv"), option(dir / "option.csv"), maint(dir / "maintenance.csv");
   const int r = ZDGetStatus(argv[1], status.temp().c_str(), option.temp().c_str(), maint.temp().c_str());
   if (r != 0) {
-    std::fprintf(stderr, "vrn7-printer status: %s: %s (%d)\n", argv[1], Why(r), r);
+    std::fprintf(stderr, "vrn7-printer status: %s: %s (%d)\n", argv[1], why(r), r);
     return 1;
   }
   for (vrn7::cli::PendingFile* f : {&status, &option, &maint}) {
@@ -56,4 +56,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-VRN7_SUBCOMMAND(status, {"status", "QUEUE DIR", "writes status.csv, option.csv and maintenance.csv of a printer", Run});
+VRN7_SUBCOMMAND(status, {"status", "QUEUE DIR", "writes status.csv, option.csv and maintenance.csv of a printer", run});

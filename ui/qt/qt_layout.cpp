@@ -224,9 +224,12 @@ int QtLayout::selectedIndex(std::string_view outlet) const {
 
 void QtLayout::setValue(std::string_view outlet, int value) {
   QObject* o = find(outlet);
-  if (auto* sp = qobject_cast<QSpinBox*>(o)) sp->setValue(value);
-  else if (auto* sl = qobject_cast<QAbstractSlider*>(o)) sl->setValue(value);
-  else if (auto* pb = qobject_cast<QProgressBar*>(o)) pb->setValue(value);
+  if (auto* sp = qobject_cast<QSpinBox*>(o))
+    sp->setValue(value);
+  else if (auto* sl = qobject_cast<QAbstractSlider*>(o))
+    sl->setValue(value);
+  else if (auto* pb = qobject_cast<QProgressBar*>(o))
+    pb->setValue(value);
 }
 
 int QtLayout::value(std::string_view outlet) const {
@@ -243,7 +246,8 @@ void QtLayout::setImage(std::string_view outlet, std::string_view imageName) {
   if (bundle_) {
     // Named with or without the extension, as image resources are.
     auto path = bundle_->resource(imageName);
-    if (!path && imageName.find('.') == std::string_view::npos) path = bundle_->resource(std::string(imageName) + ".png");
+    if (!path && imageName.find('.') == std::string_view::npos)
+      path = bundle_->resource(std::string(imageName) + ".png");
     if (path) image.load(QString::fromStdString(path->string()));
   }
   if (auto* l = qobject_cast<QLabel*>(o)) {
@@ -321,8 +325,9 @@ void QtLayout::connectActions() {
     if (action.isEmpty()) continue;
     QByteArray sender = w->objectName().toUtf8();
     auto fire = [this, action, sender] {
-      if (handler_) handler_(std::string_view(action.constData(), action.size()),
-                             std::string_view(sender.constData(), sender.size()));
+      if (handler_)
+        handler_(std::string_view(action.constData(), action.size()),
+                 std::string_view(sender.constData(), sender.size()));
     };
     if (auto* b = qobject_cast<QAbstractButton*>(w)) {
       QObject::connect(b, &QAbstractButton::clicked, root_, fire);
@@ -344,8 +349,9 @@ void QtLayout::connectActions() {
     if (action.isEmpty()) continue;
     QByteArray sender = e->objectName().toUtf8();
     ends_.push_back(QObject::connect(e, &QLineEdit::editingFinished, root_, [this, action, sender] {
-      if (handler_) handler_(std::string_view(action.constData(), action.size()),
-                             std::string_view(sender.constData(), sender.size()));
+      if (handler_)
+        handler_(std::string_view(action.constData(), action.size()),
+                 std::string_view(sender.constData(), sender.size()));
     }));
   }
 }

@@ -94,7 +94,7 @@ class ExtensionFileDialog : public QFileDialog {
   void accept() override {
     const QStringList files = selectedFiles();
     for (const QString& f : files)
-      if (!ui::HasOneOfExtensions(f.toStdString(), extensions_)) return;
+      if (!ui::hasOneOfExtensions(f.toStdString(), extensions_)) return;
     if (!files.isEmpty()) QFileDialog::accept();
   }
 
@@ -103,7 +103,7 @@ class ExtensionFileDialog : public QFileDialog {
 };
 
 // "*.svq7" as "*.[sS][vV][qQ]7": the panel's list ignores case as the check does.
-QString AnyCasePattern(const std::string& extension) {
+QString anyCasePattern(const std::string& extension) {
   QString p = QStringLiteral("*.");
   for (const QChar c : QString::fromStdString(extension))
     p += c.isLetter() ? QStringLiteral("[%1%2]").arg(c.toLower(), c.toUpper()) : QString(c);
@@ -115,8 +115,9 @@ QString AnyCasePattern(const std::string& extension) {
 void QtFileChooser::run(int kind, const ui::FileRequest& request, Answer answer) {
   QString dir = request.directory.empty() ? documentsFolder() : QString::fromStdString(request.directory);
   const bool only = kind == 0 && request.onlyExtensions && !request.extensions.empty();
-  QFileDialog* d = only ? new ExtensionFileDialog(window_, QString::fromStdString(request.title), dir, request.extensions)
-                        : new QFileDialog(window_, QString::fromStdString(request.title), dir);
+  QFileDialog* d =
+      only ? new ExtensionFileDialog(window_, QString::fromStdString(request.title), dir, request.extensions)
+           : new QFileDialog(window_, QString::fromStdString(request.title), dir);
   d->setAttribute(Qt::WA_DeleteOnClose);
   d->setWindowModality(Qt::WindowModal);
   d->setAcceptMode(kind == 1 ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
@@ -125,7 +126,7 @@ void QtFileChooser::run(int kind, const ui::FileRequest& request, Answer answer)
   if (!request.extensions.empty()) {
     QStringList patterns;
     for (const std::string& e : request.extensions)
-      patterns << (only ? AnyCasePattern(e) : "*." + QString::fromStdString(e));
+      patterns << (only ? anyCasePattern(e) : "*." + QString::fromStdString(e));
     d->setNameFilter(patterns.join(' '));
   }
   QObject::connect(d, &QFileDialog::finished, d, [d, answer = std::move(answer)](int result) {
@@ -142,7 +143,8 @@ void QtFileChooser::run(int kind, const ui::FileRequest& request, Answer answer)
 // exit(), not quit(): quit() first asks every window to close, and a window that refuses (the
 // wizard's, while its Close button is disabled) would cancel what the program decided.
 void QtApplication::terminate() {
-  QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 bool QtApplication::shiftAndControlHeld() const {
@@ -154,9 +156,9 @@ QtServices::QtServices(ui::Bundle bundle, ServiceOverrides o) : bundle_(std::mov
   std::vector<std::string> errors;
   strings_ = bundle_.loadStrings(&errors);
   for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-  services_ = std::make_unique<ui::Services>(ui::Services{
-      strings_, bundle_, alerts_, mainQueue_, timers_, clock_, files_, urls_, o.app ? *o.app : app_,
-      o.printSystem ? *o.printSystem : cupsPrintSystem_, o.zdbidi ? *o.zdbidi : ui::realZdbidi()});
+  services_ = std::make_unique<ui::Services>(
+      ui::Services{strings_, bundle_, alerts_, mainQueue_, timers_, clock_, files_, urls_, o.app ? *o.app : app_,
+                   o.printSystem ? *o.printSystem : cupsPrintSystem_, o.zdbidi ? *o.zdbidi : ui::realZdbidi()});
 }
 
 void QtServices::setWindow(QWidget* window) {

@@ -123,7 +123,7 @@ class FakePrintSystem : public PrintSystem {
     std::vector<uint8_t> bytes;
   };
   std::vector<Sent> sent;
-  std::vector<std::string> checked;  // addresses and queues asked, in order
+  std::vector<std::string> checked;             // addresses and queues asked, in order
   std::map<std::string, std::string> resolved;  // DNS-SD URI -> the URI it stands for (missing: none)
 
   std::vector<PrinterRef> printers() override { return queues; }
@@ -150,7 +150,8 @@ struct FakeServices {
   FakeZdbidi zdbidi;
 
   Services services() {
-    return Services{strings, resources, alerts, mainQueue, timers, clock, files, urls, app, printSystem, zdbidi.table()};
+    return Services{strings, resources, alerts, mainQueue,   timers,        clock,
+                    files,   urls,      app,    printSystem, zdbidi.table()};
   }
 };
 

@@ -20,10 +20,8 @@ void put(std::ostream& o, const char* s) {
 }
 void put(std::ostream& o, bool b) { o << (b ? "true" : "false"); }
 template <class T>
-  requires std::is_integral_v<T>
-void put(std::ostream& o, T v) {
-  o << static_cast<long long>(v);
-}
+requires std::is_integral_v<T>
+void put(std::ostream& o, T v) { o << static_cast<long long>(v); }
 void put(std::ostream& o, const zdbidi_ipv4_address_set_tag& a) {
   auto octets = [&o](uint32_t w) {
     const auto* b = reinterpret_cast<const uint8_t*>(&w);
@@ -204,8 +202,9 @@ FakeZdbidi& FakeZdbidi::current() {
 void FakeZdbidi::recordFirmware(const zdbidi_firmware_tag* parts, std::size_t count) {
   std::vector<FirmwarePartSent> sent;
   for (std::size_t i = 0; parts && i < count; ++i)
-    sent.push_back({parts[i].type, parts[i].version,
-                    parts[i].data ? std::vector<uint8_t>(parts[i].data, parts[i].data + parts[i].size) : std::vector<uint8_t>{}});
+    sent.push_back(
+        {parts[i].type, parts[i].version,
+         parts[i].data ? std::vector<uint8_t>(parts[i].data, parts[i].data + parts[i].size) : std::vector<uint8_t>{}});
   firmwareUpdates_.push_back(std::move(sent));
 }
 

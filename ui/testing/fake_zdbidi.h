@@ -17,10 +17,10 @@
 namespace vrn7::ui::testing {
 
 struct ZdbidiReply {
-  int32_t code = 0;                        // error record code; non-zero makes the call fail
-  std::optional<std::string> text;         // char* results (JSON, host name); none gives ""
-  std::vector<uint8_t> bytes;              // byte records, EEPROM block data
-  int64_t value = 0;                       // bool, integer results
+  int32_t code = 0;                          // error record code; non-zero makes the call fail
+  std::optional<std::string> text;           // char* results (JSON, host name); none gives ""
+  std::vector<uint8_t> bytes;                // byte records, EEPROM block data
+  int64_t value = 0;                         // bool, integer results
   std::vector<std::vector<uint8_t>> chunks;  // fetch_log: handed to the callback in order
 
   static ZdbidiReply failing(int32_t code) {

@@ -15,8 +15,9 @@ TEST(FakeTimers, FireInTimeOrderAsTheClockAdvances) {
   std::vector<std::string> fired;
   auto at = [&](const char* what) {
     return [&, what] {
-      fired.push_back(std::string(what) + "@" +
-                      std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(clock.time - start).count()));
+      fired.push_back(
+          std::string(what) + "@" +
+          std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(clock.time - start).count()));
     };
   };
   timers.start(1000ms, true, at("tick"));

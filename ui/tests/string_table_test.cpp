@@ -87,9 +87,8 @@ TEST(LanguageCandidates, MostSpecificFirstEndingInEnglish) {
 class BundleTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("vrn7_bundle_" + std::to_string(::getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = std::filesystem::temp_directory_path() / ("vrn7_bundle_" + std::to_string(::getpid()) + "_" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     write("Resources/en.lproj/Localizable.strings", "\"IDS_A\" = \"A\";\n\"IDS_B\" = \"B\";\n");
     write("Resources/de.lproj/Localizable.strings", "\"IDS_A\" = \"A de\";\n");

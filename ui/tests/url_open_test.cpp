@@ -36,7 +36,8 @@ class XdgOpenerTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   std::string waitForArgs() {
-    for (int i = 0; i < 500 && !fs::exists(dir_ / "args"); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    for (int i = 0; i < 500 && !fs::exists(dir_ / "args"); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::ifstream in(dir_ / "args");
     std::stringstream s;
     s << in.rdbuf();

@@ -55,12 +55,9 @@ TEST(ZdPrinter, AddressIsTheDeviceHost) {
     const char* uri;
     const char* address;
   } cases[] = {
-      {"socket://192.168.0.10:9100", "192.168.0.10"},
-      {"socket://[fe80::1]:9100", "fe80::1"},
-      {"ipp://[2001:db8::5]/ipp/print", "2001:db8::5"},
-      {"lpd://press.local/queue", "press.local"},
-      {"usb://Quarnel/VRN-735?serial=Q1", ""},
-      {"", ""},
+      {"socket://192.168.0.10:9100", "192.168.0.10"},   {"socket://[fe80::1]:9100", "fe80::1"},
+      {"ipp://[2001:db8::5]/ipp/print", "2001:db8::5"}, {"lpd://press.local/queue", "press.local"},
+      {"usb://Quarnel/VRN-735?serial=Q1", ""},          {"", ""},
   };
   FakePrintSystem ps;
   FakeResources res;

@@ -8,7 +8,7 @@
 
 namespace vrn7::viewerqt {
 
-void BringToFront(QWidget* window) {
+void bringToFront(QWidget* window) {
   window->show();
   window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
   window->raise();
@@ -65,7 +65,7 @@ void CacheFeed::raise() {
   if (!w) w = alertWindow_.data();
   if (!w && !viewer_.windows().empty()) w = viewer_.windows().back();
   if (!w) return;
-  BringToFront(w);
+  bringToFront(w);
   if (fresh && onWindow) onWindow(fresh);
 }
 

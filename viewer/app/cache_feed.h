@@ -49,6 +49,6 @@ class CacheFeed : public QObject {
 };
 
 // Brings a window of the viewer to the front and gives it the focus.
-void BringToFront(QWidget* window);
+void bringToFront(QWidget* window);
 
 }  // namespace vrn7::viewerqt

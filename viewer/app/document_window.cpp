@@ -33,19 +33,19 @@ constexpr double kBezelMargin = 3;
 // What a window manager's title bar and borders take, before the window has a frame to measure.
 constexpr Size kFrameAllowance{16, 48};
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) { return QString::fromStdString(s); }
 
-void Apply(QPushButton* b, const viewer::ButtonState& s) {
-  b->setText(Q(s.title));
+void apply(QPushButton* b, const viewer::ButtonState& s) {
+  b->setText(q(s.title));
   b->setHidden(s.hidden);
   b->setEnabled(s.enabled);
   b->setDefault(s.returnKey);
   b->setAutoDefault(s.returnKey);
 }
 
-QColor ToQColor(unsigned int value) {
+QColor toQColor(unsigned int value) {
   double r, g, b;
-  viewer::ColorComponents(value, r, g, b);
+  viewer::colorComponents(value, r, g, b);
   return QColor::fromRgbF(float(r), float(g), float(b));
 }
 
@@ -58,7 +58,7 @@ int SettingsTableModel::columnCount(const QModelIndex& parent) const { return pa
 
 QVariant SettingsTableModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
-  return Q(source_.objectValue(index.column() == 0 ? "0" : "1", index.row()));
+  return q(source_.objectValue(index.column() == 0 ? "0" : "1", index.row()));
 }
 
 QVariant SettingsTableModel::headerData(int section, Qt::Orientation o, int role) const {
@@ -67,11 +67,13 @@ QVariant SettingsTableModel::headerData(int section, Qt::Orientation o, int role
 }
 
 DocumentWindow::DocumentWindow(Viewer& viewer, std::unique_ptr<viewer::Document> document)
-    : viewer_(viewer), doc_(std::move(document)), ui_(std::make_unique<Ui::Document>()),
+    : viewer_(viewer),
+      doc_(std::move(document)),
+      ui_(std::make_unique<Ui::Document>()),
       detailUi_(std::make_unique<Ui::panelDetail>()) {
   setAttribute(Qt::WA_DeleteOnClose);
   ui_->setupUi(this);
-  setWindowTitle(Q(std::filesystem::path(doc_->file()).filename().string()));
+  setWindowTitle(q(std::filesystem::path(doc_->file()).filename().string()));
   detail_ = new QDialog(this);
   detailUi_->setupUi(detail_);
   detail_->installEventFilter(this);
@@ -86,13 +88,13 @@ bool DocumentWindow::setUp() {
   doc_->onPictureChanged = [this] { showPicture(); };
   Ui::Document& u = *ui_;
   applyButtons();
-  u.labelLayer->setText(Q(doc_->labelLayer));
-  u.labelBackground->setText(Q(doc_->labelBackground));
-  u.checkWhite->setText(Q(doc_->checkWhiteTitle));
+  u.labelLayer->setText(q(doc_->labelLayer));
+  u.labelBackground->setText(q(doc_->labelBackground));
+  u.checkWhite->setText(q(doc_->checkWhiteTitle));
   u.view->setPlatenSize({double(doc_->platenX()), double(doc_->platenY())});
-  detail_->setWindowTitle(Q(doc_->panelDetailTitle));
-  detailUi_->buttonClose->setText(Q(doc_->buttonCloseTitle));
-  table_ = new SettingsTableModel(doc_->source(), {Q(doc_->columnItemTitle), Q(doc_->columnValueTitle)}, detail_);
+  detail_->setWindowTitle(q(doc_->panelDetailTitle));
+  detailUi_->buttonClose->setText(q(doc_->buttonCloseTitle));
+  table_ = new SettingsTableModel(doc_->source(), {q(doc_->columnItemTitle), q(doc_->columnValueTitle)}, detail_);
   detailUi_->tableStatus->setModel(table_);
   detailUi_->tableStatus->resizeColumnToContents(0);
   applyLayer();
@@ -135,14 +137,14 @@ bool DocumentWindow::setUp() {
 }
 
 void DocumentWindow::applyButtons() {
-  Apply(ui_->buttonSend, doc_->buttonSend);
-  Apply(ui_->buttonFile, doc_->buttonFile);
-  Apply(ui_->buttonCancel, doc_->buttonCancel);
-  Apply(ui_->buttonDetail, doc_->buttonDetail);
+  apply(ui_->buttonSend, doc_->buttonSend);
+  apply(ui_->buttonFile, doc_->buttonFile);
+  apply(ui_->buttonCancel, doc_->buttonCancel);
+  apply(ui_->buttonDetail, doc_->buttonDetail);
 }
 
 void DocumentWindow::showSendButton() {
-  Apply(ui_->buttonSend, doc_->buttonSend);
+  apply(ui_->buttonSend, doc_->buttonSend);
   ui_->buttonSend->repaint();
 }
 
@@ -155,11 +157,11 @@ void DocumentWindow::applyLayer() {
     w->setHidden(hidden);
   const QSignalBlocker block(u.buttonLayer);
   u.buttonLayer->clear();
-  for (const std::string& t : doc_->layerTitles()) u.buttonLayer->addItem(Q(t));
+  for (const std::string& t : doc_->layerTitles()) u.buttonLayer->addItem(q(t));
   u.buttonLayer->setCurrentIndex(doc_->selectedLayer());
   u.checkWhite->setChecked(doc_->checkWhiteOn());
   u.checkWhite->setEnabled(doc_->checkWhiteEnabled());
-  const QColor c = ToQColor(doc_->colour());
+  const QColor c = toQColor(doc_->colour());
   u.colorBackground->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;").arg(c.name()));
 }
 
@@ -169,14 +171,14 @@ void DocumentWindow::showPicture() {
 }
 
 void DocumentWindow::changeBackground(const QColor& colour) {
-  doc_->changeBackground(viewer::ColorValue(colour.redF(), colour.greenF(), colour.blueF()));
+  doc_->changeBackground(viewer::colorValue(colour.redF(), colour.greenF(), colour.blueF()));
   ui_->colorBackground->setStyleSheet(
       QStringLiteral("background-color: %1; border: 1px solid gray;").arg(colour.name()));
 }
 
 void DocumentWindow::showColour() {
   if (!colourPanel_) {
-    colourPanel_ = new QColorDialog(ToQColor(doc_->colour()), this);
+    colourPanel_ = new QColorDialog(toQColor(doc_->colour()), this);
     colourPanel_->setAttribute(Qt::WA_DeleteOnClose);
     connect(colourPanel_, &QColorDialog::currentColorChanged, this, [this](const QColor& c) { changeBackground(c); });
   }
@@ -186,7 +188,7 @@ void DocumentWindow::showColour() {
 
 viewer::ButtonSizes DocumentWindow::buttonSizes() const {
   const Ui::Document& u = *ui_;
-  return {SizeOf(u.buttonFile), SizeOf(u.buttonSend), SizeOf(u.buttonCancel), doc_->buttonSend.hidden};
+  return {sizeOf(u.buttonFile), sizeOf(u.buttonSend), sizeOf(u.buttonCancel), doc_->buttonSend.hidden};
 }
 
 void DocumentWindow::fitToScreen() {
@@ -199,13 +201,13 @@ void DocumentWindow::fitToScreen() {
                                   {u.checkWhite, viewer::kCheckWhiteOrigin}})
     fixedRight = std::max(fixedRight, origin.x + w->width());
   // The view fills the window, so the window's sizes are the view's.
-  const Size minimum = viewer::MinimumWindowSize(fixedRight, buttonSizes());
+  const Size minimum = viewer::minimumWindowSize(fixedRight, buttonSizes());
   setMinimumSize(qCeil(minimum.width), qCeil(minimum.height));
   QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
   if (!screen) screen = this->screen();
   if (!screen) return;
   const QRect a = screen->availableGeometry();
-  const Size open = viewer::OpeningWindowSize({double(a.x()), double(a.y()), double(a.width()), double(a.height())},
+  const Size open = viewer::openingWindowSize({double(a.x()), double(a.y()), double(a.width()), double(a.height())},
                                               kFrameAllowance, minimum);
   resize(qRound(open.width), qRound(open.height));
   if (layout()) layout()->activate();
@@ -215,30 +217,29 @@ void DocumentWindow::setResize() {
   Ui::Document& u = *ui_;
   MyWindowView* v = u.view;
   const double H = v->height();
-  viewer::LabelSizes l{SizeOf(u.labelMinX),     SizeOf(u.labelMaxX),     SizeOf(u.labelMinY),
-                       SizeOf(u.labelMaxY),     SizeOf(u.labelZoomMin), SizeOf(u.labelZoomMax),
-                       SizeOf(u.labelZeroX),    SizeOf(u.labelZeroY)};
+  viewer::LabelSizes l{sizeOf(u.labelMinX),    sizeOf(u.labelMaxX),    sizeOf(u.labelMinY),  sizeOf(u.labelMaxY),
+                       sizeOf(u.labelZoomMin), sizeOf(u.labelZoomMax), sizeOf(u.labelZeroX), sizeOf(u.labelZeroY)};
   const viewer::WindowLayout w =
-      viewer::LayoutWindow({v->x() + double(v->width()), v->y() + H}, doc_->platenX(), doc_->platenY(), l);
+      viewer::layoutWindow({v->x() + double(v->width()), v->y() + H}, doc_->platenX(), doc_->platenY(), l);
   v->setImageRect(w.picture);
-  u.scrollView->setGeometry(ToQt(w.picture, H));
+  u.scrollView->setGeometry(toQt(w.picture, H));
   u.imageView->setImageSize(QSizeF(w.picture.width, w.picture.height));
-  PlaceAt(u.labelMinX, w.labelMinX, H);
-  PlaceAt(u.labelMaxX, w.labelMaxX, H);
-  PlaceAt(u.labelMinY, w.labelMinY, H);
-  PlaceAt(u.labelMaxY, w.labelMaxY, H);
-  PlaceAt(u.labelZoomMin, w.labelZoomMin, H);
-  PlaceAt(u.labelZoomMax, w.labelZoomMax, H);
-  u.sliderZoom->setGeometry(ToQt(w.slider, H));
-  PlaceAt(u.labelBackground, viewer::kLabelBackgroundOrigin, H);
-  PlaceAt(u.colorBackground, viewer::kColorBackgroundOrigin, H);
-  PlaceAt(u.labelLayer, viewer::kLabelLayerOrigin, H);
-  PlaceAt(u.buttonLayer, viewer::kButtonLayerOrigin, H);
-  PlaceAt(u.checkWhite, viewer::kCheckWhiteOrigin, H);
-  const viewer::ButtonRow b = viewer::LayoutButtons({v->x() + double(v->width()), v->y() + H}, buttonSizes());
-  PlaceAt(u.buttonFile, b.file, H);
-  PlaceAt(u.buttonSend, b.send, H);
-  PlaceAt(u.buttonCancel, b.cancel, H);
+  placeAt(u.labelMinX, w.labelMinX, H);
+  placeAt(u.labelMaxX, w.labelMaxX, H);
+  placeAt(u.labelMinY, w.labelMinY, H);
+  placeAt(u.labelMaxY, w.labelMaxY, H);
+  placeAt(u.labelZoomMin, w.labelZoomMin, H);
+  placeAt(u.labelZoomMax, w.labelZoomMax, H);
+  u.sliderZoom->setGeometry(toQt(w.slider, H));
+  placeAt(u.labelBackground, viewer::kLabelBackgroundOrigin, H);
+  placeAt(u.colorBackground, viewer::kColorBackgroundOrigin, H);
+  placeAt(u.labelLayer, viewer::kLabelLayerOrigin, H);
+  placeAt(u.buttonLayer, viewer::kButtonLayerOrigin, H);
+  placeAt(u.checkWhite, viewer::kCheckWhiteOrigin, H);
+  const viewer::ButtonRow b = viewer::layoutButtons({v->x() + double(v->width()), v->y() + H}, buttonSizes());
+  placeAt(u.buttonFile, b.file, H);
+  placeAt(u.buttonSend, b.send, H);
+  placeAt(u.buttonCancel, b.cancel, H);
 }
 
 void DocumentWindow::setScale() {
@@ -252,28 +253,28 @@ void DocumentWindow::setScale() {
   in.scroll = {double(s.x()), H - s.y() - s.height(), double(s.width()), double(s.height())};
   in.contentOrigin = {0, 0};
   in.visible = u.imageView->visibleRect();
-  in.imageFrame = SizeOf(u.imageView);
+  in.imageFrame = sizeOf(u.imageView);
   in.pictureHeight = u.imageView->height();
   in.platenY = doc_->platenY();
-  in.labels = {SizeOf(u.labelMinX), SizeOf(u.labelMaxX),    SizeOf(u.labelMinY),  SizeOf(u.labelMaxY),
-               SizeOf(u.labelZoomMin), SizeOf(u.labelZoomMax), SizeOf(u.labelZeroX), SizeOf(u.labelZeroY)};
-  const viewer::ScaleState st = viewer::LayoutScale(in);
+  in.labels = {sizeOf(u.labelMinX),    sizeOf(u.labelMaxX),    sizeOf(u.labelMinY),  sizeOf(u.labelMaxY),
+               sizeOf(u.labelZoomMin), sizeOf(u.labelZoomMax), sizeOf(u.labelZeroX), sizeOf(u.labelZeroY)};
+  const viewer::ScaleState st = viewer::layoutScale(in);
   u.view->setImageCenter(st.center);
   u.view->setimageRate(st.rate);
-  u.labelMinX->setText(Q(st.minX));
-  u.labelMaxX->setText(Q(st.maxX));
-  u.labelMinY->setText(Q(st.minY));
-  u.labelMaxY->setText(Q(st.maxY));
-  PlaceAt(u.labelZeroX, st.zeroX, H);
-  PlaceAt(u.labelZeroY, st.zeroY, H);
+  u.labelMinX->setText(q(st.minX));
+  u.labelMaxX->setText(q(st.maxX));
+  u.labelMinY->setText(q(st.minY));
+  u.labelMaxY->setText(q(st.maxY));
+  placeAt(u.labelZeroX, st.zeroX, H);
+  placeAt(u.labelZeroY, st.zeroY, H);
   u.labelZeroX->setHidden(st.zeroXHidden);
   u.labelMinX->setHidden(st.minXHidden);
   u.labelMaxX->setHidden(st.maxXHidden);
   u.labelZeroY->setHidden(st.zeroYHidden);
   u.labelMinY->setHidden(st.minYHidden);
   u.labelMaxY->setHidden(st.maxYHidden);
-  u.view->update(ToQt(st.topStrip, H));
-  u.view->update(ToQt(st.leftStrip, H));
+  u.view->update(toQt(st.topStrip, H));
+  u.view->update(toQt(st.leftStrip, H));
 }
 
 void DocumentWindow::layoutSummary() {
@@ -282,8 +283,8 @@ void DocumentWindow::layoutSummary() {
   MyWindowView* v = ui_->view;
   const double H = v->height();
   auto addLabel = [&](const std::string& text, const Rect& frame) {
-    auto* l = new QLabel(Q(text), v);
-    l->setGeometry(ToQt(frame, H));
+    auto* l = new QLabel(q(text), v);
+    l->setGeometry(toQt(frame, H));
     l->show();
     summary_.push_back(l);
   };
@@ -297,7 +298,7 @@ void DocumentWindow::layoutSummary() {
         auto* f = new QFrame(v);
         f->setFrameShape(QFrame::HLine);
         f->setFrameShadow(QFrame::Sunken);
-        f->setGeometry(ToQt(item.separator, H));
+        f->setGeometry(toQt(item.separator, H));
         f->show();
         summary_.push_back(f);
         break;
@@ -305,17 +306,17 @@ void DocumentWindow::layoutSummary() {
       case viewer::SummaryItem::kButton:
         // The position is that of a button frame with a bezel margin around the visible button;
         // Qt's button has none, so it sits that margin higher.
-        PlaceAt(ui_->buttonDetail, {item.button.x, item.button.y + kBezelMargin}, H);
+        placeAt(ui_->buttonDetail, {item.button.x, item.button.y + kBezelMargin}, H);
         break;
     }
   }
 }
 
 void DocumentWindow::layoutDetail() {
-  const viewer::DetailPanelLayout l = viewer::LayoutDetailPanel(SizeOf(detail_));
+  const viewer::DetailPanelLayout l = viewer::layoutDetailPanel(sizeOf(detail_));
   const double H = detail_->height();
-  detailUi_->tableScroll->setGeometry(ToQt(l.table, H));
-  PlaceAt(detailUi_->buttonClose, l.closeButton, H);
+  detailUi_->tableScroll->setGeometry(toQt(l.table, H));
+  placeAt(detailUi_->buttonClose, l.closeButton, H);
 }
 
 void DocumentWindow::pushDetails() {

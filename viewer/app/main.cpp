@@ -32,26 +32,26 @@ using namespace vrn7;
 
 namespace {
 
-std::string Line(const QString& s) { return viewer::EscapeLine(s.toStdString()); }
+std::string line(const QString& s) { return viewer::escapeLine(s.toStdString()); }
 
 // The window as DIR/<job>.png, and "<png>\tlayers: <title>, ..." on standard output.
-bool WriteShot(viewerqt::DocumentWindow* w, const QString& dir, viewer::ShotNames& names) {
+bool writeShot(viewerqt::DocumentWindow* w, const QString& dir, viewer::ShotNames& names) {
   QCoreApplication::processEvents();
   const QString path = QDir(dir).filePath(QString::fromStdString(names.take(w->document().file())));
   if (!w->grab().save(path, "PNG")) {
-    std::fprintf(stderr, "VRN7FileViewer: cannot write %s\n", Line(path).c_str());
+    std::fprintf(stderr, "VRN7FileViewer: cannot write %s\n", line(path).c_str());
     return false;
   }
   std::string layers;
   for (const std::string& t : w->document().layerTitles()) layers += (layers.empty() ? "" : ", ") + t;
-  std::printf("%s\tlayers: %s\n", Line(path).c_str(), viewer::EscapeLine(layers).c_str());
+  std::printf("%s\tlayers: %s\n", line(path).c_str(), viewer::escapeLine(layers).c_str());
   std::fflush(stdout);
   return true;
 }
 
 int gEndPipe[2] = {-1, -1};
 
-void OnEndSignal(int) {
+void onEndSignal(int) {
   const char c = 0;
   (void)!write(gEndPipe[1], &c, 1);
 }
@@ -59,7 +59,7 @@ void OnEndSignal(int) {
 // SIGTERM, SIGINT and SIGHUP (a logout) end the event loop, so that the link to later starts is
 // removed; the windows are not closed, so the jobs the user has not dealt with stay in the cache
 // folder and open again at the next start.
-void EndOnSignals(QApplication& app, viewerqt::Viewer& viewer) {
+void endOnSignals(QApplication& app, viewerqt::Viewer& viewer) {
   if (pipe2(gEndPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
   auto* n = new QSocketNotifier(gEndPipe[0], QSocketNotifier::Read, &app);
   QObject::connect(n, &QSocketNotifier::activated, &app, [&viewer] {
@@ -67,7 +67,7 @@ void EndOnSignals(QApplication& app, viewerqt::Viewer& viewer) {
     QCoreApplication::exit(0);  // quit() would close the windows first
   });
   struct sigaction sa {};
-  sa.sa_handler = OnEndSignal;
+  sa.sa_handler = onEndSignal;
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;
   for (int s : {SIGTERM, SIGINT, SIGHUP}) sigaction(s, &sa, nullptr);
@@ -115,25 +115,25 @@ int main(int argc, char** argv) {
     int failed = 0;
     for (const QString& a : args) {
       viewerqt::DocumentWindow* w = viewer.open(a.toStdString(), true);
-      if (!w) std::fprintf(stderr, "VRN7FileViewer: %s: the job file could not be read\n", Line(a).c_str());
-      if (!w || !WriteShot(w, shots, names)) ++failed;
+      if (!w) std::fprintf(stderr, "VRN7FileViewer: %s: the job file could not be read\n", line(a).c_str());
+      if (!w || !writeShot(w, shots, names)) ++failed;
     }
     if (!args.isEmpty()) return failed ? 1 : 0;
     viewerqt::CacheFeed feed(viewer);
-    feed.onWindow = [&shots, &names](viewerqt::DocumentWindow* w) { WriteShot(w, shots, names); };
+    feed.onWindow = [&shots, &names](viewerqt::DocumentWindow* w) { writeShot(w, shots, names); };
     feed.start();
     return app.exec();
   }
 
-  EndOnSignals(app, viewer);
+  endOnSignals(app, viewer);
   QStringList files;
   for (const QString& a : args) files << QFileInfo(a).absoluteFilePath();
-  const QString linkName = viewerqt::SingleInstance::LinkName(QString::fromStdString(img::cacheFolder()));
+  const QString linkName = viewerqt::SingleInstance::linkName(QString::fromStdString(img::cacheFolder()));
   if (linkName.isEmpty())
     std::fprintf(stderr,
                  "VRN7FileViewer: %s is not a folder of this user's alone; running without the link to later "
                  "starts\n",
-                 Line(viewerqt::SingleInstance::FallbackFolder()).c_str());
+                 line(viewerqt::SingleInstance::fallbackFolder()).c_str());
   viewerqt::SingleInstance link(linkName);
   // A viewer that starts at the same moment may win the link between the two steps.
   if (!linkName.isEmpty() && (link.forward(files) || (!link.listen() && link.forward(files)))) return 0;
@@ -145,7 +145,7 @@ int main(int argc, char** argv) {
     QWidget* front = &main;
     for (const QString& f : handed)
       if (viewerqt::DocumentWindow* w = viewer.open(f.toStdString(), true)) front = w;
-    viewerqt::BringToFront(front);
+    viewerqt::bringToFront(front);
   };
   for (const QString& f : files) viewer.open(f.toStdString(), true);
   viewerqt::CacheFeed feed(viewer);

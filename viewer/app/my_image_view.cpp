@@ -32,8 +32,7 @@ void MyImageView::setImage(const vrn7::viewer::Picture& picture, QSizeF size) {
   if (picture.empty()) {
     image_ = QImage();
   } else {
-    image_ = QImage(picture.rgb.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888)
-                 .copy();
+    image_ = QImage(picture.rgb.data(), picture.width, picture.height, picture.width * 3, QImage::Format_RGB888).copy();
   }
   model_.setVisible(visibleRect());
   model_.setImage({size.width(), size.height()});
@@ -68,6 +67,6 @@ void MyImageView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawImage(rect(), image_);
   const double h = height();
-  p.fillRect(vrn7::viewerqt::ToQt(model_.crossHorizontal(), h), Qt::lightGray);
-  p.fillRect(vrn7::viewerqt::ToQt(model_.crossVertical(), h), Qt::lightGray);
+  p.fillRect(vrn7::viewerqt::toQt(model_.crossHorizontal(), h), Qt::lightGray);
+  p.fillRect(vrn7::viewerqt::toQt(model_.crossVertical(), h), Qt::lightGray);
 }

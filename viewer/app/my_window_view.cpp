@@ -11,7 +11,7 @@
 
 namespace {
 
-std::vector<std::string> FileNames(const QMimeData* data) {
+std::vector<std::string> fileNames(const QMimeData* data) {
   std::vector<std::string> names;
   if (!data) return names;
   for (const QUrl& u : data->urls())
@@ -20,8 +20,8 @@ std::vector<std::string> FileNames(const QMimeData* data) {
 }
 
 // Only file lists are offered to the drag rule; other payloads are refused outright.
-bool Accepts(const QMimeData* data) {
-  return data && data->hasUrls() && vrn7::viewer::DragOperation(FileNames(data)) == vrn7::viewer::kDragCopy;
+bool accepts(const QMimeData* data) {
+  return data && data->hasUrls() && vrn7::viewer::dragOperation(fileNames(data)) == vrn7::viewer::kDragCopy;
 }
 
 }  // namespace
@@ -36,16 +36,16 @@ void MyWindowView::setImageRect(vrn7::viewer::Rect r) {
 void MyWindowView::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const double h = height();
-  for (const auto& t : vrn7::viewer::TopTicks(platen_.width, rate_, center_, rect_))
-    p.fillRect(vrn7::viewerqt::ToQt(t.rect, h), Qt::gray);
-  for (const auto& t : vrn7::viewer::LeftTicks(platen_.height, rate_, center_, rect_))
-    p.fillRect(vrn7::viewerqt::ToQt(t.rect, h), Qt::gray);
+  for (const auto& t : vrn7::viewer::topTicks(platen_.width, rate_, center_, rect_))
+    p.fillRect(vrn7::viewerqt::toQt(t.rect, h), Qt::gray);
+  for (const auto& t : vrn7::viewer::leftTicks(platen_.height, rate_, center_, rect_))
+    p.fillRect(vrn7::viewerqt::toQt(t.rect, h), Qt::gray);
 }
 
 void MyWindowView::dragEnterEvent(QDragEnterEvent* e) { dragMoveEvent(e); }
 
 void MyWindowView::dragMoveEvent(QDragMoveEvent* e) {
-  if (Accepts(e->mimeData())) {
+  if (accepts(e->mimeData())) {
     e->setDropAction(Qt::CopyAction);
     e->accept();
   } else {
@@ -54,7 +54,7 @@ void MyWindowView::dragMoveEvent(QDragMoveEvent* e) {
 }
 
 void MyWindowView::dropEvent(QDropEvent* e) {
-  const auto names = FileNames(e->mimeData());
+  const auto names = fileNames(e->mimeData());
   e->setDropAction(Qt::CopyAction);
   e->accept();
   if (onDrop) onDrop(names);

@@ -36,8 +36,7 @@ class WindowSendTarget : public viewer::SendWindow {
   QPointer<DocumentWindow> window_;
 };
 
-void WindowSendTarget::runPrinterPanel(const viewer::PrnSource& source,
-                                       std::function<void(viewer::PanelAnswer)> done) {
+void WindowSendTarget::runPrinterPanel(const viewer::PrnSource& source, std::function<void(viewer::PanelAnswer)> done) {
   if (!window_) return;
   auto* panel = new QDialog(window_);
   auto ui = std::make_shared<Ui::panelSelect>();
@@ -55,7 +54,7 @@ void WindowSendTarget::runPrinterPanel(const viewer::PrnSource& source,
   // The centre rule reads the same in Qt's y-down screen frame.
   const QRect w = window_->geometry();
   const viewer::Point at =
-      viewer::CentredPanelOrigin({double(w.x()), double(w.y()), double(w.width()), double(w.height())},
+      viewer::centredPanelOrigin({double(w.x()), double(w.y()), double(w.width()), double(w.height())},
                                  {double(panel->width()), double(panel->height())});
   panel->move(qRound(at.x), qRound(at.y));
   panel->setWindowModality(Qt::ApplicationModal);

@@ -25,7 +25,7 @@ constexpr int kConnectMs = 1000;
 constexpr qint64 kMaxMessage = 1 << 20;
 constexpr int kMaxFiles = 1000;
 
-bool SameUser(const QLocalSocket& s) {
+bool sameUser(const QLocalSocket& s) {
   ucred peer{};
   socklen_t len = sizeof peer;
   return getsockopt(static_cast<int>(s.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &len) == 0 &&
@@ -38,17 +38,17 @@ SingleInstance::SingleInstance(QString name, QObject* parent) : QObject(parent),
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::FallbackFolder() {
+QString SingleInstance::fallbackFolder() {
   return QDir(QDir::tempPath()).filePath(QStringLiteral("vrn7-fileviewer-%1").arg(::getuid()));
 }
 
-QString SingleInstance::LinkFolder() {
+QString SingleInstance::linkFolder() {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   struct stat st {};
   if (!runtime.isEmpty() && ::lstat(runtime.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
     return QString::fromLocal8Bit(runtime);
   // A shared temporary folder: anyone may have made the name first.
-  const QByteArray own = QFile::encodeName(FallbackFolder());
+  const QByteArray own = QFile::encodeName(fallbackFolder());
   if (::mkdir(own.constData(), 0700) != 0 && errno != EEXIST) return {};
   UniqueFd dir(::open(own.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
   if (!dir || ::fstat(dir.get(), &st) != 0 || st.st_uid != ::getuid()) return {};
@@ -56,8 +56,8 @@ QString SingleInstance::LinkFolder() {
   return QFile::decodeName(own);
 }
 
-QString SingleInstance::LinkName(const QString& cacheFolder) {
-  const QString dir = LinkFolder();
+QString SingleInstance::linkName(const QString& cacheFolder) {
+  const QString dir = linkFolder();
   if (dir.isEmpty()) return {};
   const QByteArray key =
       QCryptographicHash::hash(QDir::cleanPath(cacheFolder).toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
@@ -69,7 +69,7 @@ bool SingleInstance::forward(const QStringList& files) const {
   QLocalSocket s;
   s.connectToServer(name_);
   // Only to a viewer of this user: in a shared temporary folder another could sit on the name.
-  if (!s.waitForConnected(kConnectMs) || !SameUser(s)) return false;
+  if (!s.waitForConnected(kConnectMs) || !sameUser(s)) return false;
   QByteArray message;
   for (const QString& f : files) {
     if (f.contains(QLatin1Char('\n'))) continue;  // cannot be told apart from two paths
@@ -99,7 +99,7 @@ bool SingleInstance::listen() {
 
 void SingleInstance::accept() {
   while (QLocalSocket* s = server_->nextPendingConnection()) {
-    if (!SameUser(*s)) {
+    if (!sameUser(*s)) {
       s->abort();
       s->deleteLater();
       continue;

@@ -33,12 +33,12 @@ class SingleInstance : public QObject {
 
   // Path of the link's socket for the cache folder, named after the user and the folder, in
   // LinkFolder(); empty when there is none.
-  static QString LinkName(const QString& cacheFolder);
+  static QString linkName(const QString& cacheFolder);
   // $XDG_RUNTIME_DIR when it is a folder of this user's; else "vrn7-fileviewer-<uid>" in the
   // temporary folder, made with mode 0700 and taken only when it is a folder (not a link) that
   // belongs to this user, closed to others. Empty when it is not: another user made that name.
-  static QString LinkFolder();
-  static QString FallbackFolder();
+  static QString linkFolder();
+  static QString fallbackFolder();
 
  private:
   void accept();

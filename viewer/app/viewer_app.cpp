@@ -42,7 +42,7 @@ void Viewer::openPanel() {
   r.onlyExtensions = true;
   c_.files.chooseOpen(r, [this, extensions = r.extensions](std::optional<std::string> path) {
     // The panel refuses other names; one that comes through anyway opens nothing.
-    if (path && ui::HasOneOfExtensions(*path, extensions)) open(*path, true);
+    if (path && ui::hasOneOfExtensions(*path, extensions)) open(*path, true);
   });
 }
 

@@ -10,14 +10,14 @@
 namespace vrn7::viewerqt {
 
 // Edges are rounded, not origin and size apart, so frames that meet in the model meet on screen.
-inline QRect ToQt(const viewer::Rect& r, double height) {
+inline QRect toQt(const viewer::Rect& r, double height) {
   const double top = height - r.y - r.height;
   return QRect(QPoint(qRound(r.x), qRound(top)), QPoint(qRound(r.x + r.width) - 1, qRound(top + r.height) - 1));
 }
 // A widget keeps its own size; only its origin comes from the model.
-inline void PlaceAt(QWidget* w, viewer::Point origin, double height) {
+inline void placeAt(QWidget* w, viewer::Point origin, double height) {
   w->move(qRound(origin.x), qRound(height - origin.y - w->height()));
 }
-inline viewer::Size SizeOf(const QWidget* w) { return {double(w->width()), double(w->height())}; }
+inline viewer::Size sizeOf(const QWidget* w) { return {double(w->width()), double(w->height())}; }
 
 }  // namespace vrn7::viewerqt

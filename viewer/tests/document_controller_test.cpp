@@ -31,7 +31,7 @@ class InlineExecutor : public Executor, public ui::MainQueue {
   void post(std::function<void()> task) override { task(); }
 };
 
-const Bytes& GoodJob() {
+const Bytes& goodJob() {
   static const Bytes job = jobfile::test::MakeSquaresJob(0, 0);
   return job;
 }
@@ -40,7 +40,8 @@ constexpr mode_t kComplete = printapi::kJobFileCompleteMode;
 const Bytes kCorrupt = {0x1B, 0x7C, 0x31, 0x30, 0x40, 1, 2, 3};
 
 void Write(const fs::path& p, const Bytes& b, mode_t mode) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   ASSERT_EQ(chmod(p.c_str(), mode), 0);
 }
 
@@ -48,11 +49,11 @@ class DocumentControllerTest : public testing::Test {
  protected:
   void SetUp() override {
     root_.writeDefaultData();
-    ASSERT_FALSE(GoodJob().empty());
+    ASSERT_FALSE(goodJob().empty());
   }
-  std::string Cache(const std::string& name) const { return (root_.cacheFolder() / name).string(); }
+  std::string cache(const std::string& name) const { return (root_.cacheFolder() / name).string(); }
   // Waits for the watch as the event loop would and handles what came.
-  bool Pump(int timeoutMs) {
+  bool pump(int timeoutMs) {
     if (!controller_.watch().wait(timeoutMs)) return false;
     controller_.handleEvents();
     return true;
@@ -97,11 +98,11 @@ TEST_F(DocumentControllerTest, LaunchScanOpensOnlyCompleteJobFiles) {
   };
   // The link points at a complete job outside the folder.
   const fs::path outside = root_.root() / "outside.svq7";
-  Write(outside, GoodJob(), kComplete);
+  Write(outside, goodJob(), kComplete);
   std::vector<std::string> expected;
   for (const Case& c : cases) {
-    const std::string p = Cache(c.name);
-    if (c.kind == File) Write(p, GoodJob(), c.mode);
+    const std::string p = cache(c.name);
+    if (c.kind == File) Write(p, goodJob(), c.mode);
     if (c.kind == Folder) {
       fs::create_directory(p);
       ASSERT_EQ(chmod(p.c_str(), c.mode), 0);
@@ -115,7 +116,7 @@ TEST_F(DocumentControllerTest, LaunchScanOpensOnlyCompleteJobFiles) {
   EXPECT_EQ(opened_, expected);
   EXPECT_EQ(raised_, static_cast<int>(expected.size()));
   EXPECT_TRUE(alerts_.shown.empty());
-  for (const Case& c : cases) EXPECT_TRUE(fs::exists(fs::symlink_status(Cache(c.name)))) << c.name;
+  for (const Case& c : cases) EXPECT_TRUE(fs::exists(fs::symlink_status(cache(c.name)))) << c.name;
   EXPECT_TRUE(fs::exists(outside));
   EXPECT_TRUE(controller_.watch().watching());
 }
@@ -123,19 +124,19 @@ TEST_F(DocumentControllerTest, LaunchScanOpensOnlyCompleteJobFiles) {
 TEST_F(DocumentControllerTest, JobCompletedDuringTheScanOpensExactlyOnce) {
   // While the scan opens the first job, a second one is completed and the first one's mode is
   // set again: whichever order the folder lists them in, each opens once.
-  Write(Cache("a.svq7"), GoodJob(), kComplete);
-  Write(Cache("b.svq7"), GoodJob(), kComplete);
-  Write(Cache("late.svq7"), GoodJob(), 0644);
+  Write(cache("a.svq7"), goodJob(), kComplete);
+  Write(cache("b.svq7"), goodJob(), kComplete);
+  Write(cache("late.svq7"), goodJob(), 0644);
   onOpen_ = [&](const std::string& path) {
     if (opened_.size() != 1) return;
     ASSERT_EQ(chmod(path.c_str(), kComplete), 0);
-    ASSERT_EQ(chmod(Cache("late.svq7").c_str(), kComplete), 0);
+    ASSERT_EQ(chmod(cache("late.svq7").c_str(), kComplete), 0);
   };
   controller_.launch(root_.cacheFolder().string());
-  Pump(300);
+  pump(300);
   std::map<std::string, int> count;
   for (const std::string& p : opened_) ++count[p];
-  EXPECT_EQ(count, (std::map<std::string, int>{{Cache("a.svq7"), 1}, {Cache("b.svq7"), 1}, {Cache("late.svq7"), 1}}));
+  EXPECT_EQ(count, (std::map<std::string, int>{{cache("a.svq7"), 1}, {cache("b.svq7"), 1}, {cache("late.svq7"), 1}}));
 }
 
 TEST_F(DocumentControllerTest, MissingFolderOpensNothingAndSaysNothing) {
@@ -151,59 +152,59 @@ TEST_F(DocumentControllerTest, LaunchMakesAMissingCacheFolderAndWatchesIt) {
   fs::remove_all(root_.root() / "library");
   controller_.launch();
   ASSERT_TRUE(fs::is_directory(root_.cacheFolder()));
-  const std::string job = Cache("1700000001.svq7");
-  Write(job, GoodJob(), 0644);
+  const std::string job = cache("1700000001.svq7");
+  Write(job, goodJob(), 0644);
   ASSERT_EQ(chmod(job.c_str(), kComplete), 0);
-  Pump(1000);
+  pump(1000);
   EXPECT_EQ(opened_, std::vector<std::string>{job});
 }
 
 TEST_F(DocumentControllerTest, LiveWatchOpensAJobWhenItsModeSaysComplete) {
   controller_.launch(root_.cacheFolder().string());
-  const std::string job = Cache("1700000000.svq7");
+  const std::string job = cache("1700000000.svq7");
 
   // Written, not yet complete: the create and write events open nothing.
-  Write(job, GoodJob(), 0644);
-  Pump(300);
+  Write(job, goodJob(), 0644);
+  pump(300);
   EXPECT_TRUE(opened_.empty());
 
   // A folder and a link made complete-looking open nothing either.
-  const std::string folder = Cache("dir.svq7");
+  const std::string folder = cache("dir.svq7");
   fs::create_directory(folder);
   ASSERT_EQ(chmod(folder.c_str(), kComplete), 0);
   const fs::path outside = root_.root() / "outside.svq7";
-  Write(outside, GoodJob(), kComplete);
-  fs::create_symlink(outside, Cache("link.svq7"));
-  Pump(300);
+  Write(outside, goodJob(), kComplete);
+  fs::create_symlink(outside, cache("link.svq7"));
+  pump(300);
   EXPECT_TRUE(opened_.empty());
   EXPECT_EQ(raised_, 0);
 
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(chmod(job.c_str(), kComplete), 0);
-  while (opened_.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) Pump(1000);
+  while (opened_.empty() && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) pump(1000);
   EXPECT_EQ(opened_, std::vector<std::string>{job});
   EXPECT_EQ(raised_, 1);
 
   // A complete job moved into the folder opens as well, and a job whose create, write and mode
   // events are all handled together opens once.
   const fs::path staged = root_.root() / "staged.svq7";
-  Write(staged, GoodJob(), kComplete);
-  fs::rename(staged, Cache("moved.svq7"));
-  Write(Cache("quick.svq7"), GoodJob(), 0644);
-  ASSERT_EQ(chmod(Cache("quick.svq7").c_str(), kComplete), 0);
-  Pump(1000);
-  EXPECT_EQ(opened_, (std::vector<std::string>{job, Cache("moved.svq7"), Cache("quick.svq7")}));
+  Write(staged, goodJob(), kComplete);
+  fs::rename(staged, cache("moved.svq7"));
+  Write(cache("quick.svq7"), goodJob(), 0644);
+  ASSERT_EQ(chmod(cache("quick.svq7").c_str(), kComplete), 0);
+  pump(1000);
+  EXPECT_EQ(opened_, (std::vector<std::string>{job, cache("moved.svq7"), cache("quick.svq7")}));
   EXPECT_TRUE(alerts_.shown.empty());
 }
 
 TEST_F(DocumentControllerTest, CorruptJobIsReportedThenDeleted) {
   // One at launch, one from the watch: each gives the alert, stays until it is dismissed, then is gone.
-  const std::string atLaunch = Cache("early.svq7"), live = Cache("live.svq7");
+  const std::string atLaunch = cache("early.svq7"), live = cache("live.svq7");
   Write(atLaunch, kCorrupt, kComplete);
   controller_.launch(root_.cacheFolder().string());
   Write(live, kCorrupt, 0644);
   ASSERT_EQ(chmod(live.c_str(), kComplete), 0);
-  Pump(1000);
+  pump(1000);
   for (std::size_t i = 0; i < 2; ++i) {
     const std::string& path = i == 0 ? atLaunch : live;
     SCOPED_TRACE(path);
@@ -221,7 +222,7 @@ TEST_F(DocumentControllerTest, CorruptJobIsReportedThenDeleted) {
 }
 
 TEST_F(DocumentControllerTest, ACorruptJobReplacedByAFolderIsNotDeleted) {
-  const std::string path = Cache("swap.svq7");
+  const std::string path = cache("swap.svq7");
   Write(path, kCorrupt, kComplete);
   controller_.launch(root_.cacheFolder().string());
   ASSERT_EQ(alerts_.shown.size(), 1u);
@@ -233,17 +234,17 @@ TEST_F(DocumentControllerTest, ACorruptJobReplacedByAFolderIsNotDeleted) {
 }
 
 TEST_F(DocumentControllerTest, AnotherUsersDropIsLeftAloneAndThePrintSystemsJobOpens) {
-  if (const std::string why = vrn7::test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
-  const std::optional<uid_t> lp = PrintSystemUid();
+  if (const std::string why = vrn7::test::whyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  const std::optional<uid_t> lp = printSystemUid();
   ASSERT_TRUE(lp.has_value());
   // The folders above the cache folder are open to the other user, as on a real system.
   for (fs::path p = root_.cacheFolder().parent_path(); p != root_.root().parent_path(); p = p.parent_path())
     ::chmod(p.c_str(), 0755);
   ASSERT_EQ(chmod(root_.cacheFolder().c_str(), printapi::kCacheFolderMode), 0);
-  const std::string dropped = Cache("1767180000.svq7"), live = Cache("1767180002.svq7");
-  const Bytes& job = GoodJob();
+  const std::string dropped = cache("1767180000.svq7"), live = cache("1767180002.svq7");
+  const Bytes& job = goodJob();
   auto drop = [&job](const std::string& path) {
-    return vrn7::test::AsNobody([&] {
+    return vrn7::test::asNobody([&] {
       const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
       const bool ok = fd >= 0 && ::write(fd, job.data(), job.size()) == static_cast<ssize_t>(job.size()) &&
                       ::fchmod(fd, kComplete) == 0;
@@ -251,14 +252,14 @@ TEST_F(DocumentControllerTest, AnotherUsersDropIsLeftAloneAndThePrintSystemsJobO
     });
   };
   ASSERT_TRUE(drop(dropped));
-  const std::string printed = Cache("1767180001.svq7");
+  const std::string printed = cache("1767180001.svq7");
   Write(printed, job, kComplete);
   ASSERT_EQ(::chown(printed.c_str(), *lp, *lp), 0);
   controller_.launch(root_.cacheFolder().string());
   EXPECT_EQ(opened_, std::vector<std::string>{printed});
   // One completed while the viewer watches: neither opened nor alerted nor removed.
   ASSERT_TRUE(drop(live));
-  Pump(300);
+  pump(300);
   EXPECT_EQ(opened_, std::vector<std::string>{printed});
   EXPECT_TRUE(alerts_.shown.empty());
   EXPECT_TRUE(fs::exists(dropped));
@@ -267,7 +268,7 @@ TEST_F(DocumentControllerTest, AnotherUsersDropIsLeftAloneAndThePrintSystemsJobO
 
 TEST_F(DocumentControllerTest, PipesFoldersAndHugeFilesNeverHangTheWatch) {
   controller_.launch(root_.cacheFolder().string());
-  const std::string fifo = Cache("fifo.svq7"), folder = Cache("folder.svq7"), huge = Cache("huge.svq7");
+  const std::string fifo = cache("fifo.svq7"), folder = cache("folder.svq7"), huge = cache("huge.svq7");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0777), 0);
   ASSERT_EQ(chmod(fifo.c_str(), kComplete), 0);
   fs::create_directory(folder);
@@ -276,7 +277,7 @@ TEST_F(DocumentControllerTest, PipesFoldersAndHugeFilesNeverHangTheWatch) {
   ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxJobFileSize + 1)), 0);  // sparse, 9 GiB
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(chmod(huge.c_str(), kComplete), 0);
-  Pump(1000);
+  pump(1000);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
   EXPECT_TRUE(opened_.empty());
   // The huge job is the user's own: reported and removed like a corrupt one; the rest stays.

@@ -28,12 +28,13 @@ class InlineExecutor : public Executor, public ui::MainQueue {
   void post(std::function<void()> task) override { task(); }
 };
 
-Bytes PipelineJob(int inkSet, int resolution, bool painted = true) {
+Bytes pipelineJob(int inkSet, int resolution, bool painted = true) {
   return jobfile::test::MakeSquaresJob(inkSet, resolution, painted);
 }
 
 void Write(const fs::path& p, const Bytes& b) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 struct Mean {
@@ -41,7 +42,7 @@ struct Mean {
 };
 
 // Mean colour of a region in inches of a top-first picture of the 7 x 8 inch platen.
-Mean MeanOf(const Picture& p, double x0, double y0, double x1, double y1) {
+Mean meanOf(const Picture& p, double x0, double y0, double x1, double y1) {
   const double cx = p.width / 7.0, cy = p.height / 8.0;
   Mean m;
   long n = 0;
@@ -57,7 +58,7 @@ Mean MeanOf(const Picture& p, double x0, double y0, double x1, double y1) {
 }
 
 // With VRN7_PICTURE_DIR set, pictures are also written there as PNG files, for a person to look at.
-void SavePictureToLookAt(const Picture& p, std::string name) {
+void savePictureToLookAt(const Picture& p, std::string name) {
   const char* dir = std::getenv("VRN7_PICTURE_DIR");
   if (dir == nullptr || p.empty()) return;
   for (char& ch : name)
@@ -65,13 +66,13 @@ void SavePictureToLookAt(const Picture& p, std::string name) {
   std::vector<std::uint8_t> bgr = p.rgb;  // PNG records are bottom row first, blue first
   SvpFileWrap::convertBitmap(bgr.data(), p.width, p.height);
   _RESIZE_PARAM image{150, 150, 1, p.width, p.height, 3, 8, bgr.data()};
-  EXPECT_EQ(img::SavePngFile((fs::path(dir) / (name + ".png")).c_str(), &image), 0);
+  EXPECT_EQ(img::savePngFile((fs::path(dir) / (name + ".png")).c_str(), &image), 0);
 }
 
 class DocumentTest : public testing::Test {
  protected:
   void SetUp() override { root_.writeDefaultData(); }
-  fs::path Job(const std::string& name, const Bytes& bytes) {
+  fs::path job(const std::string& name, const Bytes& bytes) {
     const fs::path p = root_.root() / name;
     Write(p, bytes);
     return p;
@@ -97,7 +98,7 @@ TEST_F(DocumentTest, PipelineJobsPerInkSet) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path path = Job("job.svq7", PipelineJob(c.inkSet, c.resolution));
+    const fs::path path = job("job.svq7", pipelineJob(c.inkSet, c.resolution));
     Document doc(strings_, executor_, executor_);
     ASSERT_TRUE(doc.readFromFile(path, true));
     ASSERT_TRUE(doc.windowDidLoad());
@@ -123,13 +124,13 @@ TEST_F(DocumentTest, PipelineJobsPerInkSet) {
       ASSERT_EQ(p.height, 8 * 150);
       const unsigned int g = c.inkSet == 0 || c.inkSet == 3 ? 0xFFFFFF : garment;  // no white: white cloth
       const double gv = g == 0 ? 0 : 255;
-      const Mean gap = MeanOf(p, 3.0, 1.25, 4.0, 2.25), below = MeanOf(p, 1.0, 4.0, 6.0, 7.0);
+      const Mean gap = meanOf(p, 3.0, 1.25, 4.0, 2.25), below = meanOf(p, 1.0, 4.0, 6.0, 7.0);
       for (const Mean& m : {gap, below}) {
         EXPECT_NEAR(m.r, gv, 1);
         EXPECT_NEAR(m.g, gv, 1);
         EXPECT_NEAR(m.b, gv, 1);
       }
-      const Mean red = MeanOf(p, 1.25, 1.25, 2.25, 2.25), cyan = MeanOf(p, 4.75, 1.25, 5.75, 2.25);
+      const Mean red = meanOf(p, 1.25, 1.25, 2.25, 2.25), cyan = meanOf(p, 4.75, 1.25, 5.75, 2.25);
       if (c.inkSet == 1) {  // white ink alone: both squares lighter than a black garment
         if (g == 0) {
           EXPECT_GT(red.r + red.g + red.b, 240);
@@ -142,12 +143,12 @@ TEST_F(DocumentTest, PipelineJobsPerInkSet) {
       }
       EXPECT_GT(red.r, red.g + 60) << red.r << " " << red.g << " " << red.b;
       EXPECT_GT(cyan.b, cyan.r + 60) << cyan.r << " " << cyan.g << " " << cyan.b;
-      SavePictureToLookAt(p, std::string(c.name) + (garment == 0 ? " over black" : " over white"));
+      savePictureToLookAt(p, std::string(c.name) + (garment == 0 ? " over black" : " over white"));
     }
     // The white ink alone of a white-and-colour job: the squares only in white over black.
     if (c.inkSet == 2) {
       doc.changeWhite(true);
-      const Mean red = MeanOf(doc.picture(), 1.25, 1.25, 2.25, 2.25);
+      const Mean red = meanOf(doc.picture(), 1.25, 1.25, 2.25, 2.25);
       EXPECT_GT(red.r, 80);
       EXPECT_NEAR(red.r, red.g, 10);
       EXPECT_NEAR(red.r, red.b, 10);
@@ -158,7 +159,7 @@ TEST_F(DocumentTest, PipelineJobsPerInkSet) {
 TEST_F(DocumentTest, SendIsDisabledWithoutInk) {
   for (int inkSet : {0, 1, 2}) {
     Document doc(strings_, executor_, executor_);
-    ASSERT_TRUE(doc.readFromFile(Job("empty.svq7", PipelineJob(inkSet, 1, false)), true));
+    ASSERT_TRUE(doc.readFromFile(job("empty.svq7", pipelineJob(inkSet, 1, false)), true));
     ASSERT_TRUE(doc.windowDidLoad());
     ASSERT_EQ(doc.status()->inkCountCMYK, 0);
     ASSERT_EQ(doc.status()->inkCountW, 0);
@@ -167,7 +168,7 @@ TEST_F(DocumentTest, SendIsDisabledWithoutInk) {
 }
 
 TEST_F(DocumentTest, ButtonsOfTitledAndCacheJobs) {
-  const fs::path path = Job("job.svq7", PipelineJob(2, 1));
+  const fs::path path = job("job.svq7", pipelineJob(2, 1));
   Document titled(strings_, executor_, executor_);
   ASSERT_TRUE(titled.readFromFile(path, true));
   ASSERT_TRUE(titled.windowDidLoad());
@@ -189,14 +190,14 @@ TEST_F(DocumentTest, ButtonsOfTitledAndCacheJobs) {
 
 TEST_F(DocumentTest, AFileThatDoesNotLoadGivesNoDocument) {
   Document doc(strings_, executor_, executor_);
-  EXPECT_FALSE(doc.readFromFile(Job("bad.svq7", Bytes{1, 2, 3}), true));
+  EXPECT_FALSE(doc.readFromFile(job("bad.svq7", Bytes{1, 2, 3}), true));
   EXPECT_FALSE(doc.windowDidLoad());
   Document missing(strings_, executor_, executor_);
   EXPECT_FALSE(missing.readFromFile(root_.root() / "none.svq7", true));
 }
 
 // Three blocks: colour and white, colour only, white only; the composite comes last.
-Bytes ThreeLayerJob() {
+Bytes threeLayerJob() {
   using jobfile::test::BlockSpec;
   BlockSpec both;
   both.whiteKind = 1;
@@ -219,7 +220,7 @@ Bytes ThreeLayerJob() {
 
 TEST_F(DocumentTest, LayersOfASeveralLayerJob) {
   Document doc(strings_, executor_, executor_);
-  ASSERT_TRUE(doc.readFromFile(Job("three.svq7", ThreeLayerJob()), true));
+  ASSERT_TRUE(doc.readFromFile(job("three.svq7", threeLayerJob()), true));
   ASSERT_TRUE(doc.windowDidLoad());
   EXPECT_EQ(doc.layerKinds(), (std::vector<int>{3, 1, 2, 7}));
   EXPECT_EQ(doc.layerTitles(), (std::vector<std::string>{"1 W+CMYK", "2 CMYK", "3 W", "T(IDS_EDIT_TOTAL)"}));
@@ -244,8 +245,8 @@ TEST_F(DocumentTest, LayersOfASeveralLayerJob) {
 }
 
 TEST_F(DocumentTest, ClosingDeletesOnlyACacheJob) {
-  const Bytes bytes = PipelineJob(2, 1);
-  const fs::path cacheJob = Job("cache.svq7", bytes), titledJob = Job("titled.svq7", bytes);
+  const Bytes bytes = pipelineJob(2, 1);
+  const fs::path cacheJob = job("cache.svq7", bytes), titledJob = job("titled.svq7", bytes);
   {
     Document cache(strings_, executor_, executor_);
     ASSERT_TRUE(cache.readFromFile(cacheJob, false));
@@ -259,8 +260,8 @@ TEST_F(DocumentTest, ClosingDeletesOnlyACacheJob) {
 }
 
 TEST_F(DocumentTest, SaveReplacesTheTargetAndAFailedSaveKeepsTheJob) {
-  const Bytes bytes = PipelineJob(2, 1);
-  const fs::path cacheJob = Job("cache.svq7", bytes), target = root_.root() / "mine.svq7";
+  const Bytes bytes = pipelineJob(2, 1);
+  const fs::path cacheJob = job("cache.svq7", bytes), target = root_.root() / "mine.svq7";
   Write(target, Bytes{9, 9, 9});
   {
     Document doc(strings_, executor_, executor_);
@@ -272,7 +273,7 @@ TEST_F(DocumentTest, SaveReplacesTheTargetAndAFailedSaveKeepsTheJob) {
   EXPECT_FALSE(fs::exists(cacheJob));
   EXPECT_EQ(fs::file_size(target), bytes.size());
   // A folder that does not exist: both files stay, also after the window closes.
-  const fs::path again = Job("cache.svq7", bytes);
+  const fs::path again = job("cache.svq7", bytes);
   Document doc(strings_, executor_, executor_);
   ASSERT_TRUE(doc.readFromFile(again, false));
   const MoveResult r = doc.save(root_.root() / "no" / "such.svq7");
@@ -285,9 +286,9 @@ TEST_F(DocumentTest, SaveReplacesTheTargetAndAFailedSaveKeepsTheJob) {
 
 TEST(SvpFileWrapTest, ConvertBitmapFlipsRowsAndSwapsRedAndBlue) {
   // Three rows of two pixels, blue-green-red: the middle row of an odd height stays in place.
-  std::vector<std::uint8_t> px = {1, 2, 3, 4, 5, 6,  11, 12, 13, 14, 15, 16,  21, 22, 23, 24, 25, 26};
+  std::vector<std::uint8_t> px = {1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 16, 21, 22, 23, 24, 25, 26};
   SvpFileWrap::convertBitmap(px.data(), 2, 3);
-  EXPECT_EQ(px, (std::vector<std::uint8_t>{23, 22, 21, 26, 25, 24,  13, 12, 11, 16, 15, 14,  3, 2, 1, 6, 5, 4}));
+  EXPECT_EQ(px, (std::vector<std::uint8_t>{23, 22, 21, 26, 25, 24, 13, 12, 11, 16, 15, 14, 3, 2, 1, 6, 5, 4}));
   std::vector<std::uint8_t> two = {1, 2, 3, 4, 5, 6};
   SvpFileWrap::convertBitmap(two.data(), 1, 2);
   EXPECT_EQ(two, (std::vector<std::uint8_t>{6, 5, 4, 3, 2, 1}));
@@ -295,20 +296,20 @@ TEST(SvpFileWrapTest, ConvertBitmapFlipsRowsAndSwapsRedAndBlue) {
 }
 
 TEST(SvpFileWrapTest, ColourValuesTruncateEachComponent) {
-  EXPECT_EQ(ColorValue(1, 0, 0), 0x0000FFu);  // red in the low byte
-  EXPECT_EQ(ColorValue(0, 0, 1), 0xFF0000u);
-  EXPECT_EQ(ColorValue(0.5, 0.999, 0.0021), 0x00FE7Fu);  // 127.5, 254.7, 0.53 truncated
-  EXPECT_EQ(ColorValue(-1, 2, 0), 0x00FF00u);            // out of range: clamped
+  EXPECT_EQ(colorValue(1, 0, 0), 0x0000FFu);  // red in the low byte
+  EXPECT_EQ(colorValue(0, 0, 1), 0xFF0000u);
+  EXPECT_EQ(colorValue(0.5, 0.999, 0.0021), 0x00FE7Fu);  // 127.5, 254.7, 0.53 truncated
+  EXPECT_EQ(colorValue(-1, 2, 0), 0x00FF00u);            // out of range: clamped
   double r = 0, g = 0, b = 0;
-  ColorComponents(0x3366CC, r, g, b);
+  colorComponents(0x3366CC, r, g, b);
   EXPECT_DOUBLE_EQ(r, 0xCC / 255.0);
   EXPECT_DOUBLE_EQ(g, 0x66 / 255.0);
   EXPECT_DOUBLE_EQ(b, 0x33 / 255.0);
-  EXPECT_EQ(ColorValue(r, g, b), 0x3366CCu);  // a round trip keeps the value
+  EXPECT_EQ(colorValue(r, g, b), 0x3366CCu);  // a round trip keeps the value
 }
 
 TEST(DocumentLayoutTest, DetailPanelKeepsItsMargins) {
-  const DetailPanelLayout l = LayoutDetailPanel({420, 700});
+  const DetailPanelLayout l = layoutDetailPanel({420, 700});
   EXPECT_EQ(l.table, (Rect{20, 56, 380, 602}));
   EXPECT_EQ(l.closeButton, (Point{14, 12}));
 }
@@ -321,7 +322,7 @@ TEST(DocumentLayoutTest, PictureFrameFitsThePlaten) {
   } cases[] = {{16, 21, 800.0 / 21}, {16, 18, 800.0 / 18}, {14, 16, 800.0 / 18}, {7, 8, 800.0 / 18}};
   for (const Case& c : cases) {
     // A view 1265 x 958: free area 800 x 800.
-    const WindowLayout l = LayoutWindow({1265, 958}, c.platenX, c.platenY, labels);
+    const WindowLayout l = layoutWindow({1265, 958}, c.platenX, c.platenY, labels);
     EXPECT_DOUBLE_EQ(l.scale, c.scale);
     const double w = c.platenX * c.scale, h = c.platenY * c.scale;
     EXPECT_DOUBLE_EQ(l.picture.width, w);
@@ -333,7 +334,7 @@ TEST(DocumentLayoutTest, PictureFrameFitsThePlaten) {
     EXPECT_EQ(l.slider, (Rect{l.picture.x, l.picture.y - 36, w, 26}));
   }
   // A wide view: the height limits the scale.
-  EXPECT_DOUBLE_EQ(LayoutWindow({2000, 958}, 16, 21, labels).scale, 800.0 / 21);
+  EXPECT_DOUBLE_EQ(layoutWindow({2000, 958}, 16, 21, labels).scale, 800.0 / 21);
 }
 
 // The buttons keep their distance to the bottom-right corner at every size, clear of the fixed
@@ -342,30 +343,34 @@ TEST(DocumentLayoutTest, ButtonsStayAtTheBottomRight) {
   const LabelSizes labels{{30, 16}, {30, 16}, {30, 16}, {30, 16}, {20, 16}, {20, 16}, {24, 16}, {24, 16}};
   const ButtonSizes buttons{{110, 32}, {110, 32}, {110, 32}};
   const double fixedRight = kCheckWhiteOrigin.x + 180, fixedTop = kButtonLayerOrigin.y + 26;
-  const Size minimum = MinimumWindowSize(fixedRight, buttons);
+  const Size minimum = minimumWindowSize(fixedRight, buttons);
   EXPECT_EQ(minimum, (Size{1264, 640}));
   struct Case {
     Size view;
     bool sendHidden;
-  } cases[] = {{minimum, false}, {{1280, 720}, false}, {{1265, 958}, true}, {{1600, 1200}, false}, {{2400, 1200}, true}};
+  } cases[] = {{minimum, false},
+               {{1280, 720}, false},
+               {{1265, 958}, true},
+               {{1600, 1200}, false},
+               {{2400, 1200}, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.view.width << "x" << c.view.height);
     ButtonSizes b = buttons;
     b.sendHidden = c.sendHidden;
-    const ButtonRow r = LayoutButtons({c.view.width, c.view.height}, b);
+    const ButtonRow r = layoutButtons({c.view.width, c.view.height}, b);
     EXPECT_EQ(r.cancel, (Point{c.view.width - 145, 20}));
     EXPECT_EQ(r.send, (Point{c.view.width - 265, 20}));
     // A hidden send button leaves no gap.
     EXPECT_EQ(r.file, (Point{c.view.width - (c.sendHidden ? 265 : 385), 20}));
     EXPECT_GE(r.file.x, fixedRight + kButtonGap);
-    const WindowLayout w = LayoutWindow({c.view.width, c.view.height}, 16, 21, labels);
+    const WindowLayout w = layoutWindow({c.view.width, c.view.height}, 16, 21, labels);
     EXPECT_GE(w.slider.y, fixedTop);  // the picture's zoom slider is its lowest part
     EXPECT_GE(w.picture.x, 420);
     EXPECT_LE(w.picture.y + w.picture.height, c.view.height - 32);
   }
   // Narrower fixed controls: the window may be narrower, never below its own minimum.
-  EXPECT_EQ(MinimumWindowSize(700, buttons), (Size{1095, 640}));
-  EXPECT_EQ(MinimumWindowSize(100, buttons), kMinimumWindow);
+  EXPECT_EQ(minimumWindowSize(700, buttons), (Size{1095, 640}));
+  EXPECT_EQ(minimumWindowSize(100, buttons), kMinimumWindow);
 }
 
 // A new window fits the screen's available area with its frame, never below the minimum.
@@ -382,8 +387,8 @@ TEST(DocumentLayoutTest, OpeningSizeFitsTheScreen) {
       {"small screen: the minimum", {0, 0, 1024, 600}, minimum},
       {"just the default", {0, 0, 1275, 998}, kDefaultWindow},
   };
-  for (const Case& c : cases) EXPECT_EQ(OpeningWindowSize(c.available, frame, minimum), c.expected) << c.name;
-  const Size laptop = OpeningWindowSize({0, 0, 1366, 768}, frame, minimum);
+  for (const Case& c : cases) EXPECT_EQ(openingWindowSize(c.available, frame, minimum), c.expected) << c.name;
+  const Size laptop = openingWindowSize({0, 0, 1366, 768}, frame, minimum);
   EXPECT_LE(laptop.width + frame.width, 1366);
   EXPECT_LE(laptop.height + frame.height, 768);
 }
@@ -392,7 +397,7 @@ TEST(DocumentLayoutTest, RangeLabelsFollowZoomAndScroll) {
   const LabelSizes labels{{30, 16}, {30, 16}, {30, 16}, {30, 16}, {20, 16}, {20, 16}, {24, 16}, {24, 16}};
   const Rect s{420, 126, 320, 420};  // a 16 x 21 platen at 20 points per inch
   ScaleInput in{s, {0, 0}, {0, 0, 320, 420}, {320, 420}, 420, 21, labels};
-  ScaleState a = LayoutScale(in);
+  ScaleState a = layoutScale(in);
   EXPECT_EQ(a.center, (Point{580, 336}));
   EXPECT_DOUBLE_EQ(a.rate, 20);
   EXPECT_EQ(a.minX, "-8.0");
@@ -408,7 +413,7 @@ TEST(DocumentLayoutTest, RangeLabelsFollowZoomAndScroll) {
   in.visible = {0, 0, 320, 420};
   in.imageFrame = {640, 840};
   in.pictureHeight = 840;
-  ScaleState b = LayoutScale(in);
+  ScaleState b = layoutScale(in);
   EXPECT_EQ(b.center, (Point{740, 546}));
   EXPECT_EQ(b.minX, "-8.0");
   EXPECT_EQ(b.maxX, "0.0");
@@ -419,20 +424,20 @@ TEST(DocumentLayoutTest, RangeLabelsFollowZoomAndScroll) {
   EXPECT_TRUE(b.minYHidden);
   // Scrolled further, the centre leaves the frame: the zero label hides, the range labels show.
   in.visible = {-40, -40, 320, 420};
-  ScaleState c = LayoutScale(in);
+  ScaleState c = layoutScale(in);
   EXPECT_TRUE(c.zeroXHidden);
   EXPECT_FALSE(c.maxXHidden);
   EXPECT_TRUE(c.zeroYHidden);
   EXPECT_FALSE(c.minYHidden);
   // Back to where the zero label no longer covers the range label: it shows again.
   in.visible = {160, 210, 320, 420};
-  ScaleState d = LayoutScale(in);
+  ScaleState d = layoutScale(in);
   EXPECT_FALSE(d.maxXHidden);
   EXPECT_FALSE(d.minYHidden);
   // No platen height: no rate, no range texts, no division by zero.
   in.platenY = 0;
-  EXPECT_EQ(LayoutScale(in).rate, 0);
-  EXPECT_EQ(LayoutScale(in).minX, "");
+  EXPECT_EQ(layoutScale(in).rate, 0);
+  EXPECT_EQ(layoutScale(in).minX, "");
 }
 
 }  // namespace

@@ -32,12 +32,12 @@ std::string Read(const fs::path& p) {
 void Write(const fs::path& p, const std::string& s) { std::ofstream(p, std::ios::binary) << s; }
 
 // What Save does with a job the viewer opened from the cache folder.
-MoveResult Save(const fs::path& from, const fs::path& to) {
-  const OpenedJob job = OpenJobFile(from, JobOrigin::kCacheFolder);
-  return SaveJobFile(job.fd.get(), job.st, from, to);
+MoveResult save(const fs::path& from, const fs::path& to) {
+  const OpenedJob job = openJobFile(from, JobOrigin::kCacheFolder);
+  return saveJobFile(job.fd.get(), job.st, from, to);
 }
 
-mode_t ModeOf(const fs::path& p) {
+mode_t modeOf(const fs::path& p) {
   struct stat st {};
   return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
@@ -52,7 +52,7 @@ class Umask {
   mode_t old_;
 };
 
-int Entries(const fs::path& dir) {
+int entries(const fs::path& dir) {
   return static_cast<int>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
@@ -77,14 +77,14 @@ TEST(JobMoveTest, SaveOverAnExistingFileOnOneFileSystem) {
   const fs::path job = f.path() / "cache.svq7", target = f.path() / "mine.svq7";
   Write(job, "the job");
   Write(target, "an older file");
-  EXPECT_EQ(Save(job, target), MoveResult::kMoved);
+  EXPECT_EQ(save(job, target), MoveResult::kMoved);
   EXPECT_FALSE(fs::exists(job));
   EXPECT_EQ(Read(target), "the job");
-  EXPECT_EQ(Entries(f.path()), 1);  // no temporary file left
+  EXPECT_EQ(entries(f.path()), 1);  // no temporary file left
 }
 
 TEST(JobMoveTest, ThePrintSystemsJobBecomesTheUsersOwnFile) {
-  const std::optional<uid_t> lp = PrintSystemUid();
+  const std::optional<uid_t> lp = printSystemUid();
   if (::getuid() != 0 || !lp) GTEST_SKIP() << "needs root and the print system's account to own a job";
   Folder f;
   const fs::path cache = f.path() / "cache";
@@ -100,7 +100,7 @@ TEST(JobMoveTest, ThePrintSystemsJobBecomesTheUsersOwnFile) {
     Write(job, "the job");
     ASSERT_EQ(::chown(job.c_str(), *lp, *lp), 0);
     ASSERT_EQ(::chmod(job.c_str(), 0777), 0);
-    EXPECT_EQ(Save(job, target), MoveResult::kMoved);
+    EXPECT_EQ(save(job, target), MoveResult::kMoved);
     EXPECT_FALSE(fs::exists(job));
     EXPECT_EQ(Read(target), "the job");
     struct stat st {};
@@ -116,17 +116,17 @@ TEST(JobMoveTest, AFileSwappedInAfterTheOpenIsNeitherSavedNorRemoved) {
   Folder f;
   const fs::path job = f.path() / "cache.svq7", target = f.path() / "mine.svq7", other = f.path() / "other";
   Write(job, "the job");
-  const OpenedJob opened = OpenJobFile(job, JobOrigin::kCacheFolder);
+  const OpenedJob opened = openJobFile(job, JobOrigin::kCacheFolder);
   ASSERT_TRUE(opened);
   Write(other, "someone else's");
   fs::rename(other, job);
-  EXPECT_EQ(SaveJobFile(opened.fd.get(), opened.st, job, target), MoveResult::kMoved);
+  EXPECT_EQ(saveJobFile(opened.fd.get(), opened.st, job, target), MoveResult::kMoved);
   EXPECT_EQ(Read(target), "the job");
   EXPECT_EQ(Read(job), "someone else's");
   // Saved over the cache file itself, the copy stays.
   const fs::path again = f.path() / "again.svq7";
   Write(again, "the job");
-  EXPECT_EQ(Save(again, again), MoveResult::kMoved);
+  EXPECT_EQ(save(again, again), MoveResult::kMoved);
   EXPECT_EQ(Read(again), "the job");
 }
 
@@ -147,11 +147,11 @@ TEST(JobMoveTest, AFailedMoveKeepsBothFiles) {
       {"source is a folder", f.path() / "folder", f.path() / "mine.svq7", MoveResult::kSourceUnreadable},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Save(c.from, c.to), c.result) << c.name;
+    EXPECT_EQ(save(c.from, c.to), c.result) << c.name;
     EXPECT_EQ(Read(job), "the job") << c.name;
     EXPECT_EQ(Read(f.path() / "folder" / "inside"), "x") << c.name;
     EXPECT_FALSE(fs::exists(f.path() / "mine.svq7")) << c.name;
-    EXPECT_NE(MoveResultKey(c.result), std::string());
+    EXPECT_NE(moveResultKey(c.result), std::string());
   }
 }
 
@@ -190,31 +190,31 @@ TEST_F(TwoFileSystems, CrossDeviceSaveCopiesSyncsRenamesAndRemovesTheSource) {
   Write(job, bytes);
   ::chmod(job.c_str(), 0777);
   Write(target, "an older file");
-  EXPECT_EQ(Save(job, target), MoveResult::kMoved);
+  EXPECT_EQ(save(job, target), MoveResult::kMoved);
   EXPECT_FALSE(fs::exists(job));
   EXPECT_EQ(Read(target), bytes);
-  EXPECT_EQ(Entries(b_), 1);  // no temporary file left
-  EXPECT_EQ(ModeOf(target), 0644u);
+  EXPECT_EQ(entries(b_), 1);  // no temporary file left
+  EXPECT_EQ(modeOf(target), 0644u);
 }
 
 TEST_F(TwoFileSystems, AFullTargetFileSystemKeepsTheJobAndTheOldTarget) {
   const fs::path job = a_ / "big.svq7", target = b_ / "mine.svq7";
   Write(job, std::string(200000, 'j'));  // more than the 64 KiB of the target
   Write(target, "an older file");
-  EXPECT_EQ(Save(job, target), MoveResult::kCopyFailed);
+  EXPECT_EQ(save(job, target), MoveResult::kCopyFailed);
   EXPECT_EQ(fs::file_size(job), 200000u);
   EXPECT_EQ(Read(target), "an older file");
-  EXPECT_EQ(Entries(b_), 1);
+  EXPECT_EQ(entries(b_), 1);
 }
 
 TEST_F(TwoFileSystems, ASourceThatCannotBeRemovedIsReported) {
   const fs::path job = a_ / "job.svq7", target = b_ / "mine.svq7";
   Write(job, "the job");
   ASSERT_EQ(::mount(nullptr, a_.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
-  EXPECT_EQ(Save(job, target), MoveResult::kSourceKept);
+  EXPECT_EQ(save(job, target), MoveResult::kSourceKept);
   EXPECT_EQ(Read(job), "the job");
   EXPECT_EQ(Read(target), "the job");
-  EXPECT_STREQ(MoveResultKey(MoveResult::kSourceKept), "IDS_ERR_SAVE_KEPT");
+  EXPECT_STREQ(moveResultKey(MoveResult::kSourceKept), "IDS_ERR_SAVE_KEPT");
 }
 
 }  // namespace

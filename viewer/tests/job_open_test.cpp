@@ -35,7 +35,7 @@ class JobOpenTest : public testing::Test {
     std::error_code ec;
     fs::remove_all(dir_, ec);
   }
-  fs::path File(const std::string& name, const std::string& bytes = "job") const {
+  fs::path file(const std::string& name, const std::string& bytes = "job") const {
     const fs::path p = dir_ / name;
     std::ofstream(p, std::ios::binary) << bytes;
     return p;
@@ -44,16 +44,16 @@ class JobOpenTest : public testing::Test {
 };
 
 TEST_F(JobOpenTest, OnlyRegularFilesOfAJobsSizeOpenAndTheRestIsRefusedAtOnce) {
-  const fs::path regular = File("job.svq7");
+  const fs::path regular = file("job.svq7");
   const fs::path fifo = dir_ / "fifo.svq7";
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0777), 0);
   const fs::path folder = dir_ / "folder.svq7";
   fs::create_directory(folder);
   const fs::path link = dir_ / "link.svq7";
   fs::create_symlink(regular, link);
-  const fs::path huge = File("huge.svq7", "");
+  const fs::path huge = file("huge.svq7", "");
   ASSERT_EQ(::truncate(huge.c_str(), static_cast<off_t>(kMaxJobFileSize + 1)), 0);  // sparse
-  const fs::path largest = File("largest.svq7", "");
+  const fs::path largest = file("largest.svq7", "");
   ASSERT_EQ(::truncate(largest.c_str(), static_cast<off_t>(kMaxJobFileSize)), 0);
   struct Case {
     const char* name;
@@ -73,7 +73,7 @@ TEST_F(JobOpenTest, OnlyRegularFilesOfAJobsSizeOpenAndTheRestIsRefusedAtOnce) {
     for (JobOrigin origin : {JobOrigin::kTitled, JobOrigin::kCacheFolder}) {
       SCOPED_TRACE(c.name);
       const auto start = std::chrono::steady_clock::now();
-      const OpenedJob job = OpenJobFile(c.path, origin);
+      const OpenedJob job = openJobFile(c.path, origin);
       EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
       EXPECT_EQ(job.refusal, c.refusal);
       EXPECT_EQ(job.fd.get() >= 0, c.refusal == OpenRefusal::kNone);
@@ -83,16 +83,16 @@ TEST_F(JobOpenTest, OnlyRegularFilesOfAJobsSizeOpenAndTheRestIsRefusedAtOnce) {
     }
   }
   // Each refusal has its own alert text; a missing file the general one.
-  EXPECT_STREQ(OpenRefusalKey(OpenRefusal::kNotRegular), "IDS_ERR_NOT_FILE");
-  EXPECT_STREQ(OpenRefusalKey(OpenRefusal::kTooLarge), "IDS_ERR_TOO_LARGE");
-  EXPECT_STREQ(OpenRefusalKey(OpenRefusal::kMissing), "IDS_ERR_READ");
+  EXPECT_STREQ(openRefusalKey(OpenRefusal::kNotRegular), "IDS_ERR_NOT_FILE");
+  EXPECT_STREQ(openRefusalKey(OpenRefusal::kTooLarge), "IDS_ERR_TOO_LARGE");
+  EXPECT_STREQ(openRefusalKey(OpenRefusal::kMissing), "IDS_ERR_READ");
 }
 
 TEST_F(JobOpenTest, APipeSwappedInAfterTheCheckNeitherBlocksNorIsTaken) {
   // Another user swaps a job and a pipe of the same name back and forth as fast as it can; every
   // open ends at once, and what is taken is always the regular file.
   const fs::path job = dir_ / "job.svq7", staged = dir_ / "staged", fifo = dir_ / "fifo";
-  File("job.svq7");
+  file("job.svq7");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0777), 0);
   std::atomic<bool> stop{false};
   std::thread swapper([&] {
@@ -110,7 +110,7 @@ TEST_F(JobOpenTest, APipeSwappedInAfterTheCheckNeitherBlocksNorIsTaken) {
   const auto start = std::chrono::steady_clock::now();
   int taken = 0;
   for (int i = 0; i < 20000; ++i) {
-    const OpenedJob o = OpenJobFile(job, JobOrigin::kCacheFolder);
+    const OpenedJob o = openJobFile(job, JobOrigin::kCacheFolder);
     if (o) {
       ++taken;
       EXPECT_TRUE(S_ISREG(o.st.st_mode));
@@ -133,35 +133,35 @@ TEST_F(JobOpenTest, TheLargestJobTheSystemWritesFitsTheBound) {
 }
 
 TEST_F(JobOpenTest, ACacheJobOfAnotherUserIsRefusedAndOneOfThePrintSystemTaken) {
-  if (const std::string why = vrn7::test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = vrn7::test::whyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
   const fs::path drop = dir_ / "1767180000.svq7";
-  ASSERT_TRUE(vrn7::test::AsNobody([&] {
+  ASSERT_TRUE(vrn7::test::asNobody([&] {
     const int fd = ::open(drop.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0777);
     return fd >= 0 && ::write(fd, "job", 3) == 3 && ::fchmod(fd, 0777) == 0 && ::close(fd) == 0;
   }));
-  EXPECT_EQ(OpenJobFile(drop, JobOrigin::kCacheFolder).refusal, OpenRefusal::kForeignOwner);
-  EXPECT_TRUE(OpenJobFile(drop, JobOrigin::kTitled));  // the user's own choice
+  EXPECT_EQ(openJobFile(drop, JobOrigin::kCacheFolder).refusal, OpenRefusal::kForeignOwner);
+  EXPECT_TRUE(openJobFile(drop, JobOrigin::kTitled));  // the user's own choice
   // The print system's account, found by its name.
-  const std::optional<uid_t> lp = PrintSystemUid();
+  const std::optional<uid_t> lp = printSystemUid();
   ASSERT_TRUE(lp.has_value());
-  const fs::path printed = File("1767180001.svq7");
+  const fs::path printed = file("1767180001.svq7");
   ASSERT_EQ(::chown(printed.c_str(), *lp, *lp), 0);
-  EXPECT_TRUE(OpenJobFile(printed, JobOrigin::kCacheFolder));
-  EXPECT_TRUE(OpenJobFile(File("mine.svq7"), JobOrigin::kCacheFolder));
+  EXPECT_TRUE(openJobFile(printed, JobOrigin::kCacheFolder));
+  EXPECT_TRUE(openJobFile(file("mine.svq7"), JobOrigin::kCacheFolder));
 }
 
 TEST_F(JobOpenTest, RemovalTakesOnlyTheFileThatWasOpened) {
-  const fs::path job = File("job.svq7");
-  const OpenedJob opened = OpenJobFile(job, JobOrigin::kCacheFolder);
+  const fs::path job = file("job.svq7");
+  const OpenedJob opened = openJobFile(job, JobOrigin::kCacheFolder);
   ASSERT_TRUE(opened);
   // Another file put in its place meanwhile stays.
-  const fs::path other = File("other", "someone else's");
+  const fs::path other = file("other", "someone else's");
   fs::rename(other, job);
-  EXPECT_FALSE(NamesFile(job, opened.st));
-  EXPECT_FALSE(RemoveIfSame(job, opened.st));
+  EXPECT_FALSE(namesFile(job, opened.st));
+  EXPECT_FALSE(removeIfSame(job, opened.st));
   EXPECT_TRUE(fs::exists(job));
-  const OpenedJob again = OpenJobFile(job, JobOrigin::kCacheFolder);
-  EXPECT_TRUE(RemoveIfSame(job, again.st));
+  const OpenedJob again = openJobFile(job, JobOrigin::kCacheFolder);
+  EXPECT_TRUE(removeIfSame(job, again.st));
   EXPECT_FALSE(fs::exists(job));
 }
 

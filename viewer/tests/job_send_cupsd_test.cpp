@@ -28,17 +28,17 @@ using testsupport::Cupsd;
 
 constexpr std::size_t kBlock = 2048;
 
-std::vector<std::uint8_t> ReadAll(const fs::path& p) {
+std::vector<std::uint8_t> readAll(const fs::path& p) {
   std::ifstream f(p, std::ios::binary);
   return {std::istreambuf_iterator<char>(f), {}};
 }
 
-void WriteAll(const fs::path& p, const std::vector<std::uint8_t>& b) {
+void writeAll(const fs::path& p, const std::vector<std::uint8_t>& b) {
   std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
 }
 
 // The source-file-name command as the printer reads it.
-std::vector<std::uint8_t> FileNameCommand(const std::string& name) {
+std::vector<std::uint8_t> fileNameCommand(const std::string& name) {
   std::vector<std::uint8_t> c((8 + name.size() + 3) / 4 * 4, 0);
   const std::uint8_t head[8] = {'#', '#', 0x00, 0x21, 0, 0, 0, static_cast<std::uint8_t>(name.size())};
   std::copy(std::begin(head), std::end(head), c.begin());
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> FileNameCommand(const std::string& name) {
 // The job with the command right behind the job-name command, as long as the job, followed by the
 // bytes pushed out past its end with zeros up to the next block edge and one more zero block (none
 // when only zeros were pushed out of a job that ends on a block edge).
-std::vector<std::uint8_t> Expected(const std::vector<std::uint8_t>& job, std::size_t at,
+std::vector<std::uint8_t> expected(const std::vector<std::uint8_t>& job, std::size_t at,
                                    const std::vector<std::uint8_t>& command) {
   std::vector<std::uint8_t> out(job.begin(), job.begin() + static_cast<long>(at));
   out.insert(out.end(), command.begin(), command.end());
@@ -87,18 +87,18 @@ class SendThroughCupsd : public ::testing::Test {
     // backend. The printer of the model is reached by the socket backend on its job port.
     for (const char* q : {"VRN7_FileOutput", "Other", "VRN7"}) {
       const std::string ppd = cupsd_->writePpd(q, "-", "", "application/octet-stream");
-      std::string text = ReadText(ppd);
-      if (std::string(q) != "Other") Replace(text, std::string("\"Test ") + q + "\"", "\"Quarnel VRN-7\"");
+      std::string text = readText(ppd);
+      if (std::string(q) != "Other") replace(text, std::string("\"Test ") + q + "\"", "\"Quarnel VRN-7\"");
       std::ofstream(ppd) << text;
       ASSERT_TRUE(cupsd_->addQueue(q, ppd, std::string(q) == "VRN7" ? printer_.uri() : "", &why)) << why;
     }
   }
 
-  static std::string ReadText(const std::string& p) {
-    const auto b = ReadAll(p);
+  static std::string readText(const std::string& p) {
+    const auto b = readAll(p);
     return {b.begin(), b.end()};
   }
-  static void Replace(std::string& s, const std::string& from, const std::string& to) {
+  static void replace(std::string& s, const std::string& from, const std::string& to) {
     for (std::size_t at; (at = s.find(from)) != std::string::npos;) s.replace(at, from.size(), to);
   }
 
@@ -147,7 +147,7 @@ TEST_F(SendThroughCupsd, DeviceGetsTheJobWithTheFileNameCommandByteForByte) {
   ASSERT_EQ(names.size(), 1u);
   const std::size_t nameAt = names[0]->offset, at = nameAt + 8 + (names[0]->length + 3) / 4 * 4;
   const std::string fileName = "front print.svq7";
-  const auto command = FileNameCommand(fileName);
+  const auto command = fileNameCommand(fileName);
 
   struct Case {
     const char* what;
@@ -169,7 +169,7 @@ TEST_F(SendThroughCupsd, DeviceGetsTheJobWithTheFileNameCommandByteForByte) {
     SCOPED_TRACE(c.what);
     const std::vector<std::uint8_t> sent(job.begin(), job.begin() + static_cast<long>(c.jobLength));
     const fs::path file = root_.root() / fileName;
-    WriteAll(file, sent);
+    writeAll(file, sent);
     cupsCancelJob2(CUPS_HTTP_DEFAULT, "VRN7", CUPS_JOBID_ALL, 1);  // the jobs of the case before
     auto window = std::make_shared<NoPanelWindow>();
     sender(c.chunk)->pushSend(file.string(), window);
@@ -180,7 +180,7 @@ TEST_F(SendThroughCupsd, DeviceGetsTheJobWithTheFileNameCommandByteForByte) {
     ASSERT_EQ(jobs.size(), 1u) << cupsd_->errorLog();
     EXPECT_EQ(jobs[0].first, fileName);
     EXPECT_EQ(jobs[0].second, IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
-    const auto want = Expected(sent, at, command);
+    const auto want = expected(sent, at, command);
     EXPECT_EQ(got.size(), want.size());
     EXPECT_TRUE(got == want);
     if (c.jobLength == job.size()) {
@@ -210,7 +210,7 @@ TEST_F(SendThroughCupsd, JobWithoutJobNameGoesUnchanged) {
   job.resize(job.size() - info.trailerSize);
   ASSERT_NE(job.size() % kBlock, 0u);
   const fs::path file = root_.root() / "nameless.svq7";
-  WriteAll(file, job);
+  writeAll(file, job);
   sender(64)->pushSend(file.string(), std::make_shared<NoPanelWindow>());
   EXPECT_TRUE(alerts_.shown.empty());
   EXPECT_TRUE(printer_.next(20000) == job);
@@ -219,7 +219,7 @@ TEST_F(SendThroughCupsd, JobWithoutJobNameGoesUnchanged) {
 TEST_F(SendThroughCupsd, RefusedJobGivesAnAlertWithItsCode) {
   const fs::path file = root_.root() / "refused.svq7";
   const auto job = ::vrn7::test::encodeSamplePage({});
-  WriteAll(file, job);
+  writeAll(file, job);
   std::string why;
   ASSERT_TRUE(cupsd_->setAccepting("VRN7", false, &why)) << why;
   auto window = std::make_shared<NoPanelWindow>();

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 using ui::PrinterRef;
 
-ui::PrinterRef Queue(const std::string& id, const std::string& model = "Quarnel VRN-7", bool remote = false) {
+ui::PrinterRef queue(const std::string& id, const std::string& model = "Quarnel VRN-7", bool remote = false) {
   auto p = std::make_shared<ui::Printer>();
   p->queue = id;
   p->name = id + " shown";
@@ -77,12 +77,12 @@ class JobSendTest : public ::testing::Test {
   // n accepted online printers (both models), with every kind of queue that is never offered
   // among them.
   void printers(int n) {
-    ps_.queues = {Queue("Shop_FileOutput"), Queue("shared", "Quarnel VRN-7", true), Queue("other", "Other Printer"),
-                  Queue("off")};
+    ps_.queues = {queue("Shop_FileOutput"), queue("shared", "Quarnel VRN-7", true), queue("other", "Other Printer"),
+                  queue("off")};
     ps_.usbOnline = {{"Shop_FileOutput", true}, {"shared", true}, {"other", true}, {"off", false}};
     for (int i = 0; i < n; ++i) {
       const std::string id = "p" + std::to_string(i);
-      ps_.queues.push_back(Queue(id, i % 2 ? "Quarnel VRN max" : "Quarnel VRN-7"));
+      ps_.queues.push_back(queue(id, i % 2 ? "Quarnel VRN max" : "Quarnel VRN-7"));
       ps_.usbOnline[id] = true;
     }
   }
@@ -113,10 +113,7 @@ TEST_F(JobSendTest, PrinterCountDecidesBetweenAlertSendAndPanel) {
     bool panel;
     std::vector<std::string> sentTo;  // without a panel
   } cases[] = {
-      {0, {"T(IDS_ERR_OFFLINE)"}, false, {}},
-      {1, {}, false, {"p0"}},
-      {2, {}, true, {}},
-      {10, {}, true, {}},
+      {0, {"T(IDS_ERR_OFFLINE)"}, false, {}},  {1, {}, false, {"p0"}}, {2, {}, true, {}}, {10, {}, true, {}},
       {11, {"T(IDS_ERR_TOOMANY)"}, false, {}},
   };
   for (const Case& c : cases) {
@@ -237,10 +234,10 @@ TEST_F(JobSendTest, SendFailuresAlertWithTheirCode) {
 TEST_F(JobSendTest, PrinterThatCouldNotBeCheckedIsNotOffered) {
   printers(1);
   // A DNS-SD URI that does not resolve: listed by the applications as not reachable.
-  auto dnssd = std::make_shared<ui::Printer>(*Queue("bonjour"));
+  auto dnssd = std::make_shared<ui::Printer>(*queue("bonjour"));
   dnssd->deviceUri = "dnssd://VRN7._pdl-datastream._tcp.local/";
   ps_.queues.push_back(dnssd);
-  const auto list = send_.printerGetList(AcceptedModels());
+  const auto list = send_.printerGetList(acceptedModels());
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0]->queue, "p0");
 }

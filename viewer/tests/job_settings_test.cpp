@@ -10,7 +10,7 @@ namespace {
 
 enum Ink { kColourWhite, kWhite, kCmyk, kMono };
 
-SvpStatus Status(Ink ink) {
+SvpStatus status(Ink ink) {
   SvpStatus s;
   s.inkSet = ink == kColourWhite ? 0x12 : ink == kWhite ? 0x02 : 16;
   s.monochrome = ink == kMono ? 1 : 0;
@@ -35,24 +35,42 @@ struct RowSpec {
   const char* label;
   int at[4];
 } kRows[] = {
-    {"IDS_STATIC_MACHINE", {0, 0, 0, 0}},        {"IDS_STATIC_JOBNAME", {1, 1, 1, 1}},
-    {"IDS_STATIC_DATE", {2, 2, 2, 2}},           {"IDS_STATIC_PLATEN", {3, 3, 3, 3}},
-    {"IDS_STATIC_ECO", {4, -1, -1, -1}},         {"IDS_STATIC_RESOLUTION", {5, 4, 4, 4}},
-    {"IDS_STATIC_INKSET", {6, 5, 5, 5}},         {"IDS_STATIC_COLOR", {-1, -1, 6, 6}},
-    {"IDS_STATIC_GROWBLACK", {-1, -1, 7, 7}},    {"IDS_STATIC_WHITENESS", {7, 6, -1, -1}},
-    {"IDS_STATIC_CURVE", {8, 7, -1, -1}},        {"IDS_STATIC_TIME", {9, 8, -1, -1}},
-    {"IDS_STATIC_MAX", {10, 9, -1, -1}},         {"IDS_STATIC_DIVIDE", {11, 10, -1, -1}},
-    {"IDS_STATIC_DIVIDESPAN", {12, 11, -1, -1}}, {"IDS_STATIC_PAUSE", {13, -1, -1, -1}},
-    {"IDS_STATIC_PAUSESPAN", {14, -1, -1, -1}},  {"IDS_STATIC_BLACKINK", {15, 12, -1, -1}},
-    {"IDS_STATIC_MULTIPASS", {16, 13, 8, 8}},    {"", {17, 14, 9, 9}},
-    {"IDS_STATIC_TRANSPAENT", {18, 15, -1, -1}}, {"IDS_STATIC_TOLEANCE", {19, 16, -1, -1}},
-    {"IDS_STATIC_WHITEMIN", {20, 17, -1, -1}},   {"IDS_STATIC_CHOKE", {21, 18, -1, -1}},
-    {"IDS_STATIC_SATURATION", {22, 19, 10, 10}}, {"IDS_STATIC_BRIGHTNESS", {23, 20, 11, 11}},
-    {"IDS_STATIC_CONTRAST", {24, 21, 12, 12}},   {"IDS_STATIC_CYAN", {25, -1, 13, -1}},
-    {"IDS_STATIC_MAGENTA", {26, -1, 14, -1}},    {"IDS_STATIC_YELLOW", {27, -1, 15, -1}},
-    {"IDS_STATIC_BLACK", {28, -1, 16, 13}},      {"IDS_STATIC_UNIDIRECTION", {29, 22, 17, 14}},
-    {"", {30, 23, 18, 15}},                      {"IDS_STATIC_INK_CMYK", {31, 24, 19, 16}},
-    {"IDS_STATIC_INK_W", {32, 25, -1, -1}},      {"IDS_STATIC_PRINT", {33, 26, 20, 17}},
+    {"IDS_STATIC_MACHINE", {0, 0, 0, 0}},
+    {"IDS_STATIC_JOBNAME", {1, 1, 1, 1}},
+    {"IDS_STATIC_DATE", {2, 2, 2, 2}},
+    {"IDS_STATIC_PLATEN", {3, 3, 3, 3}},
+    {"IDS_STATIC_ECO", {4, -1, -1, -1}},
+    {"IDS_STATIC_RESOLUTION", {5, 4, 4, 4}},
+    {"IDS_STATIC_INKSET", {6, 5, 5, 5}},
+    {"IDS_STATIC_COLOR", {-1, -1, 6, 6}},
+    {"IDS_STATIC_GROWBLACK", {-1, -1, 7, 7}},
+    {"IDS_STATIC_WHITENESS", {7, 6, -1, -1}},
+    {"IDS_STATIC_CURVE", {8, 7, -1, -1}},
+    {"IDS_STATIC_TIME", {9, 8, -1, -1}},
+    {"IDS_STATIC_MAX", {10, 9, -1, -1}},
+    {"IDS_STATIC_DIVIDE", {11, 10, -1, -1}},
+    {"IDS_STATIC_DIVIDESPAN", {12, 11, -1, -1}},
+    {"IDS_STATIC_PAUSE", {13, -1, -1, -1}},
+    {"IDS_STATIC_PAUSESPAN", {14, -1, -1, -1}},
+    {"IDS_STATIC_BLACKINK", {15, 12, -1, -1}},
+    {"IDS_STATIC_MULTIPASS", {16, 13, 8, 8}},
+    {"", {17, 14, 9, 9}},
+    {"IDS_STATIC_TRANSPAENT", {18, 15, -1, -1}},
+    {"IDS_STATIC_TOLEANCE", {19, 16, -1, -1}},
+    {"IDS_STATIC_WHITEMIN", {20, 17, -1, -1}},
+    {"IDS_STATIC_CHOKE", {21, 18, -1, -1}},
+    {"IDS_STATIC_SATURATION", {22, 19, 10, 10}},
+    {"IDS_STATIC_BRIGHTNESS", {23, 20, 11, 11}},
+    {"IDS_STATIC_CONTRAST", {24, 21, 12, 12}},
+    {"IDS_STATIC_CYAN", {25, -1, 13, -1}},
+    {"IDS_STATIC_MAGENTA", {26, -1, 14, -1}},
+    {"IDS_STATIC_YELLOW", {27, -1, 15, -1}},
+    {"IDS_STATIC_BLACK", {28, -1, 16, 13}},
+    {"IDS_STATIC_UNIDIRECTION", {29, 22, 17, 14}},
+    {"", {30, 23, 18, 15}},
+    {"IDS_STATIC_INK_CMYK", {31, 24, 19, 16}},
+    {"IDS_STATIC_INK_W", {32, 25, -1, -1}},
+    {"IDS_STATIC_PRINT", {33, 26, 20, 17}},
 };
 
 // The value of a labelled row in a table of rows, or "?" when there is none.
@@ -69,11 +87,12 @@ TEST(JobSettingsTest, TableRowsPerInkSet) {
   for (Ink ink : {kColourWhite, kWhite, kCmyk, kMono}) {
     SCOPED_TRACE(ink);
     SvpSource src(strings);
-    src.setStatus(Status(ink));
+    src.setStatus(status(ink));
     ASSERT_EQ(src.numberOfRows(), counts[ink]);
     std::vector<std::string> expected(static_cast<std::size_t>(counts[ink]), "?");
     for (const RowSpec& r : kRows) {
-      if (r.at[ink] >= 0) expected[static_cast<std::size_t>(r.at[ink])] = *r.label ? "T(" + std::string(r.label) + ")" : "";
+      if (r.at[ink] >= 0)
+        expected[static_cast<std::size_t>(r.at[ink])] = *r.label ? "T(" + std::string(r.label) + ")" : "";
     }
     for (int row = 0; row < src.numberOfRows(); ++row) {
       EXPECT_EQ(src.objectValue("0", row), expected[static_cast<std::size_t>(row)]) << row;
@@ -125,11 +144,13 @@ TEST(JobSettingsTest, TableValuesAndDashRules) {
       {"tolerance off", kColourWhite, nullptr, "IDS_STATIC_TOLEANCE", "-"},
       {"transparent on", kColourWhite, [](SvpStatus& s) { s.transparent = 1, s.transColor = 0x030201, s.toleance = 8; },
        "IDS_STATIC_TRANSPAENT", "R=1, G=2, B=3"},
-      {"tolerance on", kColourWhite, [](SvpStatus& s) { s.transparent = 1, s.toleance = 8; }, "IDS_STATIC_TOLEANCE", "8"},
+      {"tolerance on", kColourWhite, [](SvpStatus& s) { s.transparent = 1, s.toleance = 8; }, "IDS_STATIC_TOLEANCE",
+       "8"},
       {"min white without black", kColourWhite, [](SvpStatus& s) { s.minWhite = 30; }, "IDS_STATIC_WHITEMIN", "-"},
       {"min white with black", kColourWhite, [](SvpStatus& s) { s.minWhite = 30, s.blackInk = 1; },
        "IDS_STATIC_WHITEMIN", "30"},
-      {"min white white only", kWhite, [](SvpStatus& s) { s.minWhite = 30, s.blackInk = 1; }, "IDS_STATIC_WHITEMIN", "-"},
+      {"min white white only", kWhite, [](SvpStatus& s) { s.minWhite = 30, s.blackInk = 1; }, "IDS_STATIC_WHITEMIN",
+       "-"},
       {"choke white only", kWhite, [](SvpStatus& s) { s.choke = 2; }, "IDS_STATIC_CHOKE", "-"},
       {"choke", kColourWhite, [](SvpStatus& s) { s.choke = 2; }, "IDS_STATIC_CHOKE", "2"},
       {"black balance mono", kMono, nullptr, "IDS_STATIC_BLACK", "4"},
@@ -141,7 +162,7 @@ TEST(JobSettingsTest, TableValuesAndDashRules) {
       {"no piece", kCmyk, [](SvpStatus& s) { s.printCount = 0; }, "IDS_STATIC_PRINT", "0 T(IDS_EDIT_PIECE)"},
   };
   for (const Case& c : cases) {
-    SvpStatus s = Status(c.ink);
+    SvpStatus s = status(c.ink);
     if (c.change) c.change(s);
     SvpSource src(strings);
     src.setStatus(s);
@@ -154,11 +175,11 @@ TEST(JobSettingsTest, TimeFormatsOfBothPresentations) {
     int time;
     const char* summary;
     const char* table;
-  } cases[] = {{4, "x 1", "x 1"}, {6, "x 1.5", "x 1.5"}, {5, "x 1.25", "x 1.25"}, {0, "x 0", "x 0"},
-               {1, "x 0.25", "x 0.25"}, {39, "x 9.75", "x 9.75"}};
+  } cases[] = {{4, "x 1", "x 1"}, {6, "x 1.5", "x 1.5"},   {5, "x 1.25", "x 1.25"},
+               {0, "x 0", "x 0"}, {1, "x 0.25", "x 0.25"}, {39, "x 9.75", "x 9.75"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(TimeText(c.time, TimeStyle::Summary), c.summary) << c.time;
-    EXPECT_EQ(TimeText(c.time, TimeStyle::Table), c.table) << c.time;
+    EXPECT_EQ(timeText(c.time, TimeStyle::Summary), c.summary) << c.time;
+    EXPECT_EQ(timeText(c.time, TimeStyle::Table), c.table) << c.time;
   }
 }
 
@@ -171,16 +192,17 @@ TEST(JobSettingsTest, SummaryRowsAndPositions) {
     double step;
     std::vector<std::string> labels;  // rows in order, "|" a separator, "B" the detail button
   } cases[] = {
-      {kColourWhite, 21,
-       {"MACHINE", "|", "JOBNAME", "DATE", "|", "PLATEN", "RESOLUTION", "|", "INKSET", "WHITENESS", "CURVE", "TIME",
-        "MAX", "BLACKINK", "MULTIPASS", "B", "|", "INK_CMYK", "INK_W", "PRINT", "|"}},
-      {kMono, 28,
+      {kColourWhite, 21, {"MACHINE",   "|",      "JOBNAME",   "DATE",     "|",     "PLATEN", "RESOLUTION",
+                          "|",         "INKSET", "WHITENESS", "CURVE",    "TIME",  "MAX",    "BLACKINK",
+                          "MULTIPASS", "B",      "|",         "INK_CMYK", "INK_W", "PRINT",  "|"}},
+      {kMono,
+       28,
        {"MACHINE", "|", "JOBNAME", "DATE", "|", "PLATEN", "RESOLUTION", "|", "INKSET", "COLOR", "GROWBLACK",
         "MULTIPASS", "B", "|", "INK_CMYK", "PRINT", "|"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.ink);
-    const auto items = LayoutSummary(Status(c.ink), strings, h);
+    const auto items = layoutSummary(status(c.ink), strings, h);
     ASSERT_EQ(items.size(), c.labels.size());
     double pos = 20;
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -203,7 +225,7 @@ TEST(JobSettingsTest, SummaryRowsAndPositions) {
     }
   }
   // Values: looked-up keys, names through the lookup, formatted numbers, and "-" for white only.
-  const auto both = LayoutSummary(Status(kColourWhite), strings, h);
+  const auto both = layoutSummary(status(kColourWhite), strings, h);
   EXPECT_EQ(both[0].value, "T(IDS_EDIT_VRN735)");
   EXPECT_EQ(both[2].value, "shirt");
   EXPECT_EQ(both[11].value, "x 1.5");
@@ -211,7 +233,7 @@ TEST(JobSettingsTest, SummaryRowsAndPositions) {
   EXPECT_EQ(both[13].value, "T(IDS_EDIT_ON)");
   EXPECT_EQ(both[17].value, "12.34 cc");
   EXPECT_EQ(both[19].value, "2 T(IDS_EDIT_PIECES)");
-  const auto white = LayoutSummary(Status(kWhite), strings, h);
+  const auto white = layoutSummary(status(kWhite), strings, h);
   EXPECT_EQ(white[8].value, "T(IDS_EDIT_WHITE)");
   EXPECT_EQ(white[13].value, "-");  // black ink
   EXPECT_EQ(white[14].value, "-");  // multiple pass

@@ -46,7 +46,7 @@ class ManualExecutor : public Executor, public ui::MainQueue {
 };
 
 // A picture that says which colour it was rendered with.
-Picture Tagged(unsigned int colour) {
+Picture tagged(unsigned int colour) {
   Picture p;
   p.width = static_cast<int>(colour);
   return p;
@@ -68,17 +68,20 @@ TEST(RenderQueueTest, AChangeWhileARenderRunsIsDroppedAndTheLastColourWins) {
         render->changeBackground({c, 0, false});
       }
       EXPECT_EQ(background.runPending(), 2);
-      EXPECT_TRUE(RenderBusyFlag().load());
+      EXPECT_TRUE(renderBusyFlag().load());
     }
-    return Tagged(r.colour);
+    return tagged(r.colour);
   };
   render = std::make_unique<BackgroundRender>(
       file, background, main, [&](Picture p) { shown.push_back(static_cast<unsigned int>(p.width)); },
-      [&] { render->changeBackground({well, 0, false}); }, fn);
+      [&] {
+        render->changeBackground({well, 0, false});
+      },
+      fn);
   render->changeBackground({1, 0, false});
   EXPECT_TRUE(shown.empty());  // nothing reaches the window before the main thread runs
   EXPECT_EQ(background.runAll(), 1);
-  EXPECT_FALSE(RenderBusyFlag().load());
+  EXPECT_FALSE(renderBusyFlag().load());
   main.runAll();  // the picture of colour 1, then a new change from the well's colour
   background.runAll();
   main.runAll();
@@ -94,7 +97,7 @@ TEST(RenderQueueTest, AFlagLeftByAFailedRenderIsCleared) {
       [](SvpFileWrap&, const RenderRequest&) -> Picture { throw std::bad_alloc(); });
   render.changeBackground({5, 0, false});
   EXPECT_THROW(background.runAll(), std::bad_alloc);
-  EXPECT_FALSE(RenderBusyFlag().load());
+  EXPECT_FALSE(renderBusyFlag().load());
 }
 
 class RenderAfterCloseTest : public testing::Test {
@@ -154,7 +157,7 @@ TEST_F(RenderAfterCloseTest, WindowsClosingWhileRealThreadsRender) {
   }
   main.runPending();
   EXPECT_TRUE(allFreed());
-  EXPECT_FALSE(RenderBusyFlag().load());
+  EXPECT_FALSE(renderBusyFlag().load());
 }
 
 }  // namespace

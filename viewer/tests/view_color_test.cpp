@@ -35,7 +35,7 @@ struct Cells {
 using Routine = void (*)(unsigned char*, unsigned char*, unsigned char*, int, signed char, unsigned int);
 
 // Output cells of a routine; the output is blue, green, red per cell.
-std::vector<Rgb> Render(Routine fn, Cells cells, bool withWhite, bool whiteOnly, unsigned int garment) {
+std::vector<Rgb> render(Routine fn, Cells cells, bool withWhite, bool whiteOnly, unsigned int garment) {
   std::vector<unsigned char> out(static_cast<std::size_t>(cells.count()) * 4, 0xAB);
   fn(out.data(), cells.cmyk.data(), withWhite ? cells.white.data() : nullptr, cells.count(),
      static_cast<signed char>(whiteOnly), garment);
@@ -45,12 +45,12 @@ std::vector<Rgb> Render(Routine fn, Cells cells, bool withWhite, bool whiteOnly,
 }
 
 Rgb garmentRgb(unsigned int c) { return {int(c & 0xFF), int(c >> 8 & 0xFF), int(c >> 16 & 0xFF)}; }
-Rgb Lit(const Rgb& g, int w) { return {WhiteLit(g.r, w), WhiteLit(g.g, w), WhiteLit(g.b, w)}; }
-Rgb InkOf(const unsigned char* e) { return {e[2], e[1], e[0]}; }
+Rgb lit(const Rgb& g, int w) { return {whiteLit(g.r, w), whiteLit(g.g, w), whiteLit(g.b, w)}; }
+Rgb inkOf(const unsigned char* e) { return {e[2], e[1], e[0]}; }
 
 // Cells that cover the cases: no ink with full and partial white, ink without white, ink over
 // white, black, and coverage past the top that must be clamped.
-Cells Sample() {
+Cells sample() {
   Cells c;
   c.add(0, 0, 0, 0, 64);
   c.add(0, 0, 0, 0, 20);
@@ -65,39 +65,39 @@ Cells Sample() {
 constexpr unsigned int kGarments[] = {0x000000, 0xFFFFFF, 0x2050A0};
 
 TEST(ViewColorTest, BaseUsesIntegerDivision) {
-  EXPECT_EQ(WhiteLit(100, 128), 177);  // 100 + 155 x 128 / 255 = 177.8
-  EXPECT_EQ(WhiteLit(0, 255), 255);
-  EXPECT_EQ(WhiteLit(255, 0), 255);
-  EXPECT_EQ(WhiteLit(10, 1), 10);  // 10 + 245 / 255
+  EXPECT_EQ(whiteLit(100, 128), 177);  // 100 + 155 x 128 / 255 = 177.8
+  EXPECT_EQ(whiteLit(0, 255), 255);
+  EXPECT_EQ(whiteLit(255, 0), 255);
+  EXPECT_EQ(whiteLit(10, 1), 10);  // 10 + 245 / 255
 }
 
 TEST(ViewColorTest, PowerStepAtItsBoundary) {
   struct Case {
     int w, step;
   } cases[] = {{0, 0}, {1, 16}, {63, 63}, {64, 64}, {-3, 0}, {90, 64}};
-  for (const Case& c : cases) EXPECT_EQ(WhitePowerStep(c.w), c.step) << c.w;
+  for (const Case& c : cases) EXPECT_EQ(whitePowerStep(c.w), c.step) << c.w;
   // The library's advanced routine uses the same step: its opacity of an inked cell is CalW of it.
   Cells cells;
   for (int w : {1, 20, 63, 64}) cells.add(30, 0, 0, 0, w);
   std::vector<unsigned char> out(static_cast<std::size_t>(cells.count()) * 4);
   MatQuickColor_AdvancedCM(out.data(), cells.cmyk.data(), cells.white.data(), cells.count(), 0, 0);
-  for (int i = 0; i < cells.count(); ++i) EXPECT_EQ(out[i * 4 + 3], CalW[WhitePowerStep(cells.white[i])]) << i;
+  for (int i = 0; i < cells.count(); ++i) EXPECT_EQ(out[i * 4 + 3], CalW[whitePowerStep(cells.white[i])]) << i;
 }
 
 TEST(ViewColorTest, NoWhiteRule) {
-  const Cells cells = Sample();
+  const Cells cells = sample();
   struct Case {
     Routine fn;  // a routine with white, given no white bytes
     ViewerHeads heads;
-  } cases[] = {{ViewAdvanced, ViewerHeads::Standard},       {ViewAdvancedWcmy, ViewerHeads::Standard},
-               {ViewAdvancedNoBks, ViewerHeads::Standard},  {ViewAdvancedHr, ViewerHeads::HighRes},
-               {ViewAdvancedWcmyHr, ViewerHeads::HighRes},  {ViewWcmyHr, ViewerHeads::HighRes}};
+  } cases[] = {{viewAdvanced, ViewerHeads::Standard},      {viewAdvancedWcmy, ViewerHeads::Standard},
+               {viewAdvancedNoBks, ViewerHeads::Standard}, {viewAdvancedHr, ViewerHeads::HighRes},
+               {viewAdvancedWcmyHr, ViewerHeads::HighRes}, {viewWcmyHr, ViewerHeads::HighRes}};
   for (const Case& c : cases) {
     for (unsigned int g : kGarments) {
-      const std::vector<Rgb> out = Render(c.fn, cells, false, false, g);
-      const std::vector<Rgb> only = Render(c.fn, cells, false, true, g);
+      const std::vector<Rgb> out = render(c.fn, cells, false, false, g);
+      const std::vector<Rgb> only = render(c.fn, cells, false, true, g);
       for (int i = 0; i < cells.count(); ++i) {
-        const Rgb ink = InkOf(PlainInkEntry(c.heads, cells.px(i)));
+        const Rgb ink = inkOf(plainInkEntry(c.heads, cells.px(i)));
         const Rgb gc = garmentRgb(g);
         auto over = [](int x, int y) { return std::max(0, x + y - 255); };
         EXPECT_EQ(out[i], (Rgb{over(ink.r, gc.r), over(ink.g, gc.g), over(ink.b, gc.b)})) << i << " " << g;
@@ -107,84 +107,84 @@ TEST(ViewColorTest, NoWhiteRule) {
   }
   // The two no-white routines of their own agree with the table above.
   for (unsigned int g : kGarments) {
-    Cells c = Sample();
+    Cells c = sample();
     std::vector<unsigned char> a(c.cmyk.size()), b(c.cmyk.size());
-    ViewNoWhite(a.data(), c.cmyk.data(), c.count(), 0, g);
-    ViewAdvanced(b.data(), c.cmyk.data(), nullptr, c.count(), 0, g);
+    viewNoWhite(a.data(), c.cmyk.data(), c.count(), 0, g);
+    viewAdvanced(b.data(), c.cmyk.data(), nullptr, c.count(), 0, g);
     EXPECT_EQ(a, b);
-    ViewNoWhiteHr(a.data(), c.cmyk.data(), c.count(), 0, g);
-    ViewAdvancedHr(b.data(), c.cmyk.data(), nullptr, c.count(), 0, g);
+    viewNoWhiteHr(a.data(), c.cmyk.data(), c.count(), 0, g);
+    viewAdvancedHr(b.data(), c.cmyk.data(), nullptr, c.count(), 0, g);
     EXPECT_EQ(a, b);
   }
   // A colour-only job is forced onto a white garment: ink shows as on white cloth.
-  const std::vector<Rgb> onWhite = Render(ViewAdvanced, cells, false, false, 0xFFFFFF);
-  EXPECT_EQ(onWhite[2], InkOf(PlainInkEntry(ViewerHeads::Standard, cells.px(2))));
+  const std::vector<Rgb> onWhite = render(viewAdvanced, cells, false, false, 0xFFFFFF);
+  EXPECT_EQ(onWhite[2], inkOf(plainInkEntry(ViewerHeads::Standard, cells.px(2))));
 }
 
 TEST(ViewColorTest, WhiteOnlyRule) {
-  const Cells cells = Sample();
-  for (Routine fn : {ViewAdvanced, ViewAdvancedHr, ViewAdvancedWcmy, ViewAdvancedWcmyHr, ViewAdvancedNoBks}) {
+  const Cells cells = sample();
+  for (Routine fn : {viewAdvanced, viewAdvancedHr, viewAdvancedWcmy, viewAdvancedWcmyHr, viewAdvancedNoBks}) {
     for (unsigned int g : kGarments) {
-      const std::vector<Rgb> out = Render(fn, cells, true, true, g);
+      const std::vector<Rgb> out = render(fn, cells, true, true, g);
       for (int i = 0; i < cells.count(); ++i) {
-        EXPECT_EQ(out[i], Lit(garmentRgb(g), CalW[std::min<int>(64, cells.white[i])])) << i;
+        EXPECT_EQ(out[i], lit(garmentRgb(g), CalW[std::min<int>(64, cells.white[i])])) << i;
       }
     }
   }
 }
 
 TEST(ViewColorTest, AdvancedRule) {
-  const Cells cells = Sample();
+  const Cells cells = sample();
   struct Case {
     Routine fn;
     AdvancedCurves curves;
-  } cases[] = {{ViewAdvanced, AdvancedCurves::Standard}, {ViewAdvancedHr, AdvancedCurves::HighRes}};
+  } cases[] = {{viewAdvanced, AdvancedCurves::Standard}, {viewAdvancedHr, AdvancedCurves::HighRes}};
   for (const Case& c : cases) {
     for (unsigned int g : kGarments) {
-      const std::vector<Rgb> out = Render(c.fn, cells, true, false, g);
+      const std::vector<Rgb> out = render(c.fn, cells, true, false, g);
       for (int i = 0; i < cells.count(); ++i) {
         const int w = std::min<int>(64, cells.white[i]);
-        const InkDensities d = AdvancedDensities(c.curves, cells.px(i));
+        const InkDensities d = advancedDensities(c.curves, cells.px(i));
         if (d.noInk) {
-          EXPECT_EQ(out[i], Lit(garmentRgb(g), CalW[w])) << i;
+          EXPECT_EQ(out[i], lit(garmentRgb(g), CalW[w])) << i;
           continue;
         }
-        const Rgb base = Lit(garmentRgb(g), CalW[WhitePowerStep(w)]), ink = InkOf(AdvancedInkEntry(c.curves, d));
+        const Rgb base = lit(garmentRgb(g), CalW[whitePowerStep(w)]), ink = inkOf(advancedInkEntry(c.curves, d));
         auto over = [](int b, int x) { return std::max(0, b + x - 255); };
         EXPECT_EQ(out[i], (Rgb{over(base.r, ink.r), over(base.g, ink.g), over(base.b, ink.b)})) << i << " " << g;
       }
     }
     // Full white without ink on a white garment stays white; ink without white lies on the bare
     // garment, darker than the ink itself on a dark one.
-    EXPECT_EQ(Render(c.fn, cells, true, false, 0xFFFFFF)[0], (Rgb{255, 255, 255}));
-    const Rgb dark = Render(c.fn, cells, true, false, 0x2050A0)[2];
-    const Rgb ink = InkOf(AdvancedInkEntry(c.curves, AdvancedDensities(c.curves, cells.px(2))));
+    EXPECT_EQ(render(c.fn, cells, true, false, 0xFFFFFF)[0], (Rgb{255, 255, 255}));
+    const Rgb dark = render(c.fn, cells, true, false, 0x2050A0)[2];
+    const Rgb ink = inkOf(advancedInkEntry(c.curves, advancedDensities(c.curves, cells.px(2))));
     EXPECT_LE(dark.r, ink.r);
     EXPECT_LT(dark.g + dark.b + dark.r, ink.r + ink.g + ink.b);
   }
 }
 
 TEST(ViewColorTest, WhiteCmyRule) {
-  const Cells cells = Sample();
+  const Cells cells = sample();
   struct Case {
     Routine fn;
     AdvancedCurves curves;
-  } cases[] = {{ViewAdvancedWcmy, AdvancedCurves::Standard},
-               {ViewAdvancedWcmyHr, AdvancedCurves::HighRes},
-               {ViewAdvancedNoBks, AdvancedCurves::NoBks}};
+  } cases[] = {{viewAdvancedWcmy, AdvancedCurves::Standard},
+               {viewAdvancedWcmyHr, AdvancedCurves::HighRes},
+               {viewAdvancedNoBks, AdvancedCurves::NoBks}};
   for (const Case& c : cases) {
     for (unsigned int g : kGarments) {
-      const std::vector<Rgb> out = Render(c.fn, cells, true, false, g);
+      const std::vector<Rgb> out = render(c.fn, cells, true, false, g);
       const Rgb gc = garmentRgb(g);
       for (int i = 0; i < cells.count(); ++i) {
         const int w = std::min<int>(64, cells.white[i]);
-        const InkDensities d = AdvancedDensities(c.curves, cells.px(i));
+        const InkDensities d = advancedDensities(c.curves, cells.px(i));
         if (d.noInk) {
-          EXPECT_EQ(out[i], Lit(gc, CalW[w])) << i;
+          EXPECT_EQ(out[i], lit(gc, CalW[w])) << i;
           continue;
         }
-        const int wp = CalW[WhitePowerStep(w)];
-        const Rgb ink = InkOf(CompensatedInkEntry(c.curves, d, wp));
+        const int wp = CalW[whitePowerStep(w)];
+        const Rgb ink = inkOf(compensatedInkEntry(c.curves, d, wp));
         auto mix = [wp](int gv, int x) { return (255 - wp) * gv / 255 + wp * x / 255; };
         EXPECT_EQ(out[i], (Rgb{mix(gc.r, ink.r), mix(gc.g, ink.g), mix(gc.b, ink.b)})) << i << " " << g;
       }
@@ -194,35 +194,35 @@ TEST(ViewColorTest, WhiteCmyRule) {
 }
 
 TEST(ViewColorTest, WhiteCmyHighResolutionRule) {
-  const Cells cells = Sample();
+  const Cells cells = sample();
   for (unsigned int g : kGarments) {
     const Rgb gc = garmentRgb(g);
-    const std::vector<Rgb> out = Render(ViewWcmyHr, cells, true, false, g);
-    const std::vector<Rgb> only = Render(ViewWcmyHr, cells, true, true, g);
+    const std::vector<Rgb> out = render(viewWcmyHr, cells, true, false, g);
+    const std::vector<Rgb> only = render(viewWcmyHr, cells, true, true, g);
     for (int i = 0; i < cells.count(); ++i) {
       const int w = std::min<int>(64, cells.white[i]);
-      const Rgb base0 = Lit(gc, (CalW[w] + CalW2[w]) / 2);
+      const Rgb base0 = lit(gc, (CalW[w] + CalW2[w]) / 2);
       EXPECT_EQ(only[i], base0) << i;
-      const unsigned char* e = WcmyHrInkEntry(cells.px(i));
-      if (IsWhiteEntry(e)) {
+      const unsigned char* e = wcmyHrInkEntry(cells.px(i));
+      if (isWhiteEntry(e)) {
         EXPECT_EQ(out[i], base0) << i;
         continue;
       }
-      const int s = WhitePowerStep(w), w1 = (CalW[s] + CalW2[s]) / 2;
+      const int s = whitePowerStep(w), w1 = (CalW[s] + CalW2[s]) / 2;
       auto ch = [w1](int x, int gv, int b0) {
         const int f = x + gv + (255 - gv) * w1 / 255 - 255;
         return static_cast<int>(0.5 + std::max(0, f) * b0 / 255.0);
       };
-      const Rgb ink = InkOf(e);
+      const Rgb ink = inkOf(e);
       EXPECT_EQ(out[i], (Rgb{ch(ink.r, gc.r, base0.r), ch(ink.g, gc.g, base0.g), ch(ink.b, gc.b, base0.b)})) << i;
     }
   }
 }
 
 TEST(ViewColorTest, EveryCellIsWrittenAndNothingPastIt) {
-  const Cells cells = Sample();
+  const Cells cells = sample();
   for (Routine fn :
-       {ViewAdvanced, ViewAdvancedHr, ViewAdvancedWcmy, ViewAdvancedWcmyHr, ViewAdvancedNoBks, ViewWcmyHr}) {
+       {viewAdvanced, viewAdvancedHr, viewAdvancedWcmy, viewAdvancedWcmyHr, viewAdvancedNoBks, viewWcmyHr}) {
     for (bool withWhite : {false, true}) {
       std::vector<unsigned char> out(static_cast<std::size_t>(cells.count()) * 4, 0xAB);
       Cells c = cells;
@@ -235,13 +235,13 @@ TEST(ViewColorTest, EveryCellIsWrittenAndNothingPastIt) {
 }
 
 TEST(ViewColorTest, SeamHoldsTheViewerRoutines) {
-  const jobfile::SvqColorRoutines& r = ViewerColorRoutines();
-  EXPECT_EQ(r.wcmyHr, &ViewWcmyHr);
-  EXPECT_EQ(r.advancedWcmyHr, &ViewAdvancedWcmyHr);
-  EXPECT_EQ(r.advancedNoBks, &ViewAdvancedNoBks);
-  EXPECT_EQ(r.advancedWcmy, &ViewAdvancedWcmy);
-  EXPECT_EQ(r.advancedHr, &ViewAdvancedHr);
-  EXPECT_EQ(r.advanced, &ViewAdvanced);
+  const jobfile::SvqColorRoutines& r = viewerColorRoutines();
+  EXPECT_EQ(r.wcmyHr, &viewWcmyHr);
+  EXPECT_EQ(r.advancedWcmyHr, &viewAdvancedWcmyHr);
+  EXPECT_EQ(r.advancedNoBks, &viewAdvancedNoBks);
+  EXPECT_EQ(r.advancedWcmy, &viewAdvancedWcmy);
+  EXPECT_EQ(r.advancedHr, &viewAdvancedHr);
+  EXPECT_EQ(r.advanced, &viewAdvanced);
 }
 
 }  // namespace

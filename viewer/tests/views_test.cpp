@@ -14,7 +14,7 @@ struct TickCase {
 };
 
 // Ticks of a platen centred in a frame that shows all of it, at 10 points per inch.
-void ExpectTicks(const std::vector<Tick>& ticks, const TickCase& c) {
+void expectTicks(const std::vector<Tick>& ticks, const TickCase& c) {
   ASSERT_EQ(ticks.size(), static_cast<std::size_t>(c.last - c.first + 1)) << c.name;
   std::vector<int> longAt;
   for (std::size_t i = 0; i < ticks.size(); ++i) {
@@ -31,8 +31,8 @@ TEST(ViewsTest, RulerTicksPerInch) {
   for (const TickCase& c : width) {
     const Rect frame{100, 50, c.platen * rate, 300};
     const Point center{frame.x + frame.width / 2, frame.y + frame.height / 2};
-    const auto ticks = TopTicks(c.platen, rate, center, frame);
-    ExpectTicks(ticks, c);
+    const auto ticks = topTicks(c.platen, rate, center, frame);
+    expectTicks(ticks, c);
     // Above the frame, 1 point wide, 10 or 5 long, at k inches from the centre.
     EXPECT_EQ(ticks.front().rect,
               (Rect{center.x + c.first * rate, frame.y + frame.height, 1, c.longAt.front() == c.first ? 10.0 : 5.0}));
@@ -41,15 +41,15 @@ TEST(ViewsTest, RulerTicksPerInch) {
   for (const TickCase& c : height) {
     const Rect frame{100, 50, 300, c.platen * rate};
     const Point center{frame.x + frame.width / 2, frame.y + frame.height / 2};
-    const auto ticks = LeftTicks(c.platen, rate, center, frame);
-    ExpectTicks(ticks, c);
+    const auto ticks = leftTicks(c.platen, rate, center, frame);
+    expectTicks(ticks, c);
     EXPECT_EQ(ticks[static_cast<std::size_t>(-c.first)].rect, (Rect{frame.x - 10, center.y, 10, 1}));
     EXPECT_EQ(ticks[1].rect, (Rect{frame.x - 5, center.y + (c.first + 1) * rate, 5, 1}));
   }
   // A platen size of 0 (and one under an inch, where only the centre is) draws no long divisions.
-  EXPECT_TRUE(TopTicks(0, rate, {}, {0, 0, 100, 100}).empty());
-  EXPECT_TRUE(LeftTicks(0, rate, {}, {0, 0, 100, 100}).empty());
-  const auto half = TopTicks(0.5, rate, {50, 50}, {0, 0, 100, 100});
+  EXPECT_TRUE(topTicks(0, rate, {}, {0, 0, 100, 100}).empty());
+  EXPECT_TRUE(leftTicks(0, rate, {}, {0, 0, 100, 100}).empty());
+  const auto half = topTicks(0.5, rate, {50, 50}, {0, 0, 100, 100});
   ASSERT_EQ(half.size(), 1u);
   EXPECT_TRUE(half[0].longTick);
 }
@@ -58,7 +58,7 @@ TEST(ViewsTest, TicksFollowTheVisiblePartOfTheFrame) {
   // Magnified 4 times: 40 points per inch, the centre scrolled to the frame's left edge. Ticks
   // are kept within the frame with one point of tolerance on either side.
   const Rect frame{100, 50, 161, 200};
-  const auto ticks = TopTicks(16, 40, {99, 0}, frame);
+  const auto ticks = topTicks(16, 40, {99, 0}, frame);
   ASSERT_EQ(ticks.size(), 5u);  // k = 0 .. 4: x = 99 .. 259, the last one point past the right edge
   EXPECT_EQ(ticks.front().k, 0);
   EXPECT_EQ(ticks.back().rect.x, 259);
@@ -85,7 +85,7 @@ TEST(ViewsTest, ZoomKeepsTheCentredPointAndScalesTheFrame) {
   EXPECT_EQ(empty.magnification(), 3);
   EXPECT_EQ(empty.frameSize(), (Size{}));
   // An empty frame has no point to keep.
-  EXPECT_EQ(ZoomAbout({10, 10}, 2, {0, 0, 4, 4}, {0, 0}).scroll, (Point{0, 0}));
+  EXPECT_EQ(zoomAbout({10, 10}, 2, {0, 0, 4, 4}, {0, 0}).scroll, (Point{0, 0}));
 }
 
 TEST(ViewsTest, DragAcceptsOnlyJobFiles) {
@@ -100,7 +100,7 @@ TEST(ViewsTest, DragAcceptsOnlyJobFiles) {
       {{"/a/svq7"}, kDragNone},
       {{"/a/job.svq7.png"}, kDragNone},
   };
-  for (const Case& c : cases) EXPECT_EQ(DragOperation(c.names), c.op) << testing::PrintToString(c.names);
+  for (const Case& c : cases) EXPECT_EQ(dragOperation(c.names), c.op) << testing::PrintToString(c.names);
 }
 
 }  // namespace

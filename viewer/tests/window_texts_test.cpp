@@ -23,7 +23,7 @@ class RecordingStrings : public Strings {
   mutable std::set<std::string> keys;
 };
 
-ui::StringTable EnglishTexts() {
+ui::StringTable englishTexts() {
   ui::StringTable table;
   std::string error;
   EXPECT_TRUE(table.load(VRN7_VIEWER_ENGLISH_TEXTS, &error)) << error;
@@ -33,7 +33,7 @@ ui::StringTable EnglishTexts() {
 // The black-ink row shows whether the garment's black stands in for K ink: its label must say so,
 // or a job printed with black ink reads "Off" under a label that asks about black ink.
 TEST(WindowTextsTest, GarmentBlackRowSaysWhatItShows) {
-  const ui::StringTable table = EnglishTexts();
+  const ui::StringTable table = englishTexts();
   struct Case {
     const char* name;
     int inkSet, blackInk;
@@ -58,7 +58,7 @@ TEST(WindowTextsTest, GarmentBlackRowSaysWhatItShows) {
     }
     EXPECT_EQ(rows, 1);
     rows = 0;
-    for (const SummaryItem& item : LayoutSummary(s, table, 600)) {
+    for (const SummaryItem& item : layoutSummary(s, table, 600)) {
       if (item.kind != SummaryItem::kRow || item.label != "Garment black") continue;
       ++rows;
       EXPECT_EQ(item.value, c.value);
@@ -68,7 +68,7 @@ TEST(WindowTextsTest, GarmentBlackRowSaysWhatItShows) {
 }
 
 TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
-  const ui::StringTable table = EnglishTexts();
+  const ui::StringTable table = englishTexts();
   RecordingStrings rec;
   for (int inkSet : {0x02, 0x12, 0x10}) {
     for (int mono : {0, 1}) {
@@ -84,7 +84,7 @@ TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
           SvpSource src(rec);
           src.setStatus(s);
           for (int r = 0; r < src.numberOfRows(); ++r) src.objectValue("0", r), src.objectValue("1", r);
-          LayoutSummary(s, rec, 600);
+          layoutSummary(s, rec, 600);
         }
       }
     }
@@ -126,7 +126,7 @@ TEST(WindowTextsTest, EveryKeyOfTheModelsHasAnEnglishText) {
     for (int i = 0; i < printers; ++i) {
       auto p = std::make_shared<ui::Printer>();
       p->queue = "q" + std::to_string(i);
-      p->makeAndModel = AcceptedModels()[0];
+      p->makeAndModel = acceptedModels()[0];
       ps.queues.push_back(p);
       ps.usbOnline[p->queue] = true;
     }

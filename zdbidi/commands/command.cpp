@@ -56,9 +56,8 @@ uint32_t ParseUpdateResponse(Payload payload, size_t minimum) {
 }
 
 uint32_t NewJobId() {
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
+  const auto ns =
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
   return static_cast<uint32_t>(static_cast<uint64_t>(ns / 10000000) % 0xFFFFFFFFu);
 }
 

@@ -26,9 +26,18 @@ struct CommandDefinition {
   constexpr CommandDefinition(bool maintenance, uint16_t request, uint16_t response)
       : is_maintenance_mode_required(maintenance), request_id(request), response_id(response) {}
 
-  constexpr CommandDefinition& SetIsMaintenanceModeRequired(bool v) { is_maintenance_mode_required = v; return *this; }
-  constexpr CommandDefinition& SetRequestID(uint16_t v) { request_id = v; return *this; }
-  constexpr CommandDefinition& SetResponseID(uint16_t v) { response_id = v; return *this; }
+  constexpr CommandDefinition& SetIsMaintenanceModeRequired(bool v) {
+    is_maintenance_mode_required = v;
+    return *this;
+  }
+  constexpr CommandDefinition& SetRequestID(uint16_t v) {
+    request_id = v;
+    return *this;
+  }
+  constexpr CommandDefinition& SetResponseID(uint16_t v) {
+    response_id = v;
+    return *this;
+  }
 };
 
 // Request codes of the factories below and the reply code of the maintenance-mode request.

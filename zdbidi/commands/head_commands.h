@@ -47,8 +47,8 @@ class UpdateFiringAdjustmentWithIndex : public UpdateCommand<UpdateFiringAdjustm
  public:
   static constexpr CommandDefinition kDefinition{true, 0x30, 0x22};
   UpdateFiringAdjustmentWithIndex(Resolution resolution, PrintHead head, PrintHeadIndex index);
-  UpdateFiringAdjustmentWithIndex(Resolution resolution, PrintHead head, PrintHeadIndex index, uint8_t v1,
-                                  uint8_t v2, uint8_t v3, uint8_t v4);
+  UpdateFiringAdjustmentWithIndex(Resolution resolution, PrintHead head, PrintHeadIndex index, uint8_t v1, uint8_t v2,
+                                  uint8_t v3, uint8_t v4);
   std::vector<uint8_t> CreateRequestPayload() const;
 
  private:

@@ -140,7 +140,7 @@ PartsLog FetchPartsLogResponseParser::GetResponse() const {
 Vrn7RequestJob FetchPartsLog::CreateJob(uint32_t job_id, TimePoint since, uint32_t value) {
   Vrn7RequestJob job;
   job.start = JobStartForControlJob(job_id);
-  job.commands = {FetchPartsLogRequest(printer_clock_of_request_time(since), value)};
+  job.commands = {FetchPartsLogRequest(PrinterClockOfRequestTime(since), value)};
   job.end = JobEndForControlJob(job_id);
   return job;
 }

@@ -199,10 +199,10 @@ FetchHumidifyExtensionPayload FetchHumidifyExtension::ParseResponse(Payload p) c
 }
 
 Vrn7RequestJob UpdatePolyesterPrintingExpirationTime::CreateJob(uint32_t job_id, TimePoint expiration_time,
-                                                               TimePoint printer_time) {
+                                                                TimePoint printer_time) {
   std::vector<uint8_t> p(8, 0);
-  vrn7::putBe32(p, 0, printer_clock_of_request_time(expiration_time));
-  vrn7::putBe32(p, 4, printer_clock_of_request_time(printer_time));
+  vrn7::putBe32(p, 0, PrinterClockOfRequestTime(expiration_time));
+  vrn7::putBe32(p, 4, PrinterClockOfRequestTime(printer_time));
   Vrn7RequestJob job;
   job.start = JobStartForControlJob(job_id);
   job.commands = {MaintenanceModeRequest(), MakeRequest(kDefinition.request_id, std::move(p))};

@@ -21,7 +21,7 @@ uint32_t convert_to_printer_clock_from_system_clock(TimePoint t) {
   return static_cast<uint32_t>(static_cast<uint64_t>(micros / kMicrosPerSecond));
 }
 
-uint32_t printer_clock_of_request_time(TimePoint t) {
+uint32_t PrinterClockOfRequestTime(TimePoint t) {
   const TimePoint base = printer_base_time();
   // Compared, not subtracted first: a time far before the base must not overflow.
   VerifyArgument(t >= base && t - base < std::chrono::seconds(int64_t{1} << 32));
@@ -29,8 +29,8 @@ uint32_t printer_clock_of_request_time(TimePoint t) {
 }
 
 TimePoint convert_to_system_clock_from_printer_clock(uint32_t s) {
-  return TimePoint(std::chrono::microseconds(int64_t{s} * kMicrosPerSecond +
-                                             kPrinterEpochUnixSeconds * kMicrosPerSecond));
+  return TimePoint(
+      std::chrono::microseconds(int64_t{s} * kMicrosPerSecond + kPrinterEpochUnixSeconds * kMicrosPerSecond));
 }
 
 DateTime DateTime::From(TimePoint t) { return DateTime{convert_to_printer_clock_from_system_clock(t)}; }

@@ -21,7 +21,7 @@ TimePoint printer_base_time();
 uint32_t convert_to_printer_clock_from_system_clock(TimePoint t);
 // The same for a time a request sends: InvalidArgument before 2000 or past the clock's end,
 // which would otherwise reach the printer as another date.
-uint32_t printer_clock_of_request_time(TimePoint t);
+uint32_t PrinterClockOfRequestTime(TimePoint t);
 TimePoint convert_to_system_clock_from_printer_clock(uint32_t s);
 
 struct DateTime {

@@ -28,8 +28,8 @@ void to_json(json& j, const DateTime& v) {
 
 void to_json(json& j, const FirmwareVersion& v) {
   std::ostringstream s;
-  s << std::hex << std::setfill('0') << unsigned{v.major} << '.' << std::setw(2) << unsigned{v.minor}
-    << '.' << std::setw(4) << unsigned{v.build};
+  s << std::hex << std::setfill('0') << unsigned{v.major} << '.' << std::setw(2) << unsigned{v.minor} << '.'
+    << std::setw(4) << unsigned{v.build};
   j = s.str();
 }
 
@@ -74,8 +74,8 @@ void to_json(json& j, const InkCartridgeStatus& v) {
 void to_json(json& j, const CmykWhiteInkCartridgeStatus& v) {
   j = json::object();
   const std::pair<const char*, const InkCartridgeStatus*> members[] = {
-      {"cyan", &v.cyan},       {"magenta", &v.magenta}, {"yellow", &v.yellow},
-      {"black", &v.black},     {"white12", &v.white12}, {"white34", &v.white34}};
+      {"cyan", &v.cyan},   {"magenta", &v.magenta}, {"yellow", &v.yellow},
+      {"black", &v.black}, {"white12", &v.white12}, {"white34", &v.white34}};
   for (const auto& [key, cartridge] : members) to_json(j[key], *cartridge);
 }
 

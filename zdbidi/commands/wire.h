@@ -19,9 +19,7 @@ inline Bytes AsSpan(SequenceRef<uint8_t> r) { return r.data == nullptr ? Bytes{}
 inline SequenceRef<uint8_t> AsRef(Bytes b) { return SequenceRef<uint8_t>(b.data(), b.size()); }
 
 // True when n bytes lie wholly inside b from off; no overflow whatever the operands.
-constexpr bool Has(Bytes b, uint64_t off, uint64_t n) {
-  return off <= b.size() && n <= b.size() - off;
-}
+constexpr bool Has(Bytes b, uint64_t off, uint64_t n) { return off <= b.size() && n <= b.size() - off; }
 
 constexpr uint8_t Be8(Bytes b, size_t off) { return Has(b, off, 1) ? b[off] : 0; }
 

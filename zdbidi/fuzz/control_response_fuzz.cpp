@@ -52,7 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       handed += n;
       return true;
     });
-    control::Response::Parse(in, [&](uint32_t code, const uint8_t* d, size_t n) { parser.OnResponsePayload(code, d, n); });
+    control::Response::Parse(in,
+                             [&](uint32_t code, const uint8_t* d, size_t n) { parser.OnResponsePayload(code, d, n); });
     parser.GetResponse();
   });
   return 0;

@@ -46,7 +46,9 @@ void Parse(uint8_t which, const std::vector<uint8_t>& p) {
     case 11: LoadEepromBlockData::ParseResponse(AsReplies(0x07, p)); break;
     case 12: ListEepromBlocks::ParseResponse(AsReplies(0x26, p)); break;
     case 13: StoreEepromBlockData::ParseResponse(AsReplies(0x09, p)); break;
-    case 14: (void)RenderJson(json(FetchPolyesterPrintingExpirationTime::ParseResponse(AsReplies(0x60, p)).second)); break;
+    case 14:
+      (void)RenderJson(json(FetchPolyesterPrintingExpirationTime::ParseResponse(AsReplies(0x60, p)).second));
+      break;
     case 15: UpdateFirmwareVrnCommand(nullptr, 0).ParseResponse(AsReplies(0x30, p)); break;
     case 16: StartPrint(nullptr, 0).ParseResponse(p); break;
     case 17: {

@@ -15,8 +15,7 @@ namespace ZdBidi::testing {
 class SocketUsbBackend final : public communications::usb::Backend {
  public:
   SocketUsbBackend(std::string address, uint16_t port, std::string deviceId);
-  communications::usb::Result Enumerate(
-      std::vector<std::unique_ptr<communications::usb::Device>>& devices) override;
+  communications::usb::Result Enumerate(std::vector<std::unique_ptr<communications::usb::Device>>& devices) override;
 
  private:
   std::string address_;

@@ -22,7 +22,7 @@ class CommandSim : public ::testing::Test {
     config.snmp = false;
     config.state = InitialState();
     std::string error;
-    sim_ = vrn7sim::StartOnLoopback(config, &error);
+    sim_ = vrn7sim::startOnLoopback(config, &error);
     ASSERT_TRUE(sim_) << error;
   }
 
@@ -32,7 +32,7 @@ class CommandSim : public ::testing::Test {
     communications::NetworkSettings s;
     s.read_wait = std::chrono::milliseconds(2000);
     s.connect_wait = std::chrono::milliseconds(1000);
-    return std::make_unique<communications::mac::NetworkConnector>(sim_->Address(), s);
+    return std::make_unique<communications::mac::NetworkConnector>(sim_->address(), s);
   }
 
   std::vector<Vrn7Job> Send(const Vrn7RequestJob& job) { return VrnJobClient(Connector()).Request(job); }
@@ -46,10 +46,10 @@ class CommandSim : public ::testing::Test {
     return result;
   }
 
-  nlohmann::json State() const { return sim_->State(); }
+  nlohmann::json State() const { return sim_->state(); }
   template <typename F>
   void Edit(F&& f) {
-    sim_->WithState([&](nlohmann::json& s) {
+    sim_->withState([&](nlohmann::json& s) {
       f(s);
       return 0;
     });

@@ -84,13 +84,10 @@ TEST(ConnectorLookupTest, QueueChosenByExactDisplayName) {
     const char* target;  // nullptr: PrinterNotFound
   };
   const Case cases[] = {
-      {"Shop Floor", "net 10.1.1.1"},  // duplicates: the first in the system's order
-      {"shop floor", nullptr},
-      {"shop_floor", nullptr},  // the identifier is not what users name
-      {"Shop Floor ", nullptr},
-      {"Bench", "usb Quarnel|VRN-746|B7"},
-      {"No Device", nullptr},
-      {"", nullptr},
+      {"Shop Floor", "net 10.1.1.1"},                           // duplicates: the first in the system's order
+      {"shop floor", nullptr},        {"shop_floor", nullptr},  // the identifier is not what users name
+      {"Shop Floor ", nullptr},       {"Bench", "usb Quarnel|VRN-746|B7"},
+      {"No Device", nullptr},         {"", nullptr},
   };
   for (const auto& c : cases) {
     std::string got;
@@ -116,10 +113,10 @@ Vrn7RequestJob Probe() {
 std::unique_ptr<vrn7sim::Simulator> StartSim() {
   vrn7sim::Config config;
   config.snmp = false;
-  auto sim = vrn7sim::StartOnLoopback(config);
+  auto sim = vrn7sim::startOnLoopback(config);
   if (sim) {
-    sim->SetHandler(0x10, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
-      return vrn7sim::Replies(0x20, vrn7sim::ResultPayload(0));
+    sim->setHandler(0x10, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
+      return vrn7sim::replies(0x20, vrn7sim::resultPayload(0));
     });
   }
   return sim;
@@ -128,7 +125,7 @@ std::unique_ptr<vrn7sim::Simulator> StartSim() {
 TEST(SystemPrinterTest, EveryOperationGetsAFreshConnectorWithTheCallersSettings) {
   auto sim = StartSim();
   ASSERT_TRUE(sim);
-  const FakeQueues queues({{"Line 3", "line3", "socket://" + sim->Address() + ":9100"}});
+  const FakeQueues queues({{"Line 3", "line3", "socket://" + sim->address() + ":9100"}});
   NetworkSettings settings;
   settings.read_wait = std::chrono::milliseconds(1000);
   int made = 0;
@@ -142,7 +139,7 @@ TEST(SystemPrinterTest, EveryOperationGetsAFreshConnectorWithTheCallersSettings)
   }
   EXPECT_EQ(made, 2);
   EXPECT_EQ(printer.PrinterName(), std::optional<std::string>("Line 3"));
-  EXPECT_EQ(sim->Requests().size(), 2u);
+  EXPECT_EQ(sim->requests().size(), 2u);
 }
 
 TEST(SystemPrinterTest, FactoriesDeferEveryCheckToTheFirstOperation) {
@@ -162,7 +159,7 @@ TEST(CupsLookupTest, DisplayNamesAndDeviceUrisOfRealQueues) {
   auto sim = StartSim();
   ASSERT_TRUE(sim);
   const std::string ppd = cupsd->writePpd("VRN7", cupsd->recordingFilter());
-  ASSERT_TRUE(cupsd->addQueue("vrn7_net", ppd, "socket://" + sim->Address() + ":9100", &why)) << why;
+  ASSERT_TRUE(cupsd->addQueue("vrn7_net", ppd, "socket://" + sim->address() + ":9100", &why)) << why;
   ASSERT_TRUE(cupsd->addQueue("vrn7_usb", ppd, "usb://Quarnel/VRN-735?serial=Q12", &why)) << why;
   const std::string describe = "lpadmin -h " + cupsd->server() + " -p vrn7_net -D 'Press Room' >/dev/null 2>&1";
   ASSERT_EQ(std::system(describe.c_str()), 0);

@@ -166,8 +166,14 @@ TEST(ControlResponse, CallbackFormHandsOnPiecesOfAKibibyteThenAnEndMark) {
 TEST(ControlResponse, StatusAndInkClassesCheckTheResponse) {
   EXPECT_EQ(ErrorCodeOf([] { RealtimeStatusEx::ParseResponse(Response{0x107, {1, 2, 3, 4}}); }), 1006);
   EXPECT_EQ(RealtimeStatusEx::ParseResponse(Response{0x10A, {1, 2, 3, 4}}), (std::vector<uint8_t>{1, 2, 3, 4}));
-  EXPECT_EQ(ErrorCodeOf([] { InkCartridgeStatus::ParseResponse(Response{0x109, std::vector<uint8_t>(123, 0)}); }), 1006);
-  EXPECT_EQ(ErrorCodeOf([] { InkCartridgeStatus::ParseResponse(Response{0x107, std::vector<uint8_t>(124, 0)}); }), 1006);
+  EXPECT_EQ(ErrorCodeOf([] {
+              InkCartridgeStatus::ParseResponse(Response{0x109, std::vector<uint8_t>(123, 0)});
+            }),
+            1006);
+  EXPECT_EQ(ErrorCodeOf([] {
+              InkCartridgeStatus::ParseResponse(Response{0x107, std::vector<uint8_t>(124, 0)});
+            }),
+            1006);
   // The first four bytes are not a result here: a non-zero word is still read as ink records.
   std::vector<uint8_t> p(124, 0);
   p[0] = 0xFF;

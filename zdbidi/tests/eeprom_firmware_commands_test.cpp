@@ -45,7 +45,8 @@ TEST(EepromStore, SerializationAndJob) {
   const auto job = StoreEepromBlockData::CreateJob(8, block);
   EXPECT_EQ(testing::CodesOf(job), (std::vector<uint16_t>{0x16, 0x17}));
   EXPECT_EQ(job.commands[1].command.payload, block.Serialize());
-  const std::vector<Vrn7Job> replies = {ReplyJob({Command{0x30, ResultPayload(0, 16)}, Command{0x09, Hex("00 00 00 00 00 00 00 07 00 00 00 00 00 00 00 00")}})};
+  const std::vector<Vrn7Job> replies = {ReplyJob(
+      {Command{0x30, ResultPayload(0, 16)}, Command{0x09, Hex("00 00 00 00 00 00 00 07 00 00 00 00 00 00 00 00")}})};
   EXPECT_EQ(StoreEepromBlockData::ParseResponse(replies), (std::pair<uint32_t, uint32_t>{0, 7}));
   const std::vector<Vrn7Job> short_reply = {ReplyJob({Command{0x09, ResultPayload(0, 15)}})};
   EXPECT_EQ(ErrorCodeOf([&] { StoreEepromBlockData::ParseResponse(short_reply); }), 1006);
@@ -56,7 +57,7 @@ TEST(EepromList, Replies) {
   EXPECT_EQ(testing::CodesOf(job), (std::vector<uint16_t>{0x55}));
   auto two = ResultPayload(0, 48);
   two[4] = 2;
-  two[16 + 3] = 0xA;                    // word0 of the first entry
+  two[16 + 3] = 0xA;                     // word0 of the first entry
   two[32 + 8] = 0x80, two[32 + 11] = 1;  // word2 of the second
   const std::vector<Vrn7Job> replies = {ReplyJob({Command{0x26, two}})};
   const auto list = ListEepromBlocks::ParseResponse(replies);
@@ -143,8 +144,8 @@ TEST(Firmware, JobStructure) {
 TEST(Firmware, RefusedParts) {
   const uint8_t data[] = {1, 2, 3};
   const zdbidi_firmware_tag cases[] = {
-      {1, 1, 0, 3, data},   // reserved byte set
-      {1, 0, 0, 0, data},   // no size
+      {1, 1, 0, 3, data},     // reserved byte set
+      {1, 0, 0, 0, data},     // no size
       {1, 0, 0, 3, nullptr},  // no data
       {256, 0, 0, 3, data},   // type beyond one byte: not silently cut
       {-1, 0, 0, 3, data},

@@ -13,10 +13,18 @@ TEST(ErrorTest, FactoriesCarryTheirCodeAndTheGivenMessage) {
     int32_t code;
   };
   const Case cases[] = {
-      {&Error::InvalidArgument, 1000},    {&Error::PrinterNotFound, 1001},  {&Error::UnsupportedPrinter, 1002},
-      {&Error::PrinterNotConnected, 1003}, {&Error::AccessDenied, 1004},     {&Error::Timeout, 1005},
-      {&Error::IncorrectResponse, 1006},  {&Error::OutOfMemory, 1007},      {&Error::OsError, 1008},
-      {&Error::UsbPortBusy, 1009},        {&Error::SystemError, 1010},      {&Error::CommunicationError, 1011},
+      {&Error::InvalidArgument, 1000},
+      {&Error::PrinterNotFound, 1001},
+      {&Error::UnsupportedPrinter, 1002},
+      {&Error::PrinterNotConnected, 1003},
+      {&Error::AccessDenied, 1004},
+      {&Error::Timeout, 1005},
+      {&Error::IncorrectResponse, 1006},
+      {&Error::OutOfMemory, 1007},
+      {&Error::OsError, 1008},
+      {&Error::UsbPortBusy, 1009},
+      {&Error::SystemError, 1010},
+      {&Error::CommunicationError, 1011},
       {&Error::Unknown, -1},
   };
   static const char kText[] = "printer";
@@ -36,7 +44,8 @@ TEST(ErrorTest, PrinterResultCodesPassThroughBitForBit) {
     uint32_t result;
     int32_t code;
   };
-  for (const Case c : {Case{0xFFFFFFFFu, -1}, Case{1006, 1006}, Case{0x80000000u, INT32_MIN}, Case{0x12345678u, 0x12345678}}) {
+  for (const Case c :
+       {Case{0xFFFFFFFFu, -1}, Case{1006, 1006}, Case{0x80000000u, INT32_MIN}, Case{0x12345678u, 0x12345678}}) {
     const Error e = Error::FromResponseCode(c.result);
     EXPECT_EQ(e.Code(), c.code);
     EXPECT_EQ(e.Message(), nullptr);

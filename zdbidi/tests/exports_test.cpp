@@ -47,26 +47,34 @@ std::vector<Row> EveryHandleFunction() {
       {"is_maintenance_mode_acceptable", [](P p, E e) { return !zdbidi_is_maintenance_mode_acceptable(p, e); }},
       {"get_device_info", [](P p, E e) { return NullText(zdbidi_get_device_info(p, e)); }},
       {"fetch_firmware_version", [](P p, E e) { return NullText(zdbidi_fetch_firmware_version(p, e)); }},
-      {"fetch_firmware_version_for_vrn9", [](P p, E e) { return NullText(zdbidi_fetch_firmware_version_for_vrn9(p, e)); }},
+      {"fetch_firmware_version_for_vrn9",
+       [](P p, E e) { return NullText(zdbidi_fetch_firmware_version_for_vrn9(p, e)); }},
       {"update_firmware", [](P p, E e) { return zdbidi_update_firmware(p, &kPart, 1, e), true; }},
       {"fetch_status", [](P p, E e) { return NullText(zdbidi_fetch_status(p, e)); }},
       {"fetch_serial_number", [](P p, E e) { return NullText(zdbidi_fetch_serial_number(p, e)); }},
       {"fetch_identifiers", [](P p, E e) { return NullText(zdbidi_fetch_identifiers(p, e)); }},
       {"fetch_ip_address_configuration", [](P p, E e) { return zdbidi_fetch_ip_address_configuration(p, e) == 0; }},
-      {"update_ip_address_configuration", [](P p, E e) { return zdbidi_update_ip_address_configuration(p, 0, e), true; }},
-      {"update_ipv4_address", [](P p, E e) { return zdbidi_update_ipv4_address(p, {1, 2, 3}, e), true; }},
+      {"update_ip_address_configuration",
+       [](P p, E e) { return zdbidi_update_ip_address_configuration(p, 0, e), true; }},
+      {"update_ipv4_address",
+       [](P p, E e) {
+         return zdbidi_update_ipv4_address(p, {1, 2, 3}, e), true;
+       }},
       {"fetch_hostname", [](P p, E e) { return NullText(zdbidi_fetch_hostname(p, e)); }},
       {"update_hostname", [](P p, E e) { return zdbidi_update_hostname(p, "h", e), true; }},
-      {"update_print_head_serial_number", [](P p, E e) { return zdbidi_update_print_head_serial_number(p, 0, "s", e), true; }},
+      {"update_print_head_serial_number",
+       [](P p, E e) { return zdbidi_update_print_head_serial_number(p, 0, "s", e), true; }},
       {"update_print_head_serial_number_with_index",
        [](P p, E e) { return zdbidi_update_print_head_serial_number_with_index(p, 0, 0, "s", e), true; }},
       {"update_v_rating", [](P p, E e) { return zdbidi_update_v_rating(p, 0, 1, e), true; }},
       {"update_v_rating_with_index", [](P p, E e) { return zdbidi_update_v_rating_with_index(p, 0, 0, 1, e), true; }},
       {"update_v_rating_adjustment", [](P p, E e) { return zdbidi_update_v_rating_adjustment(p, 0, 1, 2, e), true; }},
       {"reset_v_rating_adjustment", [](P p, E e) { return zdbidi_reset_v_rating_adjustment(p, 0, e), true; }},
-      {"update_color_firing_adjustment", [](P p, E e) { return zdbidi_update_color_firing_adjustment(p, 0, 1, 2, 3, 4, e), true; }},
+      {"update_color_firing_adjustment",
+       [](P p, E e) { return zdbidi_update_color_firing_adjustment(p, 0, 1, 2, 3, 4, e), true; }},
       {"reset_color_firing_adjustment", [](P p, E e) { return zdbidi_reset_color_firing_adjustment(p, 0, e), true; }},
-      {"update_white_firing_adjustment", [](P p, E e) { return zdbidi_update_white_firing_adjustment(p, 0, 1, 2, 3, 4, e), true; }},
+      {"update_white_firing_adjustment",
+       [](P p, E e) { return zdbidi_update_white_firing_adjustment(p, 0, 1, 2, 3, 4, e), true; }},
       {"reset_white_firing_adjustment", [](P p, E e) { return zdbidi_reset_white_firing_adjustment(p, 0, e), true; }},
       {"update_color_firing_adjustment_with_index",
        [](P p, E e) { return zdbidi_update_color_firing_adjustment_with_index(p, 0, 0, 1, 2, 3, 4, e), true; }},
@@ -80,15 +88,18 @@ std::vector<Row> EveryHandleFunction() {
        [](P p, E e) { return zdbidi_update_special_firing_adjustment_with_index(p, 0, 0, 1, 2, 3, 4, e), true; }},
       {"reset_special_firing_adjustment_with_index",
        [](P p, E e) { return zdbidi_reset_special_firing_adjustment_with_index(p, 0, 0, e), true; }},
-      {"update_white_color_alignment", [](P p, E e) { return zdbidi_update_white_color_alignment(p, 0, 1, 2, e), true; }},
+      {"update_white_color_alignment",
+       [](P p, E e) { return zdbidi_update_white_color_alignment(p, 0, 1, 2, e), true; }},
       {"reset_white_color_alignment", [](P p, E e) { return zdbidi_reset_white_color_alignment(p, 0, e), true; }},
       {"update_color_heads_alignment", [](P p, E e) { return zdbidi_update_color_heads_alignment(p, 0, 1, e), true; }},
       {"update_white_heads_alignment", [](P p, E e) { return zdbidi_update_white_heads_alignment(p, 0, 1, e), true; }},
-      {"update_special_heads_alignment", [](P p, E e) { return zdbidi_update_special_heads_alignment(p, 0, 1, e), true; }},
+      {"update_special_heads_alignment",
+       [](P p, E e) { return zdbidi_update_special_heads_alignment(p, 0, 1, e), true; }},
       {"reset_color_heads_alignment", [](P p, E e) { return zdbidi_reset_color_heads_alignment(p, 0, e), true; }},
       {"reset_white_heads_alignment", [](P p, E e) { return zdbidi_reset_white_heads_alignment(p, 0, e), true; }},
       {"reset_special_heads_alignment", [](P p, E e) { return zdbidi_reset_special_heads_alignment(p, 0, e), true; }},
-      {"execute_carriage_speed_adjustment", [](P p, E e) { return zdbidi_execute_carriage_speed_adjustment(p, true, e), true; }},
+      {"execute_carriage_speed_adjustment",
+       [](P p, E e) { return zdbidi_execute_carriage_speed_adjustment(p, true, e), true; }},
       {"update_carriage_round_trip_misalignment_correction",
        [](P p, E e) { return zdbidi_update_carriage_round_trip_misalignment_correction(p, 1, 2, e), true; }},
       {"reset_carriage_round_trip_misalignment_correction",
@@ -118,23 +129,30 @@ std::vector<Row> EveryHandleFunction() {
       {"fetch_live_status_vrn9", [](P p, E e) { return NullText(zdbidi_fetch_live_status_vrn9(p, e)); }},
       {"fetch_realtime_status_raw", [](P p, E e) { return NullBytes(zdbidi_fetch_realtime_status_raw(p, e)); }},
       {"fetch_realtime_status_ex_raw", [](P p, E e) { return NullBytes(zdbidi_fetch_realtime_status_ex_raw(p, e)); }},
-      {"fetch_realtime_status_vrn9_raw", [](P p, E e) { return NullBytes(zdbidi_fetch_realtime_status_vrn9_raw(p, e)); }},
+      {"fetch_realtime_status_vrn9_raw",
+       [](P p, E e) { return NullBytes(zdbidi_fetch_realtime_status_vrn9_raw(p, e)); }},
       {"fetch_ink_cartridge_status", [](P p, E e) { return NullText(zdbidi_fetch_ink_cartridge_status(p, e)); }},
       {"ctrl fetch_realtime_status", [](P p, E e) { return NullText(zdbidictrl_fetch_realtime_status(p, e)); }},
       {"ctrl fetch_realtime_status_ex", [](P p, E e) { return NullText(zdbidictrl_fetch_realtime_status_ex(p, e)); }},
-      {"ctrl fetch_realtime_status_vrn9", [](P p, E e) { return NullText(zdbidictrl_fetch_realtime_status_vrn9(p, e)); }},
+      {"ctrl fetch_realtime_status_vrn9",
+       [](P p, E e) { return NullText(zdbidictrl_fetch_realtime_status_vrn9(p, e)); }},
       {"ctrl fetch_live_status", [](P p, E e) { return NullText(zdbidictrl_fetch_live_status(p, e)); }},
       {"ctrl fetch_live_status_vrn9", [](P p, E e) { return NullText(zdbidictrl_fetch_live_status_vrn9(p, e)); }},
-      {"ctrl fetch_realtime_status_raw", [](P p, E e) { return NullBytes(zdbidictrl_fetch_realtime_status_raw(p, e)); }},
-      {"ctrl fetch_realtime_status_ex_raw", [](P p, E e) { return NullBytes(zdbidictrl_fetch_realtime_status_ex_raw(p, e)); }},
+      {"ctrl fetch_realtime_status_raw",
+       [](P p, E e) { return NullBytes(zdbidictrl_fetch_realtime_status_raw(p, e)); }},
+      {"ctrl fetch_realtime_status_ex_raw",
+       [](P p, E e) { return NullBytes(zdbidictrl_fetch_realtime_status_ex_raw(p, e)); }},
       {"ctrl fetch_realtime_status_vrn9_raw",
        [](P p, E e) { return NullBytes(zdbidictrl_fetch_realtime_status_vrn9_raw(p, e)); }},
-      {"ctrl fetch_ink_cartridge_status", [](P p, E e) { return NullText(zdbidictrl_fetch_ink_cartridge_status(p, e)); }},
+      {"ctrl fetch_ink_cartridge_status",
+       [](P p, E e) { return NullText(zdbidictrl_fetch_ink_cartridge_status(p, e)); }},
       {"fetch_log", [](P p, E e) { return zdbidi_fetch_log(p, Keep, nullptr, e), true; }},
-      {"fetch_parts_log", [](P p, E e) { return NullText(zdbidi_fetch_parts_log(p, 1700000000, 0, Keep, nullptr, e)); }},
+      {"fetch_parts_log",
+       [](P p, E e) { return NullText(zdbidi_fetch_parts_log(p, 1700000000, 0, Keep, nullptr, e)); }},
       {"fetch_parts_log_vrn9",
        [](P p, E e) { return NullText(zdbidi_fetch_parts_log_vrn9(p, 1700000000, 0, Keep, nullptr, e)); }},
-      {"ctrl fetch_parts_log", [](P p, E e) { return NullText(zdbidictrl_fetch_parts_log(p, 1700000000, 0, Keep, nullptr, e)); }},
+      {"ctrl fetch_parts_log",
+       [](P p, E e) { return NullText(zdbidictrl_fetch_parts_log(p, 1700000000, 0, Keep, nullptr, e)); }},
       {"list_eeprom_blocks",
        [](P p, E e) {
          const auto l = zdbidi_list_eeprom_blocks(p, e);
@@ -331,23 +349,23 @@ TEST_F(ExportsSim, ArgumentOrderAndSignedBytes) {
   zdbidi_printer_tag* h = Handle();
   zdbidi_error_tag e{0, nullptr};
   // Index before resolution.
-  sim_->ClearRequests();
+  sim_->clearRequests();
   zdbidi_reset_color_firing_adjustment_with_index(h, 1, 0, &e);
   EXPECT_EQ(e.code, 0);
-  ASSERT_EQ(sim_->Requests().size(), 1u);
-  EXPECT_EQ(sim_->Requests()[0].commands.back().payload, (std::vector<uint8_t>{0, 0, 1, 1, 0, 0, 0, 0}));
-  sim_->ClearRequests();
+  ASSERT_EQ(sim_->requests().size(), 1u);
+  EXPECT_EQ(sim_->requests()[0].commands.back().payload, (std::vector<uint8_t>{0, 0, 1, 1, 0, 0, 0, 0}));
+  sim_->clearRequests();
   zdbidi_update_white_color_alignment(h, 1, -2, 127, &e);
-  EXPECT_EQ(sim_->Requests()[0].commands.back().payload, (std::vector<uint8_t>{1, 0, 0xFE, 0x7F, 0, 0, 0, 0}));
+  EXPECT_EQ(sim_->requests()[0].commands.back().payload, (std::vector<uint8_t>{1, 0, 0xFE, 0x7F, 0, 0, 0, 0}));
   // The last value inside each edge still goes out.
-  sim_->ClearRequests();
+  sim_->clearRequests();
   zdbidi_emulate_pressing_push_button(h, 255, &e);
   zdbidi_update_belt_pitch_print_head_length_correction(h, -128, 127, 0, 0, &e);
   EXPECT_EQ(e.code, 0);
-  EXPECT_EQ(sim_->Requests().size(), 2u);
+  EXPECT_EQ(sim_->requests().size(), 2u);
   // A refusal by the printer arrives as its own code.
-  sim_->SetHandler(0x16, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
-    return vrn7sim::Replies(0x30, vrn7sim::ResultPayload(3));
+  sim_->setHandler(0x16, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
+    return vrn7sim::replies(0x30, vrn7sim::resultPayload(3));
   });
   EXPECT_FALSE(zdbidi_is_maintenance_mode_acceptable(h, &e));
   EXPECT_EQ(e.code, 3);
@@ -462,11 +480,11 @@ TEST_F(ExportsSim, ValuesPastTheirFieldAreRefusedBeforeAnythingIsSent) {
   for (const Case& c : cases) {
     for (const int64_t v : c.past_edges) {
       SCOPED_TRACE(std::string(c.name) + " = " + std::to_string(v));
-      sim_->ClearRequests();
+      sim_->clearRequests();
       zdbidi_error_tag e{0, nullptr};
       c.call(h, v, &e);
       EXPECT_EQ(e.code, 1000);
-      EXPECT_TRUE(sim_->Requests().empty());
+      EXPECT_TRUE(sim_->requests().empty());
     }
   }
   zdbidi_close_printer(h);

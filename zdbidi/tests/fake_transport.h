@@ -15,11 +15,11 @@ namespace ZdBidi::testing {
 struct FakeScript {
   bool connected = true;
   int32_t interface_kind = 0;
-  size_t max_packet = 0;           // reported after OpenUsb
-  bool busy = false;               // OpenUsb raises UsbPortBusyException
+  size_t max_packet = 0;  // reported after OpenUsb
+  bool busy = false;      // OpenUsb raises UsbPortBusyException
   bool send_ok = true;
   std::deque<std::vector<uint8_t>> chunks;  // one per receive
-  bool timeout_when_empty = false;  // else: end of data
+  bool timeout_when_empty = false;          // else: end of data
   // What the client did.
   std::vector<uint8_t> sent;
   std::vector<size_t> receive_sizes;

@@ -18,11 +18,11 @@ namespace {
 std::vector<uint8_t> Part(uint8_t type, const std::vector<uint8_t>& image, uint32_t version = 0x09000000) {
   std::vector<uint8_t> p(12, 0);
   p[0] = type;
-  vrn7sim::PutBE32(p, 4, static_cast<uint32_t>(image.size()));
-  vrn7sim::PutBE32(p, 8, version);
+  vrn7sim::putBE32(p, 4, static_cast<uint32_t>(image.size()));
+  vrn7sim::putBE32(p, 8, version);
   p.insert(p.end(), image.begin(), image.end());
   p.resize(p.size() + 4);
-  vrn7sim::PutBE32(p, p.size() - 4, vrn7::sumBe32(image));
+  vrn7sim::putBE32(p, p.size() - 4, vrn7::sumBe32(image));
   return p;
 }
 
@@ -83,12 +83,16 @@ TEST_F(FirmwareHandlersTest, UnsoundPartsChangeNothing) {
       {"size larger than the part",
        [&] {
          auto p = Part(7, image);
-         vrn7sim::PutBE32(p, 4, 0xFFFFFFF0);
+         vrn7sim::putBE32(p, 4, 0xFFFFFFF0);
          return p;
        },
        true, "size does not match the part"},
       {"no data", [&] { return Part(7, {}); }, true, "no data"},
-      {"short", [&] { return std::vector<uint8_t>{7, 0, 0}; }, true, "short part"},
+      {"short",
+       [&] {
+         return std::vector<uint8_t>{7, 0, 0};
+       },
+       true, "short part"},
       {"unknown kind", [&] { return Part(0x42, image); }, true, "unknown kind"},
   };
   const auto before = Versions();

@@ -56,8 +56,8 @@ std::vector<Case> AllCommands() {
            "01 01 01 00 00 00 00 00"),
       Make("UpdateFiringAdjustment", UpdateFiringAdjustment(R(0), H(2), 1, 2, 0xFE, 4), 0x2e, 0x22, true,
            "00 02 00 01 02 fe 04 00"),
-      Make("UpdateFiringAdjustmentWithIndex reset", UpdateFiringAdjustmentWithIndex(R(1), H(0), I(1)), 0x30, 0x22,
-           true, "01 00 01 01 00 00 00 00"),
+      Make("UpdateFiringAdjustmentWithIndex reset", UpdateFiringAdjustmentWithIndex(R(1), H(0), I(1)), 0x30, 0x22, true,
+           "01 00 01 01 00 00 00 00"),
       Make("UpdateFiringAdjustmentWithIndex", UpdateFiringAdjustmentWithIndex(R(0), H(1), I(0), 5, 6, 7, 0x80), 0x30,
            0x22, true, "00 01 00 00 05 06 07 80"),
       Make("UpdateVRating", UpdateVRating(zdbidi_print_head_t(1), 17), 0x48, 0x34, true, "00 00 00 01 00 00 00 11"),
@@ -80,8 +80,8 @@ std::vector<Case> AllCommands() {
            "00 02 00 ff 00 00 00 00"),
       Make("ExecuteCarriageSpeedAdjustment", ExecuteCarriageSpeedAdjustment(true), 0x35, 0x28, true,
            "01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"),
-      Make("UpdateCarriageRoundTripMisalignmentCorrection reset", UpdateCarriageRoundTripMisalignmentCorrection(),
-           0x6d, 0x3d, true, "01 00 00 00 00 00 00 00"),
+      Make("UpdateCarriageRoundTripMisalignmentCorrection reset", UpdateCarriageRoundTripMisalignmentCorrection(), 0x6d,
+           0x3d, true, "01 00 00 00 00 00 00 00"),
       Make("UpdateCarriageRoundTripMisalignmentCorrection", UpdateCarriageRoundTripMisalignmentCorrection(-3, 4), 0x6d,
            0x3d, true, "00 fd 04 00 00 00 00 00"),
       Make("UpdateBeltPitchPrintHeadLengthCorrection", UpdateBeltPitchPrintHeadLengthCorrection(1, -1, 2, -2), 0x72,
@@ -143,7 +143,8 @@ TEST(HeadCommands, RejectedArguments) {
        [] { return Vrn7Command(UpdatePrintHeadSeialNumberWithIndex(H(3), I(0), "1")).CreateRequest(1); }},
       {"indexed serial index 2",
        [] { return Vrn7Command(UpdatePrintHeadSeialNumberWithIndex(H(0), I(2), "1")).CreateRequest(1); }},
-      {"white alignment resolution 2", [] { return Vrn7Command(UpdateWhiteColorAlignment(R(2), 0, 0)).CreateRequest(1); }},
+      {"white alignment resolution 2",
+       [] { return Vrn7Command(UpdateWhiteColorAlignment(R(2), 0, 0)).CreateRequest(1); }},
       {"same heads resolution 2", [] { return Vrn7Command(UpdateSameHeadsAlignment(R(2), H(0), 0)).CreateRequest(1); }},
       {"same heads head 3", [] { return Vrn7Command(UpdateSameHeadsAlignment(R(0), H(3))).CreateRequest(1); }},
   };
@@ -152,7 +153,8 @@ TEST(HeadCommands, RejectedArguments) {
 
 TEST(HeadCommands, StartPrintReturnsItsValue) {
   const Vrn7Command<StartPrint> cmd(StartPrint(kPrintData, sizeof kPrintData));
-  const std::vector<Vrn7Job> replies = {ReplyJob({Command{0x59, Hex("00 00 00 00 00 00 01 00 00 00 00 00 00 00 00 00")}})};
+  const std::vector<Vrn7Job> replies = {
+      ReplyJob({Command{0x59, Hex("00 00 00 00 00 00 01 00 00 00 00 00 00 00 00 00")}})};
   EXPECT_EQ(cmd.ParseResponse(replies), (std::pair<uint32_t, uint32_t>{0, 256}));
   // Longer data goes out unchanged.
   std::vector<uint8_t> data(20, 0x5A);

@@ -77,9 +77,11 @@ const char kDefaultInksJson[] =
 TEST_F(IdentificationSim, DefaultStateJson) {
   EXPECT_EQ(RenderJson(json(Read<LiveStatus>(FetchLiveStatus()))), kDefaultLiveJson);
   EXPECT_EQ(RenderJson(json(Run(FetchFirmwareVersion()))), kDefaultFirmwareJson);
-  EXPECT_EQ(RenderJson(json(Run(FetchIdentifiers()))),
-            R"({"digits_18_code":"123456789012345678","mac_address":"02:00:00:12:34:56","serial_number":"VRN7S0000001"})");
-  const auto [result, inks] = FetchInkCartridgeStatus::ParseResponse(Send(FetchInkCartridgeStatus::CreateJob(NewJobId())));
+  EXPECT_EQ(
+      RenderJson(json(Run(FetchIdentifiers()))),
+      R"({"digits_18_code":"123456789012345678","mac_address":"02:00:00:12:34:56","serial_number":"VRN7S0000001"})");
+  const auto [result, inks] =
+      FetchInkCartridgeStatus::ParseResponse(Send(FetchInkCartridgeStatus::CreateJob(NewJobId())));
   EXPECT_EQ(result, 0u);
   EXPECT_EQ(inks, Read<LiveStatus>(FetchLiveStatus()).ink_cartridge_status);
   EXPECT_EQ(RenderJson(json(inks)), kDefaultInksJson);
@@ -104,8 +106,8 @@ TEST_F(IdentificationSim, PayloadSizesAndResults) {
     int error;
   };
   const Case cases[] = {
-      {"live", 858, 1006}, {"live", 860, 0}, {"live", 855, 1006}, {"realtime", 3, 1006}, {"realtime", 4, 1006},
-      {"realtime", 2000, 0},
+      {"live", 858, 1006},   {"live", 860, 0},      {"live", 855, 1006},
+      {"realtime", 3, 1006}, {"realtime", 4, 1006}, {"realtime", 2000, 0},
   };
   for (const Case& c : cases) {
     Edit([&](nlohmann::json& s) { s["status_sizes"] = {{c.kind, c.size}}; });

@@ -28,8 +28,13 @@ std::vector<uint8_t> FirmwareReply(std::initializer_list<std::pair<uint16_t, uin
 }
 
 TEST(FirmwareVersions, ComponentTables) {
-  const auto reply = FirmwareReply({{0x0100, 0x01020003}, {0x0202, 0x0A0B000C}, {0x0800, 0x11}, {0x0999, 5},
-                                    {0x0601, 0x22}, {0x0601, 0x23}, {0x0603, 0x33}});
+  const auto reply = FirmwareReply({{0x0100, 0x01020003},
+                                    {0x0202, 0x0A0B000C},
+                                    {0x0800, 0x11},
+                                    {0x0999, 5},
+                                    {0x0601, 0x22},
+                                    {0x0601, 0x23},
+                                    {0x0603, 0x33}});
   const auto v7 = FetchFirmwareVersion().ParseResponse(reply);
   EXPECT_EQ(v7.main_pcb_firmware, 0x01020003u);
   EXPECT_EQ(v7.bottle_firmware, 0x11u);
@@ -48,8 +53,8 @@ TEST(FirmwareVersions, Lengths) {
     size_t size;
     int error;
   };
-  for (const Case& c : {Case{4, 0}, Case{20, 0}, Case{36, 0}, Case{19, 1006}, Case{21, 1006}, Case{3, 1006},
-                        Case{0, 1006}}) {
+  for (const Case& c :
+       {Case{4, 0}, Case{20, 0}, Case{36, 0}, Case{19, 1006}, Case{21, 1006}, Case{3, 1006}, Case{0, 1006}}) {
     auto p = ResultPayload(7, c.size);
     EXPECT_EQ(ErrorCodeOf([&] { FetchFirmwareVersion().ParseResponse(p); }), c.error) << c.size;
     EXPECT_EQ(ErrorCodeOf([&] { FetchFirmwareVersionForVrn9().ParseResponse(p); }), c.error) << c.size;
@@ -86,7 +91,7 @@ TEST(StatusPayloadCommands, CodesAndRawReplies) {
     uint16_t request, reply;
   };
   const Case cases[] = {
-      {FetchRealtimeStatus::kDefinition, 0x87, 0x57},   {FetchRealtimeStatusEx::kDefinition, 0x8f, 0x5e},
+      {FetchRealtimeStatus::kDefinition, 0x87, 0x57},     {FetchRealtimeStatusEx::kDefinition, 0x8f, 0x5e},
       {FetchRealtimeStatusVrn9::kDefinition, 0xa4, 0x6e}, {FetchLiveStatus::kDefinition, 0x98, 0x62},
       {FetchLiveStatusVrn9::kDefinition, 0xa5, 0x6f},
   };
@@ -125,7 +130,10 @@ TEST(FetchStatus, JobAndReplies) {
   const Case cases[] = {
       {"in order", {ReplyJob({maint, ids, Command{0x57, StatusPayload(0, 5)}})}, 0, 5},
       {"status first", {ReplyJob({Command{0x57, StatusPayload(0, 6)}}), ReplyJob({ids})}, 0, 6},
-      {"later status wins", {ReplyJob({ids, Command{0x57, StatusPayload(0, 1)}, Command{0x57, StatusPayload(0, 2)}})}, 0, 2},
+      {"later status wins",
+       {ReplyJob({ids, Command{0x57, StatusPayload(0, 1)}, Command{0x57, StatusPayload(0, 2)}})},
+       0,
+       2},
       {"no status", {ReplyJob({maint, ids})}, 1006, 0},
       {"no identifiers", {ReplyJob({Command{0x57, StatusPayload(0, 1)}})}, 1006, 0},
       {"identifiers refused", {ReplyJob({Command{0x3c, IdentifiersReply(0x21, "", "")}})}, 0x21, 0},
@@ -145,8 +153,8 @@ TEST(FetchInkCartridgeStatus, JobAndReply) {
   const auto job = FetchInkCartridgeStatus::CreateJob(3);
   EXPECT_EQ(testing::CodesOf(job), (std::vector<uint16_t>{0x8e}));
   auto p = ResultPayload(4, 124);
-  p[44 + 3] = 1;       // third record: cyan
-  p[4 + 12 + 7] = 9;   // first record: black remain
+  p[44 + 3] = 1;      // third record: cyan
+  p[4 + 12 + 7] = 9;  // first record: black remain
   const std::vector<Vrn7Job> replies = {ReplyJob({Command{0x5d, p}})};
   const auto [result, s] = FetchInkCartridgeStatus::ParseResponse(replies);
   EXPECT_EQ(result, 4u);

@@ -73,7 +73,9 @@ TEST(JobClientFakeTest, ConnectorStatesBecomeErrorCodes) {
   for (auto& c : cases) {
     VrnJobClient client(std::make_unique<FakeConnector>(c.script));
     EXPECT_EQ(CodeOf([&] { client.Request(MakeRequest({{0x10, true}})); }), c.code) << c.name;
-    EXPECT_EQ(CodeOf([&] { client.Request(MakeRequest({{0x10, true}}), CommandCallback([](const Command&) {})); }),
+    EXPECT_EQ(CodeOf([&] {
+                client.Request(MakeRequest({{0x10, true}}), CommandCallback([](const Command&) {}));
+              }),
               c.code)
         << c.name;
   }
@@ -137,27 +139,28 @@ class JobClientSimTest : public ::testing::Test {
     vrn7sim::Config config;
     config.snmp = false;
     std::string error;
-    sim_ = vrn7sim::StartOnLoopback(config, &error);
+    sim_ = vrn7sim::startOnLoopback(config, &error);
     ASSERT_TRUE(sim_) << error;
     // 0x10 answers 0x20 carrying its job id; 0x11 answers twice; 0x12 is never answered.
-    sim_->SetHandler(0x10, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext& ctx) {
-      auto p = vrn7sim::ResultPayload(0, 16);
-      vrn7sim::PutBE32(p, 4, ctx.job_id);
-      return vrn7sim::Replies(0x20, p);
+    sim_->setHandler(0x10, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext& ctx) {
+      auto p = vrn7sim::resultPayload(0, 16);
+      vrn7sim::putBE32(p, 4, ctx.job_id);
+      return vrn7sim::replies(0x20, p);
     });
-    sim_->SetHandler(0x11, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
-      return std::vector<vrn7sim::WireCommand>{{0x21, vrn7sim::ResultPayload(0)}, {0x22, vrn7sim::ResultPayload(0)}};
+    sim_->setHandler(0x11, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
+      return std::vector<vrn7sim::WireCommand>{{0x21, vrn7sim::resultPayload(0)}, {0x22, vrn7sim::resultPayload(0)}};
     });
-    sim_->SetHandler(0x40, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
-      return vrn7sim::Replies(0x41, Bytes(2048 + 5, 0xAB));
+    sim_->setHandler(0x40, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
+      return vrn7sim::replies(0x41, Bytes(2048 + 5, 0xAB));
     });
   }
 
-  std::unique_ptr<communications::Connector> Connector(std::chrono::milliseconds read_wait = std::chrono::milliseconds(2000)) {
+  std::unique_ptr<communications::Connector> Connector(
+      std::chrono::milliseconds read_wait = std::chrono::milliseconds(2000)) {
     NetworkSettings s;
     s.read_wait = read_wait;
     s.connect_wait = std::chrono::milliseconds(1000);
-    return std::make_unique<NetworkConnector>(sim_->Address(), s);
+    return std::make_unique<NetworkConnector>(sim_->address(), s);
   }
 
   std::unique_ptr<vrn7sim::Simulator> sim_;
@@ -177,15 +180,31 @@ TEST_F(JobClientSimTest, ReplyScenarios) {
       {"one reply", {}, {{0x10, true}}, 2000, 0, {{0x20}}},
       {"reply in 7-byte segments", {.segment_bytes = 7, .segment_gap_ms = 1}, {{0x10, true}}, 2000, 0, {{0x20}}},
       {"two commands in one job", {}, {{0x10, true}, {0x11, true}}, 2000, 0, {{0x20, 0x21, 0x22}}},
-      {"a frame per reply job, reading stops at the count", {.job_per_command = true}, {{0x10, true}, {0x11, true}}, 2000, 0,
+      {"a frame per reply job, reading stops at the count",
+       {.job_per_command = true},
+       {{0x10, true}, {0x11, true}},
+       2000,
+       0,
        {{0x20}, {0x21}}},
-      {"two jobs in one frame", {.job_per_command = true, .jobs_in_one_frame = true}, {{0x10, true}, {0x10, true}}, 2000, 0,
+      {"two jobs in one frame",
+       {.job_per_command = true, .jobs_in_one_frame = true},
+       {{0x10, true}, {0x10, true}},
+       2000,
+       0,
        {{0x20}, {0x20}}},
       {"another job id skipped", {.foreign_job_first = true}, {{0x10, true}}, 2000, 0, {{0x20}}},
-      {"another job id in the same frame", {.jobs_in_one_frame = true, .foreign_job_first = true}, {{0x10, true}}, 2000, 0,
+      {"another job id in the same frame",
+       {.jobs_in_one_frame = true, .foreign_job_first = true},
+       {{0x10, true}},
+       2000,
+       0,
        {{0x20}}},
       {"junk and trailing bytes around the frame",
-       {.junk_before = {1, '@', 2, 0, 0}, .trailing_after = Bytes(100, 0)}, {{0x10, true}}, 2000, 0, {{0x20}}},
+       {.junk_before = {1, '@', 2, 0, 0}, .trailing_after = Bytes(100, 0)},
+       {{0x10, true}},
+       2000,
+       0,
+       {{0x20}}},
       {"one command more than expected", {.extra_command = true}, {{0x10, true}}, 2000, 0, {{0x20, 0x20}}},
       {"answer within the read wait", {.delay_ms = 150}, {{0x10, true}}, 1500, 0, {{0x20}}},
       {"silent printer", {.silent = true}, {{0x10, true}}, 300, 1005, {}},
@@ -197,7 +216,7 @@ TEST_F(JobClientSimTest, ReplyScenarios) {
       {"announced length 0xFFFFFFF0", {.announced_length = 0xFFFFFFF0u}, {{0x10, true}}, 2000, 1006, {}},
   };
   for (const auto& c : cases) {
-    sim_->SetFaults(c.faults);
+    sim_->setFaults(c.faults);
     VrnJobClient client(Connector(std::chrono::milliseconds(c.read_wait_ms)));
     std::vector<Vrn7Job> jobs;
     EXPECT_EQ(CodeOf([&] { jobs = client.Request(MakeRequest(c.commands)); }), c.code) << c.name;
@@ -210,8 +229,8 @@ TEST_F(JobClientSimTest, SimulatorLogsTheRequestAsSent) {
   VrnJobClient client(Connector());
   const auto jobs = client.Request(MakeRequest({{0x10, true}}));
   ASSERT_EQ(jobs.size(), 1u);
-  EXPECT_EQ(vrn7sim::GetBE32(std::vector<uint8_t>(jobs[0].commands[0].payload), 4), kJobId);
-  const auto log = sim_->Requests();
+  EXPECT_EQ(vrn7sim::getBE32(std::vector<uint8_t>(jobs[0].commands[0].payload), 4), kJobId);
+  const auto log = sim_->requests();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(log[0].service, "job");
   EXPECT_EQ(log[0].job_id, kJobId);
@@ -223,27 +242,28 @@ TEST_F(JobClientSimTest, SimulatorLogsTheRequestAsSent) {
 TEST_F(JobClientSimTest, ZeroExpectedRepliesSendsAndReturns) {
   VrnJobClient client(Connector(std::chrono::milliseconds(200)));
   EXPECT_TRUE(client.Request(MakeRequest({{0x10, false}})).empty());
-  for (int i = 0; i < 100 && sim_->Requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_EQ(sim_->Requests().size(), 1u);
+  for (int i = 0; i < 100 && sim_->requests().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(sim_->requests().size(), 1u);
 }
 
 TEST_F(JobClientSimTest, PrinterResultReachesTheReplyUntouched) {
-  sim_->SetFaults({.result_code = 0xE0001234u});
+  sim_->setFaults({.result_code = 0xE0001234u});
   VrnJobClient client(Connector());
   const auto jobs = client.Request(MakeRequest({{0x10, true}}));
   ASSERT_EQ(Codes(jobs), (std::vector<std::vector<uint16_t>>{{0x20}}));
-  EXPECT_EQ(vrn7sim::GetBE32(jobs[0].commands[0].payload, 0), 0xE0001234u);
+  EXPECT_EQ(vrn7sim::getBE32(jobs[0].commands[0].payload, 0), 0xE0001234u);
 }
 
 TEST_F(JobClientSimTest, CallbackFormsWalkEveryJobOfAFrame) {
-  sim_->SetFaults({.job_per_command = true, .jobs_in_one_frame = true, .foreign_job_first = true});
+  sim_->setFaults({.job_per_command = true, .jobs_in_one_frame = true, .foreign_job_first = true});
   {
     VrnJobClient client(Connector());
     std::vector<uint16_t> codes;
-    client.Request(MakeRequest({{0x10, true}, {0x11, true}}), CommandCallback([&](const Command& c) { codes.push_back(c.code); }));
+    client.Request(MakeRequest({{0x10, true}, {0x11, true}}),
+                   CommandCallback([&](const Command& c) { codes.push_back(c.code); }));
     EXPECT_EQ(codes, (std::vector<uint16_t>{0x20, 0x21, 0x22}));
   }
-  sim_->SetFaults({.segment_bytes = 100});
+  sim_->setFaults({.segment_bytes = 100});
   VrnJobClient client(Connector());
   std::vector<size_t> pieces;
   client.Request(MakeRequest({{0x40, true}}), PieceCallback([&](uint32_t code, const uint8_t* data, size_t n) {
@@ -257,15 +277,15 @@ TEST_F(JobClientSimTest, ConnectionResetWhileSendingIsACommunicationError) {
   // Larger than any socket buffer, so the send is still running when the reset comes.
   Vrn7RequestJob job = MakeRequest({{0x10, true}});
   job.commands[0].command.payload.assign(24u << 20, 0x5A);
-  sim_->SetFaults({.reset_after_bytes = 65536});
+  sim_->setFaults({.reset_after_bytes = 65536});
   VrnJobClient client(Connector());
   EXPECT_EQ(CodeOf([&] { client.Request(job); }), 1011);
-  ASSERT_FALSE(sim_->Requests().empty());
-  EXPECT_EQ(sim_->Requests()[0].error, "reset by fault");
+  ASSERT_FALSE(sim_->requests().empty());
+  EXPECT_EQ(sim_->requests()[0].error, "reset by fault");
 }
 
 TEST_F(JobClientSimTest, NoPrinterAtTheAddressIsATimeout) {
-  const std::string address = sim_->Address();
+  const std::string address = sim_->address();
   sim_.reset();
   NetworkSettings s;
   s.connect_wait = std::chrono::milliseconds(200);

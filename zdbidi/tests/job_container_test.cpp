@@ -87,8 +87,8 @@ TEST(JobContainerTest, NetworkFrameWrapsTheJobBytes) {
 struct ReaderCase {
   const char* name;
   Bytes bytes;
-  int vector_jobs;   // jobs from the whole buffer, -1: IncorrectResponse
-  int stream_jobs;   // jobs read one by one before the stream reader fails
+  int vector_jobs;  // jobs from the whole buffer, -1: IncorrectResponse
+  int stream_jobs;  // jobs read one by one before the stream reader fails
   size_t first_commands;
 };
 
@@ -156,7 +156,8 @@ TEST(JobContainerTest, ParsedFieldsOfARecord) {
 }
 
 TEST(JobContainerTest, SerializedRequestParsesBack) {
-  Vrn7RequestJob job{JobStart{0x0C, 0x43, 42}, {{Command{0x16, Zeros(8)}, true}, {Command{0x6c, Filled(9)}, true}},
+  Vrn7RequestJob job{JobStart{0x0C, 0x43, 42},
+                     {{Command{0x16, Zeros(8)}, true}, {Command{0x6c, Filled(9)}, true}},
                      JobEnd{0, 42}};
   std::istringstream in(std::string(reinterpret_cast<const char*>(job.Serialize().data()), job.Serialize().size()));
   const Vrn7Job back = ParseVrn7Job(in);
@@ -212,8 +213,8 @@ TEST(JobContainerTest, NetworkFrameReaders) {
   struct Case {
     const char* name;
     Bytes bytes;
-    int jobs;        // -1: IncorrectResponse
-    size_t walked;   // commands of job id 3 that the walker hands over
+    int jobs;       // -1: IncorrectResponse
+    size_t walked;  // commands of job id 3 that the walker hands over
   };
   const Case cases[] = {
       {"one job", Frame(one), 1, 1},
@@ -237,7 +238,8 @@ TEST(JobContainerTest, NetworkFrameReaders) {
     }
     std::istringstream w(std::string(c.bytes.begin(), c.bytes.end()));
     size_t walked = 0;
-    const int32_t walk_code = CodeOf([&] { walked = WalkVrn7NetworkBidi(3, w, CommandCallback([](const Command&) {})); });
+    const int32_t walk_code =
+        CodeOf([&] { walked = WalkVrn7NetworkBidi(3, w, CommandCallback([](const Command&) {})); });
     if (c.walked == SIZE_MAX) {
       EXPECT_EQ(walk_code, 1006) << c.name;
     } else {
@@ -297,7 +299,8 @@ TEST(JobContainerTest, MarkerSearchesGiveUpAfterTheStrayByteLimit) {
       }
     });
     EXPECT_EQ(code, c.ok ? 0 : 1006) << c.name;
-    const int32_t vector_code = CodeOf([&] { c.framed ? (void)ParseVrn7NetworkBidi(c.bytes) : (void)ParseVrn7Job(c.bytes); });
+    const int32_t vector_code =
+        CodeOf([&] { c.framed ? (void)ParseVrn7NetworkBidi(c.bytes) : (void)ParseVrn7Job(c.bytes); });
     EXPECT_EQ(vector_code, c.ok ? 0 : 1006) << c.name << " (byte vector)";
   }
 
@@ -311,7 +314,8 @@ TEST(JobContainerTest, MarkerSearchesGiveUpAfterTheStrayByteLimit) {
       {"job reader", 0x00, [](std::istream& in) { ParseVrn7Job(in); }},
       {"job walker", 0x1B, [](std::istream& in) { WalkVrn7Job(3, in, CommandCallback([](const Command&) {})); }},
       {"frame reader", '@' + 1, [](std::istream& in) { ParseVrn7NetworkBidi(in); }},
-      {"frame walker", 0x55, [](std::istream& in) { WalkVrn7NetworkBidi(3, in, CommandCallback([](const Command&) {})); }},
+      {"frame walker", 0x55,
+       [](std::istream& in) { WalkVrn7NetworkBidi(3, in, CommandCallback([](const Command&) {})); }},
   };
   for (const auto& e : endless) {
     EndlessBytes peer(e.fill);

@@ -24,8 +24,9 @@ class LogSim : public testing::CommandSim {
       log.append(reinterpret_cast<const char*>(d), n);
       return true;
     });
-    VrnJobClient(Connector()).Request(FetchLog::CreateJob(NewJobId()),
-                                      CommandCallback([&](const Command& c) { parser.OnCommand(c); }));
+    VrnJobClient(Connector()).Request(FetchLog::CreateJob(NewJobId()), CommandCallback([&](const Command& c) {
+                                        parser.OnCommand(c);
+                                      }));
     VerifyResponse(parser.IsComplete());
     return log;
   }
@@ -35,9 +36,10 @@ class LogSim : public testing::CommandSim {
       if (d != nullptr) log.append(reinterpret_cast<const char*>(d), n);
       return true;
     });
-    VrnJobClient(Connector()).Request(
-        FetchPartsLog::CreateJob(NewJobId(), printer_base_time() + std::chrono::seconds(86400), 3),
-        PieceCallback([&](uint32_t code, const uint8_t* d, size_t n) { parser.OnResponsePayload(code, d, n); }));
+    VrnJobClient(Connector())
+        .Request(
+            FetchPartsLog::CreateJob(NewJobId(), printer_base_time() + std::chrono::seconds(86400), 3),
+            PieceCallback([&](uint32_t code, const uint8_t* d, size_t n) { parser.OnResponsePayload(code, d, n); }));
     const PartsLog result = parser.GetResponse();
     if (result.result_code != 0) throw Error::FromResponseCode(result.result_code);
     return result;
@@ -77,7 +79,8 @@ TEST_F(LogSim, PartsLog) {
   std::string log;
   const PartsLog parts = FetchParts(log);
   EXPECT_EQ(log, data);
-  EXPECT_EQ(RenderJson(json(parts)), R"({"digits_18_code":"123456789012345678","log_size":3000,"serial_number":"VRN7S0000001"})");
+  EXPECT_EQ(RenderJson(json(parts)),
+            R"({"digits_18_code":"123456789012345678","log_size":3000,"serial_number":"VRN7S0000001"})");
   EXPECT_EQ(State()["parts_log"]["since"], 86400);
   EXPECT_EQ(State()["parts_log"]["value"], 3);
 
@@ -107,11 +110,13 @@ TEST_F(LogSim, EepromListLoadStore) {
   EXPECT_EQ(again.data, data);
   EXPECT_EQ(again.word1, 0x201u);
 
-  EXPECT_EQ(ErrorCodeOf([&] { LoadEepromBlockData::ParseResponse(Send(LoadEepromBlockData::CreateJob(NewJobId(), 9))); }),
-            int(vrn7sim::kResultNoSuchBlock));
+  EXPECT_EQ(
+      ErrorCodeOf([&] { LoadEepromBlockData::ParseResponse(Send(LoadEepromBlockData::CreateJob(NewJobId(), 9))); }),
+      int(vrn7sim::kResultNoSuchBlock));
   Edit([](nlohmann::json& s) { s["eeprom"]["corrupt_checksum"] = true; });
-  EXPECT_EQ(ErrorCodeOf([&] { LoadEepromBlockData::ParseResponse(Send(LoadEepromBlockData::CreateJob(NewJobId(), 1))); }),
-            1006);
+  EXPECT_EQ(
+      ErrorCodeOf([&] { LoadEepromBlockData::ParseResponse(Send(LoadEepromBlockData::CreateJob(NewJobId(), 1))); }),
+      1006);
 }
 
 TEST_F(LogSim, FirmwareUpdate) {

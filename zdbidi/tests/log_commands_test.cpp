@@ -58,10 +58,14 @@ TEST(LogReassembly, OrderDuplicatesAndGaps) {
       {"gap", {Chunk(0, "a", false), Chunk(2, "c", true)}, "a|", false},
       {"other codes ignored", {Command{0x30, ResultPayload(0, 16)}, Chunk(0, "a", true)}, "a|", true},
       // A second copy of a delivered chunk must not hold back the chunks cached behind it.
-      {"stale copy", {Chunk(0, "a", false), Chunk(2, "c", true), Chunk(0, "a", false), Chunk(1, "b", false)},
-       "a|b|c|", true},
-      {"cached twice", {Chunk(2, "c", true), Chunk(2, "c", true), Chunk(1, "b", false), Chunk(0, "a", false)},
-       "a|b|c|", true},
+      {"stale copy",
+       {Chunk(0, "a", false), Chunk(2, "c", true), Chunk(0, "a", false), Chunk(1, "b", false)},
+       "a|b|c|",
+       true},
+      {"cached twice",
+       {Chunk(2, "c", true), Chunk(2, "c", true), Chunk(1, "b", false), Chunk(0, "a", false)},
+       "a|b|c|",
+       true},
       {"after the final", {Chunk(0, "a", true), Chunk(1, "b", false), Chunk(0, "a", true)}, "a|", true},
       {"empty chunks", {Chunk(0, "", false), Chunk(1, "", true)}, "||", true},
   };
@@ -145,10 +149,7 @@ TEST(PartsLog, PieceBoundaries) {
     std::vector<size_t> pieces;
   };
   const Case cases[] = {
-      {2500, {988, 1024, 488, SIZE_MAX}},
-      {0, {SIZE_MAX}},
-      {988, {988, SIZE_MAX}},
-      {989, {988, 1, SIZE_MAX}},
+      {2500, {988, 1024, 488, SIZE_MAX}},        {0, {SIZE_MAX}}, {988, {988, SIZE_MAX}}, {989, {988, 1, SIZE_MAX}},
       {1024 - 36 + 1024, {988, 1024, SIZE_MAX}},
   };
   for (const Case& c : cases) {

@@ -112,8 +112,8 @@ TEST_F(NetworkSim, PolyesterExpiration) {
   EXPECT_EQ(UpdatePolyesterPrintingExpirationTime::ParseResponse(
                 Send(UpdatePolyesterPrintingExpirationTime::CreateJob(NewJobId(), expiration, printer))),
             0u);
-  const auto [result, times] =
-      FetchPolyesterPrintingExpirationTime::ParseResponse(Send(FetchPolyesterPrintingExpirationTime::CreateJob(NewJobId())));
+  const auto [result, times] = FetchPolyesterPrintingExpirationTime::ParseResponse(
+      Send(FetchPolyesterPrintingExpirationTime::CreateJob(NewJobId())));
   EXPECT_EQ(result, 0u);
   EXPECT_EQ(times.expiration_time, expiration);
   EXPECT_EQ(times.printer_time, printer);

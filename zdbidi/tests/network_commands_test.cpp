@@ -32,7 +32,8 @@ std::vector<uint8_t> Sent(const T& cmd) {
 
 template <typename T>
 auto Parse(const std::vector<uint8_t>& payload) {
-  const std::vector<Vrn7Job> replies = {ReplyJob({Command{0x30, ResultPayload(0, 16)}, Command{T::kDefinition.response_id, payload}})};
+  const std::vector<Vrn7Job> replies = {
+      ReplyJob({Command{0x30, ResultPayload(0, 16)}, Command{T::kDefinition.response_id, payload}})};
   return Vrn7Command<T>(T()).ParseResponse(replies);
 }
 
@@ -305,8 +306,13 @@ TEST(HumidifySchedule, Replies) {
     int error;
     uint8_t count;
   };
-  std::vector<uint8_t> full = HumidifyReply({{0, 1, 2, 3, 4}, {1, 1, 2, 3, 4}, {2, 1, 2, 3, 4}, {3, 1, 2, 3, 4},
-                                             {4, 1, 2, 3, 4}, {5, 1, 2, 3, 4}, {6, 255, 255, 255, 255}});
+  std::vector<uint8_t> full = HumidifyReply({{0, 1, 2, 3, 4},
+                                             {1, 1, 2, 3, 4},
+                                             {2, 1, 2, 3, 4},
+                                             {3, 1, 2, 3, 4},
+                                             {4, 1, 2, 3, 4},
+                                             {5, 1, 2, 3, 4},
+                                             {6, 255, 255, 255, 255}});
   const Case cases[] = {
       {"seven", full, 0, 7},
       {"third is empty", HumidifyReply({{0, 1, 2, 3, 4}, {1, 1, 2, 3, 4}}), 0, 0},
@@ -355,8 +361,10 @@ TEST(PolyesterExpiration, Jobs) {
       EXPECT_EQ(ErrorCodeOf([&] { UpdatePolyesterPrintingExpirationTime::CreateJob(1, c.expiration, c.printer); }),
                 c.error);
     } else {
-      EXPECT_EQ(HexOf(UpdatePolyesterPrintingExpirationTime::CreateJob(1, c.expiration, c.printer).commands[1].command.payload),
-                c.payload);
+      EXPECT_EQ(
+          HexOf(
+              UpdatePolyesterPrintingExpirationTime::CreateJob(1, c.expiration, c.printer).commands[1].command.payload),
+          c.payload);
     }
   }
   const auto job = UpdatePolyesterPrintingExpirationTime::CreateJob(5, base, base + seconds(0x01020304));
@@ -365,8 +373,8 @@ TEST(PolyesterExpiration, Jobs) {
   EXPECT_EQ(job.start.job_id, 5u);
   EXPECT_EQ(testing::CodesOf(FetchPolyesterPrintingExpirationTime::CreateJob(5)), (std::vector<uint16_t>{0x16, 0x92}));
 
-  const std::vector<Vrn7Job> replies = {
-      ReplyJob({Command{0x30, ResultPayload(0, 16)}, Command{0x60, Hex("00 00 00 00 00 00 00 0a 00 00 00 14 01 00 00 00")}})};
+  const std::vector<Vrn7Job> replies = {ReplyJob(
+      {Command{0x30, ResultPayload(0, 16)}, Command{0x60, Hex("00 00 00 00 00 00 00 0a 00 00 00 14 01 00 00 00")}})};
   const auto [result, times] = FetchPolyesterPrintingExpirationTime::ParseResponse(replies);
   EXPECT_EQ(result, 0u);
   EXPECT_EQ(times.expiration_time, base + seconds(10));

@@ -29,8 +29,9 @@ class ControlSim : public testing::CommandSim {
   }
   std::vector<std::string> Seen() {
     std::vector<std::string> out;
-    for (const auto& r : sim_->Requests()) {
-      for (const auto& c : r.commands) out.push_back(r.service + " " + std::to_string(c.code) + ": " + HexOf(c.payload));
+    for (const auto& r : sim_->requests()) {
+      for (const auto& c : r.commands)
+        out.push_back(r.service + " " + std::to_string(c.code) + ": " + HexOf(c.payload));
     }
     return out;
   }
@@ -52,19 +53,25 @@ TEST_F(ControlSim, TenMethodsReadTheSameStateAsTheJobPort) {
   const auto since = commands::convert_to_system_clock_from_printer_clock(1);
   const Case cases[] = {
       {"realtime", [&] { return control.FetchRealtimeStatus(); }, [&] { return bidi.FetchRealtimeStatus(); }, 7},
-      {"realtime ex", [&] { return control.FetchRealtimeStatusEx(); }, [&] { return bidi.FetchRealtimeStatusEx(); }, 10},
-      {"realtime vrn9", [&] { return control.FetchRealtimeStatusVrn9(); }, [&] { return bidi.FetchRealtimeStatusVrn9(); }, 13},
+      {"realtime ex", [&] { return control.FetchRealtimeStatusEx(); }, [&] { return bidi.FetchRealtimeStatusEx(); },
+       10},
+      {"realtime vrn9", [&] { return control.FetchRealtimeStatusVrn9(); },
+       [&] { return bidi.FetchRealtimeStatusVrn9(); }, 13},
       {"live", [&] { return control.FetchLiveStatus(); }, [&] { return bidi.FetchLiveStatus(); }, 12},
       {"live vrn9", [&] { return control.FetchLiveStatusVrn9(); }, [&] { return bidi.FetchLiveStatusVrn9(); }, 14},
-      {"realtime raw", [&] { return hex(control.FetchRealtimeStatusRaw()); }, [&] { return hex(bidi.FetchRealtimeStatusRaw()); }, 7},
-      {"realtime ex raw", [&] { return hex(control.FetchRealtimeStatusExRaw()); }, [&] { return hex(bidi.FetchRealtimeStatusExRaw()); }, 10},
-      {"realtime vrn9 raw", [&] { return hex(control.FetchRealtimeStatusVrn9Raw()); }, [&] { return hex(bidi.FetchRealtimeStatusVrn9Raw()); }, 13},
+      {"realtime raw", [&] { return hex(control.FetchRealtimeStatusRaw()); },
+       [&] { return hex(bidi.FetchRealtimeStatusRaw()); }, 7},
+      {"realtime ex raw", [&] { return hex(control.FetchRealtimeStatusExRaw()); },
+       [&] { return hex(bidi.FetchRealtimeStatusExRaw()); }, 10},
+      {"realtime vrn9 raw", [&] { return hex(control.FetchRealtimeStatusVrn9Raw()); },
+       [&] { return hex(bidi.FetchRealtimeStatusVrn9Raw()); }, 13},
       {"ink", [&] { return control.FetchInkCartridgeStatus(); }, [&] { return bidi.FetchInkCartridgeStatus(); }, 9},
-      {"parts log", [&] { return control.FetchPartsLog(since, 5, Keep); }, [&] { return bidi.FetchPartsLog(since, 5, Keep); }, 11},
+      {"parts log", [&] { return control.FetchPartsLog(since, 5, Keep); },
+       [&] { return bidi.FetchPartsLog(since, 5, Keep); }, 11},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sim_->ClearRequests();
+    sim_->clearRequests();
     const std::string a = c.over_control();
     const auto seen = Seen();
     ASSERT_EQ(seen.size(), 1u);
@@ -82,16 +89,16 @@ TEST_F(ControlSim, ResponsesThatDoNotFit) {
   Edit([](nlohmann::json& s) { s["control"]["reply_codes"]["10"] = 0x107; });
   EXPECT_EQ(ErrorCodeOf([&] { control.FetchRealtimeStatusExRaw(); }), 1006);
   // 100 bytes: raw gives them back, the record cannot be decoded.
-  sim_->SetHandler(0x87, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
-    return vrn7sim::Replies(0x57, testing::DistinctBytes(100));
+  sim_->setHandler(0x87, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
+    return vrn7sim::replies(0x57, testing::DistinctBytes(100));
   });
   EXPECT_EQ(control.FetchRealtimeStatusRaw(), testing::DistinctBytes(100));
   EXPECT_EQ(ErrorCodeOf([&] { control.FetchRealtimeStatus(); }), 1006);
   // The first four bytes are never a result over this port.
-  sim_->SetHandler(0x8f, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext& ctx) {
-    auto payload = vrn7sim::BuildStatusPayload(ctx.state, vrn7sim::StatusKind::RealtimeEx);
+  sim_->setHandler(0x8f, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext& ctx) {
+    auto payload = vrn7sim::buildStatusPayload(ctx.state, vrn7sim::StatusKind::RealtimeEx);
     payload[0] = 0xFF;
-    return vrn7sim::Replies(0x5e, payload);
+    return vrn7sim::replies(0x5e, payload);
   });
   Edit([](nlohmann::json& s) { s["control"]["reply_codes"] = nlohmann::json::object(); });
   EXPECT_EQ(ErrorCodeOf([&] { control.FetchRealtimeStatusEx(); }), 0);
@@ -99,12 +106,13 @@ TEST_F(ControlSim, ResponsesThatDoNotFit) {
   Edit([](nlohmann::json& s) { s["control"]["reply_codes"]["11"] = 0x10C; });
   int calls = 0;
   EXPECT_EQ(ErrorCodeOf([&] {
-              control.FetchPartsLog(commands::printer_base_time(), 0, [&](const uint8_t*, size_t) { return ++calls, true; });
+              control.FetchPartsLog(commands::printer_base_time(), 0,
+                                    [&](const uint8_t*, size_t) { return ++calls, true; });
             }),
             1006);
   EXPECT_EQ(calls, 0);
   // A start before the printer clock's base is refused before anything is sent.
-  sim_->ClearRequests();
+  sim_->clearRequests();
   EXPECT_EQ(ErrorCodeOf([&] {
               control.FetchPartsLog(commands::printer_base_time() - std::chrono::seconds(1), 0,
                                     [&](const uint8_t*, size_t) { return ++calls, true; });
@@ -120,9 +128,8 @@ TEST_F(ControlSim, BodiesOfOtherBytesAreNoStatus) {
   const NetworkControl control(p);
   std::mt19937 random(7);
   std::vector<uint8_t> body;
-  sim_->SetHandler(0x87, [&](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
-    return vrn7sim::Replies(0x57, body);
-  });
+  sim_->setHandler(0x87,
+                   [&](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) { return vrn7sim::replies(0x57, body); });
   for (int i = 0; i < 20; ++i) {
     body.assign(kRealtimeStatusSize + 16, 0);
     for (auto& b : body) b = static_cast<uint8_t>(random());
@@ -137,18 +144,22 @@ TEST_F(ControlSim, BodiesOfOtherBytesAreNoStatus) {
     int code;
   };
   const Case cases[] = {
-      {"unnamed print direction", 248, 3, 0},      {"print direction past its values", 248, 7, 1006},
-      {"last screen time-out", 250, 4, 0},         {"screen time-out past its values", 250, 5, 1006},
-      {"menu time-out past its values", 251, 3, 1006}, {"temperature unit past its values", 253, 2, 1006},
-      {"cleaning timing past its values", 256, 2, 1006}, {"flag of 2", 263, 2, 1006},
+      {"unnamed print direction", 248, 3, 0},
+      {"print direction past its values", 248, 7, 1006},
+      {"last screen time-out", 250, 4, 0},
+      {"screen time-out past its values", 250, 5, 1006},
+      {"menu time-out past its values", 251, 3, 1006},
+      {"temperature unit past its values", 253, 2, 1006},
+      {"cleaning timing past its values", 256, 2, 1006},
+      {"flag of 2", 263, 2, 1006},
       {"counter byte of any value", 257, 0xFF, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    sim_->SetHandler(0x87, [&](const vrn7sim::WireCommand&, vrn7sim::HandlerContext& ctx) {
-      auto payload = vrn7sim::BuildStatusPayload(ctx.state, vrn7sim::StatusKind::Realtime);
+    sim_->setHandler(0x87, [&](const vrn7sim::WireCommand&, vrn7sim::HandlerContext& ctx) {
+      auto payload = vrn7sim::buildStatusPayload(ctx.state, vrn7sim::StatusKind::Realtime);
       payload.at(c.at) = c.value;
-      return vrn7sim::Replies(0x57, payload);
+      return vrn7sim::replies(0x57, payload);
     });
     EXPECT_EQ(ErrorCodeOf([&] { control.FetchRealtimeStatus(); }), c.code);
   }
@@ -190,7 +201,8 @@ TEST_F(ControlSim, PartsLogPiecesAndPrinterResult) {
   Edit([](nlohmann::json& s) { s["parts_log"]["result"] = 7; });
   int calls = 0;
   EXPECT_EQ(ErrorCodeOf([&] {
-              control.FetchPartsLog(commands::printer_base_time(), 0, [&](const uint8_t*, size_t) { return ++calls, true; });
+              control.FetchPartsLog(commands::printer_base_time(), 0,
+                                    [&](const uint8_t*, size_t) { return ++calls, true; });
             }),
             7);
   EXPECT_EQ(calls, 0);
@@ -199,19 +211,19 @@ TEST_F(ControlSim, PartsLogPiecesAndPrinterResult) {
 TEST_F(ControlSim, SilenceIsATimeoutAndACutIsIncorrect) {
   communications::NetworkSettings s;
   s.read_wait = std::chrono::milliseconds(200);
-  const SystemPrinter p([&] { return std::make_unique<communications::mac::NetworkConnector>(sim_->Address(), s); });
+  const SystemPrinter p([&] { return std::make_unique<communications::mac::NetworkConnector>(sim_->address(), s); });
   vrn7sim::Faults f;
   f.silent = true;
-  sim_->SetFaults(f);
+  sim_->setFaults(f);
   EXPECT_EQ(ErrorCodeOf([&] { NetworkControl(p).FetchLiveStatus(); }), 1005);
   // 999 of 1000 announced bytes, then the connection closes.
   f = {};
   f.announced_length = 1000;
   f.close_after_bytes = 8 + 999;
-  sim_->SetHandler(0x98, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
-    return vrn7sim::Replies(0x62, std::vector<uint8_t>(1000, 0));
+  sim_->setHandler(0x98, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
+    return vrn7sim::replies(0x62, std::vector<uint8_t>(1000, 0));
   });
-  sim_->SetFaults(f);
+  sim_->setFaults(f);
   EXPECT_EQ(ErrorCodeOf([&] { NetworkControl(p).FetchLiveStatus(); }), 1006);
 }
 
@@ -235,10 +247,14 @@ TEST(NetworkControl, UsbAndUnconnectedPrintersOpenNoSocket) {
     const SystemPrinter p([&] { return std::make_unique<testing::FakeConnector>(script); });
     const NetworkControl control(p);
     const std::function<void()> calls[] = {
-        [&] { control.FetchRealtimeStatus(); },     [&] { control.FetchRealtimeStatusEx(); },
-        [&] { control.FetchRealtimeStatusVrn9(); }, [&] { control.FetchLiveStatus(); },
-        [&] { control.FetchLiveStatusVrn9(); },     [&] { control.FetchRealtimeStatusRaw(); },
-        [&] { control.FetchRealtimeStatusExRaw(); }, [&] { control.FetchRealtimeStatusVrn9Raw(); },
+        [&] { control.FetchRealtimeStatus(); },
+        [&] { control.FetchRealtimeStatusEx(); },
+        [&] { control.FetchRealtimeStatusVrn9(); },
+        [&] { control.FetchLiveStatus(); },
+        [&] { control.FetchLiveStatusVrn9(); },
+        [&] { control.FetchRealtimeStatusRaw(); },
+        [&] { control.FetchRealtimeStatusExRaw(); },
+        [&] { control.FetchRealtimeStatusVrn9Raw(); },
         [&] { control.FetchInkCartridgeStatus(); },
         [&] { control.FetchPartsLog(commands::printer_base_time(), 0, Keep); },
     };

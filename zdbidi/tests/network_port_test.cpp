@@ -116,16 +116,16 @@ TEST(NetworkPortTest, NoListenerOrNoHostIsNotReadyToWrite) {
 TEST(NetworkPortTest, ATricklingPrinterCannotHoldTheCallPastTheExchangeLimit) {
   vrn7sim::Config config;
   config.snmp = false;
-  auto sim = vrn7sim::StartOnLoopback(config);
+  auto sim = vrn7sim::startOnLoopback(config);
   ASSERT_TRUE(sim);
-  sim->SetHandler(0x10, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
-    return vrn7sim::Replies(0x20, std::vector<uint8_t>(4096, 1));
+  sim->setHandler(0x10, [](const vrn7sim::WireCommand&, vrn7sim::HandlerContext&) {
+    return vrn7sim::replies(0x20, std::vector<uint8_t>(4096, 1));
   });
-  sim->SetFaults({.segment_bytes = 16, .segment_gap_ms = 20});
+  sim->setFaults({.segment_bytes = 16, .segment_gap_ms = 20});
   NetworkSettings s;
   s.read_wait = 1000ms;
   s.exchange_limit = 400ms;
-  VrnJobClient client(std::make_unique<NetworkConnector>(sim->Address(), s));
+  VrnJobClient client(std::make_unique<NetworkConnector>(sim->address(), s));
   const auto t0 = std::chrono::steady_clock::now();
   try {
     client.Request(Vrn7RequestJob{{0x0C, 0x43, 1}, {{Command{0x10, std::vector<uint8_t>(8, 0)}, true}}, {0, 1}});

@@ -83,8 +83,9 @@ TEST(ReplyJson, PolyesterTimes) {
   t.expiration_time = printer_base_time() + std::chrono::microseconds(999999);
   t.printer_time = printer_base_time() + std::chrono::seconds(631152000);
   t.polyester_disabled = true;
-  EXPECT_EQ(Text(t),
-            R"({"expiration_time":"2000-01-01T00:00:00Z","polyester_disabled":true,"printer_time":"2020-01-01T00:00:00Z"})");
+  EXPECT_EQ(
+      Text(t),
+      R"({"expiration_time":"2000-01-01T00:00:00Z","polyester_disabled":true,"printer_time":"2020-01-01T00:00:00Z"})");
 }
 
 TEST(ReplyJson, FetchStatusResponse) {

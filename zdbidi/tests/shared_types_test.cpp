@@ -20,12 +20,10 @@ TEST(PrinterClock, FromSystemClock) {
     uint32_t expected;
   };
   const Case cases[] = {
-      {0, 0},
-      {-1000000, 0xFFFFFFFF},  // one second before wraps
-      {500000, 0},             // truncation, not rounding
-      {-500000, 0},            // toward zero
-      {1999999, 1},
-      {int64_t{631152000} * 1000000, 631152000},
+      {0, 0},       {-1000000, 0xFFFFFFFF},  // one second before wraps
+      {500000, 0},                           // truncation, not rounding
+      {-500000, 0},                          // toward zero
+      {1999999, 1}, {int64_t{631152000} * 1000000, 631152000},
   };
   for (const Case& c : cases)
     EXPECT_EQ(convert_to_printer_clock_from_system_clock(printer_base_time() + microseconds(c.micros_from_base)),
@@ -98,9 +96,9 @@ TEST(ValueJson, CartridgeObjects) {
 
 TEST(InkCartridge, RecordsInWireOrderAndCutShort) {
   std::vector<uint8_t> records(120, 0);
-  records[40 + 3] = 1;                             // third record: cyan exists
-  records[0 + 7] = 3;                              // black status error
-  records[20 + 11] = 2;                            // yellow 500 cc
+  records[40 + 3] = 1;                                 // third record: cyan exists
+  records[0 + 7] = 3;                                  // black status error
+  records[20 + 11] = 2;                                // yellow 500 cc
   records[100 + 12] = 0x01, records[100 + 19] = 0x02;  // white34 remain
   const auto s = ParseInkCartridgeRecords(records);
   EXPECT_TRUE(s.cyan.exists);

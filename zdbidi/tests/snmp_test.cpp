@@ -29,9 +29,9 @@ TEST(SnmpFilesTest, NoStateOrConfigurationFolderIsTouched) {
   setenv("SNMP_PERSISTENT_DIR", dir.c_str(), 1);
   setenv("SNMPCONFPATH", dir.c_str(), 1);
   vrn7sim::Config config;
-  auto sim = vrn7sim::StartOnLoopback(config);
+  auto sim = vrn7sim::startOnLoopback(config);
   ASSERT_TRUE(sim);
-  const GetResult r = Snmp().Get(sim->Address(), "vorbet", mac::kDeviceIdOid, 1000, sim->Port("snmp"), 0);
+  const GetResult r = Snmp().Get(sim->address(), "vorbet", mac::kDeviceIdOid, 1000, sim->port("snmp"), 0);
   EXPECT_TRUE(std::holds_alternative<GetResponse>(r));
   EXPECT_FALSE(std::filesystem::exists(dir)) << "the SNMP library made its state folder";
   unsetenv("SNMP_PERSISTENT_DIR");
@@ -53,18 +53,18 @@ class SnmpSimTest : public ::testing::Test {
                       {"1.3.6.1.9.7", {{"type", "unsigned32"}, {"value", 7}}},
                       {"1.3.6.1.9.8", {{"type", "counter32"}, {"value", 0x80000000u}}}}}};
     std::string error;
-    sim_ = vrn7sim::StartOnLoopback(config, &error);
+    sim_ = vrn7sim::startOnLoopback(config, &error);
     ASSERT_TRUE(sim_) << error;
   }
   GetResult Get(const char* oid, const char* community = "vorbet") {
-    return Snmp().Get(sim_->Address(), community, oid, 1000, sim_->Port("snmp"), 0);
+    return Snmp().Get(sim_->address(), community, oid, 1000, sim_->port("snmp"), 0);
   }
   mac::NetworkConnector Connector() {
     NetworkSettings s;
-    s.snmp_port = sim_->Port("snmp");
+    s.snmp_port = sim_->port("snmp");
     s.snmp_timeout = std::chrono::milliseconds(1000);
     s.snmp_retries = 0;
-    return mac::NetworkConnector(sim_->Address(), s);
+    return mac::NetworkConnector(sim_->address(), s);
   }
   std::unique_ptr<vrn7sim::Simulator> sim_;
 };
@@ -90,8 +90,8 @@ TEST_F(SnmpSimTest, AnswersAndFailures) {
     vrn7sim::Faults faults;
     const char* oid;
     const char* community;
-    int32_t code;     // of Get
-    Syntax syntax;    // when it succeeds
+    int32_t code;   // of Get
+    Syntax syntax;  // when it succeeds
   };
   const Case cases[] = {
       {"device id", {}, mac::kDeviceIdOid, "vorbet", 0, Syntax::OctetString},
@@ -107,7 +107,7 @@ TEST_F(SnmpSimTest, AnswersAndFailures) {
       {"answer later than the time-out", {.snmp_delay_ms = 2000}, mac::kDeviceIdOid, "vorbet", 1005, Syntax::Empty},
   };
   for (const auto& c : cases) {
-    sim_->SetFaults(c.faults);
+    sim_->setFaults(c.faults);
     const GetResult r = Get(c.oid, c.community);
     EXPECT_EQ(ErrorOf(r), c.code) << c.name;
     if (c.code == 0 && c.code == ErrorOf(r)) {
@@ -139,13 +139,13 @@ TEST_F(SnmpSimTest, ValuesOfEachType) {
 
 TEST_F(SnmpSimTest, DeviceIdQueryOfTheNetworkConnector) {
   EXPECT_EQ(Connector().GetIEEE1284DeviceID(), kDeviceId);
-  const auto log = sim_->Requests();
+  const auto log = sim_->requests();
   ASSERT_FALSE(log.empty());
   EXPECT_EQ(log.back().service, "snmp");
   EXPECT_EQ(log.back().community, "ok") << "whether it matched, never the community itself";
   EXPECT_EQ(log.back().oid, mac::kDeviceIdOid);
 
-  sim_->SetFaults({.snmp_integer_value = true});
+  sim_->setFaults({.snmp_integer_value = true});
   EXPECT_EQ(Connector().GetIEEE1284DeviceID(), "");
   struct Case {
     vrn7sim::Faults faults;
@@ -153,7 +153,7 @@ TEST_F(SnmpSimTest, DeviceIdQueryOfTheNetworkConnector) {
   };
   for (const Case& c : {Case{{.snmp_silent = true}, 1005}, Case{{.snmp_error_status = 2}, 1011},
                         Case{{.snmp_no_varbinds = true}, -1}}) {
-    sim_->SetFaults(c.faults);
+    sim_->setFaults(c.faults);
     try {
       Connector().GetIEEE1284DeviceID();
       ADD_FAILURE() << c.code;
@@ -161,13 +161,13 @@ TEST_F(SnmpSimTest, DeviceIdQueryOfTheNetworkConnector) {
       EXPECT_EQ(e.Code(), c.code);
     }
   }
-  sim_->ClearRequests();
-  sim_->SetFaults({});
+  sim_->clearRequests();
+  sim_->setFaults({});
   mac::NetworkConnector other = Connector();
   NetworkSettings s = other.Settings();
   s.read_community = "workshop";
-  sim_->WithState([](nlohmann::json& state) { state["community"] = "workshop"; });
-  EXPECT_EQ(mac::NetworkConnector(sim_->Address(), s).GetIEEE1284DeviceID(), kDeviceId);
+  sim_->withState([](nlohmann::json& state) { state["community"] = "workshop"; });
+  EXPECT_EQ(mac::NetworkConnector(sim_->address(), s).GetIEEE1284DeviceID(), kDeviceId);
 }
 
 TEST(SnmpValueTest, CopiesAreDeepAndGettersMatchTheirSyntax) {
@@ -199,9 +199,9 @@ TEST(SnmpValueTest, OidTexts) {
   }();
   const std::string too_long = longest + ".1";
   const Case cases[] = {
-      {"1.3.6.1", true, 4}, {".1.3.6.1", true, 4}, {"1..3", false, 0}, {"1.3.", false, 0},
-      {"1.3.-6", false, 0}, {"4294967295", true, 1}, {"4294967296", false, 0}, {longest.c_str(), true, 128},
-      {too_long.c_str(), false, 0},
+      {"1.3.6.1", true, 4},     {".1.3.6.1", true, 4},        {"1..3", false, 0},
+      {"1.3.", false, 0},       {"1.3.-6", false, 0},         {"4294967295", true, 1},
+      {"4294967296", false, 0}, {longest.c_str(), true, 128}, {too_long.c_str(), false, 0},
   };
   for (const auto& c : cases) {
     std::vector<uint32_t> out;
@@ -216,7 +216,7 @@ TEST(SnmpValueTest, OidTexts) {
 TEST(SnmpInteropTest, DeviceIdFromSnmpd) {
   const char* snmpd = "/usr/sbin/snmpd";
   if (access(snmpd, X_OK) != 0) GTEST_SKIP() << "snmpd is not installed";
-  const std::string address = vrn7sim::RandomLoopbackAddress();
+  const std::string address = vrn7sim::randomLoopbackAddress();
   const auto dir = std::filesystem::temp_directory_path() / ("vrn7-snmpd-" + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const auto conf = dir / "snmpd.conf";

@@ -118,8 +118,8 @@ TEST(StatusJson, ZeroVrn9RecordsGolden) {
 
   json live = WithVrn7Names(ZeroRecordJson<LiveStatusVrn9>());
   Take(live, {"platen_status", "current_job", "reserved_job"});
-  EXPECT_EQ(RenderJson(Take(live, {"maintaining_status", "digits_18_code", "serial_number", "outside", "right_side",
-                                   "left_side"})),
+  EXPECT_EQ(RenderJson(Take(
+                live, {"maintaining_status", "digits_18_code", "serial_number", "outside", "right_side", "left_side"})),
             std::string(R"({"digits_18_code":"","left_side":{"humidity":0,"temperature":0},"maintaining_status":)") +
                 kZeroMaintainingJson +
                 R"(,"outside":{"humidity":0,"temperature":0},"right_side":{"humidity":0,"temperature":0},)"
@@ -146,11 +146,16 @@ TEST(StatusJson, UnnamedEnumerationBytesRenderAsNull) {
     const char* expected;
   };
   const Case cases[] = {
-      {248, 1, "print_direction", "null"},          {248, 2, "print_direction", R"("unidirectional")"},
-      {248, 6, "print_direction", R"("auto")"},     {250, 4, "screen_timeout", R"("after_30_minutes")"},
-      {250, 5, "screen_timeout", "null"},           {251, 2, "menu_timeout", R"("after_5_minutes")"},
-      {251, 3, "menu_timeout", "null"},             {253, 1, "temperature_in", R"("celsius")"},
-      {253, 2, "temperature_in", "null"},           {256, 1, "auto_cleaning_start_timing", R"("conduct_after_printing")"},
+      {248, 1, "print_direction", "null"},
+      {248, 2, "print_direction", R"("unidirectional")"},
+      {248, 6, "print_direction", R"("auto")"},
+      {250, 4, "screen_timeout", R"("after_30_minutes")"},
+      {250, 5, "screen_timeout", "null"},
+      {251, 2, "menu_timeout", R"("after_5_minutes")"},
+      {251, 3, "menu_timeout", "null"},
+      {253, 1, "temperature_in", R"("celsius")"},
+      {253, 2, "temperature_in", "null"},
+      {256, 1, "auto_cleaning_start_timing", R"("conduct_after_printing")"},
       {256, 0xFF, "auto_cleaning_start_timing", "null"},
   };
   for (const Case& c : cases) {
@@ -187,8 +192,9 @@ TEST(StatusJson, DeviceInfoAndModelCodes) {
 }
 
 TEST(StatusJson, PlatenStoppingText) {
-  EXPECT_EQ(RenderJson(json(ParsePlatenStatus(0))),
-            R"({"line_feeding":false,"loading":false,"operating":false,"settling":false,"stopping":true,"unloading":false})");
+  EXPECT_EQ(
+      RenderJson(json(ParsePlatenStatus(0))),
+      R"({"line_feeding":false,"loading":false,"operating":false,"settling":false,"stopping":true,"unloading":false})");
 }
 
 TEST(StatusJson, TextThatIsNotUtf8IsRenderedWithReplacementCharacters) {

@@ -48,10 +48,12 @@ std::vector<NumField<R>> RealtimeNumFields() {
       {"ink_level_magenta", 346, 2, true, [](const R& r) { return int64_t(r.ink_level_magenta); }},
       {"auto_cleaning.prints", 352, 4, false,
        [](const R& r) { return int64_t(r.auto_cleaning.prints_since_last_maintained); }},
-      {"auto_cleaning.date", 356, 4, false, [](const R& r) { return int64_t(r.auto_cleaning.last_maintained_at.value); }},
+      {"auto_cleaning.date", 356, 4, false,
+       [](const R& r) { return int64_t(r.auto_cleaning.last_maintained_at.value); }},
       {"white_ink_circulation", 360, 4, false,
        [](const R& r) { return int64_t(r.white_ink_circulation.last_maintained_at.value); }},
-      {"white_ink_refill", 364, 4, false, [](const R& r) { return int64_t(r.white_ink_refill.last_maintained_at.value); }},
+      {"white_ink_refill", 364, 4, false,
+       [](const R& r) { return int64_t(r.white_ink_refill.last_maintained_at.value); }},
       {"cap_wiper.date", 368, 4, false, [](const R& r) { return int64_t(r.cap_wiper.last_cleaned_at.value); }},
       {"cap_wiper.prints", 372, 4, false, [](const R& r) { return int64_t(r.cap_wiper.prints_since_last_cleaned); }},
       {"nozzle_guards.date", 376, 4, false, [](const R& r) { return int64_t(r.nozzle_guards.last_cleaned_at.value); }},
@@ -65,13 +67,18 @@ std::vector<NumField<R>> RealtimeNumFields() {
        [](const R& r) { return int64_t(r.wiper_cleaner_for_white.last_replaced_at.value); }},
       {"wiper_white.usages", 396, 4, false,
        [](const R& r) { return int64_t(r.wiper_cleaner_for_white.usages_since_last_replaced); }},
-      {"foam_color", 400, 4, false, [](const R& r) { return int64_t(r.flushing_foam_for_color.usages_since_last_replaced); }},
-      {"foam_white", 404, 4, false, [](const R& r) { return int64_t(r.flushing_foam_for_white.usages_since_last_replaced); }},
-      {"carriage_speed", 408, 4, false, [](const R& r) { return int64_t(r.carriage_speed_adjustment.last_updated_at.value); }},
+      {"foam_color", 400, 4, false,
+       [](const R& r) { return int64_t(r.flushing_foam_for_color.usages_since_last_replaced); }},
+      {"foam_white", 404, 4, false,
+       [](const R& r) { return int64_t(r.flushing_foam_for_white.usages_since_last_replaced); }},
+      {"carriage_speed", 408, 4, false,
+       [](const R& r) { return int64_t(r.carriage_speed_adjustment.last_updated_at.value); }},
       {"v_rating", 412, 4, false, [](const R& r) { return int64_t(r.v_rating_setting.last_updated_at.value); }},
       {"firing", 416, 4, false, [](const R& r) { return int64_t(r.firing_adjustment.last_updated_at.value); }},
-      {"platen_rolling", 420, 4, false, [](const R& r) { return int64_t(r.platen_rolling_adjustment.last_updated_at.value); }},
-      {"white_color_alignment", 424, 4, false, [](const R& r) { return int64_t(r.white_color_alignment.last_updated_at.value); }},
+      {"platen_rolling", 420, 4, false,
+       [](const R& r) { return int64_t(r.platen_rolling_adjustment.last_updated_at.value); }},
+      {"white_color_alignment", 424, 4, false,
+       [](const R& r) { return int64_t(r.white_color_alignment.last_updated_at.value); }},
       {"current_job.job_id", 560, 4, false, [](const R& r) { return int64_t(r.current_job.job_id); }},
       {"reserved_job.job_id", 692, 4, false, [](const R& r) { return int64_t(r.reserved_job.job_id); }},
   };
@@ -98,8 +105,8 @@ void ExpectCommonFields(const R& r, const std::vector<uint8_t>& p) {
   for (const auto& f : RealtimeNumFields<R>())
     EXPECT_EQ(f.get(r), Expected(p, f.offset, f.width, f.is_signed)) << f.name;
   EXPECT_EQ(r.printer_status, ParsePrinterStatus(uint32_t(BeAt(p, 4, 4))));
-  const std::pair<const CodeList*, size_t> lists[] = {{&r.errors_fatal, 8},    {&r.errors_fatal_2, 48},
-                                                      {&r.errors_usual, 88},   {&r.errors_wait_ok, 128},
+  const std::pair<const CodeList*, size_t> lists[] = {{&r.errors_fatal, 8},       {&r.errors_fatal_2, 48},
+                                                      {&r.errors_usual, 88},      {&r.errors_wait_ok, 128},
                                                       {&r.errors_wait_ok_2, 168}, {&r.warnings, 208}};
   for (const auto& [list, off] : lists)
     for (size_t i = 0; i < 20; ++i) EXPECT_EQ((*list)[i], BeAt(p, off + 2 * i, 2)) << off << " entry " << i;
@@ -169,8 +176,9 @@ TEST(StatusRecords, Vrn9RecordsReadTheirOwnTails) {
   EXPECT_EQ(live.maintaining_status, ParseMaintainingStatus(BeAt(p, 696, 8)));
   EXPECT_EQ(live.digits_18_code, TextOf(p, 704, 20));
   EXPECT_EQ(live.serial_number, TextOf(p, 724, 12));
-  const std::pair<const EnvironmentStatus*, size_t> sides[] = {
-      {&live.outside, 736}, {&live.right_side, 744}, {&live.left_side, 752}};
+  const std::pair<const EnvironmentStatus*, size_t> sides[] = {{&live.outside, 736},
+                                                               {&live.right_side, 744},
+                                                               {&live.left_side, 752}};
   for (const auto& [env, off] : sides) {
     EXPECT_EQ(env->temperature, Expected(p, off, 4, true)) << off;
     EXPECT_EQ(env->humidity, Expected(p, off + 4, 4, true)) << off;
@@ -267,11 +275,11 @@ TEST(StatusRecords, SingleFieldFixtures) {
   std::vector<uint8_t> p(kLiveStatusSize, 0);
   const char host[] = "vrn7-a";
   std::copy(host, host + 6, p.begin() + 264);
-  p[340] = 0xFF, p[341] = 0xFF;                           // black level -1
+  p[340] = 0xFF, p[341] = 0xFF;                                // black level -1
   p[856] = 0xFF, p[857] = 0xFF, p[858] = 0xFF, p[859] = 0xF6;  // -10 degrees
-  p[371] = 5, p[375] = 7;                                 // cap/wiper: date first, count second
-  p[248] = 1;                                             // an unnamed print direction
-  p[747] = 1;                                             // cyan cartridge exists
+  p[371] = 5, p[375] = 7;                                      // cap/wiper: date first, count second
+  p[248] = 1;                                                  // an unnamed print direction
+  p[747] = 1;                                                  // cyan cartridge exists
   bool ok = false;
   const auto r = LiveStatus::From(p, ok);
   ASSERT_TRUE(ok);
@@ -308,10 +316,8 @@ TEST(StatusWords, PlatenStatus) {
     PlatenStatus expected;
   };
   const Case cases[] = {
-      {0x00000000, {true, false, false, false, false, false}},
-      {0x00000020, {}},
-      {0x00000001, {false, true, false, false, false, false}},
-      {0x00000012, {false, false, true, false, false, true}},
+      {0x00000000, {true, false, false, false, false, false}}, {0x00000020, {}},
+      {0x00000001, {false, true, false, false, false, false}}, {0x00000012, {false, false, true, false, false, true}},
       {0x0000000C, {false, false, false, true, true, false}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParsePlatenStatus(c.word), c.expected) << std::hex << c.word;

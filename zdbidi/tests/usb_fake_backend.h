@@ -37,10 +37,10 @@ class FakeUsbClock final : public usb::Clock {
 
 // One bulk transfer as the device answers it.
 struct BulkStep {
-  std::vector<uint8_t> bytes;         // IN: what arrives
+  std::vector<uint8_t> bytes;  // IN: what arrives
   usb::Result result = usb::kSuccess;
   Millis takes{0};
-  size_t accept = SIZE_MAX;           // OUT: bytes taken before `result`
+  size_t accept = SIZE_MAX;  // OUT: bytes taken before `result`
 };
 
 struct FakeUsbDevice {
@@ -62,8 +62,8 @@ struct FakeUsbDevice {
   std::vector<size_t> read_sizes;
   std::vector<std::pair<uint8_t, uint8_t>> alt_sets;
   int write_calls = 0;
-  int claims = 0;      // successful claims
-  int held = 0;        // interfaces claimed now
+  int claims = 0;  // successful claims
+  int held = 0;    // interfaces claimed now
   int open_handles = 0;
 };
 

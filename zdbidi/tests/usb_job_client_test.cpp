@@ -29,7 +29,7 @@ Bytes Reply(uint32_t id, std::vector<uint16_t> codes) {
   vrn7sim::SimJob job;
   job.job_id = id;
   for (auto c : codes) job.commands.push_back({c, Bytes(16, uint8_t(c))});
-  return vrn7sim::WriteJobBytes(job);
+  return vrn7sim::writeJobBytes(job);
 }
 
 Bytes Join(std::vector<Bytes> parts) {
@@ -41,8 +41,8 @@ Bytes Join(std::vector<Bytes> parts) {
 std::deque<BulkStep> Packets(const Bytes& bytes, size_t size) {
   std::deque<BulkStep> out;
   for (size_t at = 0; at < bytes.size(); at += size)
-    out.push_back(BulkStep{Bytes(bytes.begin() + std::ptrdiff_t(at),
-                                 bytes.begin() + std::ptrdiff_t(std::min(at + size, bytes.size())))});
+    out.push_back(BulkStep{
+        Bytes(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(std::min(at + size, bytes.size())))});
   return out;
 }
 
@@ -74,26 +74,69 @@ TEST(UsbJobClientTest, ReplyScenarios) {
   const Case cases[] = {
       {"one reply", {{0x10, true}}, Packets(one, 512), {}, 512, false, false, 0, {{0x20}}},
       {"reply in 64-byte packets", {{0x10, true}}, Packets(one, 64), {}, 64, false, false, 0, {{0x20}}},
-      {"reply after two quiet reads", {{0x10, true}}, [&] {
+      {"reply after two quiet reads",
+       {{0x10, true}},
+       [&] {
          auto in = Packets(one, 512);
          in.push_front(quiet);
          in.push_front(quiet);
          return in;
-       }(), {}, 512, false, false, 0, {{0x20}}},
-      {"another job id first, zeros after", {{0x10, true}, {0x11, true}},
-       Packets(Join({Reply(1, {0x99}), Reply(kJobId, {0x20, 0x21}), Bytes(700, 0)}), 64), {}, 64, false, false, 0,
+       }(),
+       {},
+       512,
+       false,
+       false,
+       0,
+       {{0x20}}},
+      {"another job id first, zeros after",
+       {{0x10, true}, {0x11, true}},
+       Packets(Join({Reply(1, {0x99}), Reply(kJobId, {0x20, 0x21}), Bytes(700, 0)}), 64),
+       {},
+       64,
+       false,
+       false,
+       0,
        {{0x20, 0x21}}},
-      {"two reply jobs", {{0x10, true}, {0x11, true}}, Packets(Join({Reply(kJobId, {0x20}), Reply(kJobId, {0x21})}), 512),
-       {}, 512, false, false, 0, {{0x20}, {0x21}}},
-      {"partial write retried", {{0x10, true}}, Packets(one, 512), {BulkStep{{}, usb::kTransactionTimeout, Millis(50), 100}},
-       512, false, false, 0, {{0x20}}},
+      {"two reply jobs",
+       {{0x10, true}, {0x11, true}},
+       Packets(Join({Reply(kJobId, {0x20}), Reply(kJobId, {0x21})}), 512),
+       {},
+       512,
+       false,
+       false,
+       0,
+       {{0x20}, {0x21}}},
+      {"partial write retried",
+       {{0x10, true}},
+       Packets(one, 512),
+       {BulkStep{{}, usb::kTransactionTimeout, Millis(50), 100}},
+       512,
+       false,
+       false,
+       0,
+       {{0x20}}},
       {"nothing expected, nothing read", {{0x10, false}}, {}, {}, 512, false, false, 0, {}},
       {"silent printer", {{0x10, true}}, {}, {}, 512, false, false, 1005, {}},
-      {"reply cut short", {{0x10, true}}, {BulkStep{Bytes(one.begin(), one.begin() + 40)}}, {}, 512, false, false, 1005, {}},
+      {"reply cut short",
+       {{0x10, true}},
+       {BulkStep{Bytes(one.begin(), one.begin() + 40)}},
+       {},
+       512,
+       false,
+       false,
+       1005,
+       {}},
       {"held by another client", {{0x10, true}}, Packets(one, 512), {}, 512, true, false, 1009, {}},
       {"read stalls", {{0x10, true}}, {BulkStep{{}, usb::kPipeStalled}}, {}, 512, false, false, 1006, {}},
-      {"write stalls", {{0x10, true}}, Packets(one, 512), {BulkStep{{}, usb::kPipeStalled, Millis(0), 0}}, 512, false, false,
-       1011, {}},
+      {"write stalls",
+       {{0x10, true}},
+       Packets(one, 512),
+       {BulkStep{{}, usb::kPipeStalled, Millis(0), 0}},
+       512,
+       false,
+       false,
+       1011,
+       {}},
       {"no such printer attached", {{0x10, true}}, {}, {}, 512, false, true, 1006, {}},
   };
   for (const auto& c : cases) {

@@ -42,8 +42,9 @@ void RunUnderWrapper(const char* test_name) {
   const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
   ASSERT_GT(n, 0);
   self[n] = 0;
-  const std::string command = std::string("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ") + kChildMark + "=1 " +
-                              kWrapper + " '" + self + "' --gtest_filter='UsbLibusbTest." + test_name + "' 2>&1";
+  const std::string command = std::string("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 ") + kChildMark +
+                              "=1 " + kWrapper + " '" + self + "' --gtest_filter='UsbLibusbTest." + test_name +
+                              "' 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
@@ -73,11 +74,11 @@ TEST(UsbLibusbTest, NoDeviceFoundCleanlyOnThisMachine) {
 
 // One printer on bus 1, address 2: interface 0 of the printer class, bulk OUT 0x01 (512), bulk IN 0x82 (64).
 const Bytes kDescriptors = {
-    18, 1, 0x00, 0x02, 0, 0, 0, 64, 0x34, 0x12, 0x35, 0x07, 0x00, 0x01, 1, 2, 3, 1,  // device
-    9,  2, 32,   0,    1, 1, 0, 0xC0, 50,                                           // configuration
-    9,  4, 0,    0,    2, 7, 1, 2,    0,                                            // interface 0
-    7,  5, 0x01, 0x02, 0x00, 0x02, 0,                                               // bulk OUT
-    7,  5, 0x82, 0x02, 0x40, 0x00, 0,                                               // bulk IN
+    18, 1, 0x00, 0x02, 0,    0,    0, 64,   0x34, 0x12, 0x35, 0x07, 0x00, 0x01, 1, 2, 3, 1,  // device
+    9,  2, 32,   0,    1,    1,    0, 0xC0, 50,                                              // configuration
+    9,  4, 0,    0,    2,    7,    1, 2,    0,                                               // interface 0
+    7,  5, 0x01, 0x02, 0x00, 0x02, 0,                                                        // bulk OUT
+    7,  5, 0x82, 0x02, 0x40, 0x00, 0,                                                        // bulk IN
 };
 
 struct MockPrinter {
@@ -248,9 +249,7 @@ gboolean HandleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer u
       Complete(client, 0, 0);
       return TRUE;
     }
-    case USBDEVFS_SETINTERFACE:
-      Complete(client, 0, 0);
-      return TRUE;
+    case USBDEVFS_SETINTERFACE: Complete(client, 0, 0); return TRUE;
     case USBDEVFS_SUBMITURB: {
       UMockdevIoctlData* d = Target(arg, sizeof(usbdevfs_urb));
       if (!d) return FALSE;
@@ -274,8 +273,7 @@ gboolean HandleIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, gpointer u
       Complete(client, 0, 0);
       return TRUE;
     }
-    default:
-      return FALSE;
+    default: return FALSE;
   }
 }
 

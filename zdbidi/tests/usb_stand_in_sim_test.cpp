@@ -25,17 +25,17 @@ class UsbStandInSim : public testing::CommandSim {
     const std::string id = State()["device_id"].get<std::string>();
     return std::make_unique<communications::mac::UsbConnector>(
         communications::UsbDeviceAddress{"Quarnel", "VRN-735", std::nullopt},
-        testing::SocketUsbEnvironment(sim_->Address(), sim_->Port("usb"), id));
+        testing::SocketUsbEnvironment(sim_->address(), sim_->port("usb"), id));
   }
   size_t UsbRequests() const {
     size_t n = 0;
-    for (const auto& r : sim_->Requests()) n += r.service == "usb" && r.error.empty() ? 1 : 0;
+    for (const auto& r : sim_->requests()) n += r.service == "usb" && r.error.empty() ? 1 : 0;
     return n;
   }
 };
 
 TEST_F(UsbStandInSim, SettingsAndTheirEepromCopy) {
-  ASSERT_NE(sim_->Port("usb"), 0);
+  ASSERT_NE(sim_->port("usb"), 0);
   EXPECT_EQ(Connector()->Interface(), communications::InterfaceKind::Usb);
   EXPECT_EQ(Connector()->GetIEEE1284DeviceID(), State()["device_id"].get<std::string>());
   Run(UpdateHostName("usb-press"));
@@ -51,7 +51,7 @@ TEST_F(UsbStandInSim, SettingsAndTheirEepromCopy) {
   EXPECT_EQ(std::vector<uint8_t>(block.data.begin() + 84, block.data.begin() + 96),
             std::vector<uint8_t>(bytes, bytes + 12));
   EXPECT_EQ(UsbRequests(), 4u);
-  for (const auto& r : sim_->Requests()) EXPECT_NE(r.service, "job") << "nothing went the network way";
+  for (const auto& r : sim_->requests()) EXPECT_NE(r.service, "job") << "nothing went the network way";
 }
 
 TEST_F(UsbStandInSim, LogInManyChunks) {
@@ -62,15 +62,16 @@ TEST_F(UsbStandInSim, LogInManyChunks) {
     ++chunks;
     return true;
   });
-  VrnJobClient(Connector()).Request(FetchLog::CreateJob(NewJobId()),
-                                    CommandCallback([&](const Command& c) { parser.OnCommand(c); }));
+  VrnJobClient(Connector()).Request(FetchLog::CreateJob(NewJobId()), CommandCallback([&](const Command& c) {
+                                      parser.OnCommand(c);
+                                    }));
   EXPECT_TRUE(parser.IsComplete());
   EXPECT_EQ(log, State()["log"]["data"].get<std::string>());
   EXPECT_GT(chunks, 100u);
 }
 
 TEST_F(UsbStandInSim, FailsWhenTheDeviceIsGone) {
-  sim_->Stop();
+  sim_->stop();
   EXPECT_ANY_THROW(Run(FetchHostName()));
 }
 

@@ -25,8 +25,7 @@ wizard::NSWizardPages* shownPages(wizardqt::WizardHost& host) {
 }  // namespace
 
 wizardqt::WizardAppConfig firmUpConfig() {
-  return {wizard::AppKind::FirmUp, "VRN7FirmUp",
-          [](const ui::Services&) { return std::make_unique<FirmUpPageSets>(); },
+  return {wizard::AppKind::FirmUp, "VRN7FirmUp", [](const ui::Services&) { return std::make_unique<FirmUpPageSets>(); },
           [](const ui::Services& s) { return std::make_unique<wizard::PrinterOps>(wizard::SheetState::shared(), s); },
           [](wizardqt::WizardHost& host, const QString& file) {
             if (wizard::NSWizardPages* pages = shownPages(host))

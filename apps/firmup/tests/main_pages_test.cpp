@@ -24,9 +24,15 @@ constexpr firmware::Versions kFile{0x02510000, 0x01100000, 0x02000010, 0x0200001
 
 // The printer's version list as the library gives it ("02.51.0000"), ten entries.
 std::string versionJson(const firmware::VersionList& list) {
-  const char* names[] = {"main_pcb_firmware", "maintenance_pcb_firmware_color", "maintenance_pcb_firmware_white",
-                         "message_data",      "font_data",                      "test_print_data",
-                         "head_firmware_color", "head_firmware_white",          "lcd_firmware",
+  const char* names[] = {"main_pcb_firmware",
+                         "maintenance_pcb_firmware_color",
+                         "maintenance_pcb_firmware_white",
+                         "message_data",
+                         "font_data",
+                         "test_print_data",
+                         "head_firmware_color",
+                         "head_firmware_white",
+                         "lcd_firmware",
                          "bottle_firmware"};
   std::string out = "{";
   for (size_t i = 0; i < list.size(); ++i) {
@@ -62,8 +68,8 @@ class MainPagesTest : public ::testing::Test {
     usb->deviceUri = "usb://Quarnel/VRN-746?serial=Q1";
     h.fakes.printSystem.queues = {usb};
     h.fakes.printSystem.usbOnline["vrn7_usb"] = true;
-    contents = firmware::qwf::SampleContents(kFile, 40);
-    firmware::qwf::WriteFile(goodFile, firmware::qwf::BuildQwf(contents));
+    contents = firmware::qwf::sampleContents(kFile, 40);
+    firmware::qwf::writeFile(goodFile, firmware::qwf::buildQwf(contents));
     h.fakes.zdbidi.setReply("fetch_identifiers", ZdbidiReply::ofText(R"({"digits_18_code":"QVRN746H00000001AB"})"));
     h.fakes.zdbidi.setReply("fetch_firmware_version", ZdbidiReply::ofText(versionJson(twoOlder())));
     pages = std::make_shared<MainPages>(state);
@@ -71,7 +77,9 @@ class MainPagesTest : public ::testing::Test {
   }
   ui::testing::FakeLayout& layout() { return wizard::testing::WizardHarness::layoutOf(*pages); }
   int page() { return layout().selectedTab(); }
-  std::string lastAlert() const { return h.fakes.alerts.shown.empty() ? "" : h.fakes.alerts.shown.back().alert.message; }
+  std::string lastAlert() const {
+    return h.fakes.alerts.shown.empty() ? "" : h.fakes.alerts.shown.back().alert.message;
+  }
   // From the file page to the update list with the given file.
   void toUpdateList(const std::filesystem::path& file) {
     layout().setText("text1File", file.string());
@@ -120,8 +128,9 @@ TEST_F(MainPagesTest, TwoOlderComponentsAreSentInOneCallThenVerified) {
   EXPECT_EQ(functions, (std::vector<std::string>{"is_maintenance_mode_acceptable", "update_firmware"}));
   EXPECT_EQ(h.fakes.zdbidi.openHandles(), 0u);
   ASSERT_EQ(h.fakes.zdbidi.firmwareUpdates().size(), 1u);
-  EXPECT_EQ(h.fakes.zdbidi.firmwareUpdates()[0],
-            (std::vector<FirmwarePartSent>{{2, kFile[0], contents.components[1]}, {7, kFile[0], contents.components[5]}}));
+  EXPECT_EQ(
+      h.fakes.zdbidi.firmwareUpdates()[0],
+      (std::vector<FirmwarePartSent>{{2, kFile[0], contents.components[1]}, {7, kFile[0], contents.components[5]}}));
 
   EXPECT_EQ(h.lastValue(), 0);
   layout().setChecked("check5Confirm", true);
@@ -146,9 +155,9 @@ TEST_F(MainPagesTest, FileVersionPageShowsTheMainVersion) {
 }
 
 TEST_F(MainPagesTest, WrongFilesStayOnTheFilePageWithoutPrinterTraffic) {
-  std::vector<uint8_t> damaged = firmware::qwf::BuildQwf(contents);
+  std::vector<uint8_t> damaged = firmware::qwf::buildQwf(contents);
   damaged[1000] ^= 0x40;  // inside the checked range
-  firmware::qwf::WriteFile(root.root() / "damaged.qwf", damaged);
+  firmware::qwf::writeFile(root.root() / "damaged.qwf", damaged);
   for (const std::filesystem::path& file : {root.root() / "damaged.qwf", root.root() / "missing.qwf", root.root()}) {
     SCOPED_TRACE(file);
     h.fakes.alerts.shown.clear();
@@ -177,7 +186,7 @@ TEST_F(MainPagesTest, LeavingThePrinterPage) {
     const char* name;
     ZdbidiReply identifiers, versions;
     int page;
-    const char* alert;  // the alert's message, or none
+    const char* alert;   // the alert's message, or none
     const char* finish;  // the finish page's text, or none
     int mask;
   };
@@ -196,8 +205,8 @@ TEST_F(MainPagesTest, LeavingThePrinterPage) {
        kClose | kNext},
       {"broken reply", supported, ZdbidiReply::failing(1006), kPageFinish, nullptr, "IDS_ERR_COMMU_1", kClose | kNext},
       {"device error", ZdbidiReply::failing(6), older, kPageFinish, nullptr, "IDS_ERR_DEVICE", kClose | kNext},
-      {"up to date", supported, ZdbidiReply::ofText(versionJson(listOf(kFile))), kPageFinish, nullptr,
-       "IDS_ALREADY400", kFinish},
+      {"up to date", supported, ZdbidiReply::ofText(versionJson(listOf(kFile))), kPageFinish, nullptr, "IDS_ALREADY400",
+       kFinish},
   };
   layout().setText("text1File", goodFile.string());
   h.sheet.actionNextButton();

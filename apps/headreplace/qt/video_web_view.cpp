@@ -15,7 +15,8 @@ namespace {
 // The engine's helper program: without it the engine ends the program when it starts.
 bool helperPresent() {
   QString path = qEnvironmentVariable("QTWEBENGINE_PROCESS_PATH");
-  if (path.isEmpty()) path = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess");
+  if (path.isEmpty())
+    path = QLibraryInfo::path(QLibraryInfo::LibraryExecutablesPath) + QStringLiteral("/QtWebEngineProcess");
   const QFileInfo helper(path);
   return helper.isFile() && helper.isExecutable();
 }
@@ -39,8 +40,7 @@ void VideoWebView::load(const std::string& url) {
 
 bool VideoWebView::makeView() {
   const bool root = getuid() == 0 || geteuid() == 0;
-  if (!headreplace::videoEngineMayStart(root, [](const char* name) { return std::getenv(name); }) ||
-      !helperPresent())
+  if (!headreplace::videoEngineMayStart(root, [](const char* name) { return std::getenv(name); }) || !helperPresent())
     return false;
   view_ = new QWebEngineView(this);
   layout()->addWidget(view_);

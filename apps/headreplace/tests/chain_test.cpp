@@ -43,8 +43,8 @@ class ChainTest : public ::testing::Test {
   ChainTest() {
     SheetState::shared() = SheetState{};
     SheetState::shared().demoMode = true;
-    view.tabs = {{"ReplacePages", kReplacePageCount}, {"CRSpdPages", 2}, {"VRatePages", 3},
-                 {"FirePages", wizard::kFirePageCount}, {"FeedPages", 9}, {"PosPages", 6}};
+    view.tabs = {{"ReplacePages", kReplacePageCount},   {"CRSpdPages", 2}, {"VRatePages", 3},
+                 {"FirePages", wizard::kFirePageCount}, {"FeedPages", 9},  {"PosPages", 6}};
     std::string why;
     std::string table = "\"IDS_STEP\" = \"Step %d\";\n";
     for (int i = 1; i <= 9; ++i) {

@@ -28,22 +28,16 @@ TEST(IsChinese, PrefixOfTheFirstPreferredLanguage) {
     bool chinese;
   };
   const Case cases[] = {
-      {"zh_CN", nullptr, true},
-      {"zh_CN:en_US", nullptr, true},
-      {nullptr, "zh_CN.UTF-8", true},
-      {nullptr, "zh_CN.GB18030@stroke", true},
-      {"zh-Hans", nullptr, true},
-      {"zh-Hans-CN", nullptr, true},  // a region after the script
-      {"zh-Hant", nullptr, false},     // traditional: neither prefix
-      {"zh-Hant-TW", nullptr, false},
-      {"zh_TW", nullptr, false},
-      {"zh_HK", "zh_CN.UTF-8", false},  // LANGUAGE's first entry wins
-      {"zh", nullptr, false},
-      {"zh-CN", nullptr, false},     // neither form the rule names
-      {"en_US:zh_CN", nullptr, false},  // Chinese listed second changes nothing
-      {"ZH_CN", nullptr, false},     // as given, case-sensitive
-      {nullptr, "C", false},
-      {nullptr, nullptr, false},
+      {"zh_CN", nullptr, true},        {"zh_CN:en_US", nullptr, true},
+      {nullptr, "zh_CN.UTF-8", true},  {nullptr, "zh_CN.GB18030@stroke", true},
+      {"zh-Hans", nullptr, true},      {"zh-Hans-CN", nullptr, true},  // a region after the script
+      {"zh-Hant", nullptr, false},                                     // traditional: neither prefix
+      {"zh-Hant-TW", nullptr, false},  {"zh_TW", nullptr, false},
+      {"zh_HK", "zh_CN.UTF-8", false},                             // LANGUAGE's first entry wins
+      {"zh", nullptr, false},          {"zh-CN", nullptr, false},  // neither form the rule names
+      {"en_US:zh_CN", nullptr, false},                             // Chinese listed second changes nothing
+      {"ZH_CN", nullptr, false},                                   // as given, case-sensitive
+      {nullptr, "C", false},           {nullptr, nullptr, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.language ? c.language : "-") + " / " + (c.lang ? c.lang : "-"));
@@ -73,7 +67,8 @@ TEST(VideoAddresses, FromTheSettingsResource) {
        "\"VideoAddressInternational\" = \"file:///opt/guide.html?v=1\";",
        {"", "file:///opt/guide.html?v=1"}},
       {"not a web address",
-       "\"VideoAddressChinese\" = \"-e /bin/sh\";\n\"VideoAddressInternational\" = \"javascript:alert(1)\";", {}},
+       "\"VideoAddressChinese\" = \"-e /bin/sh\";\n\"VideoAddressInternational\" = \"javascript:alert(1)\";",
+       {}},
       {"does not parse", "\"VideoAddressInternational\" = \"https://v.example/x", {}},
   };
   for (const Case& c : cases) {

@@ -164,7 +164,10 @@ TEST(CircTimeText, ReadFromTheTextItself) {
     const char* after;
     int rc;
   };
-  const Norm norms[] = {{"", "", 0}, {"930", "09:30", 0}, {"9:5", "09:05", 0}, {"24:00", "", kErrCircTime},
+  const Norm norms[] = {{"", "", 0},
+                        {"930", "09:30", 0},
+                        {"9:5", "09:05", 0},
+                        {"24:00", "", kErrCircTime},
                         {"x", "", kErrCircNotTime}};
   for (const Norm& n : norms) {
     std::string t = n.text;
@@ -182,23 +185,36 @@ TEST(CircTimeTable, NormalisedSortedCheckedAcrossMidnight) {
     F out;
   };
   const Case cases[] = {
-      {"duplicates and order", {"18:00", "06:00", "06:00", "12:00", "00:00"}, 0,
-       {"00:00", "06:00", "12:00", "18:00"}},
-      {"three different times", {"01:00", "", "05:00", "", "", "", "", "03:00"}, kErrCircTooFew,
+      {"duplicates and order", {"18:00", "06:00", "06:00", "12:00", "00:00"}, 0, {"00:00", "06:00", "12:00", "18:00"}},
+      {"three different times",
+       {"01:00", "", "05:00", "", "", "", "", "03:00"},
+       kErrCircTooFew,
        {"01:00", "03:00", "05:00"}},
-      {"four made three by a duplicate", {"0100", "1:00", "05:00", "09:00"}, kErrCircTooFew,
+      {"four made three by a duplicate",
+       {"0100", "1:00", "05:00", "09:00"},
+       kErrCircTooFew,
        {"01:00", "05:00", "09:00"}},
       {"a gap of exactly 7 hours", {"01:00", "08:00", "12:00", "18:00"}, 0, {"01:00", "08:00", "12:00", "18:00"}},
-      {"a gap of 7 hours 1 minute", {"01:00", "08:01", "12:00", "18:00"}, kErrCircGap,
+      {"a gap of 7 hours 1 minute",
+       {"01:00", "08:01", "12:00", "18:00"},
+       kErrCircGap,
        {"01:00", "08:01", "12:00", "18:00"}},
-      {"8 hours across midnight", {"06:00", "10:00", "14:00", "22:00"}, kErrCircGap,
+      {"8 hours across midnight",
+       {"06:00", "10:00", "14:00", "22:00"},
+       kErrCircGap,
        {"06:00", "10:00", "14:00", "22:00"}},
       {"7 hours across midnight", {"0600", "12:00", "23:00", "18:00"}, 0, {"06:00", "12:00", "18:00", "23:00"}},
-      {"other characters are dropped without a word", {"abc", "20:00", "1", "5:00", "9:0", "1300", "17", "x"}, 0,
+      {"other characters are dropped without a word",
+       {"abc", "20:00", "1", "5:00", "9:0", "1300", "17", "x"},
+       0,
        {"00:01", "00:17", "05:00", "09:00", "13:00", "20:00"}},
-      {"an out-of-range time stops at its field", {"0930", "x1", "24:00", "7:5", "12:00"}, kErrCircTime,
+      {"an out-of-range time stops at its field",
+       {"0930", "x1", "24:00", "7:5", "12:00"},
+       kErrCircTime,
        {"09:30", "", "", "7:5", "12:00"}},
-      {"eight times", {"21:00", "18:00", "15:00", "12:00", "09:00", "06:00", "03:00", "00:00"}, 0,
+      {"eight times",
+       {"21:00", "18:00", "15:00", "12:00", "09:00", "06:00", "03:00", "00:00"},
+       0,
        {"00:00", "03:00", "06:00", "09:00", "12:00", "15:00", "18:00", "21:00"}},
       {"empty", {}, kErrCircTooFew, {}},
   };
@@ -283,10 +299,16 @@ TEST_F(CircPagesTest, LeavingPageOneForwardFailsInOrderAndEachFailureStays) {
       {"too few times", {"06:00", "12:00", "18:00"}, {}, {}, "Error code : -224"},
       {"a gap", {"06:00", "12:00", "18:00", "22:00"}, {}, {}, "Error code : -221"},
       {"out of range", {"06:00", "12:00", "18:00", "2400"}, {}, {}, "Error code : -222"},
-      {"clock refused", {"06:00", "12:00", "18:00", "23:00"}, {{"update_local_time", 19}},
-       {{"update_local_time", at(0s)}}, "Error code : 19"},
-      {"schedule refused", {"06:00", "12:00", "18:00", "23:00"}, {{"update_circulation_schedule", 1005}},
-       {{"update_local_time", at(0s)}, {"update_circulation_schedule", written}}, "Error code : 1005"},
+      {"clock refused",
+       {"06:00", "12:00", "18:00", "23:00"},
+       {{"update_local_time", 19}},
+       {{"update_local_time", at(0s)}},
+       "Error code : 19"},
+      {"schedule refused",
+       {"06:00", "12:00", "18:00", "23:00"},
+       {{"update_circulation_schedule", 1005}},
+       {{"update_local_time", at(0s)}, {"update_circulation_schedule", written}},
+       "Error code : 1005"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -379,7 +401,9 @@ TEST_F(CircPagesTest, FieldsNormaliseAtTheFourthCharacterOrWhenEditingEnds) {
   EXPECT_EQ(layout(*p).text("text2Sche3"), "") << "emptied without a word";
   type(*p, "text2Sche4", "7:60", true);
   EXPECT_EQ(layout(*p).text("text2Sche4"), "");
-  type(*p, "text2Sche5", "1\xC3\xA9" "23");  // four characters, five bytes
+  type(*p, "text2Sche5",
+       "1\xC3\xA9"
+       "23");  // four characters, five bytes
   EXPECT_EQ(layout(*p).text("text2Sche5"), "");
   EXPECT_EQ(alerts(), std::vector<std::string>{"Error code : -222"});
 }

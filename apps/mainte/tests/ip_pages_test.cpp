@@ -24,7 +24,7 @@ TEST(IpAddressTest, ParserTable) {
       {"192.168.0.10", 0xC0A8000A},
       {"0.0.0.0", 0},
       {"255.255.255.255", 0xFFFFFFFF},
-      {" 10.0.0.1\t", 0x0A000001},       // blanks around it
+      {" 10.0.0.1\t", 0x0A000001},  // blanks around it
       // Short forms: the last part fills the bytes that are left.
       {"10.1", 0x0A000001},
       {"10.65535", 0x0A00FFFF},

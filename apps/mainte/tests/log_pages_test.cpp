@@ -41,7 +41,9 @@ TEST(LogFileNameTest, Table) {
       {"VN7A/../BCDEF", utc(2026, 1, 1, 0, 0), "VRN7_xxxx_____260101_0000.log"},
       {"VN7A1.2/CDEFG", utc(2026, 1, 1, 0, 0), "VRN7_xxxx1_2__260101_0000.log"},
       {"VN7Aa b\tCDEFG", utc(2026, 1, 1, 0, 0), "VRN7_xxxxa_b__260101_0000.log"},
-      {"VN7A\xc3\xbc" "12CDEFGH", utc(2026, 1, 1, 0, 0), "VRN7_xxxx__12_260101_0000.log"},
+      {"VN7A\xc3\xbc"
+       "12CDEFGH",
+       utc(2026, 1, 1, 0, 0), "VRN7_xxxx__12_260101_0000.log"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.serial);
@@ -142,17 +144,18 @@ TEST_F(LogPagesTest, FailuresAndWhatTheyLeave) {
     const char* name;
     std::function<void(LogPagesTest&)> arrange;
     int page;
-    const char* alertMessage;   // "" no alert
-    const char* alertCode;      // informative text
-    const char* pageMessage;    // label2Message afterwards, "" not checked
+    const char* alertMessage;  // "" no alert
+    const char* alertCode;     // informative text
+    const char* pageMessage;   // label2Message afterwards, "" not checked
   } cases[] = {
-      {"serial not read", [](LogPagesTest& t) { t.h.fakes.zdbidi.setReply("fetch_identifiers", ZdbidiReply::failing(1005)); },
-       0, "IDS_EER_COMMUNICATION", "Error code : 1005", ""},
+      {"serial not read",
+       [](LogPagesTest& t) { t.h.fakes.zdbidi.setReply("fetch_identifiers", ZdbidiReply::failing(1005)); }, 0,
+       "IDS_EER_COMMUNICATION", "Error code : 1005", ""},
       {"folder missing", [](LogPagesTest& t) { t.layout().setText("text1File", (t.folder / "gone").string()); }, 0,
        "IDS_LOG1_FAILED", "", ""},
       {"folder empty", [](LogPagesTest& t) { t.layout().setText("text1File", ""); }, 0, "IDS_LOG1_FAILED", "", ""},
-      {"download fails", [](LogPagesTest& t) { t.h.fakes.zdbidi.setReply("fetch_log", ZdbidiReply::failing(1006)); },
-       1, "", "", "IDS_LOG2_FAILED"},
+      {"download fails", [](LogPagesTest& t) { t.h.fakes.zdbidi.setReply("fetch_log", ZdbidiReply::failing(1006)); }, 1,
+       "", "", "IDS_LOG2_FAILED"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -45,7 +45,8 @@ class MainPagesTest : public ::testing::Test {
   void SetUp() override {
     wizard::SheetState::shared() = {};
     auto& ps = h.fakes.printSystem;
-    ps.queues = {printer("press", "Press", "socket://127.0.0.2:9100"), printer("bench", "Bench", "usb://Quarnel/VRN-735")};
+    ps.queues = {printer("press", "Press", "socket://127.0.0.2:9100"),
+                 printer("bench", "Bench", "usb://Quarnel/VRN-735")};
     ps.lanOnline["127.0.0.2"] = true;
     ps.usbOnline["bench"] = true;
   }

@@ -23,8 +23,7 @@ constexpr double kStep = 1.0 / 600;
 struct Rgba {
   std::uint8_t r, g, b, a;
 };
-constexpr Rgba kCyan{0, 255, 255, 255}, kMagenta{255, 0, 255, 255}, kYellow{255, 255, 0, 255},
-    kBlack{0, 0, 0, 255};
+constexpr Rgba kCyan{0, 255, 255, 255}, kMagenta{255, 0, 255, 255}, kYellow{255, 255, 0, 255}, kBlack{0, 0, 0, 255};
 // Pure white is the garment and gets no white ink; one step below it prints full white.
 constexpr Rgba kWhiteInk{254, 254, 254, 255};
 
@@ -176,7 +175,8 @@ PatternLayout feedBelt() {
 PatternLayout position() {
   PatternLayout l{kPageWidth, kPageHeight, kStep, Ink::White, {}};
   constexpr int kMarks = 13, kNeutral = 6;
-  constexpr double kLeft = 0.6, kPitch = 0.45, kThick = 0.06, kLength = 0.4, kHalfWidth = 0.15, kLabelUnit = 0.03, kTitleUnit = 0.04;
+  constexpr double kLeft = 0.6, kPitch = 0.45, kThick = 0.06, kLength = 0.4, kHalfWidth = 0.15, kLabelUnit = 0.03,
+                   kTitleUnit = 0.04;
   const char* titles[] = {"HORIZONTAL", "VERTICAL"};
   for (int gi = 0; gi < 2; ++gi) {
     const double top = 0.6 + gi * 3.3;
@@ -244,7 +244,9 @@ class Drawing {
 
  private:
   int px(double inches) const { return static_cast<int>(std::lround(inches * dpi_)); }
-  void add(double x0, double y0, double x1, double y1, Rgba c) { rects_.push_back({px(x0), px(y0), px(x1), px(y1), c}); }
+  void add(double x0, double y0, double x1, double y1, Rgba c) {
+    rects_.push_back({px(x0), px(y0), px(x1), px(y1), c});
+  }
 
   void addText(const std::string& text, const Box& box, Rgba c) {
     const double unit = (box.y1 - box.y0) / kGlyphRows;
@@ -324,7 +326,7 @@ std::vector<std::uint8_t> makeTestJob(const TestJob& job, std::string& error) {
   js.pageSize = kPage7x8;
   js.fileOutput = false;  // sent to a queue: no preview ahead of the blocks
   printapi::JobRecords records;
-  if (!pagejob::MakeRecords(js, records, error)) return {};
+  if (!pagejob::makeRecords(js, records, error)) return {};
   _PRINT_INFO& print = records.print;
   std::memset(print.jobName, 0, sizeof print.jobName);
   std::memcpy(print.jobName, job.name, std::min(std::strlen(job.name), sizeof print.jobName - 1));
@@ -340,8 +342,8 @@ std::vector<std::uint8_t> makeTestJob(const TestJob& job, std::string& error) {
     return {};
   }
   pagejob::JobSink sink(tmp.get());
-  sink.KeepCopy();
-  const pagejob::PageRun run = pagejob::RunPage(records, h, sink, lines, 64, fixedClock);
+  sink.keepCopy();
+  const pagejob::PageRun run = pagejob::runPage(records, h, sink, lines, 64, fixedClock);
   if (run.openError != 0 || run.result < 0) {
     error = "pipeline failed with " + std::to_string(run.openError != 0 ? run.openError : run.result);
     return {};

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     const auto bytes = vrn7::testjobs::makeTestJob(job, error);
     const fs::path path = dir / (std::string(job.name) + ".svq7");
     const fs::path part = dir / (std::string(job.name) + ".svq7.part");
-    if (bytes.empty() || !vrn7::pagejob::WriteFile(part.string(), bytes, error)) {
+    if (bytes.empty() || !vrn7::pagejob::writeFile(part.string(), bytes, error)) {
       std::fprintf(stderr, "vrn7-testjobs: %s: %s\n", job.name, error.c_str());
       fs::remove(part, ec);
       return 1;

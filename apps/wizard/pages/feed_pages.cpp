@@ -135,24 +135,21 @@ bool FeedPages::sent(int code) {
 bool FeedPages::stopPage(int page) {
   PrinterOps& ops = sheet()->printer();
   switch (page) {
-    case 1:
-      return sent(ops.resetFeedAndSendCheckFeed());
+    case 1: return sent(ops.resetFeedAndSendCheckFeed());
     case 3:
       return sent(ops.adjustFeed(kFeedNeutral - layout().selectedIndex("popup4Forward"),
                                  kFeedNeutral - layout().selectedIndex("popup4Reverse")));
     case 4:
       // The page promises the pattern again, to check the correction on the result page.
       return sent(ops.sendCheckFeed());
-    case 6:
-      return sent(ops.sendCheckFeedPattern1());
+    case 6: return sent(ops.sendCheckFeedPattern1());
     case 8: {
       std::int8_t v[4];
       for (int i = 0; i < 4; ++i)
         v[i] = static_cast<std::int8_t>(static_cast<std::uint8_t>(kBeltNeutral - layout().selectedIndex(kBelt[i])));
       return sent(ops.setBeltAndHead2(v[0], v[1], v[2], v[3]));
     }
-    default:
-      return true;
+    default: return true;
   }
 }
 

@@ -108,7 +108,8 @@ void FirePages::setLanguageType(bool colour) {
   layout().setText("label4Number", colour ? "CMYK (1 - 9)" : "W (1 - 9)");
   if (headReplace_ <= 0) return;
   const int d = headReplace_ == 3 ? (row() == 1 ? kStepBothWhite : kStepBothColour) : kStepOneHead;
-  for (int i = 0; i < static_cast<int>(std::size(kStepOutlets)); ++i) localizeFormat(kStepOutlets[i], "IDS_STEP", d + i);
+  for (int i = 0; i < static_cast<int>(std::size(kStepOutlets)); ++i)
+    localizeFormat(kStepOutlets[i], "IDS_STEP", d + i);
   localizeFormat("label6ReturnTitle", "IDS_TEXT_RETURN", d);
   localizeFormat("button6Return", "IDS_BTN_RETURN", d);
 }
@@ -122,30 +123,19 @@ int FirePages::result() const { return layout().selectedIndex("matrix6Result"); 
 
 void FirePages::startPage(int page) {
   switch (page) {
-    case 0:
-      startPage1();
-      break;
-    case 3:
-      startPage4();
-      break;
-    case 5:
-      startPage6();
-      break;
-    default:
-      break;
+    case 0: startPage1(); break;
+    case 3: startPage4(); break;
+    case 5: startPage6(); break;
+    default: break;
   }
 }
 
 bool FirePages::stopPage(int page) {
   switch (page) {
-    case 0:
-      return stopPage1();
-    case 1:
-      return stopPage2();
-    case 3:
-      return stopPage4();
-    default:
-      return true;
+    case 0: return stopPage1();
+    case 1: return stopPage2();
+    case 3: return stopPage4();
+    default: return true;
   }
 }
 

@@ -11,7 +11,8 @@ void ModePages::viewDidLoad() {
 }
 
 void ModePages::localizeSteps(int first, int last, int base) {
-  for (int n = first; n <= last; ++n) localizeFormat("label" + std::to_string(n) + "Step", "IDS_STEP", base + n - first);
+  for (int n = first; n <= last; ++n)
+    localizeFormat("label" + std::to_string(n) + "Step", "IDS_STEP", base + n - first);
 }
 
 void ModePages::showAnswer(std::string_view matrix, std::string_view readjust, std::string_view note) {

@@ -120,12 +120,9 @@ bool PosPages::stopPage(int page) {
       setLanguageType(row != 0);
       return true;
     }
-    case 1:
-      return stopPage1();
-    case 3:
-      return stopPage3();
-    default:
-      return true;
+    case 1: return stopPage1();
+    case 3: return stopPage3();
+    default: return true;
   }
 }
 
@@ -145,8 +142,7 @@ bool PosPages::stopPage3() {
     ops.showAlert(rc);
     return false;
   }
-  const PosCorrection c =
-      posCorrection(current, layout().selectedIndex("popup3X"), layout().selectedIndex("popup3Y"));
+  const PosCorrection c = posCorrection(current, layout().selectedIndex("popup3X"), layout().selectedIndex("popup3Y"));
   if (c.code != 0) {
     ops.showAlert(c.code);
     return false;

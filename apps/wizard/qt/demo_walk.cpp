@@ -130,8 +130,8 @@ int runDemoWizardApp(int argc, char** argv, WizardAppConfig config, const DemoWa
       unknown.clear();
     }
     if (!unknown.isEmpty()) {
-      std::fprintf(stderr, "%s: unknown argument %s (usage: %s [--demo] [--screenshots DIR]%s)\n",
-                   qPrintable(program), qPrintable(unknown.front()), qPrintable(program), openFile ? " [FILE]" : "");
+      std::fprintf(stderr, "%s: unknown argument %s (usage: %s [--demo] [--screenshots DIR]%s)\n", qPrintable(program),
+                   qPrintable(unknown.front()), qPrintable(program), openFile ? " [FILE]" : "");
       return 2;
     }
     if (options->screenshots.isEmpty()) return QApplication::exec();

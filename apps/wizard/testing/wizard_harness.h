@@ -42,7 +42,8 @@ class FakeContentView : public ContentView {
 
 struct WizardHarness {
   explicit WizardHarness(AppKind app = AppKind::Mainte)
-      : sheet(view, [this](int v) { values.push_back(v); }, app, fakes.services()) {}
+      : sheet(
+            view, [this](int v) { values.push_back(v); }, app, fakes.services()) {}
 
   void show(std::shared_ptr<NSWizardPages> pages) { sheet.setPages(std::move(pages)); }
   static ui::testing::FakeLayout& layoutOf(const NSWizardPages& pages) {

@@ -143,12 +143,12 @@ TEST(AppDelegate, CodesPerApplication) {
     int code;
     const char* result;
   } cases[] = {
-      {AppKind::HeadReplace, -1, "none"}, {AppKind::HeadReplace, -2, "new"},  {AppKind::HeadReplace, -5, "new"},
-      {AppKind::HeadReplace, -7, "new"},  {AppKind::HeadReplace, -9, "new"},  {AppKind::HeadReplace, -10, "kept"},
+      {AppKind::HeadReplace, -1, "none"}, {AppKind::HeadReplace, -2, "new"},   {AppKind::HeadReplace, -5, "new"},
+      {AppKind::HeadReplace, -7, "new"},  {AppKind::HeadReplace, -9, "new"},   {AppKind::HeadReplace, -10, "kept"},
       {AppKind::HeadReplace, -11, "new"}, {AppKind::HeadReplace, -12, "none"}, {AppKind::Mainte, -1, "kept"},
-      {AppKind::Mainte, -2, "new"},       {AppKind::Mainte, -6, "new"},       {AppKind::Mainte, -8, "new"},
-      {AppKind::Mainte, -10, "none"},     {AppKind::Mainte, -11, "none"},     {AppKind::FirmUp, -1, "new"},
-      {AppKind::FirmUp, -2, "none"},      {AppKind::FirmUp, -6, "none"},      {AppKind::FirmUp, -10, "none"},
+      {AppKind::Mainte, -2, "new"},       {AppKind::Mainte, -6, "new"},        {AppKind::Mainte, -8, "new"},
+      {AppKind::Mainte, -10, "none"},     {AppKind::Mainte, -11, "none"},      {AppKind::FirmUp, -1, "new"},
+      {AppKind::FirmUp, -2, "none"},      {AppKind::FirmUp, -6, "none"},       {AppKind::FirmUp, -10, "none"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "app " << int(c.app) << " code " << c.code);
@@ -160,9 +160,9 @@ TEST(AppDelegate, CodesPerApplication) {
     f.buttons.applied.clear();
     f.delegate.setWizardPages(c.code);
     NSWizardPages* now = f.delegate.sheet()->pages();
-    std::string result = now == nullptr                                                   ? "none"
+    std::string result = now == nullptr                                                      ? "none"
                          : f.delegate.launchPages() && now == f.delegate.launchPages().get() ? "kept"
-                                                                                            : "new";
+                                                                                             : "new";
     EXPECT_EQ(result, c.result);
     if (result == "new") {
       EXPECT_EQ(f.factory.made.size(), 1u);
@@ -192,12 +192,9 @@ TEST(AppDelegate, FirmwareAndAssignmentGates) {
     const char* shown;
     std::vector<FakeFactory::Made> made;
   } cases[] = {
-      {kCodeIp, 0, 0, {}, "Pages-6", {{-6, 1}}},
-      {kCodeIp, -210, 0, {-210}, "Pages-1", {}},
-      {kCodeIp, 0, 1005, {1005}, "Pages-1", {}},
-      {kCodeTime, -210, 0, {-210}, "Pages-1", {}},
-      {kCodeTime, 0, 1005, {}, "Pages-8", {{-8, 0}}},
-      {kCodeCirc, 1003, 0, {1003}, "Pages-1", {}},
+      {kCodeIp, 0, 0, {}, "Pages-6", {{-6, 1}}},      {kCodeIp, -210, 0, {-210}, "Pages-1", {}},
+      {kCodeIp, 0, 1005, {1005}, "Pages-1", {}},      {kCodeTime, -210, 0, {-210}, "Pages-1", {}},
+      {kCodeTime, 0, 1005, {}, "Pages-8", {{-8, 0}}}, {kCodeCirc, 1003, 0, {1003}, "Pages-1", {}},
       {kCodeLog, -210, 0, {}, "Pages-7", {{-7, 0}}},
   };
   for (const Case& c : cases) {

@@ -13,11 +13,19 @@ TEST(VersionValue, DotsRemovedHexReadToTheFirstOtherCharacter) {
     const char* text;
     std::uint32_t value;
   } cases[] = {
-      {"02.50.0000", 0x02500000}, {"2.50.0000", 0x02500000}, {"02.4F.FFFF", 0x024FFFFF},
-      {"02.4f.ffff", 0x024FFFFF}, {"", 0},                     {"x2.50", 0},
-      {"...", 0},                 {"01.02.0003 beta", 0x01020003}, {"02.50-1", 0x0250},
+      {"02.50.0000", 0x02500000},
+      {"2.50.0000", 0x02500000},
+      {"02.4F.FFFF", 0x024FFFFF},
+      {"02.4f.ffff", 0x024FFFFF},
+      {"", 0},
+      {"x2.50", 0},
+      {"...", 0},
+      {"01.02.0003 beta", 0x01020003},
+      {"02.50-1", 0x0250},
       // More than eight digits: the low 32 bits.
-      {"1.23.45678", 0x12345678}, {"AB.CD.EF.01.23", 0xCDEF0123}, {"FFFFFFFFFF", 0xFFFFFFFF},
+      {"1.23.45678", 0x12345678},
+      {"AB.CD.EF.01.23", 0xCDEF0123},
+      {"FFFFFFFFFF", 0xFFFFFFFF},
   };
   for (const Case& c : cases) EXPECT_EQ(versionValue(c.text), c.value) << '"' << c.text << '"';
 }
@@ -36,8 +44,8 @@ TEST(ScanCharSet, OnlyCharactersOfTheSet) {
       {"a0000000", "0123456789ABCDEF", false},
       {"x", "", false},
       {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t", true},  // UTF-8 letters count as one character each
-      {"\xC3\xA9", "\xC3\xA8", false},            // same first byte, other character
-      {"\xC3", "\xC3\xA9", false},                 // a broken sequence is not the character
+      {"\xC3\xA9", "\xC3\xA8", false},           // same first byte, other character
+      {"\xC3", "\xC3\xA9", false},               // a broken sequence is not the character
   };
   for (const Case& c : cases) EXPECT_EQ(scanCharSet(c.text, c.set), c.expected) << c.text << " in " << c.set;
 }

@@ -34,29 +34,30 @@ int jobCount(const char* queue) {
 
 class PrinterOpsSimTest : public printapi::test::PrinterSimTest {
  protected:
-  nlohmann::json SimState() const override {
+  nlohmann::json simState() const override {
     std::vector<uint8_t> heads(440, 0);
     heads[432] = 9;
     heads[433] = 4;
     return {{"eeprom",
-             {{"blocks", nlohmann::json::array({{{"word0", kBlockHeads}, {"word1", 0}, {"word2", heads.size()},
-                                                 {"data", heads}}})},
+             {{"blocks", nlohmann::json::array(
+                             {{{"word0", kBlockHeads}, {"word1", 0}, {"word2", heads.size()}, {"data", heads}}})},
               {"corrupt_checksum", false}}}};
   }
   void SetUp() override {
     PrinterSimTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     for (const char* job : {kJobSetPosShirt, "FireColor_1200"})
-      resources.files[std::string(job) + ".svq7"] = slurp(std::filesystem::path(VRN7_TEST_JOBS_DIR) / (std::string(job) + ".svq7"));
+      resources.files[std::string(job) + ".svq7"] =
+          slurp(std::filesystem::path(VRN7_TEST_JOBS_DIR) / (std::string(job) + ".svq7"));
   }
   ui::Services services() {
-    return ui::Services{fakes.strings, resources, fakes.alerts, fakes.mainQueue, fakes.timers, fakes.clock,
-                        fakes.files,   fakes.urls, fakes.app,   cups,           ui::realZdbidi()};
+    return ui::Services{fakes.strings, resources, fakes.alerts, fakes.mainQueue, fakes.timers, fakes.clock, fakes.files,
+                        fakes.urls,    fakes.app, cups,         ui::realZdbidi()};
   }
   // Commands of the job protocol with this request code, in the order the simulator got them.
-  std::vector<WireCommand> Sent(uint16_t code) const {
+  std::vector<WireCommand> sent(uint16_t code) const {
     std::vector<WireCommand> out;
-    for (const auto& r : sim_->Requests())
+    for (const auto& r : sim_->requests())
       for (const auto& c : r.commands)
         if (c.code == code) out.push_back(c);
     return out;
@@ -73,11 +74,11 @@ class PrinterOpsSimTest : public printapi::test::PrinterSimTest {
 };
 
 TEST_F(PrinterOpsSimTest, ListShowsAnsweringQueuesOfTheModelOnly) {
-  Add("other_model", cupsd_->writePpd("Other", cupsd_->recordingFilter()), "socket://" + sim_->Address() + ":9100");
-  const std::string ppd = printapi::test::ModelPpd(*cupsd_, "VRN7b");
-  Add("vrn7_off", ppd, "usb://Quarnel/VRN-746?serial=Q9");
-  Admin("cupsdisable vrn7_off");
-  Add("vrn7_FileOutput", ppd, "");
+  add("other_model", cupsd_->writePpd("Other", cupsd_->recordingFilter()), "socket://" + sim_->address() + ":9100");
+  const std::string ppd = printapi::test::modelPpd(*cupsd_, "VRN7b");
+  add("vrn7_off", ppd, "usb://Quarnel/VRN-746?serial=Q9");
+  admin("cupsdisable vrn7_off");
+  add("vrn7_FileOutput", ppd, "");
   SheetState state;
   PrinterOps ops(state, services());
   std::vector<std::string> names;
@@ -85,7 +86,7 @@ TEST_F(PrinterOpsSimTest, ListShowsAnsweringQueuesOfTheModelOnly) {
   EXPECT_EQ(names, (std::vector<std::string>{"Press", "Bench"}));
   const ui::PrinterRef press = pressPrinter();
   ASSERT_TRUE(press);
-  EXPECT_EQ(ops.getPrinterAddress(press), sim_->Address());
+  EXPECT_EQ(ops.getPrinterAddress(press), sim_->address());
 }
 
 TEST_F(PrinterOpsSimTest, TestJobArrivesAtThePrinterByteForByte) {
@@ -98,9 +99,11 @@ TEST_F(PrinterOpsSimTest, TestJobArrivesAtThePrinterByteForByte) {
   std::vector<uint8_t> got;
   for (auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
        got.empty() && std::chrono::steady_clock::now() < end;) {
-    const nlohmann::json s = sim_->State();
-    if (s.contains("print_jobs") && !s["print_jobs"].empty()) got = s["print_jobs"][0].get_binary();
-    else std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const nlohmann::json s = sim_->state();
+    if (s.contains("print_jobs") && !s["print_jobs"].empty())
+      got = s["print_jobs"][0].get_binary();
+    else
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_EQ(got.size(), resources.files["SetPos.svq7"].size()) << cupsd_->errorLog();
   EXPECT_TRUE(got == resources.files["SetPos.svq7"]);
@@ -119,9 +122,9 @@ TEST_F(PrinterOpsSimTest, OneOperationPerFamilyReachesThePrinter) {
 
   // Adjustment: doubled at 1200 dpi, then as given at 600 dpi.
   EXPECT_EQ(ops.adjustPos(2, -1), 0);
-  const auto align = Sent(0x3f);
+  const auto align = sent(0x3f);
   ASSERT_EQ(align.size(), 2u);
-  const nlohmann::json stored = sim_->State()["head"]["white_color_alignment"];
+  const nlohmann::json stored = sim_->state()["head"]["white_color_alignment"];
   EXPECT_EQ(stored["1"]["x"], 4);
   EXPECT_EQ(stored["1"]["y"], -2);
   EXPECT_EQ(stored["0"]["x"], 2);
@@ -132,7 +135,7 @@ TEST_F(PrinterOpsSimTest, OneOperationPerFamilyReachesThePrinter) {
   EXPECT_EQ(ops.getVRate(colour, white), 0);
   EXPECT_EQ(colour, 9);
   EXPECT_EQ(white, 4);
-  const auto load = Sent(0x1c);
+  const auto load = sent(0x1c);
   ASSERT_EQ(load.size(), 1u);
   ASSERT_GE(load[0].payload.size(), 4u);
   EXPECT_EQ(load[0].payload[2], 0x80);
@@ -145,7 +148,7 @@ TEST_F(PrinterOpsSimTest, OneOperationPerFamilyReachesThePrinter) {
   localtime_r(&asTime, &local);
   const std::uint32_t printerSeconds = static_cast<std::uint32_t>(t + local.tm_gmtoff - 946684800);
   EXPECT_EQ(ops.setLocalTime(t), 0);
-  const auto clock = Sent(0x80);
+  const auto clock = sent(0x80);
   ASSERT_EQ(clock.size(), 1u);
   ASSERT_GE(clock[0].payload.size(), 4u);
   EXPECT_EQ((std::uint32_t{clock[0].payload[0]} << 24) | (clock[0].payload[1] << 16) | (clock[0].payload[2] << 8) |
@@ -158,8 +161,8 @@ TEST_F(PrinterOpsSimTest, OneOperationPerFamilyReachesThePrinter) {
   s.times = {1805, 630};
   s.isLong = {false, true};
   EXPECT_EQ(ops.setCirculationSchedule(s), 0);
-  EXPECT_EQ(Sent(0x82).size(), 1u);
-  EXPECT_EQ(sim_->State()["circulation_schedule"],
+  EXPECT_EQ(sent(0x82).size(), 1u);
+  EXPECT_EQ(sim_->state()["circulation_schedule"],
             nlohmann::json::parse(R"([{"mode":1,"hour":18,"minute":5},{"mode":2,"hour":6,"minute":30}])"));
   Schedule back;
   EXPECT_EQ(ops.getCirculationSchedule(back), 0);
@@ -173,8 +176,8 @@ TEST_F(PrinterOpsSimTest, OneOperationPerFamilyReachesThePrinter) {
   const std::string path = ::testing::TempDir() + "sim_" + std::to_string(::getpid()) + ".log";
   int progress = 0;
   EXPECT_EQ(ops.getLog(path, [&](int) { return ++progress > 0; }), 0);
-  EXPECT_EQ(Sent(0x23).size(), 1u);
-  const std::string log = sim_->State()["log"]["data"];
+  EXPECT_EQ(sent(0x23).size(), 1u);
+  const std::string log = sim_->state()["log"]["data"];
   const auto file = slurp(path);
   EXPECT_EQ(std::string(file.begin(), file.end()), log);
   EXPECT_GT(progress, 1) << "called once per chunk";

@@ -31,7 +31,8 @@ class PrinterOpsTest : public ::testing::Test {
     p->queue = "vrn7_net";
     p->name = "Press";
     state.printer = p;
-    for (const FireRow& r : kFireRows) fakes.resources.files[std::string(r.checkJob) + ".svq7"] = {uint8_t(r.resolution), uint8_t(r.head)};
+    for (const FireRow& r : kFireRows)
+      fakes.resources.files[std::string(r.checkJob) + ".svq7"] = {uint8_t(r.resolution), uint8_t(r.head)};
     for (const char* j : {kJobSetPosShirt, kJobSetPosPaper, kJobPlatenFeeding, kJobFeedPattern1})
       fakes.resources.files[std::string(j) + ".svq7"] = std::vector<uint8_t>(j, j + std::strlen(j));
   }
@@ -72,27 +73,40 @@ TEST_F(PrinterOpsTest, EveryOperationTranslatesItsArguments) {
   const Case cases[] = {
       {"isOnline", [](PrinterOps& o) { return o.isOnline(); }, {{"is_maintenance_mode_acceptable", ""}}},
       {"isMainVersion", [](PrinterOps& o) { return o.isMainVersion(0); }, {{"fetch_firmware_version", ""}}},
-      {"fire reset row 0", [](PrinterOps& o) { return o.resetFireAndSendCheckFire(0); },
-       {{"reset_color_firing_adjustment", "1"}}, {"FireColor_1200"}},
-      {"fire reset row 1", [](PrinterOps& o) { return o.resetFireAndSendCheckFire(1); },
-       {{"reset_white_firing_adjustment", "1"}}, {"FireWhite_1200"}},
-      {"fire reset row 2", [](PrinterOps& o) { return o.resetFireAndSendCheckFire(2); },
-       {{"reset_color_firing_adjustment", "0"}}, {"FireColor_600"}},
-      {"fire row 0 doubled, k last", [](PrinterOps& o) { return o.adjustFire(0, -3); },
+      {"fire reset row 0",
+       [](PrinterOps& o) { return o.resetFireAndSendCheckFire(0); },
+       {{"reset_color_firing_adjustment", "1"}},
+       {"FireColor_1200"}},
+      {"fire reset row 1",
+       [](PrinterOps& o) { return o.resetFireAndSendCheckFire(1); },
+       {{"reset_white_firing_adjustment", "1"}},
+       {"FireWhite_1200"}},
+      {"fire reset row 2",
+       [](PrinterOps& o) { return o.resetFireAndSendCheckFire(2); },
+       {{"reset_color_firing_adjustment", "0"}},
+       {"FireColor_600"}},
+      {"fire row 0 doubled, k last",
+       [](PrinterOps& o) { return o.adjustFire(0, -3); },
        {{"update_color_firing_adjustment", "1, 0, 0, 0, -6"}}},
-      {"fire row 1 white order k y c m", [](PrinterOps& o) { return o.adjustFire(1, 5); },
+      {"fire row 1 white order k y c m",
+       [](PrinterOps& o) { return o.adjustFire(1, 5); },
        {{"update_white_firing_adjustment", "1, 10, 0, 0, 0"}}},
-      {"fire row 2 as given", [](PrinterOps& o) { return o.adjustFire(2, -3); },
+      {"fire row 2 as given",
+       [](PrinterOps& o) { return o.adjustFire(2, -3); },
        {{"update_color_firing_adjustment", "0, 0, 0, 0, -3"}}},
-      {"position check with reset", [](PrinterOps& o) { return o.sendCheckPos(true); },
-       {{"reset_white_color_alignment", "1"}, {"reset_white_color_alignment", "0"}}, {"SetPos"}},
+      {"position check with reset",
+       [](PrinterOps& o) { return o.sendCheckPos(true); },
+       {{"reset_white_color_alignment", "1"}, {"reset_white_color_alignment", "0"}},
+       {"SetPos"}},
       {"position check on paper",
        [](PrinterOps& o) {
          o.state().posBack = 1;
          return o.sendCheckPos(false);
        },
-       {}, {"SetPos2"}},
-      {"position 1200 doubled then 600", [](PrinterOps& o) { return o.adjustPos(2, -1); },
+       {},
+       {"SetPos2"}},
+      {"position 1200 doubled then 600",
+       [](PrinterOps& o) { return o.adjustPos(2, -1); },
        {{"update_white_color_alignment", "1, 4, -2"}, {"update_white_color_alignment", "0, 2, -1"}}},
       {"position x", [&](PrinterOps& o) { return o.getPositionX(i8); }, {{"load_eeprom_block_data", "32787"}}},
       {"get assign", [&](PrinterOps& o) { return o.getAssign(u8); }, {{"fetch_ip_address_configuration", ""}}},
@@ -108,21 +122,29 @@ TEST_F(PrinterOpsTest, EveryOperationTranslatesItsArguments) {
       {"set address, first octet first",
        [](PrinterOps& o) { return o.setAddress(0xC0A80A05, 0xFFFFFF00, 0xC0A80A01); },
        {{"update_ipv4_address", "192.168.10.5/255.255.255.0/192.168.10.1"}}},
-      {"head serial", [](PrinterOps& o) { return o.setHeadNo("AB123456", 1); },
+      {"head serial",
+       [](PrinterOps& o) { return o.setHeadNo("AB123456", 1); },
        {{"update_print_head_serial_number", "1, \"AB123456\""}}},
       {"get v-rating", [&](PrinterOps& o) { return o.getVRate(c1, c2); }, {{"load_eeprom_block_data", "32790"}}},
       {"set v-rating, head first", [](PrinterOps& o) { return o.setVRate(9, 1); }, {{"update_v_rating", "1, 9"}}},
-      {"feed reset and check", [](PrinterOps& o) { return o.resetFeedAndSendCheckFeed(); },
-       {{"reset_carriage_round_trip_misalignment_correction", ""}}, {"PlatenFeeding"}},
-      {"feed pattern 1", [](PrinterOps& o) { return o.sendCheckFeedPattern1(); }, {},
+      {"feed reset and check",
+       [](PrinterOps& o) { return o.resetFeedAndSendCheckFeed(); },
+       {{"reset_carriage_round_trip_misalignment_correction", ""}},
+       {"PlatenFeeding"}},
+      {"feed pattern 1",
+       [](PrinterOps& o) { return o.sendCheckFeedPattern1(); },
+       {},
        {"Platen Feed Adjusting Pattern1"}},
-      {"feed, reverse first", [](PrinterOps& o) { return o.adjustFeed(3, -2); },
+      {"feed, reverse first",
+       [](PrinterOps& o) { return o.adjustFeed(3, -2); },
        {{"update_carriage_round_trip_misalignment_correction", "-2, 3"}}},
-      {"belt and head", [](PrinterOps& o) { return o.setBeltAndHead2(1, -2, 3, -4); },
+      {"belt and head",
+       [](PrinterOps& o) { return o.setBeltAndHead2(1, -2, 3, -4); },
        {{"update_belt_pitch_print_head_length_correction", "1, -2, 3, -4"}}},
       {"set clock", [](PrinterOps& o) { return o.setLocalTime(1767225600u); }, {{"update_local_time", "1767225600"}}},
       {"get clock", [&](PrinterOps& o) { return o.getLocalTime(text, offset); }, {{"fetch_local_time", ""}}},
-      {"get schedule", [&](PrinterOps& o) { return o.getCirculationSchedule(sched); },
+      {"get schedule",
+       [&](PrinterOps& o) { return o.getCirculationSchedule(sched); },
        {{"fetch_circulation_schedule", ""}}},
       {"set schedule",
        [](PrinterOps& o) {
@@ -133,9 +155,11 @@ TEST_F(PrinterOpsTest, EveryOperationTranslatesItsArguments) {
          return o.setCirculationSchedule(s);
        },
        {{"update_circulation_schedule", "[6:30=2 18:5=1]"}}},
-      {"reset schedule", [](PrinterOps& o) { return o.resetCirculationSchedule(); },
+      {"reset schedule",
+       [](PrinterOps& o) { return o.resetCirculationSchedule(); },
        {{"update_circulation_schedule", "[]"}}},
-      {"carriage speed", [](PrinterOps& o) { return o.adjustCRSpeed(); },
+      {"carriage speed",
+       [](PrinterOps& o) { return o.adjustCRSpeed(); },
        {{"execute_carriage_speed_adjustment", "true"}}},
       {"serial code",
        [&](PrinterOps& o) {
@@ -176,9 +200,18 @@ TEST_F(PrinterOpsTest, ReadsDecodeTheirBytesAndTexts) {
   EXPECT_EQ(colour, 9) << "byte 432, not 392";
   EXPECT_EQ(white, 4);
 
-  fakes.zdbidi.queueReply("load_eeprom_block_data", ZdbidiReply::ofBytes(blockWith(96, {{84, 192}, {85, 168}, {86, 1}, {87, 20},
-                                                                                        {88, 255}, {89, 255}, {90, 255}, {91, 0},
-                                                                                        {92, 10}, {93, 0}, {94, 0}, {95, 1}})));
+  fakes.zdbidi.queueReply("load_eeprom_block_data", ZdbidiReply::ofBytes(blockWith(96, {{84, 192},
+                                                                                        {85, 168},
+                                                                                        {86, 1},
+                                                                                        {87, 20},
+                                                                                        {88, 255},
+                                                                                        {89, 255},
+                                                                                        {90, 255},
+                                                                                        {91, 0},
+                                                                                        {92, 10},
+                                                                                        {93, 0},
+                                                                                        {94, 0},
+                                                                                        {95, 1}})));
   std::uint32_t a = 0, m = 0, g = 0;
   EXPECT_EQ(ops.getAddress(a, m, g), 0);
   EXPECT_EQ(a, 0xC0A80114u);
@@ -199,9 +232,9 @@ TEST_F(PrinterOpsTest, ReadsDecodeTheirBytesAndTexts) {
     int result;
   } versions[] = {{"02.50.0000", 0}, {"02.4f.ffff", -210}, {"03.00.0001", 0}, {"00.00.0000", -210}};
   for (const VersionCase& v : versions) {
-    fakes.zdbidi.queueReply("fetch_firmware_version",
-                            ZdbidiReply::ofText(std::string(R"({"lcd_firmware":"09.99.9999","main_pcb_firmware":")") +
-                                                v.main + "\"}"));
+    fakes.zdbidi.queueReply(
+        "fetch_firmware_version",
+        ZdbidiReply::ofText(std::string(R"({"lcd_firmware":"09.99.9999","main_pcb_firmware":")") + v.main + "\"}"));
     EXPECT_EQ(ops.isMainVersion(kMinimumMainFirmware), v.result) << v.main;
   }
 
@@ -217,7 +250,8 @@ TEST_F(PrinterOpsTest, ReadsDecodeTheirBytesAndTexts) {
   fakes.zdbidi.queueReply("fetch_hostname", ZdbidiReply::ofText("press-7"));
   int code = -1;
   EXPECT_EQ(ops.getHostname(code), std::optional<std::string>("press-7"));
-  fakes.zdbidi.queueReply("fetch_identifiers", ZdbidiReply::ofText(R"({"serial_number":"A1234567","mac_address":"x"})"));
+  fakes.zdbidi.queueReply("fetch_identifiers",
+                          ZdbidiReply::ofText(R"({"serial_number":"A1234567","mac_address":"x"})"));
   EXPECT_EQ(ops.getSerialCode(code), std::optional<std::string>("A1234567"));
   fakes.zdbidi.queueReply("fetch_hostname", ZdbidiReply::failing(1005));
   EXPECT_EQ(ops.getHostname(code), std::nullopt);
@@ -249,21 +283,43 @@ TEST_F(PrinterOpsTest, FailuresStopAtTheFirstAndKeepWhatWasAccepted) {
     std::vector<std::string> jobs;
   };
   const Case cases[] = {
-      {"position 1200 fails", "update_white_color_alignment", 1005, [](PrinterOps& o) { return o.adjustPos(2, -1); },
-       {"update_white_color_alignment"}, {}},
-      {"position reset 1200 fails", "reset_white_color_alignment", 7, [](PrinterOps& o) { return o.sendCheckPos(true); },
-       {"reset_white_color_alignment"}, {}},
-      {"fire reset fails: no check job", "reset_color_firing_adjustment", 1, [](PrinterOps& o) {
-         return o.resetFireAndSendCheckFire(0);
-       }, {"reset_color_firing_adjustment"}, {}},
-      {"feed reset fails: no check job", "reset_carriage_round_trip_misalignment_correction", 6,
+      {"position 1200 fails",
+       "update_white_color_alignment",
+       1005,
+       [](PrinterOps& o) { return o.adjustPos(2, -1); },
+       {"update_white_color_alignment"},
+       {}},
+      {"position reset 1200 fails",
+       "reset_white_color_alignment",
+       7,
+       [](PrinterOps& o) { return o.sendCheckPos(true); },
+       {"reset_white_color_alignment"},
+       {}},
+      {"fire reset fails: no check job",
+       "reset_color_firing_adjustment",
+       1,
+       [](PrinterOps& o) { return o.resetFireAndSendCheckFire(0); },
+       {"reset_color_firing_adjustment"},
+       {}},
+      {"feed reset fails: no check job",
+       "reset_carriage_round_trip_misalignment_correction",
+       6,
        [](PrinterOps& o) { return o.resetFeedAndSendCheckFeed(); },
-       {"reset_carriage_round_trip_misalignment_correction"}, {}},
+       {"reset_carriage_round_trip_misalignment_correction"},
+       {}},
       {"open fails: nothing else", "open_printer", 1001, [](PrinterOps& o) { return o.setVRate(3, 0); }, {}, {}},
-      {"open fails: schedule reset reports it", "open_printer", 1003,
-       [](PrinterOps& o) { return o.resetCirculationSchedule(); }, {}, {}},
-      {"open fails: carriage speed still asks", "open_printer", 1001, [](PrinterOps& o) { return o.adjustCRSpeed(); },
-       {"execute_carriage_speed_adjustment"}, {}},
+      {"open fails: schedule reset reports it",
+       "open_printer",
+       1003,
+       [](PrinterOps& o) { return o.resetCirculationSchedule(); },
+       {},
+       {}},
+      {"open fails: carriage speed still asks",
+       "open_printer",
+       1001,
+       [](PrinterOps& o) { return o.adjustCRSpeed(); },
+       {"execute_carriage_speed_adjustment"},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,20 +400,23 @@ TEST_F(PrinterOpsTest, DemoModeAnswersWithoutTheLibraryOrThePrintSystem) {
   EXPECT_EQ((std::vector<int>(s.times.begin(), s.times.begin() + 4)), (std::vector<int>{0, 600, 1200, 1800}));
   EXPECT_TRUE(s.isLong[0]);
   EXPECT_TRUE(s.isLong[2]) << "the other flags untouched";
-  for (int rc : {ops.isOnline(), ops.isMainVersion(0xFFFFFFFF), ops.resetFireAndSendCheckFire(0), ops.adjustFire(0, 100),
-                 ops.sendCheckPos(true), ops.adjustPos(100, 100), ops.setAssign(1), ops.setHostname("x"),
-                 ops.setAddress(1, 2, 3), ops.setHeadNo("x", 0), ops.setVRate(1, 0), ops.resetFeedAndSendCheckFeed(),
-                 ops.sendCheckFeedPattern1(), ops.adjustFeed(1, 1), ops.setBeltAndHead2(1, 1, 1, 1),
-                 ops.setLocalTime(1), ops.resetCirculationSchedule(), ops.adjustCRSpeed()})
+  for (int rc :
+       {ops.isOnline(), ops.isMainVersion(0xFFFFFFFF), ops.resetFireAndSendCheckFire(0), ops.adjustFire(0, 100),
+        ops.sendCheckPos(true), ops.adjustPos(100, 100), ops.setAssign(1), ops.setHostname("x"),
+        ops.setAddress(1, 2, 3), ops.setHeadNo("x", 0), ops.setVRate(1, 0), ops.resetFeedAndSendCheckFeed(),
+        ops.sendCheckFeedPattern1(), ops.adjustFeed(1, 1), ops.setBeltAndHead2(1, 1, 1, 1), ops.setLocalTime(1),
+        ops.resetCirculationSchedule(), ops.adjustCRSpeed()})
     EXPECT_EQ(rc, 0);
   int progress = 0;
   const std::string path = ::testing::TempDir() + "demo_log.log";
   std::filesystem::remove(path);
-  EXPECT_EQ(ops.getLog(path, [&](int arg) {
-    EXPECT_EQ(arg, 0);
-    ++progress;
-    return true;
-  }), 0);
+  EXPECT_EQ(ops.getLog(path,
+                       [&](int arg) {
+                         EXPECT_EQ(arg, 0);
+                         ++progress;
+                         return true;
+                       }),
+            0);
   EXPECT_EQ(progress, 10502);
   EXPECT_FALSE(std::filesystem::exists(path)) << "no file in demo mode";
 
@@ -400,7 +459,8 @@ TEST_F(PrinterOpsTest, LogDownloadWritesChunksAndLeavesNoFileOnFailure) {
   auto chunk = [](const char* s) -> std::vector<uint8_t> { return std::vector<uint8_t>(s, s + std::strlen(s)); };
   using Chunks = std::vector<std::vector<uint8_t>>;
 
-  fakes.zdbidi.queueReply("fetch_log", ZdbidiReply::ofChunks(Chunks{chunk("line 1\n"), chunk("line 2\n"), chunk("line 3\n")}));
+  fakes.zdbidi.queueReply("fetch_log",
+                          ZdbidiReply::ofChunks(Chunks{chunk("line 1\n"), chunk("line 2\n"), chunk("line 3\n")}));
   int calls = 0;
   EXPECT_EQ(ops.getLog(path, [&](int) { return ++calls < 2; }), 0);
   EXPECT_EQ(calls, 2) << "a NO asks for no further chunks";
@@ -428,17 +488,36 @@ TEST_F(PrinterOpsTest, AlertsShowTheKeyOfTheCode) {
     int code;
     const char* key;
   } cases[] = {
-      {1, "IDS_ERR_MAINTE"},      {18, "IDS_ERR_MAINTE"},           {6, "IDS_ERR_DEVICE"},
-      {7, "IDS_ERR_EEPROM_WRITE"}, {12, "IDS_IP1_FAILED1"},         {13, "IDS_IP1_FAILED2"},
-      {19, "IDS_ERR_TIME"},        {1001, "IDS_ERR_UNEXPECTED_ERROR"}, {1010, "IDS_ERR_UNEXPECTED_ERROR"},
-      {1005, "IDS_EER_COMMUNICATION"}, {1011, "IDS_EER_COMMUNICATION"}, {1009, "IDS_ERR_USB_BUSY"},
-      {-210, "IDS_IP_CHKVER"},     {-211, "IDS_IP1_2"},              {-220, "IDS_POS_ERR_1"},
-      {-221, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX1"}, {-222, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX3"},
-      {-223, "IDS_ERR_HEADNO"},    {-224, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX4"},
-      {-226, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX6"}, {2, "IDS_ERR_BUG"}, {1008, "IDS_ERR_BUG"},
-      {1012, "IDS_ERR_BUG"},       {-1, "IDS_ERR_BUG"},              {-200, "IDS_ERR_BUG"},
-      {-201, "IDS_ERR_QUEUE"},     {-204, "IDS_ERR_QUEUE"},          {-205, "IDS_ERR_BUG"},
-      {-1001, "IDS_ERR_TESTJOB"},  {-1002, "IDS_ERR_BUG"},
+      {1, "IDS_ERR_MAINTE"},
+      {18, "IDS_ERR_MAINTE"},
+      {6, "IDS_ERR_DEVICE"},
+      {7, "IDS_ERR_EEPROM_WRITE"},
+      {12, "IDS_IP1_FAILED1"},
+      {13, "IDS_IP1_FAILED2"},
+      {19, "IDS_ERR_TIME"},
+      {1001, "IDS_ERR_UNEXPECTED_ERROR"},
+      {1010, "IDS_ERR_UNEXPECTED_ERROR"},
+      {1005, "IDS_EER_COMMUNICATION"},
+      {1011, "IDS_EER_COMMUNICATION"},
+      {1009, "IDS_ERR_USB_BUSY"},
+      {-210, "IDS_IP_CHKVER"},
+      {-211, "IDS_IP1_2"},
+      {-220, "IDS_POS_ERR_1"},
+      {-221, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX1"},
+      {-222, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX3"},
+      {-223, "IDS_ERR_HEADNO"},
+      {-224, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX4"},
+      {-226, "IDS_CIRCULATION_SCHEDULE2_MESSAGEBOX6"},
+      {2, "IDS_ERR_BUG"},
+      {1008, "IDS_ERR_BUG"},
+      {1012, "IDS_ERR_BUG"},
+      {-1, "IDS_ERR_BUG"},
+      {-200, "IDS_ERR_BUG"},
+      {-201, "IDS_ERR_QUEUE"},
+      {-204, "IDS_ERR_QUEUE"},
+      {-205, "IDS_ERR_BUG"},
+      {-1001, "IDS_ERR_TESTJOB"},
+      {-1002, "IDS_ERR_BUG"},
   };
   fakes.strings.parse("\"IDS_ERR_BUG\" = \"Something went wrong.\";\n");
   for (const Case& c : cases) {

@@ -73,8 +73,10 @@ TEST(NSWizardPages, ButtonsFollowThePage) {
     int page;
     int mask;
   } cases[] = {
-      {1, 0, kClose | kFinish},          {3, 0, kClose | kNext},
-      {3, 1, kClose | kBack | kNext},    {3, 2, kClose | kBack | kFinish},
+      {1, 0, kClose | kFinish},
+      {3, 0, kClose | kNext},
+      {3, 1, kClose | kBack | kNext},
+      {3, 2, kClose | kBack | kFinish},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.tabs << " tabs, page " << c.page);
@@ -216,7 +218,11 @@ TEST(NSWizardPages, PageSetReplacedFromItsOwnActionStaysAliveToTheEnd) {
   auto menu = std::make_shared<ProbePages>("Menu");
   std::unique_ptr<NSWizardSheet> sheet;
   sheet = std::make_unique<NSWizardSheet>(
-      view, [&](int v) { if (v == kCodeMenu) sheet->setPages(menu); }, AppKind::Mainte, fakes.services());
+      view,
+      [&](int v) {
+        if (v == kCodeMenu) sheet->setPages(menu);
+      },
+      AppKind::Mainte, fakes.services());
   auto task = std::make_shared<ProbePages>("Task");
   task->menuDriven = true;
   sheet->setPages(task);
@@ -256,8 +262,13 @@ TEST(FormatInt, FirstPlaceholderOnly) {
     const char* format;
     const char* expected;
   } cases[] = {
-      {"Step %d", "Step 7"},     {"%i.", "7."},           {"%ld%%", "7%"},   {"%@ and %d", "7 and %d"},
-      {"no number", "no number"}, {"%s %n %d", "%s %n 7"}, {"trailing %", "trailing %"},
+      {"Step %d", "Step 7"},
+      {"%i.", "7."},
+      {"%ld%%", "7%"},
+      {"%@ and %d", "7 and %d"},
+      {"no number", "no number"},
+      {"%s %n %d", "%s %n 7"},
+      {"trailing %", "trailing %"},
   };
   for (const Case& c : cases) EXPECT_EQ(formatInt(c.format, 7), c.expected) << c.format;
 }

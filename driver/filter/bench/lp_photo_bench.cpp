@@ -31,7 +31,7 @@ using namespace std::chrono_literals;
 
 // The picture: smooth colour fields with grain in every pixel, 100 pixels per inch (the print
 // system scales it to the page's 1200 dpi), as one Flate-compressed image on the whole page.
-std::string PhotoPdf() {
+std::string photoPdf() {
   constexpr int kW = 1600, kH = 2100;
   std::vector<unsigned char> rgb(static_cast<std::size_t>(kW) * kH * 3);
   std::uint32_t h = 12345;
@@ -50,21 +50,21 @@ std::string PhotoPdf() {
   compress2(packed.data(), &packedSize, rgb.data(), static_cast<uLong>(rgb.size()), 6);
   packed.resize(packedSize);
   const std::string content = "q 1152 0 0 1512 0 0 cm /Im0 Do Q\n";
-  return vrn7::testsupport::PdfOfObjects({
+  return vrn7::testsupport::pdfOfObjects({
       "<< /Type /Catalog /Pages 2 0 R >>",
       "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1152 1512] /Resources << /XObject << /Im0 5 0 R >> >> "
       "/Contents 4 0 R >>",
       "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "endstream",
       "<< /Type /XObject /Subtype /Image /Width " + std::to_string(kW) + " /Height " + std::to_string(kH) +
-          " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " +
-          std::to_string(packed.size()) + " >>\nstream\n" + std::string(packed.begin(), packed.end()) + "\nendstream",
+          " /ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode /Length " + std::to_string(packed.size()) +
+          " >>\nstream\n" + std::string(packed.begin(), packed.end()) + "\nendstream",
   });
 }
 
 void BM_LpPhotoPage(benchmark::State& state) {
   using vrn7::testsupport::Cupsd;
-  using vrn7::testsupport::RunShell;
+  using vrn7::testsupport::runShell;
   const int threads = static_cast<int>(state.range(0));  // 0: every core
   if (!Cupsd::installed()) {
     state.SkipWithError("cupsd is not installed");
@@ -75,7 +75,7 @@ void BM_LpPhotoPage(benchmark::State& state) {
   ::chmod(root.root().c_str(), 0755);
   ::chmod(root.cacheFolder().c_str(), 0777);
   const fs::path pdf = root.root() / "photo.pdf";
-  std::ofstream(pdf, std::ios::binary) << PhotoPdf();
+  std::ofstream(pdf, std::ios::binary) << photoPdf();
   ::chmod(pdf.c_str(), 0644);
   vrn7::testsupport::CupsdConfig config;
   if (threads > 0) config.filterEnv.emplace_back("VRN7_THREADS", std::to_string(threads));
@@ -87,7 +87,7 @@ void BM_LpPhotoPage(benchmark::State& state) {
   }
   const fs::path d = cupsd->dir();
   const fs::path device = cupsd->outputFile("VRN7");
-  auto [rc, out] = RunShell("'" + std::string(VRN7_INSTALL_SCRIPT) + "' --root '" + (d / "stage").string() +
+  auto [rc, out] = runShell("'" + std::string(VRN7_INSTALL_SCRIPT) + "' --root '" + (d / "stage").string() +
                             "' --filter-dir '" + (d / "filter").string() + "' --ppd-dir '" + (d / "model").string() +
                             "' --server " + cupsd->server() + " --device 'file://" + device.string() +
                             "' --option PageSize=16x21 --option SvResolution=1200dpi --option SvInk=WhiteColor '" +
@@ -99,7 +99,7 @@ void BM_LpPhotoPage(benchmark::State& state) {
   for (auto _ : state) {
     fs::remove(device);
     const auto t0 = std::chrono::steady_clock::now();
-    auto [lpRc, lpOut] = RunShell("lp -h " + cupsd->server() + " -d VRN7 '" + pdf.string() + "'");
+    auto [lpRc, lpOut] = runShell("lp -h " + cupsd->server() + " -d VRN7 '" + pdf.string() + "'");
     std::smatch m;
     if (lpRc != 0 || !std::regex_search(lpOut, m, std::regex("request id is [^ ]+-([0-9]+)"))) {
       state.SkipWithError(("lp: " + lpOut).c_str());

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const unsigned char* data, size_t size) {
   io.output = gSink;
   io.log = nullptr;
   io.bandWait = {1, 0};
-  vrn7::filter::RunFilter(argv, gPpd.c_str(), io);
+  vrn7::filter::runFilter(argv, gPpd.c_str(), io);
   std::fclose(in);
   ::unlink(bandPath.c_str());
   return 0;

@@ -28,15 +28,16 @@ namespace vrn7::filter::testing {
 using namespace std::chrono_literals;
 
 // A shell run and a small PDF, as every print-server test has them.
-inline std::pair<int, std::string> Shell(const std::string& cmd) { return vrn7::testsupport::RunShell(cmd); }
-using vrn7::testsupport::SmallPdf;
+inline std::pair<int, std::string> shell(const std::string& cmd) { return vrn7::testsupport::runShell(cmd); }
+using vrn7::testsupport::smallPdf;
 
 inline std::uint16_t copiesOf(const vrn7::test::StreamInfo& info) {
   auto c = info.find(img::SVCMD_PRINTNUM);
-  return c.empty() || c[0]->payload.size() < 2 ? 0 : static_cast<std::uint16_t>(c[0]->payload[0] << 8 | c[0]->payload[1]);
+  return c.empty() || c[0]->payload.size() < 2 ? 0
+                                               : static_cast<std::uint16_t>(c[0]->payload[0] << 8 | c[0]->payload[1]);
 }
 
-inline bool PrintsWhite(const vrn7::test::StreamInfo& info) {
+inline bool printsWhite(const vrn7::test::StreamInfo& info) {
   for (auto code : {img::SVCMD_W1, img::SVCMD_W2, img::SVCMD_W3, img::SVCMD_W4, img::SVCMD_W4CH_A, img::SVCMD_W4CH_B})
     if (!info.find(code).empty()) return true;
   return false;
@@ -54,7 +55,7 @@ class CupsdJobsTest : public ::testing::Test {
   // the install script: the filter and the queue descriptions from a staging install, the driver
   // data from root (VRN7_ROOT), 7x8 colour-only jobs at 600 dpi by default. Skips when cupsd is
   // not installed.
-  void StartInstalled(const FilterRoot& root) {
+  void startInstalled(const FilterRoot& root) {
     if (!vrn7::testsupport::Cupsd::installed()) GTEST_SKIP() << "cupsd is not installed";
     // The filter runs as the print system's account: it writes job files and deletes band files.
     ::chmod(root.cacheFolder().c_str(), 0777);
@@ -62,18 +63,17 @@ class CupsdJobsTest : public ::testing::Test {
     cupsd_ = vrn7::testsupport::Cupsd::start({}, &why);
     ASSERT_TRUE(cupsd_) << why;
     const fs::path d = cupsd_->dir();
-    auto [rc, out] = Shell("'" + std::string(VRN7_INSTALL_SCRIPT) + "' --root '" + (d / "stage").string() +
-                           "' --filter-dir '" + (d / "filter").string() +
-                           "' --ppd-dir '" + (d / "model").string() + "' --server " + cupsd_->server() +
-                           " --device 'file://" + cupsd_->outputFile(kQueue).string() +
-                           "' --option PageSize=7x8 --option SvResolution=600dpi --option SvInk=ColorOnly '" +
-                           VRN7_BUILD_DIR + "'");
+    auto [rc, out] =
+        shell("'" + std::string(VRN7_INSTALL_SCRIPT) + "' --root '" + (d / "stage").string() + "' --filter-dir '" +
+              (d / "filter").string() + "' --ppd-dir '" + (d / "model").string() + "' --server " + cupsd_->server() +
+              " --device 'file://" + cupsd_->outputFile(kQueue).string() +
+              "' --option PageSize=7x8 --option SvResolution=600dpi --option SvInk=ColorOnly '" + VRN7_BUILD_DIR + "'");
     ASSERT_EQ(rc, 0) << out << cupsd_->errorLog();
   }
 
   // Submits with lp; the job id.
-  int Lp(const std::string& args) {
-    auto [rc, out] = Shell("lp -h " + cupsd_->server() + " " + args);
+  int lp(const std::string& args) {
+    auto [rc, out] = shell("lp -h " + cupsd_->server() + " " + args);
     std::smatch m;
     std::regex id("request id is [^ ]+-([0-9]+)");
     EXPECT_EQ(rc, 0) << out;
@@ -81,41 +81,41 @@ class CupsdJobsTest : public ::testing::Test {
   }
 
   // Waits until the job has ended; its final state.
-  ipp_jstate_t WaitJob(int id, std::chrono::seconds timeout = 60s) {
+  ipp_jstate_t waitJob(int id, std::chrono::seconds timeout = 60s) {
     return static_cast<ipp_jstate_t>(vrn7::testsupport::Cupsd::waitJobEnd(id, timeout));
   }
 
-  std::vector<unsigned char> PrintAndCapture(const std::string& lpArgs) {
+  std::vector<unsigned char> printAndCapture(const std::string& lpArgs) {
     fs::remove(cupsd_->outputFile(queue_));
-    int id = Lp(lpArgs);
+    int id = lp(lpArgs);
     EXPECT_GT(id, 0);
-    EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
-    return ReadBytes(cupsd_->outputFile(queue_));
+    EXPECT_EQ(waitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+    return readBytes(cupsd_->outputFile(queue_));
   }
 
   // A complete job-data stream with its copies, of the queues' default ink set: colour only.
-  void ExpectColourOnlyJob(const std::vector<unsigned char>& bytes, int copies) const {
+  void expectColourOnlyJob(const std::vector<unsigned char>& bytes, int copies) const {
     auto info = vrn7::test::checkStream(bytes);
     EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
     EXPECT_EQ(copiesOf(info), copies);
-    EXPECT_FALSE(PrintsWhite(info));
+    EXPECT_FALSE(printsWhite(info));
     EXPECT_GT(info.blockCount, 0);
   }
 
   // Adds the queue kNetQueue (the installed printer description) on `printer`, writes the job into
   // folder and sends it there raw with lp: the printer must receive it byte for byte. A job
   // without filters never reaches a file device, so the printer listens on the job port.
-  void ExpectRawJobPassesThrough(PortCapture& printer, const std::vector<unsigned char>& job, const fs::path& folder) {
+  void expectRawJobPassesThrough(PortCapture& printer, const std::vector<unsigned char>& job, const fs::path& folder) {
     ASSERT_TRUE(printer.ok());
     std::string why;
     ASSERT_TRUE(cupsd_->addQueue(kNetQueue, (cupsd_->dir() / "model/VRN7.ppd").string(), printer.uri(), &why)) << why;
     const fs::path file = folder / "ready.svq7";
-    WriteFile(file, job);
+    writeFile(file, job);
     ::chmod(file.c_str(), 0644);
-    int id = Lp(std::string("-d ") + kNetQueue + " -o raw '" + file.string() + "'");
+    int id = lp(std::string("-d ") + kNetQueue + " -o raw '" + file.string() + "'");
     ASSERT_GT(id, 0);
     EXPECT_EQ(printer.next(), job) << cupsd_->errorLog();
-    EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+    EXPECT_EQ(waitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
   }
 
   static constexpr const char* kQueue = "VRN7";

@@ -28,14 +28,14 @@ const fs::path kSamplePng = fs::path(VRN7_FILTER_SOURCE_ROOT) / "tools/sample-im
 
 class FilterThroughCupsd : public CupsdJobsTest {
  protected:
-  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartInstalled(root_)); }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(startInstalled(root_)); }
 
   // What the queue's device got once it is a whole job-data stream (or after a minute).
-  std::vector<unsigned char> WaitForStream() {
+  std::vector<unsigned char> waitForStream() {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     std::vector<unsigned char> bytes;
     while (std::chrono::steady_clock::now() < deadline) {
-      bytes = ReadBytes(cupsd_->outputFile(kQueue));
+      bytes = readBytes(cupsd_->outputFile(kQueue));
       if (vrn7::test::isValidStream(bytes)) break;
       std::this_thread::sleep_for(200ms);
     }
@@ -52,9 +52,7 @@ TEST_F(FilterThroughCupsd, PngAndPdfBecomeCompleteJobs) {
     int copies;
   };
   fs::path pdf = root_.root() / "square.pdf";
-  {
-    std::ofstream(pdf, std::ios::binary) << SmallPdf();
-  }
+  { std::ofstream(pdf, std::ios::binary) << smallPdf(); }
   ::chmod(pdf.c_str(), 0644);
   const Case cases[] = {
       {"PNG", std::string("-d ") + kQueue + " '" + kSamplePng.string() + "'", 1},
@@ -63,17 +61,17 @@ TEST_F(FilterThroughCupsd, PngAndPdfBecomeCompleteJobs) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto bytes = PrintAndCapture(c.lpArgs);
-    ExpectColourOnlyJob(bytes, c.copies);
+    auto bytes = printAndCapture(c.lpArgs);
+    expectColourOnlyJob(bytes, c.copies);
   }
 }
 
 TEST_F(FilterThroughCupsd, ReadyJobDataPassesThroughUntouched) {
   // A finished job of our own making, sent raw and as the library and the viewer send job files.
-  auto job = PrintAndCapture(std::string("-d ") + kQueue + " '" + kSamplePng.string() + "'");
+  auto job = printAndCapture(std::string("-d ") + kQueue + " '" + kSamplePng.string() + "'");
   ASSERT_TRUE(vrn7::test::isValidStream(job));
   PortCapture printer;
-  ASSERT_NO_FATAL_FAILURE(ExpectRawJobPassesThrough(printer, job, root_.root()));
+  ASSERT_NO_FATAL_FAILURE(expectRawJobPassesThrough(printer, job, root_.root()));
 
   // As the library and the viewer send job files.
   int id = cupsCreateJob(CUPS_HTTP_DEFAULT, kNetQueue, "ready", 0, nullptr);
@@ -84,25 +82,25 @@ TEST_F(FilterThroughCupsd, ReadyJobDataPassesThroughUntouched) {
             HTTP_STATUS_CONTINUE);
   ASSERT_EQ(cupsFinishDocument(CUPS_HTTP_DEFAULT, kNetQueue), IPP_STATUS_OK) << cupsLastErrorString();
   EXPECT_EQ(printer.next(), job) << cupsd_->errorLog();
-  EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+  EXPECT_EQ(waitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
 }
 
 TEST_F(FilterThroughCupsd, FileOutputQueueLeavesAJobFileForTheViewer) {
-  int id = Lp(std::string("-d ") + kFileQueue + " '" + kSamplePng.string() + "'");
+  int id = lp(std::string("-d ") + kFileQueue + " '" + kSamplePng.string() + "'");
   ASSERT_GT(id, 0);
-  EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+  EXPECT_EQ(waitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
   fs::path job = root_.cacheFolder() / (std::to_string(id) + ".svq7");
-  EXPECT_EQ(ModeOf(job), 0777u) << cupsd_->errorLog();
-  EXPECT_TRUE(vrn7::test::isValidStream(ReadBytes(job)));
+  EXPECT_EQ(modeOf(job), 0777u) << cupsd_->errorLog();
+  EXPECT_TRUE(vrn7::test::isValidStream(readBytes(job)));
 }
 
 TEST_F(FilterThroughCupsd, JobsWithoutTheQueueDefaultGateGiveNothing) {
   // The gate stays in the filter: a queue made without the install script's default prints nothing.
   std::string why;
   ASSERT_TRUE(cupsd_->addQueue("Bare", (cupsd_->dir() / "model/VRN7.ppd").string(), "", &why)) << why;
-  int id = Lp("-d Bare -o PageSize=7x8 -o SvResolution=600dpi -o SvInk=ColorOnly '" + kSamplePng.string() + "'");
+  int id = lp("-d Bare -o PageSize=7x8 -o SvResolution=600dpi -o SvInk=ColorOnly '" + kSamplePng.string() + "'");
   ASSERT_GT(id, 0);
-  EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+  EXPECT_EQ(waitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
   EXPECT_EQ(fs::file_size(cupsd_->outputFile("Bare")), 0u);
 }
 
@@ -117,7 +115,7 @@ TEST_F(FilterThroughCupsd, LibraryBandRoadPrintsThroughTheFilter) {
   o.inkVolume = 10;
   o.minWhite = 3;
   o.choke = 5;
-  printapi::SetFieldText(o.jobName, "band road");
+  printapi::setFieldText(o.jobName, "band road");
   fs::remove(cupsd_->outputFile(kQueue));
   void* h = nullptr;
   ASSERT_EQ(ZDOpenPrinter(&h, kQueue, o), 0);
@@ -133,18 +131,17 @@ TEST_F(FilterThroughCupsd, LibraryBandRoadPrintsThroughTheFilter) {
   ASSERT_EQ(ZDClosePrinter(h), 0);
 
   // The settings job's own raster is not what prints: the band file is, and it is gone after.
-  auto info = vrn7::test::checkStream(WaitForStream());
+  auto info = vrn7::test::checkStream(waitForStream());
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
   EXPECT_EQ(copiesOf(info), 2);
-  EXPECT_TRUE(PrintsWhite(info));
-  for (const auto& e : fs::directory_iterator(root_.cacheFolder()))
-    EXPECT_NE(e.path().extension(), ".tmp") << e.path();
+  EXPECT_TRUE(printsWhite(info));
+  for (const auto& e : fs::directory_iterator(root_.cacheFolder())) EXPECT_NE(e.path().extension(), ".tmp") << e.path();
 }
 
 // ---- the cache folder shared with other users -----------------------------------------------------
 
 // A small colour-only job of the library at 600 dpi: 7x8 inches, 4200 pixels wide.
-_VRN7_OPTION SmallLibraryJob() {
+_VRN7_OPTION smallLibraryJob() {
   _VRN7_OPTION o{};
   o.copies = 1;
   o.pageSize = 4;
@@ -158,7 +155,7 @@ _VRN7_OPTION SmallLibraryJob() {
 constexpr int kSmallLibraryWidth = 4200;
 
 // Names of the cache folder's band files.
-std::vector<std::string> BandFileNames(const fs::path& folder) {
+std::vector<std::string> bandFileNames(const fs::path& folder) {
   std::vector<std::string> names;
   for (const auto& e : fs::directory_iterator(folder))
     if (e.path().extension() == ".tmp") names.push_back(e.path().filename().string());
@@ -166,7 +163,7 @@ std::vector<std::string> BandFileNames(const fs::path& folder) {
 }
 
 // One band and the close of an open job.
-void SendOneBandAndClose(void* h) {
+void sendOneBandAndClose(void* h) {
   std::vector<unsigned char> rows(static_cast<std::size_t>(kSmallLibraryWidth) * 4 * 600, 0);
   for (std::size_t i = 0; i < rows.size(); i += 4) rows[i + 1] = rows[i + 3] = 255;
   EXPECT_EQ(ZDProcessImage_RGBA(h, {kSmallLibraryWidth, 600}, rows.data(), 0, 1), 0);
@@ -174,7 +171,7 @@ void SendOneBandAndClose(void* h) {
 }
 
 // The newest job of a queue (the settings-only job of the last open).
-int LastJob(const char* queue) {
+int lastJob(const char* queue) {
   cups_job_t* jobs = nullptr;
   const int n = cupsGetJobs2(CUPS_HTTP_DEFAULT, &jobs, queue, 0, CUPS_WHICHJOBS_ALL);
   int last = -1;
@@ -184,7 +181,7 @@ int LastJob(const char* queue) {
 }
 
 // What the job's state says besides its state: the filter's last message.
-std::string JobMessage(int id) {
+std::string jobMessage(int id) {
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
   const std::string uri = "ipp://localhost/jobs/" + std::to_string(id);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "job-uri", nullptr, uri.c_str());
@@ -197,7 +194,7 @@ std::string JobMessage(int id) {
 }
 
 TEST_F(FilterThroughCupsd, ABandFileThatIsNotTheJobUsersNeverPrints) {
-  if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = test::whyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
   const fs::path folder = root_.cacheFolder();
   // Another user's complete band file: one band of green rows and the end record.
   std::vector<unsigned char> theirs(16, 0);
@@ -230,17 +227,17 @@ TEST_F(FilterThroughCupsd, ABandFileThatIsNotTheJobUsersNeverPrints) {
     SCOPED_TRACE(c.what);
     fs::remove(cupsd_->outputFile(kQueue));
     void* h = nullptr;
-    ASSERT_EQ(ZDOpenPrinter(&h, kQueue, SmallLibraryJob()), 0);
-    const auto names = BandFileNames(folder);
+    ASSERT_EQ(ZDOpenPrinter(&h, kQueue, smallLibraryJob()), 0);
+    const auto names = bandFileNames(folder);
     ASSERT_EQ(names.size(), 1u);
     // Before the first band: the filter waits for a readable file with something in it.
-    ASSERT_TRUE(test::AsNobody([&] { return c.plant(folder / names[0]); }));
-    SendOneBandAndClose(h);
-    const int id = LastJob(kQueue);
+    ASSERT_TRUE(test::asNobody([&] { return c.plant(folder / names[0]); }));
+    sendOneBandAndClose(h);
+    const int id = lastJob(kQueue);
     ASSERT_GT(id, 0);
-    const ipp_jstate_t state = WaitJob(id);
+    const ipp_jstate_t state = waitJob(id);
     EXPECT_TRUE(state == IPP_JSTATE_STOPPED || state == IPP_JSTATE_ABORTED) << state << "\n" << cupsd_->errorLog();
-    EXPECT_NE(JobMessage(id).find(c.reason), std::string::npos) << JobMessage(id) << "\n" << cupsd_->errorLog();
+    EXPECT_NE(jobMessage(id).find(c.reason), std::string::npos) << jobMessage(id) << "\n" << cupsd_->errorLog();
     std::error_code ec;
     EXPECT_EQ(fs::exists(cupsd_->outputFile(kQueue)) ? fs::file_size(cupsd_->outputFile(kQueue), ec) : 0u, 0u)
         << "nothing of the refused band reaches the printer";
@@ -251,12 +248,12 @@ TEST_F(FilterThroughCupsd, ABandFileThatIsNotTheJobUsersNeverPrints) {
 // Anyone may make names in the cache folder; names taken by another user never stop a job, and
 // nothing is ever written through what they put there.
 TEST_F(FilterThroughCupsd, NamesTakenByAnotherUserDoNotStopAPrint) {
-  if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = test::whyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
   const fs::path folder = root_.cacheFolder();
   const fs::path target = folder / "theirs.bin";
   const long now = static_cast<long>(::time(nullptr));
   constexpr int kPlanted = 1200;
-  ASSERT_TRUE(test::AsNobody([&] {
+  ASSERT_TRUE(test::asNobody([&] {
     if (!(std::ofstream(target) << "mine")) return false;
     // The plain names of this second and the next: a link and a folder; then empty files.
     if (::symlink(target.c_str(), (folder / (std::to_string(now) + ".tmp")).c_str()) != 0) return false;
@@ -267,33 +264,33 @@ TEST_F(FilterThroughCupsd, NamesTakenByAnotherUserDoNotStopAPrint) {
   }));
   fs::remove(cupsd_->outputFile(kQueue));
   void* h = nullptr;
-  ASSERT_EQ(ZDOpenPrinter(&h, kQueue, SmallLibraryJob()), 0);
-  SendOneBandAndClose(h);
-  auto info = vrn7::test::checkStream(WaitForStream());
+  ASSERT_EQ(ZDOpenPrinter(&h, kQueue, smallLibraryJob()), 0);
+  sendOneBandAndClose(h);
+  auto info = vrn7::test::checkStream(waitForStream());
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
-  EXPECT_EQ(ReadBytes(target), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
+  EXPECT_EQ(readBytes(target), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
   // The job's own band file is gone; what the other user made is all there, as it was.
-  EXPECT_EQ(BandFileNames(folder).size(), static_cast<std::size_t>(kPlanted));
+  EXPECT_EQ(bandFileNames(folder).size(), static_cast<std::size_t>(kPlanted));
   for (long t = now + 2; t < now + kPlanted; ++t) EXPECT_EQ(fs::file_size(folder / (std::to_string(t) + ".tmp")), 0u);
 
   // The filter's job file for the viewer: a folder under the next job ids takes nothing from it.
-  const int next = LastJob(nullptr) + 1;
-  ASSERT_TRUE(test::AsNobody([&] {
+  const int next = lastJob(nullptr) + 1;
+  ASSERT_TRUE(test::asNobody([&] {
     for (int id = next; id < next + 3; ++id)
       if (::mkdir((folder / (std::to_string(id) + ".svq7")).c_str(), 0755) != 0) return false;
     return true;
   }));
-  const int id = Lp(std::string("-d ") + kFileQueue + " '" + kSamplePng.string() + "'");
+  const int id = lp(std::string("-d ") + kFileQueue + " '" + kSamplePng.string() + "'");
   ASSERT_GE(id, next);
   ASSERT_LT(id, next + 3);
-  EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+  EXPECT_EQ(waitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
   std::vector<fs::path> jobFiles;
   for (const auto& e : fs::directory_iterator(folder))
     if (e.is_regular_file() && e.path().extension() == ".svq7") jobFiles.push_back(e.path());
   ASSERT_EQ(jobFiles.size(), 1u);
   EXPECT_EQ(jobFiles[0].filename().string().rfind(std::to_string(id) + "-", 0), 0u) << jobFiles[0];
-  EXPECT_EQ(ModeOf(jobFiles[0]), 0777u);
-  EXPECT_TRUE(vrn7::test::isValidStream(ReadBytes(jobFiles[0])));
+  EXPECT_EQ(modeOf(jobFiles[0]), 0777u);
+  EXPECT_TRUE(vrn7::test::isValidStream(readBytes(jobFiles[0])));
 }
 
 TEST_F(FilterThroughCupsd, APngFileOfTheLibraryPrintsThroughTheFilter) {
@@ -305,10 +302,10 @@ TEST_F(FilterThroughCupsd, APngFileOfTheLibraryPrintsThroughTheFilter) {
   o.inkVolume = 10;
   fs::remove(cupsd_->outputFile(kQueue));
   ASSERT_EQ(ZDPrintFile(kQueue, {1000, -200}, {7000, 5000}, kSamplePng.c_str(), 0, o), 0);
-  auto info = vrn7::test::checkStream(WaitForStream());
+  auto info = vrn7::test::checkStream(waitForStream());
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "no bytes" : info.errors[0]) << "\n" << cupsd_->errorLog();
   EXPECT_EQ(copiesOf(info), 1);
-  EXPECT_FALSE(PrintsWhite(info));
+  EXPECT_FALSE(printsWhite(info));
 }
 
 }  // namespace

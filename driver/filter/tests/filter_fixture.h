@@ -38,17 +38,17 @@ class FilterRoot : public vrn7::test::TempRoot {
 };
 
 // The name of the user the tests run as: the owner of the band files they write.
-inline std::string CurrentUser() {
+inline std::string currentUser() {
   const passwd* pw = ::getpwuid(::geteuid());
   return pw ? pw->pw_name : "";
 }
 
-inline std::vector<unsigned char> ReadBytes(const fs::path& p) {
+inline std::vector<unsigned char> readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
-inline mode_t ModeOf(const fs::path& p) {
+inline mode_t modeOf(const fs::path& p) {
   struct stat st {};
   return ::lstat(p.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
 }
@@ -59,7 +59,7 @@ struct InkBox {
   double left = 0, top = 0, right = 0, bottom = 0;
 };
 
-inline InkBox InkBoxOf(const fs::path& job) {
+inline InkBox inkBoxOf(const fs::path& job) {
   jobfile::CSvq7File file(job.c_str());
   char message[256] = {};
   unsigned colour = 0;
@@ -83,14 +83,14 @@ inline InkBox InkBoxOf(const fs::path& job) {
   return {x0 / w, y0 / h, (x1 + 1) / w, (y1 + 1) / h};
 }
 
-inline void ExpectInkBox(const InkBox& got, const InkBox& want, double tolerance) {
+inline void expectInkBox(const InkBox& got, const InkBox& want, double tolerance) {
   EXPECT_NEAR(got.left, want.left, tolerance);
   EXPECT_NEAR(got.top, want.top, tolerance);
   EXPECT_NEAR(got.right, want.right, tolerance);
   EXPECT_NEAR(got.bottom, want.bottom, tolerance);
 }
 
-inline std::vector<unsigned char> ReadAll(std::FILE* f) {
+inline std::vector<unsigned char> readAll(std::FILE* f) {
   std::vector<unsigned char> out;
   std::fflush(f);
   std::rewind(f);
@@ -100,7 +100,7 @@ inline std::vector<unsigned char> ReadAll(std::FILE* f) {
 }
 
 // A raster page header of 8-bit chunky RGB; `tweak` spoils it for the hostile cases.
-inline cups_page_header2_t RgbHeader(unsigned width, unsigned height, unsigned dpi) {
+inline cups_page_header2_t rgbHeader(unsigned width, unsigned height, unsigned dpi) {
   cups_page_header2_t h{};
   h.HWResolution[0] = h.HWResolution[1] = dpi;
   h.cupsWidth = width;
@@ -139,9 +139,9 @@ inline std::vector<unsigned char> MakeRaster(const cups_page_header2_t& header, 
   return doc;
 }
 
-inline void WriteFile(const fs::path& p, const std::vector<unsigned char>& bytes) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                           static_cast<std::streamsize>(bytes.size()));
+inline void writeFile(const fs::path& p, const std::vector<unsigned char>& bytes) {
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 // What a run left behind.
@@ -155,8 +155,9 @@ struct RunResult {
 
 // Runs the filter in this process: argv 0..5 (and the raster file when given), the queue's PPD,
 // and `input` as the raster on the input descriptor when there is no file.
-inline RunResult RunInProcess(std::vector<std::string> args, const std::string& ppd, const std::vector<unsigned char>& input = {},
-                     const volatile std::sig_atomic_t* cancel = nullptr, BandWait wait = {}) {
+inline RunResult runInProcess(std::vector<std::string> args, const std::string& ppd,
+                              const std::vector<unsigned char>& input = {},
+                              const volatile std::sig_atomic_t* cancel = nullptr, BandWait wait = {}) {
   RunResult r;
   std::FILE* out = std::tmpfile();
   std::FILE* log = std::tmpfile();
@@ -172,9 +173,9 @@ inline RunResult RunInProcess(std::vector<std::string> args, const std::string& 
   io.log = log;
   io.cancel = cancel;
   io.bandWait = wait;
-  r.rc = RunFilter(argv, ppd.c_str(), io);
-  r.output = ReadAll(out);
-  auto text = ReadAll(log);
+  r.rc = runFilter(argv, ppd.c_str(), io);
+  r.output = readAll(out);
+  auto text = readAll(log);
   r.log.assign(text.begin(), text.end());
   std::fclose(out);
   std::fclose(log);

@@ -21,11 +21,11 @@ const std::string kGate = "com.apple.print.PrintSettings.PMTotalSidesImaged..n.=
 
 struct Program {
   pid_t pid = -1;
-  int in = -1;          // the filter's standard input
-  fs::path out, err;    // its standard output and error
+  int in = -1;        // the filter's standard input
+  fs::path out, err;  // its standard output and error
 };
 
-Program Start(const std::vector<std::string>& args, const fs::path& dir) {
+Program start(const std::vector<std::string>& args, const fs::path& dir) {
   Program p;
   p.out = dir / "stdout";
   p.err = dir / "stderr";
@@ -53,7 +53,7 @@ Program Start(const std::vector<std::string>& args, const fs::path& dir) {
 }
 
 // Exit status, or -1 when the program did not end in time (it is killed then).
-int Wait(pid_t pid, std::chrono::milliseconds timeout) {
+int wait(pid_t pid, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int status = 0;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
@@ -67,8 +67,8 @@ int Wait(pid_t pid, std::chrono::milliseconds timeout) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Text(const fs::path& p) {
-  auto b = ReadBytes(p);
+std::string text(const fs::path& p) {
+  auto b = readBytes(p);
   return std::string(b.begin(), b.end());
 }
 
@@ -83,24 +83,32 @@ TEST(FilterProgram, ExitStatusIsZeroOnlyForAFinishedJob) {
     bool complete;
   };
   const Case cases[] = {
-      {"a page", {"VRN7", "5", "u", "t", "1", job}, MakeRaster(RgbHeader(4200, 40, 600)), 0, true},
-      {"a narrower raster, placed on the page", {"VRN7", "5", "u", "t", "1", job}, MakeRaster(RgbHeader(4192, 40, 600)), 0, true},
-      {"a wider raster (code -1603)", {"VRN7", "5", "u", "t", "1", job}, MakeRaster(RgbHeader(4208, 40, 600)), 1, false},
+      {"a page", {"VRN7", "5", "u", "t", "1", job}, MakeRaster(rgbHeader(4200, 40, 600)), 0, true},
+      {"a narrower raster, placed on the page",
+       {"VRN7", "5", "u", "t", "1", job},
+       MakeRaster(rgbHeader(4192, 40, 600)),
+       0,
+       true},
+      {"a wider raster (code -1603)",
+       {"VRN7", "5", "u", "t", "1", job},
+       MakeRaster(rgbHeader(4208, 40, 600)),
+       1,
+       false},
       {"copies 0 (code -1102)", {"VRN7", "5", "u", "t", "0", job}, {}, 1, false},
       {"wrong argument count", {"VRN7", "5", "u"}, {}, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    Program p = Start(c.args, root.root());
+    Program p = start(c.args, root.root());
     ASSERT_GT(p.pid, 0);
     // The filter may stop reading early; a broken pipe here is fine.
     signal(SIGPIPE, SIG_IGN);
     (void)!::write(p.in, c.input.data(), c.input.size());
     ::close(p.in);
-    EXPECT_EQ(Wait(p.pid, 30s), c.status) << Text(p.err);
-    EXPECT_EQ(vrn7::test::checkStream(ReadBytes(p.out)).ok(), c.complete);
+    EXPECT_EQ(wait(p.pid, 30s), c.status) << text(p.err);
+    EXPECT_EQ(vrn7::test::checkStream(readBytes(p.out)).ok(), c.complete);
     if (c.status != 0) {
-      EXPECT_NE(Text(p.err).find("ERROR: "), std::string::npos) << Text(p.err);
+      EXPECT_NE(text(p.err).find("ERROR: "), std::string::npos) << text(p.err);
     }
   }
 }
@@ -109,15 +117,15 @@ TEST(FilterProgram, SigtermEndsTheJobCleanly) {
   FilterRoot root;
   ::chmod(root.cacheFolder().c_str(), 0777);
   // A band-file job whose bands never come: the filter waits, then is cancelled.
-  Program p = Start({"VRN7_FileOutput", "9", "u", "t", "1",
-                     "PageSize=7x8 SvResolution=600api SvInk=ColorOnly SvJobID=1234 " + kGate},
-                    root.root());
+  Program p = start(
+      {"VRN7_FileOutput", "9", "u", "t", "1", "PageSize=7x8 SvResolution=600api SvInk=ColorOnly SvJobID=1234 " + kGate},
+      root.root());
   ASSERT_GT(p.pid, 0);
   ::close(p.in);
   std::this_thread::sleep_for(500ms);
   ASSERT_EQ(::kill(p.pid, SIGTERM), 0);
-  EXPECT_EQ(Wait(p.pid, 3s), 0) << Text(p.err);
-  EXPECT_NE(Text(p.err).find("DEBUG: job cancelled"), std::string::npos) << Text(p.err);
+  EXPECT_EQ(wait(p.pid, 3s), 0) << text(p.err);
+  EXPECT_NE(text(p.err).find("DEBUG: job cancelled"), std::string::npos) << text(p.err);
   EXPECT_FALSE(fs::exists(root.cacheFolder() / "9.svq7"));
 }
 

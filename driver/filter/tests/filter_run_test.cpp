@@ -40,17 +40,18 @@ const std::string kSmallJob = "PageSize=7x8 SvResolution=600dpi SvInk=ColorOnly 
 constexpr int kSmallWidth = 4200;
 constexpr int kSmallHeight = 4800;
 
-PpdFile OpenPpd(const std::string& path) { return OpenPpdFile(path.c_str()); }
+PpdFile openPpd(const std::string& path) { return openPpdFile(path.c_str()); }
 
 std::uint16_t copiesOf(const vrn7::test::StreamInfo& info) {
   auto c = info.find(img::SVCMD_PRINTNUM);
-  return c.empty() || c[0]->payload.size() < 2 ? 0 : static_cast<std::uint16_t>(c[0]->payload[0] << 8 | c[0]->payload[1]);
+  return c.empty() || c[0]->payload.size() < 2 ? 0
+                                               : static_cast<std::uint16_t>(c[0]->payload[0] << 8 | c[0]->payload[1]);
 }
 
 // ---- options -------------------------------------------------------------------------------
 
 TEST(FilterOptions, CommandLineFirstThenPpdDefaults) {
-  auto ppd = OpenPpd(kPpd);
+  auto ppd = openPpd(kPpd);
   ASSERT_TRUE(ppd);
   struct Case {
     const char* what;
@@ -121,7 +122,7 @@ TEST(FilterOptions, CommandLineFirstThenPpdDefaults) {
     OptionSource s;
     s.SetThisPPD(ppd.get());
     s.ParseOptions(c.options.c_str());
-    c.expect(FillOption(s, c.copies, "title"));
+    c.expect(fillOption(s, c.copies, "title"));
   }
 }
 
@@ -129,12 +130,12 @@ TEST(FilterOptions, WithoutAnyValue) {
   // No PPD: every option is absent.
   OptionSource s;
   s.ParseOptions("");
-  _ZD_OPTION o = FillOption(s, "1", "");
+  _ZD_OPTION o = fillOption(s, "1", "");
   EXPECT_EQ(+o.machineMode, 255);
   EXPECT_EQ(+o.pageSize, 255);
   EXPECT_EQ(+o.inkSet, 255);
   EXPECT_EQ(+o.resolution, 1);
-  EXPECT_EQ(InputOf(s), PageInput::BandFile);
+  EXPECT_EQ(inputOf(s), PageInput::BandFile);
   EXPECT_EQ(s.GetOption("SvInk"), std::nullopt);
   EXPECT_EQ(s.GetOption(nullptr), std::string());
 }
@@ -144,7 +145,7 @@ TEST(FilterOptions, NoneDefaultReadsAsEmptyText) {
   fs::path ppd = root.root() / "none.ppd";
   std::ofstream(ppd) << "*PPD-Adobe: \"4.3\"\n*OpenUI *SvMask/Mask: PickOne\n*DefaultSvMask: None\n"
                         "*SvMask None/None: \"\"\n*SvMask 3/3: \"\"\n*CloseUI: *SvMask\n";
-  auto p = OpenPpd(ppd.string());
+  auto p = openPpd(ppd.string());
   ASSERT_TRUE(p);
   OptionSource s;
   s.SetThisPPD(p.get());
@@ -157,7 +158,7 @@ TEST(FilterOptions, NoneDefaultReadsAsEmptyText) {
 }
 
 TEST(FilterOptions, InputFollowsTheResolutionChoice) {
-  auto ppd = OpenPpd(kPpd);
+  auto ppd = openPpd(kPpd);
   struct Case {
     const char* options;
     PageInput input;
@@ -172,24 +173,24 @@ TEST(FilterOptions, InputFollowsTheResolutionChoice) {
     OptionSource s;
     s.SetThisPPD(ppd.get());
     s.ParseOptions(c.options);
-    EXPECT_EQ(InputOf(s), c.input) << c.options;
+    EXPECT_EQ(inputOf(s), c.input) << c.options;
   }
 }
 
 TEST(FilterOptions, ArgumentsAreCutTo80Bytes) {
-  EXPECT_EQ(CutArgument(std::string(200, 'a')), std::string(80, 'a'));
-  EXPECT_EQ(CutArgument("short"), "short");
+  EXPECT_EQ(cutArgument(std::string(200, 'a')), std::string(80, 'a'));
+  EXPECT_EQ(cutArgument("short"), "short");
   // A two-byte character across the cut is left out whole.
   std::string t = std::string(79, 'a') + "\xC3\xA9" + "b";
-  EXPECT_EQ(CutArgument(t), std::string(79, 'a'));
+  EXPECT_EQ(cutArgument(t), std::string(79, 'a'));
   OptionSource s;
-  _ZD_OPTION o = FillOption(s, "1", std::string(200, 't'));
+  _ZD_OPTION o = fillOption(s, "1", std::string(200, 't'));
   EXPECT_EQ(img::fieldText(o.jobName), std::string(80, 't'));
 }
 
 // ---- the filter's print job -----------------------------------------------------------------
 
-_ZD_OPTION SmallColorJob() {
+_ZD_OPTION smallColorJob() {
   _ZD_OPTION o{};
   o.copies = 1;
   o.pageSize = 4;
@@ -199,8 +200,8 @@ _ZD_OPTION SmallColorJob() {
   return o;
 }
 
-_ZD_OPTION WhiteColorJob() {
-  _ZD_OPTION o = SmallColorJob();
+_ZD_OPTION whiteColorJob() {
+  _ZD_OPTION o = smallColorJob();
   o.inkSet = kInkWhiteColor;
   o.resolution = printapi::kResolution1200;
   o.highlight = 5;
@@ -220,10 +221,18 @@ TEST(FilterPrintJob, CheckDiffersFromTheLibrarysWhereTheFilterSaysSo) {
   const Case cases[] = {
       {"white and colour, choke 12", [](_ZD_OPTION& o) { o.choke = 12; }, printapi::kOptChoke},
       {"choke 10 is the top", [](_ZD_OPTION& o) { o.choke = 10; }, 0},
-      {"wide-choke flag is not read", [](_ZD_OPTION& o) { o.choke = 12; o.flags = printapi::kOptionWideChoke; },
+      {"wide-choke flag is not read",
+       [](_ZD_OPTION& o) {
+         o.choke = 12;
+         o.flags = printapi::kOptionWideChoke;
+       },
        printapi::kOptChoke},
       {"white only ignores the cyan balance",
-       [](_ZD_OPTION& o) { o.inkSet = kInkWhiteOnly; o.cyanBalance = 9; }, 0},
+       [](_ZD_OPTION& o) {
+         o.inkSet = kInkWhiteOnly;
+         o.cyanBalance = 9;
+       },
+       0},
       {"white and colour checks it", [](_ZD_OPTION& o) { o.cyanBalance = 9; }, printapi::kOptCyanBalance},
       {"black only ignores the tolerance",
        [](_ZD_OPTION& o) {
@@ -234,18 +243,30 @@ TEST(FilterPrintJob, CheckDiffersFromTheLibrarysWhereTheFilterSaysSo) {
        },
        0},
       {"black only checks the black balance",
-       [](_ZD_OPTION& o) { o.inkSet = kInkBlackOnly; o.blackBalance = 6; }, printapi::kOptBlackBalance},
+       [](_ZD_OPTION& o) {
+         o.inkSet = kInkBlackOnly;
+         o.blackBalance = 6;
+       },
+       printapi::kOptBlackBalance},
       {"white only checks the tolerance",
-       [](_ZD_OPTION& o) { o.inkSet = kInkWhiteOnly; o.transColorOn = 1; o.tolerance = 80; },
+       [](_ZD_OPTION& o) {
+         o.inkSet = kInkWhiteOnly;
+         o.transColorOn = 1;
+         o.tolerance = 80;
+       },
        printapi::kOptTolerance},
       {"copies 0", [](_ZD_OPTION& o) { o.copies = 0; }, printapi::kOptCopies},
       {"colour only at 600 dpi without setup mode",
-       [](_ZD_OPTION& o) { o.inkSet = kInkColorOnly; o.resolution = 0; o.inkVolume = 10; },
+       [](_ZD_OPTION& o) {
+         o.inkSet = kInkColorOnly;
+         o.resolution = 0;
+         o.inkVolume = 10;
+       },
        printapi::kOptResolution},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    _ZD_OPTION o = WhiteColorJob();
+    _ZD_OPTION o = whiteColorJob();
     c.change(o);
     EXPECT_EQ(CZDApi::CheckOption(o), c.expected);
   }
@@ -256,8 +277,8 @@ TEST(FilterPrintJob, BandsAreCutToThePage) {
   std::FILE* out = std::tmpfile();
   CZDApi api;
   EXPECT_EQ(api.ProcessImage(nullptr, kSmallWidth, 1, 0), printapi::kProcessNoPipeline);
-  EXPECT_EQ(api.OpenPrinter(SmallColorJob(), nullptr), printapi::kOpenCannotCreate);
-  ASSERT_EQ(api.OpenPrinter(SmallColorJob(), out), 0);
+  EXPECT_EQ(api.OpenPrinter(smallColorJob(), nullptr), printapi::kOpenCannotCreate);
+  ASSERT_EQ(api.OpenPrinter(smallColorJob(), out), 0);
   ASSERT_EQ(api.pageWidth(), kSmallWidth);
   ASSERT_EQ(api.pageHeight(), kSmallHeight);
   struct Step {
@@ -284,7 +305,7 @@ TEST(FilterPrintJob, BandsAreCutToThePage) {
   ASSERT_EQ(api.ClosePrinter(), 0);
   EXPECT_EQ(api.ClosePrinter(), printapi::kCloseBadHandle);
   EXPECT_EQ(api.ProcessImage(px.data(), kSmallWidth, 1, 0), printapi::kProcessNoPipeline);
-  auto bytes = ReadAll(out);
+  auto bytes = readAll(out);
   std::fclose(out);
   auto info = vrn7::test::checkStream(bytes);
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "" : info.errors[0]);
@@ -293,7 +314,7 @@ TEST(FilterPrintJob, BandsAreCutToThePage) {
 
 TEST(FilterPrintJob, RgbaBandsAtTheWidestPlaten) {
   FilterRoot root;
-  _ZD_OPTION o = WhiteColorJob();
+  _ZD_OPTION o = whiteColorJob();
   o.pageSize = 0;  // 16x21 at 1200 dpi: 19200 x 25200
   std::FILE* out = std::tmpfile();
   CZDApi api;
@@ -302,7 +323,7 @@ TEST(FilterPrintJob, RgbaBandsAtTheWidestPlaten) {
   EXPECT_EQ(api.ProcessImage_RGBA(px.data(), 19199, 4, 0), printapi::kProcessBadSize);
   EXPECT_EQ(api.ProcessImage_RGBA(px.data(), 19200, 4, 0), 0);
   EXPECT_EQ(api.ClosePrinter(), 0);
-  auto bytes = ReadAll(out);
+  auto bytes = readAll(out);
   std::fclose(out);
   EXPECT_TRUE(vrn7::test::isValidStream(bytes));
 }
@@ -310,20 +331,20 @@ TEST(FilterPrintJob, RgbaBandsAtTheWidestPlaten) {
 // ---- whole runs -------------------------------------------------------------------------------
 
 std::vector<std::string> filterArgs(const std::string& options, const std::string& copies = "1",
-                              const std::string& queue = "VRN7", const std::string& job = "17") {
-  return {queue, job, CurrentUser(), "title", copies, options};
+                                    const std::string& queue = "VRN7", const std::string& job = "17") {
+  return {queue, job, currentUser(), "title", copies, options};
 }
 
 TEST(FilterRun, JobWithoutTheTotalSidesSettingIsSkipped) {
   FilterRoot root;
-  auto raster = MakeRaster(RgbHeader(kSmallWidth, 10, 600));
-  RunResult r = RunInProcess(filterArgs("PageSize=7x8 SvResolution=600dpi SvInk=ColorOnly"), kPpd, raster);
+  auto raster = MakeRaster(rgbHeader(kSmallWidth, 10, 600));
+  RunResult r = runInProcess(filterArgs("PageSize=7x8 SvResolution=600dpi SvInk=ColorOnly"), kPpd, raster);
   EXPECT_EQ(r.rc, 0);
   EXPECT_TRUE(r.output.empty());
   EXPECT_FALSE(r.logged("CZDApi::OpenPrinter"));
   // At the print system's default log level only INFO and above are kept.
   EXPECT_TRUE(r.logged("INFO: no " + std::string(kTotalSidesKey) + " print setting")) << r.log;
-  RunResult fo = RunInProcess(filterArgs("PageSize=7x8", "1", "VRN7_FileOutput"), kPpd, raster);
+  RunResult fo = runInProcess(filterArgs("PageSize=7x8", "1", "VRN7_FileOutput"), kPpd, raster);
   EXPECT_EQ(fo.rc, 0);
   EXPECT_TRUE(fs::is_empty(root.cacheFolder()));
 }
@@ -342,8 +363,8 @@ TEST(FilterRun, RasterPageGoesInBandsOf600Lines) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto raster = MakeRaster(RgbHeader(kSmallWidth, c.height, 600), c.pages);
-    RunResult r = RunInProcess(filterArgs(kSmallJob, "2"), kPpd, raster);
+    auto raster = MakeRaster(rgbHeader(kSmallWidth, c.height, 600), c.pages);
+    RunResult r = runInProcess(filterArgs(kSmallJob, "2"), kPpd, raster);
     ASSERT_EQ(r.rc, 0) << r.log;
     EXPECT_FALSE(r.hasError()) << r.log;
     std::size_t from = 0;
@@ -363,22 +384,22 @@ TEST(FilterRun, RasterPageGoesInBandsOf600Lines) {
 TEST(FilterRun, RasterFromTheFileArgument) {
   FilterRoot root;
   fs::path file = root.root() / "page.ras";
-  WriteFile(file, MakeRaster(RgbHeader(kSmallWidth, 20, 600)));
+  writeFile(file, MakeRaster(rgbHeader(kSmallWidth, 20, 600)));
   auto args = filterArgs(kSmallJob);
   args.push_back(file.string());
-  RunResult r = RunInProcess(args, kPpd);
+  RunResult r = runInProcess(args, kPpd);
   EXPECT_EQ(r.rc, 0) << r.log;
   EXPECT_TRUE(vrn7::test::isValidStream(r.output));
 
   args.back() = (root.root() / "missing.ras").string();
-  RunResult missing = RunInProcess(args, kPpd);
+  RunResult missing = runInProcess(args, kPpd);
   EXPECT_EQ(missing.rc, kRunUsage);
   EXPECT_TRUE(missing.logged("ERROR: Unable to open raster file - No such file or directory")) << missing.log;
 }
 
 TEST(FilterRun, RefusedBeforeAnyOutput) {
   FilterRoot root;
-  auto raster = MakeRaster(RgbHeader(kSmallWidth, 10, 600));
+  auto raster = MakeRaster(rgbHeader(kSmallWidth, 10, 600));
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -389,7 +410,8 @@ TEST(FilterRun, RefusedBeforeAnyOutput) {
   const Case cases[] = {
       {"five arguments", {"VRN7", "1", "u", "t", "1"}, kPpd, kRunUsage, "usage"},
       {"no PPD", filterArgs(kSmallJob), "/nonexistent.ppd", kRunUsage, "PPD"},
-      {"copies 0", filterArgs(kSmallJob, "0"), kPpd, printapi::kOptCopies, "The copies must be 1 to 999 (code -1102: copies=0)"},
+      {"copies 0", filterArgs(kSmallJob, "0"), kPpd, printapi::kOptCopies,
+       "The copies must be 1 to 999 (code -1102: copies=0)"},
       {"white at 600 dpi", filterArgs("PageSize=7x8 SvResolution=600dpi " + kGate), kPpd, printapi::kOptResolution,
        "white ink needs 1200 dpi, and 600 dpi needs setup mode bit 0 in the settings file (code -1107: "
        "SvResolution=600dpi with SvInk=WhiteColor)"},
@@ -410,9 +432,9 @@ TEST(FilterRun, RefusedBeforeAnyOutput) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    RunResult r = RunInProcess(c.args, c.ppd, raster);
+    RunResult r = runInProcess(c.args, c.ppd, raster);
     EXPECT_EQ(r.rc, c.rc) << r.log;
-    EXPECT_NE(ExitStatusOf(r.rc), 0);
+    EXPECT_NE(exitStatusOf(r.rc), 0);
     EXPECT_TRUE(r.hasError()) << r.log;
     EXPECT_TRUE(r.logged(c.error)) << r.log;
     EXPECT_TRUE(r.output.empty());
@@ -423,8 +445,8 @@ TEST(FilterRun, RefusedBeforeAnyOutput) {
 // sends no byte to the printer and leaves no job file.
 TEST(FilterRun, PageRefusedBeforeTheJobsFirstByte) {
   FilterRoot root;
-  auto wider = RgbHeader(kSmallWidth + 8, 10, 600);
-  auto offPage = RgbHeader(kSmallWidth / 2, 10, 600);
+  auto wider = rgbHeader(kSmallWidth + 8, 10, 600);
+  auto offPage = rgbHeader(kSmallWidth / 2, 10, 600);
   offPage.PageSize[0] = 504;
   offPage.PageSize[1] = 576;
   offPage.ImagingBoundingBox[0] = 300;  // 2500 pixels in: 2100 more do not fit
@@ -446,7 +468,7 @@ TEST(FilterRun, PageRefusedBeforeTheJobsFirstByte) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     for (const char* queue : {"VRN7", "VRN7_FileOutput"}) {
-      RunResult r = RunInProcess(filterArgs(kSmallJob, "1", queue, "51"), kPpd, c.input);
+      RunResult r = runInProcess(filterArgs(kSmallJob, "1", queue, "51"), kPpd, c.input);
       EXPECT_EQ(r.rc, c.rc) << r.log;
       EXPECT_TRUE(r.logged(c.error)) << r.log;
       EXPECT_TRUE(r.output.empty());
@@ -457,7 +479,7 @@ TEST(FilterRun, PageRefusedBeforeTheJobsFirstByte) {
 
   // Driver data missing: named, and nothing sent.
   ASSERT_TRUE(fs::remove(root.driverFolder() / img::calibration::kBalanceFileName));
-  RunResult r = RunInProcess(filterArgs(kSmallJob), kPpd, MakeRaster(RgbHeader(kSmallWidth, 10, 600)));
+  RunResult r = runInProcess(filterArgs(kSmallJob), kPpd, MakeRaster(rgbHeader(kSmallWidth, 10, 600)));
   EXPECT_EQ(r.rc, img::kErrPipelineOpen) << r.log;
   EXPECT_TRUE(r.logged(std::string(img::kMakeDataCommand))) << r.log;
   EXPECT_TRUE(r.output.empty());
@@ -472,20 +494,49 @@ TEST(FilterRun, HostileRasterIsRefused) {
     int rc;
   };
   const Case cases[] = {
-      {"16 bits per colour", [](cups_page_header2_t& h) { h.cupsBitsPerColor = 16; h.cupsBitsPerPixel = 48; h.cupsBytesPerLine *= 2; }, -1, kRunBadRaster},
-      {"grey", [](cups_page_header2_t& h) { h.cupsColorSpace = CUPS_CSPACE_K; h.cupsBitsPerPixel = 8; h.cupsBytesPerLine /= 3; }, -1, kRunBadRaster},
+      {"16 bits per colour",
+       [](cups_page_header2_t& h) {
+         h.cupsBitsPerColor = 16;
+         h.cupsBitsPerPixel = 48;
+         h.cupsBytesPerLine *= 2;
+       },
+       -1, kRunBadRaster},
+      {"grey",
+       [](cups_page_header2_t& h) {
+         h.cupsColorSpace = CUPS_CSPACE_K;
+         h.cupsBitsPerPixel = 8;
+         h.cupsBytesPerLine /= 3;
+       },
+       -1, kRunBadRaster},
       {"banded", [](cups_page_header2_t& h) { h.cupsColorOrder = CUPS_ORDER_BANDED; }, -1, kRunBadRaster},
-      {"CMYK", [](cups_page_header2_t& h) { h.cupsColorSpace = CUPS_CSPACE_CMYK; h.cupsBitsPerPixel = 32; h.cupsBytesPerLine = h.cupsWidth * 4; }, -1, kRunBadRaster},
-      {"lines padded: refused by the raster reader", [](cups_page_header2_t& h) { h.cupsBytesPerLine += 4; }, -1, kRunNoRasterStream},
-      {"one pixel wider", [](cups_page_header2_t& h) { h.cupsWidth += 1; h.cupsBytesPerLine += 3; }, -1, printapi::kProcessBadSize},
-      {"1200 dpi raster on a 600 dpi job", [](cups_page_header2_t& h) { h.cupsWidth *= 2; h.cupsBytesPerLine *= 2; }, 1, printapi::kProcessBadSize},
+      {"CMYK",
+       [](cups_page_header2_t& h) {
+         h.cupsColorSpace = CUPS_CSPACE_CMYK;
+         h.cupsBitsPerPixel = 32;
+         h.cupsBytesPerLine = h.cupsWidth * 4;
+       },
+       -1, kRunBadRaster},
+      {"lines padded: refused by the raster reader", [](cups_page_header2_t& h) { h.cupsBytesPerLine += 4; }, -1,
+       kRunNoRasterStream},
+      {"one pixel wider",
+       [](cups_page_header2_t& h) {
+         h.cupsWidth += 1;
+         h.cupsBytesPerLine += 3;
+       },
+       -1, printapi::kProcessBadSize},
+      {"1200 dpi raster on a 600 dpi job",
+       [](cups_page_header2_t& h) {
+         h.cupsWidth *= 2;
+         h.cupsBytesPerLine *= 2;
+       },
+       1, printapi::kProcessBadSize},
       {"cut short", [](cups_page_header2_t&) {}, 700, kRunPageCut},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    cups_page_header2_t h = RgbHeader(kSmallWidth, 1000, 600);
+    cups_page_header2_t h = rgbHeader(kSmallWidth, 1000, 600);
     c.spoil(h);
-    RunResult r = RunInProcess(filterArgs(kSmallJob), kPpd, MakeRaster(h, 1, c.lines));
+    RunResult r = runInProcess(filterArgs(kSmallJob), kPpd, MakeRaster(h, 1, c.lines));
     EXPECT_EQ(r.rc, c.rc) << r.log;
     EXPECT_TRUE(r.hasError()) << r.log;
     // Refused at the header: nothing went out; later: what went out is not a complete job.
@@ -497,13 +548,13 @@ TEST(FilterRun, HostileRasterIsRefused) {
     }
   }
   // A raster that ends inside a band is reported at its last line, not the band's first.
-  RunResult cut = RunInProcess(filterArgs(kSmallJob), kPpd, MakeRaster(RgbHeader(kSmallWidth, 1000, 600), 1, 700));
+  RunResult cut = runInProcess(filterArgs(kSmallJob), kPpd, MakeRaster(rgbHeader(kSmallWidth, 1000, 600), 1, 700));
   EXPECT_TRUE(cut.logged("ERROR: the raster ended at line 700 of 1000")) << cut.log;
   const std::vector<unsigned char> notRaster = {'%', 'P', 'D', 'F', '-', '1', '.', '4', '\n'};
-  RunResult r = RunInProcess(filterArgs(kSmallJob), kPpd, notRaster);
+  RunResult r = runInProcess(filterArgs(kSmallJob), kPpd, notRaster);
   EXPECT_EQ(r.rc, kRunNoRasterStream);
   EXPECT_TRUE(r.hasError());
-  RunResult empty = RunInProcess(filterArgs(kSmallJob), kPpd, {});
+  RunResult empty = runInProcess(filterArgs(kSmallJob), kPpd, {});
   EXPECT_EQ(empty.rc, kRunNoRasterStream);
 }
 
@@ -513,7 +564,7 @@ TEST(FilterRun, SmallerRasterPrintsAtItsPlace) {
   FilterRoot root;
   auto quarter = [](int at) {
     // A quarter of the 7x8-inch page (504 x 576 points): 2100 x 2400 pixels at 600 dpi.
-    cups_page_header2_t h = RgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600);
+    cups_page_header2_t h = rgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600);
     h.PageSize[0] = 504;
     h.PageSize[1] = 576;
     const bool right = at % 2 == 1, bottom = at >= 2;
@@ -528,46 +579,46 @@ TEST(FilterRun, SmallerRasterPrintsAtItsPlace) {
     cups_page_header2_t header;
     InkBox ink;
   };
-  auto margins = RgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600);
+  auto margins = rgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600);
   margins.Margins[0] = 252;  // lower left corner 3.5 inches in, on the page's bottom edge
   const Case cases[] = {
       {"box top left", quarter(0), {0, 0, 0.5, 0.5}},
       {"box top right", quarter(1), {0.5, 0, 1, 0.5}},
       {"box bottom right", quarter(3), {0.5, 0.5, 1, 1}},
       {"margins bottom right", margins, {0.5, 0.5, 1, 1}},
-      {"narrower, no offset: top left", RgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600), {0, 0, 0.5, 0.5}},
+      {"narrower, no offset: top left", rgbHeader(kSmallWidth / 2, kSmallHeight / 2, 600), {0, 0, 0.5, 0.5}},
   };
   int id = 60;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string job = std::to_string(++id);
-    RunResult r = RunInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", job), kPpd, MakeRaster(c.header));
+    RunResult r = runInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", job), kPpd, MakeRaster(c.header));
     ASSERT_EQ(r.rc, 0) << r.log;
     const fs::path file = root.cacheFolder() / (job + ".svq7");
-    ASSERT_TRUE(vrn7::test::isValidStream(ReadBytes(file)));
-    ExpectInkBox(InkBoxOf(file), c.ink, 0.01);
+    ASSERT_TRUE(vrn7::test::isValidStream(readBytes(file)));
+    expectInkBox(inkBoxOf(file), c.ink, 0.01);
   }
 }
 
 TEST(FilterRun, FileOutputQueueLeavesACompleteJobFile) {
   FilterRoot root;
-  auto raster = MakeRaster(RgbHeader(kSmallWidth, 30, 600));
-  RunResult r = RunInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", "42"), kPpd, raster);
+  auto raster = MakeRaster(rgbHeader(kSmallWidth, 30, 600));
+  RunResult r = runInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", "42"), kPpd, raster);
   ASSERT_EQ(r.rc, 0) << r.log;
   EXPECT_TRUE(r.output.empty());
   fs::path job = root.cacheFolder() / "42.svq7";
-  EXPECT_EQ(ModeOf(job), 0777u);
-  auto info = vrn7::test::checkStream(ReadBytes(job));
+  EXPECT_EQ(modeOf(job), 0777u);
+  auto info = vrn7::test::checkStream(readBytes(job));
   EXPECT_TRUE(info.ok()) << (info.errors.empty() ? "" : info.errors[0]);
 
   // A failed page leaves no file that could pass for complete.
-  RunResult bad = RunInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", "43"), kPpd,
-                               MakeRaster(RgbHeader(kSmallWidth, 1000, 600), 1, 700));
+  RunResult bad = runInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", "43"), kPpd,
+                               MakeRaster(rgbHeader(kSmallWidth, 1000, 600), 1, 700));
   EXPECT_EQ(bad.rc, kRunPageCut);
   EXPECT_FALSE(fs::exists(root.cacheFolder() / "43.svq7"));
 
   for (const char* id : {"../x", "4/2", "", "12a"}) {
-    RunResult refused = RunInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", id), kPpd, raster);
+    RunResult refused = runInProcess(filterArgs(kSmallJob, "1", "VRN7_FileOutput", id), kPpd, raster);
     EXPECT_EQ(refused.rc, kRunBadJobId) << id;
     EXPECT_TRUE(refused.hasError());
   }
@@ -577,22 +628,22 @@ TEST(FilterRun, FileOutputQueueLeavesACompleteJobFile) {
 // ---- band file -------------------------------------------------------------------------------
 
 constexpr int kBandJobId = 1700000000;
-const std::string kBandJob = "PageSize=7x8 SvResolution=600api SvInk=ColorOnly SvJobID=" +
-                             std::to_string(kBandJobId) + " " + kGate;
+const std::string kBandJob =
+    "PageSize=7x8 SvResolution=600api SvInk=ColorOnly SvJobID=" + std::to_string(kBandJobId) + " " + kGate;
 
 struct BandFile {
   printapi::CacheFile file;
   std::unique_ptr<printapi::BandFileWriter> writer;
   explicit BandFile(int id = kBandJobId) {
-    if (!printapi::MakeCacheFolder()) return;
-    Result<printapi::CacheFile> made = printapi::CreateCacheFile(printapi::kBandExtension, std::to_string(id));
+    if (!printapi::makeCacheFolder()) return;
+    Result<printapi::CacheFile> made = printapi::createCacheFile(printapi::kBandExtension, std::to_string(id));
     if (!made) return;
     file = std::move(*made);
     writer = std::make_unique<printapi::BandFileWriter>(file.fd.release());
   }
 };
 
-std::vector<unsigned char> Rgba(int rows, unsigned char v) {
+std::vector<unsigned char> rgba(int rows, unsigned char v) {
   return std::vector<unsigned char>(static_cast<std::size_t>(kSmallWidth) * 4 * rows, v);
 }
 
@@ -607,11 +658,11 @@ TEST(FilterRun, BandFileFromAWriterThread) {
     };
     for (B b : {B{600, 0}, B{600, 600}, B{100, 2000}}) {
       std::this_thread::sleep_for(150ms);
-      band.writer->writeBand(kSmallWidth, b.rows, b.first, Rgba(b.rows, 90));
+      band.writer->writeBand(kSmallWidth, b.rows, b.first, rgba(b.rows, 90));
     }
     band.writer->finish();
   });
-  RunResult r = RunInProcess(filterArgs(kBandJob, "3"), kPpd);
+  RunResult r = runInProcess(filterArgs(kBandJob, "3"), kPpd);
   writer.join();
   ASSERT_EQ(r.rc, 0) << r.log;
   EXPECT_FALSE(r.hasError()) << r.log;
@@ -627,16 +678,16 @@ TEST(FilterRun, BandFileFromAWriterThread) {
 // a plain id still names "<number>.tmp".
 TEST(FilterRun, SuffixedJobIdNamesItsBandFile) {
   FilterRoot root;
-  ASSERT_TRUE(printapi::MakeCacheFolder());
+  ASSERT_TRUE(printapi::makeCacheFolder());
   fs::create_directory(root.cacheFolder() / (std::to_string(kBandJobId) + ".tmp"));
   BandFile band;
   ASSERT_TRUE(band.writer);
-  ASSERT_TRUE(printapi::IsSuffixedJobId(band.file.id)) << band.file.id;
-  ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
+  ASSERT_TRUE(printapi::isSuffixedJobId(band.file.id)) << band.file.id;
+  ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, rgba(600, 90)));
   ASSERT_TRUE(band.writer->finish());
-  RunResult r = RunInProcess(filterArgs("PageSize=7x8 SvResolution=600api SvInk=ColorOnly SvJobID=" + band.file.id + " " +
-                                  kGate),
-                             kPpd, {}, nullptr, BandWait{3, 10});
+  RunResult r =
+      runInProcess(filterArgs("PageSize=7x8 SvResolution=600api SvInk=ColorOnly SvJobID=" + band.file.id + " " + kGate),
+                   kPpd, {}, nullptr, BandWait{3, 10});
   ASSERT_EQ(r.rc, 0) << r.log;
   EXPECT_TRUE(vrn7::test::checkStream(r.output).ok());
   EXPECT_FALSE(fs::exists(band.file.path));
@@ -647,36 +698,36 @@ TEST(FilterRun, LateBandFailsThePage) {
   FilterRoot root;
   BandFile band;
   ASSERT_TRUE(band.writer);
-  ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
+  ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, rgba(600, 90)));
   // The writer stops here: no further record, no end record.
-  RunResult r = RunInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{10, 20});
+  RunResult r = runInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{10, 20});
   EXPECT_EQ(r.rc, kRunPageCut) << r.log;
   EXPECT_TRUE(r.logged("ERROR: ")) << r.log;
   EXPECT_FALSE(vrn7::test::checkStream(r.output).ok());
   EXPECT_FALSE(fs::exists(band.file.path));
 
-  RunResult none = RunInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
+  RunResult none = runInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
   EXPECT_EQ(none.rc, kRunNoBandFile);
   EXPECT_TRUE(none.logged("DEBUG: band::open() = -1"));
 }
 
 // A whole band file as a writer leaves it: one band of `rows` rows and the end record.
-std::vector<unsigned char> WholeBandFile(int rows) {
+std::vector<unsigned char> wholeBandFile(int rows) {
   std::vector<unsigned char> bytes(16, 0);
   const std::int32_t header[4] = {kSmallWidth, rows, 4, 0};
   std::memcpy(bytes.data(), header, sizeof header);
-  const auto pixels = Rgba(rows, 90);
+  const auto pixels = rgba(rows, 90);
   bytes.insert(bytes.end(), pixels.begin(), pixels.end());
   bytes.resize(bytes.size() + 32, 0);
   return bytes;
 }
 
 // Writes a readable band file as the calling process's user (in the child of AsNobody).
-bool PutBandFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
+bool putBandFile(const fs::path& path, const std::vector<unsigned char>& bytes) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
   if (fd < 0) return false;
-  const bool ok = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) &&
-                  ::fchmod(fd, 0444) == 0;
+  const bool ok =
+      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size()) && ::fchmod(fd, 0444) == 0;
   return ::close(fd) == 0 && ok;
 }
 
@@ -684,27 +735,27 @@ bool PutBandFile(const fs::path& path, const std::vector<unsigned char>& bytes) 
 // regular file never prints, whatever it holds, and is left where it is.
 TEST(FilterRun, BandFileThatIsNotTheJobUsersIsRefused) {
   FilterRoot root;
-  ASSERT_TRUE(printapi::MakeCacheFolder());
+  ASSERT_TRUE(printapi::makeCacheFolder());
   const fs::path path = root.cacheFolder() / (std::to_string(kBandJobId) + ".tmp");
-  const auto whole = WholeBandFile(600);
+  const auto whole = wholeBandFile(600);
   {
     // The job names a user who does not own the file (needs no second account to try).
     BandFile band;
     ASSERT_TRUE(band.writer);
-    ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
+    ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, rgba(600, 90)));
     ASSERT_TRUE(band.writer->finish());
     std::vector<std::string> args = filterArgs(kBandJob);
     args[2] = "no-such-user-here";
-    RunResult r = RunInProcess(args, kPpd, {}, nullptr, BandWait{3, 10});
+    RunResult r = runInProcess(args, kPpd, {}, nullptr, BandWait{3, 10});
     EXPECT_EQ(r.rc, kRunNoBandFile) << r.log;
     EXPECT_TRUE(r.logged("the job's user \"no-such-user-here\" is not known here")) << r.log;
     EXPECT_TRUE(r.output.empty());
     EXPECT_TRUE(fs::exists(path));
     fs::remove(path);
   }
-  if (const std::string why = test::WhyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
+  if (const std::string why = test::whyNoOtherUser(); !why.empty()) GTEST_SKIP() << why;
   ::chmod(root.cacheFolder().c_str(), 0777);  // as installed
-  const std::string other = "uid " + std::to_string(test::NobodyUid()) + ", not to the job's user \"" + CurrentUser();
+  const std::string other = "uid " + std::to_string(test::nobodyUid()) + ", not to the job's user \"" + currentUser();
   const fs::path elsewhere = root.cacheFolder() / "elsewhere.bin";
   struct Case {
     const char* what;
@@ -713,13 +764,17 @@ TEST(FilterRun, BandFileThatIsNotTheJobUsersIsRefused) {
   };
   const Case cases[] = {
       {"the owner's file deleted and another's put under its name",
-       [&] { return ::unlink(path.c_str()) == 0 && PutBandFile(path, whole); }, "it belongs to " + other},
+       [&] { return ::unlink(path.c_str()) == 0 && putBandFile(path, whole); }, "it belongs to " + other},
       {"a link to another user's band file",
-       [&] { return PutBandFile(elsewhere, whole) && ::unlink(path.c_str()) == 0 &&
-                    ::symlink(elsewhere.c_str(), path.c_str()) == 0; },
+       [&] {
+         return putBandFile(elsewhere, whole) && ::unlink(path.c_str()) == 0 &&
+                ::symlink(elsewhere.c_str(), path.c_str()) == 0;
+       },
        "it is a symbolic link"},
       {"a link to a file of the job's user",
-       [&] { return ::rename(path.c_str(), elsewhere.c_str()) == 0 && ::symlink(elsewhere.c_str(), path.c_str()) == 0; },
+       [&] {
+         return ::rename(path.c_str(), elsewhere.c_str()) == 0 && ::symlink(elsewhere.c_str(), path.c_str()) == 0;
+       },
        "it is a symbolic link"},
       {"a fifo", [&] { return ::unlink(path.c_str()) == 0 && ::mkfifo(path.c_str(), 0666) == 0; },
        "it is not a regular file"},
@@ -729,11 +784,11 @@ TEST(FilterRun, BandFileThatIsNotTheJobUsersIsRefused) {
     {
       BandFile band;
       ASSERT_TRUE(band.writer);
-      ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
+      ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, rgba(600, 90)));
       ASSERT_TRUE(band.writer->finish());
     }
-    ASSERT_TRUE(test::AsNobody(c.plant));
-    RunResult r = RunInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
+    ASSERT_TRUE(test::asNobody(c.plant));
+    RunResult r = runInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
     EXPECT_EQ(r.rc, kRunNoBandFile) << r.log;
     EXPECT_TRUE(r.logged("ERROR: band file " + path.string() + " not taken: " + c.reason)) << r.log;
     EXPECT_TRUE(r.output.empty()) << "no byte of the job may reach the printer";
@@ -769,9 +824,9 @@ TEST(FilterRun, HostileBandHeadersAreRefused) {
     std::memcpy(&bytes[4], &c.rows, 4);
     std::memcpy(&bytes[8], &c.bpp, 4);
     std::memcpy(&bytes[12], &c.start, 4);
-    WriteFile(path, bytes);
+    writeFile(path, bytes);
     ::chmod(path.c_str(), 0444);
-    RunResult r = RunInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
+    RunResult r = runInProcess(filterArgs(kBandJob), kPpd, {}, nullptr, BandWait{3, 10});
     EXPECT_EQ(r.rc, c.rc) << r.log;
     EXPECT_TRUE(r.hasError()) << r.log;
     EXPECT_FALSE(vrn7::test::checkStream(r.output).ok());
@@ -783,14 +838,14 @@ TEST(FilterRun, CancelEndsTheJobWithoutFinishingIt) {
   FilterRoot root;
   BandFile band;
   ASSERT_TRUE(band.writer);
-  ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, Rgba(600, 90)));
+  ASSERT_TRUE(band.writer->writeBand(kSmallWidth, 600, 0, rgba(600, 90)));
   volatile std::sig_atomic_t cancel = 0;
   std::thread stopper([&] {
     std::this_thread::sleep_for(300ms);
     cancel = 1;
   });
   auto started = std::chrono::steady_clock::now();
-  RunResult r = RunInProcess(filterArgs(kBandJob, "1", "VRN7_FileOutput", "77"), kPpd, {}, &cancel);
+  RunResult r = runInProcess(filterArgs(kBandJob, "1", "VRN7_FileOutput", "77"), kPpd, {}, &cancel);
   stopper.join();
   EXPECT_LT(std::chrono::steady_clock::now() - started, 4s);
   EXPECT_EQ(r.rc, 0) << r.log;

@@ -28,7 +28,7 @@ struct SquareImage {
   }
 };
 
-inline bool WritePng(const std::filesystem::path& path, const SquareImage& img) {
+inline bool writePng(const std::filesystem::path& path, const SquareImage& img) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -49,7 +49,7 @@ inline bool WritePng(const std::filesystem::path& path, const SquareImage& img) 
   return std::fclose(f) == 0 && ok;
 }
 
-inline bool WriteJpeg(const std::filesystem::path& path, const SquareImage& img) {
+inline bool writeJpeg(const std::filesystem::path& path, const SquareImage& img) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   jpeg_compress_struct c{};

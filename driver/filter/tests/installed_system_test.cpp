@@ -39,18 +39,18 @@ class InstalledSystem : public CupsdJobsTest {
     cupsd_ = Cupsd::start({}, &why);
     ASSERT_TRUE(cupsd_) << why;
     const fs::path d = cupsd_->dir();
-    auto [rc, out] = Shell("'" + std::string(VRN7_INSTALL_SCRIPT) + "' --root '" + root_.root().string() +
-                           "' --filter-dir '" + (d / "filter").string() + "' --ppd-dir '" + (d / "model").string() +
-                           "' --server " + cupsd_->server() + " --device 'file://" +
-                           cupsd_->outputFile(kQueue).string() +
-                           "' --option PageSize=7x8 --option SvInk=ColorOnly '" + VRN7_BUILD_DIR + "'");
+    auto [rc, out] =
+        shell("'" + std::string(VRN7_INSTALL_SCRIPT) + "' --root '" + root_.root().string() + "' --filter-dir '" +
+              (d / "filter").string() + "' --ppd-dir '" + (d / "model").string() + "' --server " + cupsd_->server() +
+              " --device 'file://" + cupsd_->outputFile(kQueue).string() +
+              "' --option PageSize=7x8 --option SvInk=ColorOnly '" + VRN7_BUILD_DIR + "'");
     ASSERT_EQ(rc, 0) << out << cupsd_->errorLog();
     pdf_ = root_.root() / "square.pdf";
-    std::ofstream(pdf_, std::ios::binary) << SmallPdf();
+    std::ofstream(pdf_, std::ios::binary) << smallPdf();
     ::chmod(pdf_.c_str(), 0644);
   }
 
-  std::string PdfTo(const std::string& queue, const std::string& options = "") const {
+  std::string pdfTo(const std::string& queue, const std::string& options = "") const {
     return "-d " + queue + " " + options + " '" + pdf_.string() + "'";
   }
 
@@ -59,9 +59,9 @@ class InstalledSystem : public CupsdJobsTest {
 };
 
 TEST_F(InstalledSystem, LaysOutTheFoldersTheFilterNeeds) {
-  EXPECT_EQ(ModeOf(img::cacheFolder()), 0777u);
-  EXPECT_EQ(ModeOf(img::driverFolder()), 0755u);
-  EXPECT_EQ(ModeOf(img::driverFile(img::kSettingsFileName)), 0644u);
+  EXPECT_EQ(modeOf(img::cacheFolder()), 0777u);
+  EXPECT_EQ(modeOf(img::driverFolder()), 0755u);
+  EXPECT_EQ(modeOf(img::driverFile(img::kSettingsFileName)), 0644u);
 }
 
 TEST_F(InstalledSystem, PdfPrintsAsACompleteJob) {
@@ -76,8 +76,8 @@ TEST_F(InstalledSystem, PdfPrintsAsACompleteJob) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    auto bytes = PrintAndCapture(PdfTo(kQueue, c.options));
-    ExpectColourOnlyJob(bytes, c.copies);
+    auto bytes = printAndCapture(pdfTo(kQueue, c.options));
+    expectColourOnlyJob(bytes, c.copies);
   }
 }
 
@@ -92,51 +92,52 @@ TEST_F(InstalledSystem, ImagesPrintAtTheirPlaceOnThePlaten) {
     const char* name;
     bool (*write)(const fs::path&, const SquareImage&);
   };
-  const Case cases[] = {{"PNG", "red.png", WritePng}, {"JPEG", "red.jpg", WriteJpeg}};
+  const Case cases[] = {{"PNG", "red.png", writePng}, {"JPEG", "red.jpg", writeJpeg}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const fs::path file = root_.root() / c.name;
     ASSERT_TRUE(c.write(file, image));
     ::chmod(file.c_str(), 0644);
     const auto logStart = fs::file_size(cupsd_->dir() / "log/error_log");
-    auto bytes = PrintAndCapture("-d " + std::string(kQueue) + " -o ppi=100 -o position=top-left '" + file.string() + "'");
-    ExpectColourOnlyJob(bytes, 1);
+    auto bytes =
+        printAndCapture("-d " + std::string(kQueue) + " -o ppi=100 -o position=top-left '" + file.string() + "'");
+    expectColourOnlyJob(bytes, 1);
     // The raster was the image's box, not the page.
     std::ifstream in(cupsd_->dir() / "log/error_log");
     in.seekg(static_cast<std::streamoff>(logStart));
     const std::string log((std::istreambuf_iterator<char>(in)), {});
     EXPECT_NE(log.find("raster placed at"), std::string::npos) << log;
     const fs::path captured = root_.root() / (std::string(c.name) + ".svq7");
-    WriteFile(captured, bytes);
-    ExpectInkBox(InkBoxOf(captured), place, 0.01);
+    writeFile(captured, bytes);
+    expectInkBox(inkBoxOf(captured), place, 0.01);
   }
 }
 
 TEST_F(InstalledSystem, RawJobFileReachesThePrinterByteForByte) {
-  auto job = PrintAndCapture(PdfTo(kQueue));
+  auto job = printAndCapture(pdfTo(kQueue));
   ASSERT_TRUE(vrn7::test::isValidStream(job));
   PortCapture printer;
-  ASSERT_NO_FATAL_FAILURE(ExpectRawJobPassesThrough(printer, job, root_.root()));
+  ASSERT_NO_FATAL_FAILURE(expectRawJobPassesThrough(printer, job, root_.root()));
 }
 
 TEST_F(InstalledSystem, FileOutputQueueIsListedAndLeavesACompleteJobFile) {
   // The printer list offers only queues of the model's make and model: the file-output queue too.
   std::vector<std::string> listed;
-  EXPECT_EQ(printapi::EnumPrinters(
+  EXPECT_EQ(printapi::enumPrinters(
                 [&](const std::string& name) {
                   listed.push_back(name);
                   return true;
                 },
-                printapi::CupsPrinterSource(), printapi::RealOnlineTests()),
+                printapi::CupsPrinterSource(), printapi::realOnlineTests()),
             0);
   EXPECT_NE(std::find(listed.begin(), listed.end(), kFileQueue), listed.end());
 
-  int id = Lp(PdfTo(kFileQueue));
+  int id = lp(pdfTo(kFileQueue));
   ASSERT_GT(id, 0);
-  EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+  EXPECT_EQ(waitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
   const std::string job = img::cacheFile(std::to_string(id) + ".svq7");
-  EXPECT_EQ(ModeOf(job), 0777u) << cupsd_->errorLog();
-  EXPECT_TRUE(vrn7::test::isValidStream(ReadBytes(job)));
+  EXPECT_EQ(modeOf(job), 0777u) << cupsd_->errorLog();
+  EXPECT_TRUE(vrn7::test::isValidStream(readBytes(job)));
 }
 
 // As the system was before its install wrote driver data: the log says what is missing and how to
@@ -144,9 +145,9 @@ TEST_F(InstalledSystem, FileOutputQueueIsListedAndLeavesACompleteJobFile) {
 TEST_F(InstalledSystem, MissingDriverDataIsNamedInTheLog) {
   ASSERT_GT(fs::remove_all(img::driverFolder()), 0u);
   fs::remove(cupsd_->outputFile(kQueue));
-  int id = Lp(PdfTo(kQueue));
+  int id = lp(pdfTo(kQueue));
   ASSERT_GT(id, 0);
-  EXPECT_NE(WaitJob(id), IPP_JSTATE_COMPLETED);
+  EXPECT_NE(waitJob(id), IPP_JSTATE_COMPLETED);
   std::ifstream in(cupsd_->dir() / "log/error_log");
   const std::string log((std::istreambuf_iterator<char>(in)), {});
   EXPECT_NE(log.find("the folder " + img::driverFolder() + " is missing"), std::string::npos) << cupsd_->errorLog();

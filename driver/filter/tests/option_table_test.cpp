@@ -17,7 +17,7 @@ using printapi::jobOptionTable;
 using printapi::OptionKind;
 
 // A record that sets every readable field to a value other than its zero.
-_ZD_OPTION Busy() {
+_ZD_OPTION busy() {
   _ZD_OPTION o{};
   o.copies = 3;
   o.pageSize = 4;
@@ -50,9 +50,9 @@ _ZD_OPTION Busy() {
   return o;
 }
 
-std::string OptionText(const _ZD_OPTION& raised) {
+std::string optionText(const _ZD_OPTION& raised) {
   std::string text;
-  for (const auto& [key, value] : printapi::SettingsJobOptions(raised, "77")) text += key + "=" + value + " ";
+  for (const auto& [key, value] : printapi::settingsJobOptions(raised, "77")) text += key + "=" + value + " ";
   return text;
 }
 
@@ -72,13 +72,13 @@ TEST(OptionTable, WhatTheSettingsJobWritesTheFilterReadsBack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    _ZD_OPTION sent = Busy();
+    _ZD_OPTION sent = busy();
     c.change(sent);
     _ZD_OPTION raised = sent;
     raised.machineMode = 1;  // as the open hands it to the settings-only job
     OptionSource source;
-    source.ParseOptions(OptionText(raised).c_str());
-    _ZD_OPTION back = FillOption(source, std::to_string(sent.copies), "");
+    source.ParseOptions(optionText(raised).c_str());
+    _ZD_OPTION back = fillOption(source, std::to_string(sent.copies), "");
     EXPECT_EQ(source.IntegerOption(printapi::kJobIdKey), 77);
     EXPECT_TRUE(source.GetOption(kTotalSidesKey).has_value());
     for (const auto& row : jobOptionTable()) {
@@ -100,8 +100,10 @@ TEST(OptionTable, KeysAreUniqueAndRowsComplete) {
       continue;
     }
     EXPECT_TRUE(row.get && row.set);
-    if (row.kind == OptionKind::Integer) EXPECT_LE(row.min, row.max);
-    else EXPECT_FALSE(row.choices.empty());
+    if (row.kind == OptionKind::Integer)
+      EXPECT_LE(row.min, row.max);
+    else
+      EXPECT_FALSE(row.choices.empty());
   }
 }
 

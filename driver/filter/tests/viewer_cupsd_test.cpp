@@ -64,7 +64,8 @@ class RunningViewer {
         pending_.erase(0, nl + 1);
         return line;
       }
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd p{out_, POLLIN, 0};
       if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) != 1) return {};
       char buf[4096];
@@ -82,7 +83,7 @@ class RunningViewer {
 
 class FileOutputToViewer : public CupsdJobsTest {
  protected:
-  void SetUp() override { ASSERT_NO_FATAL_FAILURE(StartInstalled(root_)); }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(startInstalled(root_)); }
   FilterRoot root_;
 };
 
@@ -92,7 +93,7 @@ TEST_F(FileOutputToViewer, PrintedPdfOpensInTheRunningViewerWithItsLayers) {
   RunningViewer viewer(shots);
   ASSERT_TRUE(viewer.running());
   const fs::path pdf = root_.root() / "square.pdf";
-  std::ofstream(pdf, std::ios::binary) << SmallPdf();
+  std::ofstream(pdf, std::ios::binary) << smallPdf();
   ::chmod(pdf.c_str(), 0644);
 
   struct Case {
@@ -105,7 +106,7 @@ TEST_F(FileOutputToViewer, PrintedPdfOpensInTheRunningViewerWithItsLayers) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int id = Lp(std::string("-d ") + kFileQueue + " " + c.options + " '" + pdf.string() + "'");
+    const int id = lp(std::string("-d ") + kFileQueue + " " + c.options + " '" + pdf.string() + "'");
     ASSERT_GT(id, 0);
     // "<screenshot>\tlayers: ..." once the job's window is open.
     const std::string line = viewer.nextLine(60s);
@@ -113,9 +114,9 @@ TEST_F(FileOutputToViewer, PrintedPdfOpensInTheRunningViewerWithItsLayers) {
     const std::string shot = (shots / (std::to_string(id) + ".png")).string();
     EXPECT_EQ(line, shot + "\tlayers: " + c.layers);
     EXPECT_GT(fs::file_size(shot), 1000u);
-    EXPECT_EQ(WaitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
+    EXPECT_EQ(waitJob(id), IPP_JSTATE_COMPLETED) << cupsd_->errorLog();
     // The job stays in the cache folder while its window is open.
-    EXPECT_EQ(ModeOf(root_.cacheFolder() / (std::to_string(id) + ".svq7")), 0777u);
+    EXPECT_EQ(modeOf(root_.cacheFolder() / (std::to_string(id) + ".svq7")), 0777u);
   }
   EXPECT_TRUE(viewer.running());
 }

@@ -45,11 +45,11 @@ int main(int argc, char** argv) {
     url.setFragment(QStringLiteral("QlHelpAnchor"));
     help = url.toString(QUrl::FullyEncoded).toStdString();
   }
-  std::vector<std::string> queues = vrn7::pde::SettingsQueues(vrn7::printapi::CupsPrinterSource());
-  vrn7::pdeqt::SettingsWindow window(
-      {s.strings, s.alerts, s.files, s.urls, help, system, GetCustomMode()}, queues);
+  std::vector<std::string> queues = vrn7::pde::settingsQueues(vrn7::printapi::CupsPrinterSource());
+  vrn7::pdeqt::SettingsWindow window({s.strings, s.alerts, s.files, s.urls, help, system, GetCustomMode()}, queues);
   qt.setWindow(&window);
-  if (!wanted.empty() && !window.openQueue(wanted)) std::fprintf(stderr, "VRN7PrintSettings: cannot open queue %s\n", wanted.c_str());
+  if (!wanted.empty() && !window.openQueue(wanted))
+    std::fprintf(stderr, "VRN7PrintSettings: cannot open queue %s\n", wanted.c_str());
   window.resize(560, 520);
   window.show();
   return app.exec();

@@ -38,7 +38,7 @@ std::vector<QRadioButton*> cells(QWidget* view, const std::string& matrix) {
 }
 
 QColor colorOf(const std::string& value) {
-  const pde::Rgb c = pde::ColorOfText(value);
+  const pde::Rgb c = pde::colorOfText(value);
   return QColor::fromRgbF(static_cast<float>(c.red), static_cast<float>(c.green), static_cast<float>(c.blue));
 }
 
@@ -88,8 +88,10 @@ SettingsWindow::SettingsWindow(SettingsEnv env, const std::vector<std::string>& 
     if (!refreshing_ && i >= 0) openQueue(queues_->itemText(i).toStdString());
   });
 
-  if (queues.empty()) status_->setText(q(env_.strings.text("IDS_SETTINGS_NO_QUEUE")));
-  else openQueue(queues.front());
+  if (queues.empty())
+    status_->setText(q(env_.strings.text("IDS_SETTINGS_NO_QUEUE")));
+  else
+    openQueue(queues.front());
   if (!queue_) buildPanes();
 }
 
@@ -130,7 +132,7 @@ void SettingsWindow::buildPanes() {
   const bool open = queue_ != nullptr;
   for (QPushButton* b : {summary_, save_, print_}) b->setEnabled(open);
   if (!open) return;
-  panes_ = pde::MakePanes(*queue_, env_.strings, env_.setupMode);
+  panes_ = pde::makePanes(*queue_, env_.strings, env_.setupMode);
   for (std::size_t i = 0; i < panes_.size(); ++i) {
     QWidget* view = uiqt::makeLayoutWidget(panes_[i]->name());
     if (!view) view = new QLabel(q(panes_[i]->name()));
@@ -158,7 +160,7 @@ void SettingsWindow::bindControls(int index) {
               [this, index, control](int v) { changed(index, control, std::to_string(v)); });
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
       connect(check, &QCheckBox::toggled, this,
-              [this, index, control](bool on) { changed(index, control, pde::BooleanText(on)); });
+              [this, index, control](bool on) { changed(index, control, pde::booleanText(on)); });
     } else if (auto* readOut = qobject_cast<QLineEdit*>(w)) {
       readOut->setReadOnly(true);
     } else if (w) {
@@ -187,7 +189,8 @@ void SettingsWindow::bindControls(int index) {
   if (auto* help = view->findChild<QAbstractButton*>("buttonHelp")) {
     help->setEnabled(!env_.helpUrl.empty());
     connect(help, &QAbstractButton::clicked, this, [this] {
-      if (!env_.urls.open(env_.helpUrl)) alert(env_.strings.text("IDS_SETTINGS_HELP_FAILED"), env_.helpUrl, ui::AlertStyle::Warning);
+      if (!env_.urls.open(env_.helpUrl))
+        alert(env_.strings.text("IDS_SETTINGS_HELP_FAILED"), env_.helpUrl, ui::AlertStyle::Warning);
     });
   }
 }
@@ -211,9 +214,9 @@ void SettingsWindow::refresh(int index) {
     } else if (auto* slider = qobject_cast<QSlider*>(w)) {
       // The range first: the layout's own is the toolkit's default.
       if (const auto range = p.sliderRange(k.key)) slider->setRange(range->minimum, range->maximum);
-      slider->setValue(static_cast<int>(pde::IntegerOfText(v)));
+      slider->setValue(static_cast<int>(pde::integerOfText(v)));
     } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
-      check->setChecked(pde::IsTrueText(v));
+      check->setChecked(pde::isTrueText(v));
     } else if (auto* readOut = qobject_cast<QLineEdit*>(w)) {
       readOut->setText(q(v));
     } else if (w) {
@@ -229,11 +232,10 @@ void SettingsWindow::refresh(int index) {
     if (auto* well = view->findChild<QAbstractButton*>("colorTransparent"))
       // With a border of its own the style draws the background as given, in every state: a
       // plain background colour gets the button's shading, and a disabled button's palette.
-      well->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid gray;")
-                              .arg(colorOf(adv->colorWellValue()).name()));
+      well->setStyleSheet(
+          QStringLiteral("background-color: %1; border: 1px solid gray;").arg(colorOf(adv->colorWellValue()).name()));
     const auto matrix = cells(view, "matrixMinWhite");
-    for (std::size_t i = 0; i < matrix.size(); ++i)
-      matrix[i]->setChecked(static_cast<int>(i) == adv->minWhiteColumn());
+    for (std::size_t i = 0; i < matrix.size(); ++i) matrix[i]->setChecked(static_cast<int>(i) == adv->minWhiteColumn());
   }
   for (const std::string& outlet : p.outlets()) {
     QWidget* w = view->findChild<QWidget*>(q(outlet));
@@ -242,8 +244,10 @@ void SettingsWindow::refresh(int index) {
     w->setVisible(st.visible);
     w->setEnabled(st.enabled);
     if (st.title.empty()) continue;
-    if (auto* label = qobject_cast<QLabel*>(w)) label->setText(q(st.title));
-    else if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(q(st.title));
+    if (auto* label = qobject_cast<QLabel*>(w))
+      label->setText(q(st.title));
+    else if (auto* button = qobject_cast<QAbstractButton*>(w))
+      button->setText(q(st.title));
   }
   refreshing_ = false;
 }
@@ -264,7 +268,7 @@ void SettingsWindow::chooseColor(int index) {
   panel->setWindowTitle(q(env_.strings.text("IDS_SETTINGS_COLOR")));
   panel->setAttribute(Qt::WA_DeleteOnClose);
   connect(panel, &QColorDialog::colorSelected, this, [this, index](const QColor& c) {
-    changed(index, "colorTransparent", pde::ColorText({c.redF(), c.greenF(), c.blueF()}));
+    changed(index, "colorTransparent", pde::colorText({c.redF(), c.greenF(), c.blueF()}));
   });
   panel->open();
 }
@@ -324,7 +328,7 @@ void SettingsWindow::printFile() {
       return;
     }
     std::string why;
-    const int job = pde::PrintFile(*self->queue_, *path, self->env_.strings, &why);
+    const int job = pde::printFile(*self->queue_, *path, self->env_.strings, &why);
     if (job <= 0) {
       self->alert(self->env_.strings.text("IDS_SETTINGS_PRINT_FAILED"), why, ui::AlertStyle::Warning);
       return;

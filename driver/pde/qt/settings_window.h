@@ -25,7 +25,7 @@ struct SettingsEnv {
   ui::Alerts& alerts;
   ui::FileChooser& files;
   ui::UrlOpener& urls;
-  std::string helpUrl;  // the help page at the panes' anchor; empty: no help
+  std::string helpUrl;      // the help page at the panes' anchor; empty: no help
   bool systemSave = false;  // Save writes the system's options (root only)
   int setupMode = 0;        // the driver settings' "SetupMode"
 };

@@ -14,10 +14,10 @@
 namespace vrn7::pde {
 namespace {
 
-using testing::BuiltQueueOptions;
+using testing::builtQueueOptions;
 
-const PpdOption* Find(std::string_view key) {
-  for (const auto& o : BuiltQueueOptions())
+const PpdOption* find(std::string_view key) {
+  for (const auto& o : builtQueueOptions())
     if (o.key == key) return &o;
   return nullptr;
 }
@@ -25,7 +25,7 @@ const PpdOption* Find(std::string_view key) {
 TEST(PaneOptions, EveryKeyAndChoiceIsInTheQueueDescription) {
   for (const auto& row : kPaneOptions) {
     SCOPED_TRACE(std::string(row.key));
-    const PpdOption* o = Find(row.key);
+    const PpdOption* o = find(row.key);
     if (row.readOut) {
       EXPECT_TRUE(row.names.empty());
       continue;
@@ -34,7 +34,7 @@ TEST(PaneOptions, EveryKeyAndChoiceIsInTheQueueDescription) {
     for (auto name : row.names) EXPECT_NE(o->findChoice(name), nullptr) << name;
   }
   // The main pane's matrix: column 0 is the first choice, column 1 the second.
-  const PpdOption* res = Find("SvResolution");
+  const PpdOption* res = find("SvResolution");
   ASSERT_NE(res, nullptr);
   ASSERT_GE(res->choices.size(), 2u);
   EXPECT_EQ(res->choices[0].name, "1200dpi");
@@ -44,21 +44,21 @@ TEST(PaneOptions, EveryKeyAndChoiceIsInTheQueueDescription) {
 TEST(PaneOptions, EveryQueueSettingIsInTheTable) {
   std::set<std::string> known;
   for (const auto& row : kPaneOptions) known.insert(std::string(row.key));
-  for (const auto& o : BuiltQueueOptions()) {
+  for (const auto& o : builtQueueOptions()) {
     if (o.key.rfind("Sv", 0) != 0) continue;
     EXPECT_TRUE(known.count(o.key)) << o.key << " has no row in the panes' table";
   }
 }
 
 TEST(PaneOptions, PrintSettingsKeysAndLookups) {
-  EXPECT_EQ(PrintSettingsKey("K5K_Highlight"), "com.quarnel.print.PrintSettings.K5K_Highlight");
-  EXPECT_EQ(PrintSettingsKey(""), "");
-  ASSERT_NE(FindPaneOption("SvPauseSpan"), nullptr);
-  EXPECT_EQ(FindPaneOption("SvPauseSpan")->pmName, "K5K_PauseW");
-  EXPECT_EQ(FindPaneOption("SvDivide")->pmName, "");
-  EXPECT_EQ(FindPaneOption("SvNothing"), nullptr);
-  EXPECT_EQ(ChoiceIndex(choices::kInk, "BlackOnly"), 3);
-  EXPECT_EQ(ChoiceIndex(choices::kInk, "blackonly"), -1);
+  EXPECT_EQ(printSettingsKey("K5K_Highlight"), "com.quarnel.print.PrintSettings.K5K_Highlight");
+  EXPECT_EQ(printSettingsKey(""), "");
+  ASSERT_NE(findPaneOption("SvPauseSpan"), nullptr);
+  EXPECT_EQ(findPaneOption("SvPauseSpan")->pmName, "K5K_PauseW");
+  EXPECT_EQ(findPaneOption("SvDivide")->pmName, "");
+  EXPECT_EQ(findPaneOption("SvNothing"), nullptr);
+  EXPECT_EQ(choiceIndex(choices::kInk, "BlackOnly"), 3);
+  EXPECT_EQ(choiceIndex(choices::kInk, "blackonly"), -1);
 }
 
 }  // namespace
@@ -69,7 +69,7 @@ namespace {
 
 TEST(ReadPpdOptions, MissingOrBrokenFilesAreClearErrors) {
   std::string why;
-  EXPECT_TRUE(ReadPpdOptions("/nonexistent/VRN7.ppd", &why).empty());
+  EXPECT_TRUE(readPpdOptions("/nonexistent/VRN7.ppd", &why).empty());
   EXPECT_NE(why.find("/nonexistent/VRN7.ppd"), std::string::npos) << why;
   char path[] = "/tmp/vrn7-broken-XXXXXX";
   const int fd = ::mkstemp(path);
@@ -78,13 +78,13 @@ TEST(ReadPpdOptions, MissingOrBrokenFilesAreClearErrors) {
   ASSERT_EQ(::write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
   ::close(fd);
   why.clear();
-  EXPECT_TRUE(ReadPpdOptions(path, &why).empty());
+  EXPECT_TRUE(readPpdOptions(path, &why).empty());
   EXPECT_NE(why.find("cannot read"), std::string::npos) << why;
   ::unlink(path);
 }
 
 TEST(ReadPpdOptions, TextsDefaultsAndMarkedDefaults) {
-  const auto& options = testing::BuiltQueueOptions();
+  const auto& options = testing::builtQueueOptions();
   auto it = std::find_if(options.begin(), options.end(), [](const PpdOption& o) { return o.key == "SvInk"; });
   ASSERT_NE(it, options.end());
   EXPECT_EQ(it->text, "Ink");

@@ -21,7 +21,7 @@
 namespace vrn7::pde {
 namespace {
 
-using testing::HostWith;
+using testing::hostWith;
 using testing::KeyStrings;
 
 const std::string kPs = std::string(kPrintSettingsPrefix);
@@ -47,7 +47,7 @@ TEST(PaneBase, GetSettingPrefersPrintSettingThenMarkedThenDefault) {
   KeyStrings strings;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OptionHost host = HostWith({});
+    OptionHost host = hostWith({});
     for (auto& o : host.options())
       if (o.key == "SvHighlight") {
         o.markedChoice = c.marked;
@@ -62,7 +62,7 @@ TEST(PaneBase, GetSettingPrefersPrintSettingThenMarkedThenDefault) {
 
 TEST(PaneBase, SetSettingWritesTheChoiceAndThePrintSettingWhenTheKeyHasOne) {
   KeyStrings strings;
-  OptionHost host = HostWith({});
+  OptionHost host = hostWith({});
   MachineSetting pane(host, strings);
   pane.willShow();
   pane.valueChanged("sliderCyan", "-3");
@@ -77,7 +77,7 @@ TEST(PaneBase, SetSettingWritesTheChoiceAndThePrintSettingWhenTheKeyHasOne) {
 
 TEST(PaneBase, KeysTheQueueLacksAreLeftOutButReadOutsStay) {
   KeyStrings strings;
-  OptionHost host = HostWith({});
+  OptionHost host = hostWith({});
   auto& opts = host.options();
   std::erase_if(opts, [](const PpdOption& o) { return o.key == "SvMask" || o.key == "SvChoke"; });
   InkSetting ink(host, strings);
@@ -93,8 +93,8 @@ TEST(PaneBase, KeysTheQueueLacksAreLeftOutButReadOutsStay) {
 
 TEST(PaneBase, NamesKindsAndSummaryWords) {
   KeyStrings strings;
-  OptionHost host = HostWith({{"SvInk", "WhiteColor"}, {"SvUniDirection", "yes"}});
-  auto panes = MakePanes(host, strings, 0);
+  OptionHost host = hostWith({{"SvInk", "WhiteColor"}, {"SvUniDirection", "yes"}});
+  auto panes = makePanes(host, strings, 0);
   ASSERT_EQ(panes.size(), 4u);
   const char* names[] = {"VRN7MainSetting", "VRN7InkSetting", "VRN7AdvancedSetting", "VRN7MachineSetting"};
   for (std::size_t i = 0; i < 4; ++i) {
@@ -117,7 +117,7 @@ TEST(PaneBase, NamesKindsAndSummaryWords) {
 
 TEST(PaneBase, CheckBoxShowsFromTheValueAndTitlesComeFromTheQueue) {
   KeyStrings strings;
-  OptionHost host = HostWith({{"SvInk", "WhiteColor"}, {"SvDivide", "maybe"}});
+  OptionHost host = hostWith({{"SvInk", "WhiteColor"}, {"SvDivide", "maybe"}});
   InkSetting pane(host, strings);
   pane.willShow();
   EXPECT_EQ(pane.control("labelHighlight").title, "Highlight:");
@@ -130,8 +130,8 @@ TEST(PaneBase, CheckBoxShowsFromTheValueAndTitlesComeFromTheQueue) {
 
 TEST(PaneBase, EveryOutletTheRulesNameIsInThePaneLayout) {
   KeyStrings strings;
-  OptionHost host = HostWith({});
-  for (const auto& pane : MakePanes(host, strings, kSetupMode600ForSingleInk)) {
+  OptionHost host = hostWith({});
+  for (const auto& pane : makePanes(host, strings, kSetupMode600ForSingleInk)) {
     SCOPED_TRACE(pane->name());
     std::ifstream in(std::string(VRN7_PDE_UI_DIR) + "/" + pane->name() + ".ui");
     ASSERT_TRUE(in);
@@ -150,9 +150,9 @@ TEST(PaneBase, EveryOutletTheRulesNameIsInThePaneLayout) {
 // their own: a range written into a layout would be a second copy that nothing keeps equal.
 TEST(PaneBase, SliderRangesComeFromTheOptionTable) {
   KeyStrings strings;
-  OptionHost host = HostWith({});
+  OptionHost host = hostWith({});
   int sliders = 0;
-  for (const auto& pane : MakePanes(host, strings, 0)) {
+  for (const auto& pane : makePanes(host, strings, 0)) {
     SCOPED_TRACE(pane->name());
     pane->willShow();
     std::ifstream in(std::string(VRN7_PDE_UI_DIR) + "/" + pane->name() + ".ui");
@@ -204,10 +204,10 @@ TEST(PaneBase, SetupModeComesFromTheDriverSettingsFile) {
     vrn7::test::TempRoot root;
     if (c.file)
       std::ofstream(root.driverFolder() / "VRN7.plist")
-          << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n" << c.file
-          << "\n</dict>\n</plist>\n";
-    OptionHost host = HostWith({{"SvInk", "WhiteColor"}, {"SvMinWhite", "1"}});
-    auto panes = MakePanes(host, strings);
+          << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n"
+          << c.file << "\n</dict>\n</plist>\n";
+    OptionHost host = hostWith({{"SvInk", "WhiteColor"}, {"SvMinWhite", "1"}});
+    auto panes = makePanes(host, strings);
     for (auto& p : panes) p->willShow();
     EXPECT_EQ(static_cast<MainSetting&>(*panes[0]).has600Column(), c.has600);
     EXPECT_EQ(static_cast<AdvancedSetting&>(*panes[2]).minWhiteMinimum(), c.zeroMinWhite ? 0 : 1);
@@ -227,23 +227,47 @@ TEST(MainSetting, ResolutionFollowsTheInkSet) {
     bool cell600Shown;
   };
   const Case cases[] = {
-      {"600 at colour, then white, then colour again", kSetupMode600ForSingleInk, "600dpi",
-       {"ColorOnly", "WhiteColor", "ColorOnly"}, "600dpi", true, true},
-      {"600 at colour, then white", kSetupMode600ForSingleInk, "600dpi", {"ColorOnly", "WhiteColor"}, "1200dpi",
-       false, true},
-      {"1200, then white, then black", kSetupMode600ForSingleInk, "1200dpi", {"ColorOnly", "WhiteOnly", "BlackOnly"},
-       "1200dpi", true, true},
-      {"white to white keeps 1200", kSetupMode600ForSingleInk, "600dpi", {"WhiteOnly", "WhiteColor", "BlackOnly"},
-       "600dpi", true, true},
-      {"no 600 without the setup bit", 0, "1200dpi", {"ColorOnly", "WhiteColor", "ColorOnly"}, "1200dpi", true,
-       false},
-      {"the other setup bit does not allow 600", kSetupModeZeroMinWhite, "1200dpi", {"BlackOnly"}, "1200dpi", true,
+      {"600 at colour, then white, then colour again",
+       kSetupMode600ForSingleInk,
+       "600dpi",
+       {"ColorOnly", "WhiteColor", "ColorOnly"},
+       "600dpi",
+       true,
+       true},
+      {"600 at colour, then white",
+       kSetupMode600ForSingleInk,
+       "600dpi",
+       {"ColorOnly", "WhiteColor"},
+       "1200dpi",
+       false,
+       true},
+      {"1200, then white, then black",
+       kSetupMode600ForSingleInk,
+       "1200dpi",
+       {"ColorOnly", "WhiteOnly", "BlackOnly"},
+       "1200dpi",
+       true,
+       true},
+      {"white to white keeps 1200",
+       kSetupMode600ForSingleInk,
+       "600dpi",
+       {"WhiteOnly", "WhiteColor", "BlackOnly"},
+       "600dpi",
+       true,
+       true},
+      {"no 600 without the setup bit", 0, "1200dpi", {"ColorOnly", "WhiteColor", "ColorOnly"}, "1200dpi", true, false},
+      {"the other setup bit does not allow 600",
+       kSetupModeZeroMinWhite,
+       "1200dpi",
+       {"BlackOnly"},
+       "1200dpi",
+       true,
        false},
   };
   KeyStrings strings;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OptionHost host = HostWith({{"SvResolution", c.startResolution}, {"SvInk", "ColorOnly"}});
+    OptionHost host = hostWith({{"SvResolution", c.startResolution}, {"SvInk", "ColorOnly"}});
     MainSetting pane(host, strings, c.setupMode);
     pane.willShow();
     for (const char* ink : c.inks) pane.valueChanged("popupInk", ink);
@@ -260,7 +284,7 @@ TEST(MainSetting, ResolutionFollowsTheInkSet) {
 TEST(MainSetting, PickingSixHundredThenWhiteThenBackReturnsToSixHundred) {
   // The flag is taken from the value each time a white set forces 1200 dpi.
   KeyStrings strings;
-  OptionHost host = HostWith({{"SvResolution", "1200dpi"}, {"SvInk", "ColorOnly"}});
+  OptionHost host = hostWith({{"SvResolution", "1200dpi"}, {"SvInk", "ColorOnly"}});
   MainSetting pane(host, strings, kSetupMode600ForSingleInk);
   pane.willShow();
   EXPECT_TRUE(pane.b1200old());
@@ -274,7 +298,7 @@ TEST(MainSetting, PickingSixHundredThenWhiteThenBackReturnsToSixHundred) {
 
 TEST(MainSetting, StoredWhiteAtSixHundredIsCorrectedOnShow) {
   KeyStrings strings;
-  OptionHost host = HostWith({{"SvResolution", "600dpi"}, {"SvInk", "WhiteOnly"}});
+  OptionHost host = hostWith({{"SvResolution", "600dpi"}, {"SvInk", "WhiteOnly"}});
   MainSetting pane(host, strings, kSetupMode600ForSingleInk);
   pane.willShow();
   EXPECT_EQ(pane.value("SvResolution"), "1200dpi");
@@ -298,7 +322,7 @@ TEST(MainSetting, EcoModeOnlyForWhiteAndColour) {
   KeyStrings strings;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.ink) + " " + c.eco);
-    OptionHost host = HostWith({{"SvInk", c.ink}, {"SvEcoMode", c.eco}});
+    OptionHost host = hostWith({{"SvInk", c.ink}, {"SvEcoMode", c.eco}});
     MainSetting pane(host, strings, 0);
     pane.willShow();
     EXPECT_EQ(pane.control("matrixEcoMode").visible, c.shown);
@@ -370,7 +394,7 @@ TEST(InkSetting, ReadOutsOutsideTheTablesShowADash) {
   KeyStrings strings;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OptionHost host = HostWith({});
+    OptionHost host = hostWith({});
     for (const auto& [k, v] : c.chosen) host.willChangePPDOptionKeyValue(k, v);
     InkSetting pane(host, strings);
     pane.willShow();
@@ -381,7 +405,7 @@ TEST(InkSetting, ReadOutsOutsideTheTablesShowADash) {
 
 TEST(InkSetting, ReadOutsAreStoredAsPrintSettings) {
   KeyStrings strings;
-  OptionHost host = HostWith({{"SvInk", "WhiteOnly"}, {"SvHighlight", "7"}});
+  OptionHost host = hostWith({{"SvInk", "WhiteOnly"}, {"SvHighlight", "7"}});
   InkSetting pane(host, strings);
   pane.willShow();
   pane.valueChanged("checkDivide", "True");
@@ -396,7 +420,7 @@ TEST(InkSetting, ReadOutsAreStoredAsPrintSettings) {
 
 TEST(InkSetting, HighlightIsClampedWithoutDivide) {
   KeyStrings strings;
-  OptionHost host = HostWith({{"SvInk", "WhiteColor"}});
+  OptionHost host = hostWith({{"SvInk", "WhiteColor"}});
   InkSetting pane(host, strings);
   pane.willShow();
   pane.valueChanged("sliderHighlight", "12");
@@ -413,7 +437,7 @@ TEST(InkSetting, HighlightIsClampedWithoutDivide) {
 
 TEST(InkSetting, MaterialBlackEitherWaySetsTheMask) {
   KeyStrings strings;
-  OptionHost host = HostWith({{"SvInk", "WhiteColor"}, {"SvMask", "5"}});
+  OptionHost host = hostWith({{"SvInk", "WhiteColor"}, {"SvMask", "5"}});
   InkSetting pane(host, strings);
   pane.willShow();
   pane.valueChanged("checkMaterialBlack", "True");
@@ -430,22 +454,24 @@ TEST(InkSetting, RowsAndSummaryByInkSet) {
     std::vector<const char*> shown, hidden;
     std::vector<const char*> inSummary, notInSummary;
   };
-  const std::vector<const char*> colourRows = {"sliderInkVolume", "labelInkVolume", "textInkVolume",
+  const std::vector<const char*> colourRows = {"sliderInkVolume",   "labelInkVolume",   "textInkVolume",
                                                "sliderDoublePrint", "labelDoublePrint", "textDoublePrint"};
   const Case cases[] = {
       {"ColorOnly",
        {"sliderInkVolume", "textDoublePrint", "checkMultiplePass"},
-       {"sliderHighlight", "sliderMask", "textPrintTime", "labelWhiteness", "checkDivide", "sliderDivide",
-        "checkPause", "textPause", "checkMaterialBlack"},
+       {"sliderHighlight", "sliderMask", "textPrintTime", "labelWhiteness", "checkDivide", "sliderDivide", "checkPause",
+        "textPause", "checkMaterialBlack"},
        {"Ink volume", "Double print", "Multiple pass"},
-       {"Highlight", "Mask", "[SvPrintTime]", "[SvWhiteness]", "Divide white", "Divide span", "Pause",
-        "Pause span", "Garment black"}},
-      {"BlackOnly", {"labelInkVolume", "checkMultiplePass"}, {"labelHighlight", "checkPause"}, {"Ink volume"},
+       {"Highlight", "Mask", "[SvPrintTime]", "[SvWhiteness]", "Divide white", "Divide span", "Pause", "Pause span",
+        "Garment black"}},
+      {"BlackOnly",
+       {"labelInkVolume", "checkMultiplePass"},
+       {"labelHighlight", "checkPause"},
+       {"Ink volume"},
        {"Highlight", "Garment black"}},
       {"WhiteOnly",
        {"sliderHighlight", "textMask", "textPrintTime", "textWhiteness", "checkDivide", "labelDivide"},
-       {"sliderInkVolume", "sliderDoublePrint", "checkPause", "sliderPause", "checkMaterialBlack",
-        "checkMultiplePass"},
+       {"sliderInkVolume", "sliderDoublePrint", "checkPause", "sliderPause", "checkMaterialBlack", "checkMultiplePass"},
        {"Highlight", "Mask", "[SvPrintTime]", "[SvWhiteness]", "Divide white", "Divide span"},
        {"Ink volume", "Double print", "Pause", "Pause span", "Garment black", "Multiple pass"}},
       {"WhiteColor",
@@ -457,7 +483,7 @@ TEST(InkSetting, RowsAndSummaryByInkSet) {
   KeyStrings strings;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ink);
-    OptionHost host = HostWith({{"SvInk", c.ink}});
+    OptionHost host = hostWith({{"SvInk", c.ink}});
     InkSetting pane(host, strings);
     pane.willShow();
     for (const char* o : c.shown) EXPECT_TRUE(pane.control(o).visible) << o;
@@ -471,7 +497,7 @@ TEST(InkSetting, RowsAndSummaryByInkSet) {
 
 TEST(InkSetting, SpansAreEnabledByTheirSwitches) {
   KeyStrings strings;
-  OptionHost host = HostWith({{"SvInk", "WhiteColor"}});
+  OptionHost host = hostWith({{"SvInk", "WhiteColor"}});
   InkSetting pane(host, strings);
   pane.willShow();
   for (const char* o : {"labelDivide", "sliderDivide", "textDivide", "labelPause", "sliderPause", "textPause"})
@@ -486,7 +512,7 @@ TEST(InkSetting, SpansAreEnabledByTheirSwitches) {
 
 TEST(AdvancedSetting, TransparentColourWell) {
   KeyStrings strings;
-  OptionHost host = HostWith({{"SvInk", "WhiteColor"}});
+  OptionHost host = hostWith({{"SvInk", "WhiteColor"}});
   AdvancedSetting pane(host, strings, 0);
   pane.willShow();
   EXPECT_FALSE(pane.transparentChecked());
@@ -512,7 +538,7 @@ TEST(AdvancedSetting, TransparentColourWell) {
 
 TEST(AdvancedSetting, StoredColourIsShownInTheWell) {
   KeyStrings strings;
-  OptionHost host = HostWith({{"SvInk", "WhiteOnly"}});
+  OptionHost host = hostWith({{"SvInk", "WhiteOnly"}});
   host.setPrintSetting(kPs + "K5K_Transparent", "16711680");
   AdvancedSetting pane(host, strings, 0);
   pane.willShow();
@@ -538,7 +564,7 @@ TEST(AdvancedSetting, MinimumWhiteRanges) {
   KeyStrings strings;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    OptionHost host = HostWith({{"SvInk", "WhiteColor"}, {"SvMinWhite", c.stored}});
+    OptionHost host = hostWith({{"SvInk", "WhiteColor"}, {"SvMinWhite", c.stored}});
     AdvancedSetting pane(host, strings, c.setupMode);
     pane.willShow();
     EXPECT_EQ(pane.minWhiteColumn(), c.column);
@@ -548,7 +574,7 @@ TEST(AdvancedSetting, MinimumWhiteRanges) {
     EXPECT_EQ(pane.control("matrixMinWhite_0").title, "[NORMAL]");
     EXPECT_EQ(pane.control("matrixMinWhite_1").title, "[SPECIAL]");
   }
-  OptionHost host = HostWith({{"SvInk", "WhiteColor"}, {"SvMinWhite", "2"}});
+  OptionHost host = hostWith({{"SvInk", "WhiteColor"}, {"SvMinWhite", "2"}});
   AdvancedSetting pane(host, strings, 0);
   pane.willShow();
   pane.selectMinWhite(1);
@@ -578,7 +604,7 @@ TEST(AdvancedSetting, RowsByInkSetAndMaterialBlack) {
   KeyStrings strings;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.ink) + " " + c.materialBlack);
-    OptionHost host = HostWith({{"SvInk", c.ink}, {"SvMaterialBlack", c.materialBlack}});
+    OptionHost host = hostWith({{"SvInk", c.ink}, {"SvMaterialBlack", c.materialBlack}});
     AdvancedSetting pane(host, strings, 0);
     pane.willShow();
     for (const char* o : {"checkTransparent", "colorTransparent", "labelTolerance", "sliderTolerance", "textTolerance"})
@@ -612,7 +638,7 @@ TEST(MachineSetting, BalancesByInkSet) {
   KeyStrings strings;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.ink);
-    OptionHost host = HostWith({{"SvInk", c.ink}});
+    OptionHost host = hostWith({{"SvInk", c.ink}});
     MachineSetting pane(host, strings);
     pane.willShow();
     for (const char* row : {"Cyan", "Magenta", "Yellow"})
@@ -673,7 +699,7 @@ TEST(ShouldPrint, PageSizeAndViewerChecks) {
     SCOPED_TRACE(c.what);
     std::optional<FakeViewer> viewer;
     if (c.viewer) viewer.emplace(c.viewer);
-    OptionHost host = HostWith({{"SvInk", "ColorOnly"}});
+    OptionHost host = hostWith({{"SvInk", "ColorOnly"}});
     host.setPrinterId(c.printer);
     host.setPageFormatPaper(c.paper);
     MachineSetting pane(host, strings);
@@ -694,11 +720,11 @@ TEST(ShouldPrint, PageSizeAndViewerChecks) {
 
 TEST(ShouldPrint, PaperDefaultsToTheChosenPlaten) {
   KeyStrings strings;
-  OptionHost host = HostWith({{"PageSize", "14x16"}});
+  OptionHost host = hostWith({{"PageSize", "14x16"}});
   EXPECT_EQ(host.pageFormatPaper(), "14x16");
-  EXPECT_FALSE(PrintBlocker(host, strings));
+  EXPECT_FALSE(printBlocker(host, strings));
   host.willChangePPDOptionKeyValue("PageSize", "Custom.5x5in");
-  EXPECT_EQ(PrintBlocker(host, strings)->message, "[ErrorPageSize]");
+  EXPECT_EQ(printBlocker(host, strings)->message, "[ErrorPageSize]");
 }
 
 }  // namespace

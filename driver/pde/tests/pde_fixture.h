@@ -11,10 +11,10 @@
 
 namespace vrn7::pde::testing {
 
-inline const std::vector<PpdOption>& BuiltQueueOptions() {
+inline const std::vector<PpdOption>& builtQueueOptions() {
   static const std::vector<PpdOption> options = [] {
     std::string why;
-    auto o = ReadPpdOptions(std::string(VRN7_PPD_DIR) + "/VRN7.ppd", &why);
+    auto o = readPpdOptions(std::string(VRN7_PPD_DIR) + "/VRN7.ppd", &why);
     EXPECT_FALSE(o.empty()) << why;
     return o;
   }();
@@ -28,8 +28,8 @@ class KeyStrings : public Strings {
 };
 
 // A host over the built description with some choices already made.
-inline OptionHost HostWith(std::initializer_list<std::pair<const char*, const char*>> chosen) {
-  OptionHost host(BuiltQueueOptions());
+inline OptionHost hostWith(std::initializer_list<std::pair<const char*, const char*>> chosen) {
+  OptionHost host(builtQueueOptions());
   host.setPrinterId("VRN7");
   for (const auto& [k, v] : chosen) host.willChangePPDOptionKeyValue(k, v);
   return host;

@@ -29,19 +29,19 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using testing::KeyStrings;
 using vrn7::testsupport::Cupsd;
-using vrn7::testsupport::RunShell;
-using vrn7::testsupport::SmallPdf;
+using vrn7::testsupport::runShell;
+using vrn7::testsupport::smallPdf;
 
 constexpr const char* kQueue = "VRN7";
 const std::string kPs = std::string(kPrintSettingsPrefix);
 
 // libcups keeps HOME and its server per thread from the first call on: each step runs on a
 // thread of its own, so it sees the environment the test set.
-void OnFreshThread(const std::function<void()>& step) { std::thread(step).join(); }
+void onFreshThread(const std::function<void()>& step) { std::thread(step).join(); }
 
 class ListedPrinters : public printapi::PrinterSource {
  public:
-  std::vector<printapi::PrinterEntry> Printers() const override {
+  std::vector<printapi::PrinterEntry> printers() const override {
     return {{"Front", "VRN7", "Quarnel VRN-7", "usb://Quarnel/VRN-7", false},
             {"Viewer", "VRN7_FileOutput", "Quarnel VRN-7 FileOutput", "file:///dev/null", false},
             {"Office", "Laser", "Other Laser 9", "ipp://10.0.0.9/", false},
@@ -52,7 +52,7 @@ class ListedPrinters : public printapi::PrinterSource {
 };
 
 TEST(SettingsQueues, LocalQueuesOfTheModelWhetherOnlineOrNot) {
-  EXPECT_EQ(SettingsQueues(ListedPrinters()), (std::vector<std::string>{"VRN7", "VRN7_FileOutput"}));
+  EXPECT_EQ(settingsQueues(ListedPrinters()), (std::vector<std::string>{"VRN7", "VRN7_FileOutput"}));
 }
 
 class QueueSettingsThroughCupsd : public ::testing::Test {
@@ -68,12 +68,14 @@ class QueueSettingsThroughCupsd : public ::testing::Test {
     std::string why;
     cupsd_ = Cupsd::start({}, &why);
     ASSERT_TRUE(cupsd_) << why;
-    ASSERT_TRUE(testing::AddRecordingQueue(*cupsd_, kQueue, &why)) << why;
+    ASSERT_TRUE(testing::addRecordingQueue(*cupsd_, kQueue, &why)) << why;
   }
   void TearDown() override {
     cupsd_.reset();
-    if (oldHome_) ::setenv("HOME", oldHome_->c_str(), 1);
-    else ::unsetenv("HOME");
+    if (oldHome_)
+      ::setenv("HOME", oldHome_->c_str(), 1);
+    else
+      ::unsetenv("HOME");
     if (!home_.empty()) fs::remove_all(home_);
   }
 
@@ -90,9 +92,9 @@ class QueueSettingsThroughCupsd : public ::testing::Test {
 };
 
 // What the user does in the four panes.
-void ChangeEveryPane(QueueSettings& q) {
+void changeEveryPane(QueueSettings& q) {
   KeyStrings strings;
-  auto panes = MakePanes(q, strings, 0);
+  auto panes = makePanes(q, strings, 0);
   for (auto& p : panes) p->willShow();
   panes[0]->valueChanged("popupInk", "WhiteColor");
   panes[0]->valueChanged("matrixEcoMode", "True");
@@ -112,10 +114,10 @@ void ChangeEveryPane(QueueSettings& q) {
 
 TEST_F(QueueSettingsThroughCupsd, SavedSettingsComeBackAndReachTheFilter) {
   std::vector<std::pair<std::string, std::string>> saved;
-  OnFreshThread([&] {
+  onFreshThread([&] {
     auto q = Open();
     ASSERT_TRUE(q);
-    ChangeEveryPane(*q);
+    changeEveryPane(*q);
     std::string why;
     ASSERT_TRUE(q->save(false, &why)) << why;
     saved = q->chosenOptions();
@@ -123,22 +125,14 @@ TEST_F(QueueSettingsThroughCupsd, SavedSettingsComeBackAndReachTheFilter) {
   ASSERT_TRUE(fs::exists(home_ / ".cups/lpoptions"));
 
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"SvEcoMode", "True"},
-      {"SvDivide", "True"},
-      {"SvHighlight", "12"},
-      {"SvPause", "True"},
-      {"SvPauseSpan", "7"},
-      {"SvTransparent", "255"},
-      {"SvTolerance", "20"},
-      {"SvCyanBalance", "-3"},
-      {"SvUniDirection", "True"},
-      {kPs + "K5K_Highlight", "12"},
-      {kPs + "K5K_PauseW", "7"},
-      {kPs + "K5K_Transparent", "255"},
-      {kPs + "K5K_Tolerance", "20"},
-      {kPs + "K5K_CyanBalance", "-3"},
-      {kPs + "K5K_PrintTime", "x 3"},
-      {kPs + "K5K_Whiteness", "750 %"},
+      {"SvEcoMode", "True"},          {"SvDivide", "True"},
+      {"SvHighlight", "12"},          {"SvPause", "True"},
+      {"SvPauseSpan", "7"},           {"SvTransparent", "255"},
+      {"SvTolerance", "20"},          {"SvCyanBalance", "-3"},
+      {"SvUniDirection", "True"},     {kPs + "K5K_Highlight", "12"},
+      {kPs + "K5K_PauseW", "7"},      {kPs + "K5K_Transparent", "255"},
+      {kPs + "K5K_Tolerance", "20"},  {kPs + "K5K_CyanBalance", "-3"},
+      {kPs + "K5K_PrintTime", "x 3"}, {kPs + "K5K_Whiteness", "750 %"},
   };
   std::map<std::string, std::string> savedMap(saved.begin(), saved.end());
   for (const auto& [k, v] : expected) EXPECT_EQ(savedMap[k], v) << k;
@@ -147,11 +141,11 @@ TEST_F(QueueSettingsThroughCupsd, SavedSettingsComeBackAndReachTheFilter) {
   EXPECT_EQ(savedMap.count("SvInk"), 0u);
   EXPECT_EQ(savedMap.count("SvCyanBalance"), 1u);
 
-  OnFreshThread([&] {
+  onFreshThread([&] {
     auto q = Open();
     ASSERT_TRUE(q);
     KeyStrings strings;
-    auto panes = MakePanes(*q, strings, 0);
+    auto panes = makePanes(*q, strings, 0);
     for (auto& p : panes) p->willShow();
     EXPECT_EQ(panes[0]->value("SvInk"), "WhiteColor");
     EXPECT_EQ(panes[0]->value("SvResolution"), "1200dpi");
@@ -166,9 +160,9 @@ TEST_F(QueueSettingsThroughCupsd, SavedSettingsComeBackAndReachTheFilter) {
   });
 
   const fs::path pdf = home_ / "square.pdf";
-  std::ofstream(pdf, std::ios::binary) << SmallPdf();
+  std::ofstream(pdf, std::ios::binary) << smallPdf();
   ::chmod(pdf.c_str(), 0644);
-  auto [rc, out] = RunShell("lp -h " + cupsd_->server() + " -d " + kQueue + " '" + pdf.string() + "'");
+  auto [rc, out] = runShell("lp -h " + cupsd_->server() + " -d " + kQueue + " '" + pdf.string() + "'");
   ASSERT_EQ(rc, 0) << out;
   auto recs = cupsd_->waitRecordings(1, 60s);
   ASSERT_EQ(recs.size(), 1u) << cupsd_->errorLog();
@@ -178,40 +172,42 @@ TEST_F(QueueSettingsThroughCupsd, SavedSettingsComeBackAndReachTheFilter) {
     ASSERT_NE(it, got.end()) << k << " missing in " << recs[0].optionsText;
     // The print system sends switches as booleans and hands them on in lower case; the filter
     // reads them without regard to case.
-    if (v == "True") EXPECT_EQ(it->second, "true") << k;
-    else EXPECT_EQ(it->second, v) << k;
+    if (v == "True")
+      EXPECT_EQ(it->second, "true") << k;
+    else
+      EXPECT_EQ(it->second, v) << k;
   }
   EXPECT_EQ(recs[0].optionsText.find("Custom."), std::string::npos) << recs[0].optionsText;
 }
 
 TEST_F(QueueSettingsThroughCupsd, PrintFileSendsThePaneValuesAndTheTotalSidesKey) {
   const fs::path pdf = home_ / "square.pdf", text = home_ / "notes.txt";
-  std::ofstream(pdf, std::ios::binary) << SmallPdf();
+  std::ofstream(pdf, std::ios::binary) << smallPdf();
   std::ofstream(text) << "not a document for the printer\n";
   ::chmod(pdf.c_str(), 0644);
   std::string why;
   ASSERT_TRUE(cupsd_->addQueue("VRN7_FileOutput", (cupsd_->dir() / "vrn7-recording.ppd").string(), "", &why)) << why;
   std::vector<std::pair<std::string, std::string>> chosen;
-  OnFreshThread([&] {
+  onFreshThread([&] {
     auto q = Open();
     ASSERT_TRUE(q);
-    ChangeEveryPane(*q);
+    changeEveryPane(*q);
     chosen = q->chosenOptions();
     KeyStrings strings;
     std::string err;
-    EXPECT_EQ(PrintFile(*q, text.string(), strings, &err), 0);
+    EXPECT_EQ(printFile(*q, text.string(), strings, &err), 0);
     EXPECT_NE(err.find("not a PDF or PNG"), std::string::npos) << err;
     q->willChangePPDOptionKeyValue("PageSize", "Letter");
-    EXPECT_EQ(PrintFile(*q, pdf.string(), strings, &err), 0);
+    EXPECT_EQ(printFile(*q, pdf.string(), strings, &err), 0);
     EXPECT_EQ(err, "[ErrorPageSize]");
     q->willChangePPDOptionKeyValue("PageSize", "7x8");
     chosen = q->chosenOptions();
-    EXPECT_GT(PrintFile(*q, pdf.string(), strings, &err), 0) << err;
+    EXPECT_GT(printFile(*q, pdf.string(), strings, &err), 0) << err;
 
     std::string why2;
     auto fileQueue = QueueSettings::open("VRN7_FileOutput", &why2);
     ASSERT_TRUE(fileQueue) << why2;
-    EXPECT_EQ(PrintFile(*fileQueue, pdf.string(), strings, &err), 0);  // no viewer runs here
+    EXPECT_EQ(printFile(*fileQueue, pdf.string(), strings, &err), 0);  // no viewer runs here
     EXPECT_EQ(err, "[ErrorFileViewer]");
   });
   auto recs = cupsd_->waitRecordings(1, 60s);
@@ -222,8 +218,10 @@ TEST_F(QueueSettingsThroughCupsd, PrintFileSendsThePaneValuesAndTheTotalSidesKey
   for (const auto& [k, v] : chosen) {
     auto it = got.find(k);
     ASSERT_NE(it, got.end()) << k << " missing in " << recs[0].optionsText;
-    if (v == "True") EXPECT_EQ(it->second, "true") << k;
-    else EXPECT_EQ(it->second, v) << k;
+    if (v == "True")
+      EXPECT_EQ(it->second, "true") << k;
+    else
+      EXPECT_EQ(it->second, v) << k;
   }
   EXPECT_EQ(got.at("PageSize"), "7x8");
 }
@@ -232,8 +230,9 @@ TEST_F(QueueSettingsThroughCupsd, ResavingReplacesTheQueueLineAndKeepsOthers) {
   std::string why;
   ASSERT_TRUE(cupsd_->addQueue("Other", cupsd_->writePpd("Other", cupsd_->recordingFilter()), "", &why)) << why;
   fs::create_directories(home_ / ".cups");
-  std::ofstream(home_ / ".cups/lpoptions") << "Dest Other sides=two-sided-long-edge\nDefault VRN7 copies=2 SvInk=BlackOnly\n";
-  OnFreshThread([&] {
+  std::ofstream(home_ / ".cups/lpoptions")
+      << "Dest Other sides=two-sided-long-edge\nDefault VRN7 copies=2 SvInk=BlackOnly\n";
+  onFreshThread([&] {
     auto q = Open();
     ASSERT_TRUE(q);
     KeyStrings strings;
@@ -258,7 +257,7 @@ TEST_F(QueueSettingsThroughCupsd, ResavingReplacesTheQueueLineAndKeepsOthers) {
 
 TEST_F(QueueSettingsThroughCupsd, SystemSaveNeedsRootAndWritesTheServerFile) {
   if (::geteuid() != 0) {
-    OnFreshThread([&] {
+    onFreshThread([&] {
       auto q = Open();
       ASSERT_TRUE(q);
       std::string why;
@@ -271,7 +270,7 @@ TEST_F(QueueSettingsThroughCupsd, SystemSaveNeedsRootAndWritesTheServerFile) {
   const fs::path serverRoot = home_ / "etc-cups";
   fs::create_directories(serverRoot);
   ::setenv("CUPS_SERVERROOT", serverRoot.c_str(), 1);
-  OnFreshThread([&] {
+  onFreshThread([&] {
     auto q = Open();
     ASSERT_TRUE(q);
     q->willChangePPDOptionKeyValue("SvInk", "WhiteOnly");
@@ -289,7 +288,7 @@ TEST_F(QueueSettingsThroughCupsd, SystemSaveNeedsRootAndWritesTheServerFile) {
 }
 
 TEST_F(QueueSettingsThroughCupsd, MissingQueueIsAClearError) {
-  OnFreshThread([&] {
+  onFreshThread([&] {
     std::string why;
     EXPECT_FALSE(QueueSettings::open("NoSuchQueue", &why));
     EXPECT_NE(why.find("NoSuchQueue"), std::string::npos) << why;

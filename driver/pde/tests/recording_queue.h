@@ -12,7 +12,7 @@
 
 namespace vrn7::pde::testing {
 
-inline bool AddRecordingQueue(testsupport::Cupsd& cupsd, const std::string& queue, std::string* why) {
+inline bool addRecordingQueue(testsupport::Cupsd& cupsd, const std::string& queue, std::string* why) {
   std::ifstream in(std::string(VRN7_PPD_DIR) + "/VRN7.ppd");
   std::stringstream ss;
   ss << in.rdbuf();

@@ -11,9 +11,9 @@ TEST(ValueText, SliderRoundsHalfAwayFromZero) {
     double position;
     const char* text;
   };
-  const Case cases[] = {{4.5, "5"}, {-4.5, "-5"}, {-0.2, "0"}, {0.0, "0"}, {0.49, "0"},
+  const Case cases[] = {{4.5, "5"},  {-4.5, "-5"}, {-0.2, "0"},   {0.0, "0"},  {0.49, "0"},
                         {4.49, "4"}, {-3.0, "-3"}, {-2.51, "-3"}, {12.0, "12"}};
-  for (const auto& c : cases) EXPECT_EQ(SliderText(c.position), c.text) << c.position;
+  for (const auto& c : cases) EXPECT_EQ(sliderText(c.position), c.text) << c.position;
 }
 
 TEST(ValueText, TruthReadsThreeWordsEachWayAndSomeTextsNeither) {
@@ -21,15 +21,15 @@ TEST(ValueText, TruthReadsThreeWordsEachWayAndSomeTextsNeither) {
     const char* text;
     bool isTrue, isFalse;
   };
-  const Case cases[] = {{"True", true, false}, {"yes", true, false}, {"ON", true, false},  {"False", false, true},
-                        {"no", false, true},   {"oFf", false, true}, {"", false, false},   {"3", false, false},
+  const Case cases[] = {{"True", true, false},   {"yes", true, false}, {"ON", true, false}, {"False", false, true},
+                        {"no", false, true},     {"oFf", false, true}, {"", false, false},  {"3", false, false},
                         {"Truee", false, false}, {"255", false, false}};
   for (const auto& c : cases) {
-    EXPECT_EQ(IsTrueText(c.text), c.isTrue) << c.text;
-    EXPECT_EQ(IsFalseText(c.text), c.isFalse) << c.text;
+    EXPECT_EQ(isTrueText(c.text), c.isTrue) << c.text;
+    EXPECT_EQ(isFalseText(c.text), c.isFalse) << c.text;
   }
-  EXPECT_EQ(BooleanText(true), "True");
-  EXPECT_EQ(BooleanText(false), "False");
+  EXPECT_EQ(booleanText(true), "True");
+  EXPECT_EQ(booleanText(false), "False");
 }
 
 TEST(ValueText, ColoursAreDecimalBgrAndSummariesHexRgb) {
@@ -48,23 +48,23 @@ TEST(ValueText, ColoursAreDecimalBgrAndSummariesHexRgb) {
       {{0.999, 0.5, 0.0}, "32766", "FE7F00"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ColorText(c.colour), c.text);
-    EXPECT_EQ(HexColorText(c.text), c.hex) << c.text;
+    EXPECT_EQ(colorText(c.colour), c.text);
+    EXPECT_EQ(hexColorText(c.text), c.hex) << c.text;
   }
-  const Rgb blue = ColorOfText("16711680");
+  const Rgb blue = colorOfText("16711680");
   EXPECT_EQ(blue.red, 0.0);
   EXPECT_EQ(blue.green, 0.0);
   EXPECT_EQ(blue.blue, 1.0);
-  EXPECT_EQ(ColorText(ColorOfText("1193046")), "1193046");  // 0x123456 survives the round trip
+  EXPECT_EQ(colorText(colorOfText("1193046")), "1193046");  // 0x123456 survives the round trip
 }
 
 TEST(ValueText, IntegerOfTextTakesTheLeadingNumber) {
-  EXPECT_EQ(IntegerOfText("-3"), -3);
-  EXPECT_EQ(IntegerOfText(" 12"), 12);
-  EXPECT_EQ(IntegerOfText("7 mm"), 7);
-  EXPECT_EQ(IntegerOfText("x"), 0);
-  EXPECT_EQ(IntegerOfText(""), 0);
-  EXPECT_EQ(IntegerOfText("99999999999999999999999"), 0);  // too long for a long
+  EXPECT_EQ(integerOfText("-3"), -3);
+  EXPECT_EQ(integerOfText(" 12"), 12);
+  EXPECT_EQ(integerOfText("7 mm"), 7);
+  EXPECT_EQ(integerOfText("x"), 0);
+  EXPECT_EQ(integerOfText(""), 0);
+  EXPECT_EQ(integerOfText("99999999999999999999999"), 0);  // too long for a long
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -50,7 +49,7 @@ fs::path withBuiltFilter(const std::string& variant, const fs::path& dir) {
 using Ppd = vrn7::filter::PpdFile;
 
 Ppd openPpd(const std::string& variant) {
-  return vrn7::filter::OpenPpdFile((fs::path(VRN7_PPD_DIR) / (variant + ".ppd")).c_str());
+  return vrn7::filter::openPpdFile((fs::path(VRN7_PPD_DIR) / (variant + ".ppd")).c_str());
 }
 
 TEST(QueuePpd, PassesCupstestppd) {
@@ -136,8 +135,8 @@ TEST(QueuePpd, DefaultsMakeAJobTheFilterAccepts) {
     OptionSource source;
     source.SetThisPPD(ppd.get());
     source.ParseOptions("");
-    EXPECT_EQ(vrn7::filter::InputOf(source), vrn7::filter::PageInput::Raster);
-    _ZD_OPTION o = vrn7::filter::FillOption(source, "1", "defaults");
+    EXPECT_EQ(vrn7::filter::inputOf(source), vrn7::filter::PageInput::Raster);
+    _ZD_OPTION o = vrn7::filter::fillOption(source, "1", "defaults");
     EXPECT_EQ(vrn7::filter::CZDApi::CheckOption(o), 0);
     EXPECT_EQ(+o.pageSize, 0);
     EXPECT_EQ(+o.resolution, vrn7::printapi::kResolution1200);
@@ -167,12 +166,12 @@ TEST(QueuePpd, RasterIsPlatenWideRgbAtTheChosenResolution) {
       cups_page_header2_t h{};
       ASSERT_EQ(cupsRasterInterpretPPD(&h, ppd.get(), 0, nullptr, nullptr), 0) << cupsRasterErrorString();
 #pragma GCC diagnostic pop
-      auto row = vrn7::printapi::PageSizeAt(s);
+      auto row = vrn7::printapi::pageSizeAt(s);
       ASSERT_TRUE(row);
       EXPECT_EQ(h.HWResolution[0], r.dpi);
       EXPECT_EQ(h.HWResolution[1], r.dpi);
-      EXPECT_EQ(h.cupsWidth, static_cast<unsigned>(vrn7::printapi::PagePixels(row->width, r.high)));
-      EXPECT_EQ(h.cupsHeight, static_cast<unsigned>(vrn7::printapi::PagePixels(row->height, r.high)));
+      EXPECT_EQ(h.cupsWidth, static_cast<unsigned>(vrn7::printapi::pagePixels(row->width, r.high)));
+      EXPECT_EQ(h.cupsHeight, static_cast<unsigned>(vrn7::printapi::pagePixels(row->height, r.high)));
       EXPECT_EQ(h.cupsColorSpace, CUPS_CSPACE_RGB);
       EXPECT_EQ(h.cupsBitsPerColor, 8u);
       EXPECT_EQ(h.cupsBitsPerPixel, 24u);

@@ -19,7 +19,7 @@ namespace {
 
 using printapi::OptionKind;
 
-std::string ReadText(const std::string& path) {
+std::string readText(const std::string& path) {
   std::ifstream in(path);
   std::stringstream ss;
   ss << in.rdbuf();
@@ -27,7 +27,7 @@ std::string ReadText(const std::string& path) {
 }
 
 // The numbers offered as choices of `key`, in the file's order.
-std::vector<int> NumberedChoices(const std::string& text, const std::string& key) {
+std::vector<int> numberedChoices(const std::string& text, const std::string& key) {
   std::vector<int> out;
   const std::regex line("^\\*" + key + " (-?[0-9]+)/(-?[0-9]+): \"\"$");
   std::istringstream in(text);
@@ -39,20 +39,20 @@ std::vector<int> NumberedChoices(const std::string& text, const std::string& key
 }
 
 TEST(QueueDescription, NumberedOptionsOfferTheTablesRange) {
-  const std::string tmpl = ReadText(VRN7_PPD_TEMPLATE);
+  const std::string tmpl = readText(VRN7_PPD_TEMPLATE);
   ASSERT_FALSE(tmpl.empty());
   int numbered = 0;
   for (const char* variant : {"VRN7", "VRN7FileOutput"}) {
-    const std::string built = ReadText(std::string(VRN7_PPD_DIR) + "/" + variant + ".ppd");
+    const std::string built = readText(std::string(VRN7_PPD_DIR) + "/" + variant + ".ppd");
     ASSERT_FALSE(built.empty()) << variant;
     for (const auto& row : printapi::jobOptionTable()) {
       if (row.kind != OptionKind::Integer || !row.read) continue;
       SCOPED_TRACE(std::string(variant) + " " + row.key);
       std::vector<int> range;
       for (int n = row.min; n <= row.max; ++n) range.push_back(n);
-      EXPECT_EQ(NumberedChoices(built, row.key), range);
+      EXPECT_EQ(numberedChoices(built, row.key), range);
       // The template leaves every number to the table.
-      EXPECT_TRUE(NumberedChoices(tmpl, row.key).empty());
+      EXPECT_TRUE(numberedChoices(tmpl, row.key).empty());
       EXPECT_NE(tmpl.find(std::string("\n@RANGE ") + row.key + "@\n"), std::string::npos);
       ++numbered;
     }
@@ -71,8 +71,7 @@ TEST(QueueDescription, TemplateLines) {
   };
   const Case cases[] = {
       {"names", "*PCFileName: \"@PCFILE@\"\n*ModelName: \"@MODEL@\"\n*cupsFilter2: \"x 100 @FILTER@\"",
-       std::string("*PCFileName: \"A.PPD\"\n*ModelName: \"") + printapi::kModelName +
-           "\"\n*cupsFilter2: \"x 100 F\"",
+       std::string("*PCFileName: \"A.PPD\"\n*ModelName: \"") + printapi::kModelName + "\"\n*cupsFilter2: \"x 100 F\"",
        nullptr},
       {"a range", "*OpenUI *SvMask/Mask: PickOne\n@RANGE SvMask@\n*CloseUI: *SvMask\n",
        "*OpenUI *SvMask/Mask: PickOne\n*SvMask 1/1: \"\"\n*SvMask 2/2: \"\"\n*SvMask 3/3: \"\"\n*SvMask 4/4: \"\"\n"

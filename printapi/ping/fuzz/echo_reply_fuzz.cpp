@@ -14,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   expect.checkIdentifier = (form & 4) != 0;
   expect.asked.ss_family = static_cast<sa_family_t>((form & 8) ? AF_INET6 : AF_INET);
   sockaddr_storage from = expect.asked;
-  vrn7::ping::IsEchoReply(std::span(data + 1, size - 1), from, expect);
+  vrn7::ping::isEchoReply(std::span(data + 1, size - 1), from, expect);
   return 0;
 }

@@ -23,7 +23,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-sockaddr_storage Address(const char* text) {
+sockaddr_storage address(const char* text) {
   sockaddr_storage s{};
   if (std::strchr(text, ':') != nullptr) {
     auto& a = reinterpret_cast<sockaddr_in6&>(s);
@@ -38,7 +38,7 @@ sockaddr_storage Address(const char* text) {
 }
 
 // An IPv4 packet as a raw socket delivers it: header (with `options` extra words) and ICMP.
-std::vector<uint8_t> Ipv4Packet(const char* source, uint8_t protocol, std::vector<uint8_t> icmp, int options = 0) {
+std::vector<uint8_t> ipv4Packet(const char* source, uint8_t protocol, std::vector<uint8_t> icmp, int options = 0) {
   std::vector<uint8_t> p(20 + 4 * options, 0);
   p[0] = static_cast<uint8_t>(0x40 | (5 + options));
   p[9] = protocol;
@@ -49,7 +49,7 @@ std::vector<uint8_t> Ipv4Packet(const char* source, uint8_t protocol, std::vecto
   return p;
 }
 
-std::vector<uint8_t> Icmp(uint8_t type, uint16_t id, uint16_t seq) {
+std::vector<uint8_t> icmp(uint8_t type, uint16_t id, uint16_t seq) {
   std::vector<uint8_t> m(28, 0);
   m[0] = type;
   m[4] = static_cast<uint8_t>(id >> 8);
@@ -65,14 +65,14 @@ TEST(EchoReplyTest, OnlyOurReplyFromTheAddressAskedCounts) {
   raw4.ipHeader = true;
   raw4.identifier = 0x1234;
   raw4.sequence = 7;
-  raw4.asked = Address("192.0.2.5");
+  raw4.asked = address("192.0.2.5");
   ReplyExpectation dgram4 = raw4;
   dgram4.ipHeader = false;
   dgram4.checkIdentifier = false;
   ReplyExpectation raw6 = raw4;
   raw6.family = AF_INET6;
   raw6.ipHeader = false;
-  raw6.asked = Address("2001:db8::5");
+  raw6.asked = address("2001:db8::5");
 
   struct Case {
     const char* what;
@@ -81,70 +81,70 @@ TEST(EchoReplyTest, OnlyOurReplyFromTheAddressAskedCounts) {
     const char* from;
     bool reply;
   };
-  std::vector<uint8_t> truncatedHeader = Ipv4Packet("192.0.2.5", 1, Icmp(0, 0x1234, 7), 2);
+  std::vector<uint8_t> truncatedHeader = ipv4Packet("192.0.2.5", 1, icmp(0, 0x1234, 7), 2);
   truncatedHeader.resize(26);
-  std::vector<uint8_t> shortIcmp = Ipv4Packet("192.0.2.5", 1, Icmp(0, 0x1234, 7));
+  std::vector<uint8_t> shortIcmp = ipv4Packet("192.0.2.5", 1, icmp(0, 0x1234, 7));
   shortIcmp.resize(27);
-  std::vector<uint8_t> badIhl = Ipv4Packet("192.0.2.5", 1, Icmp(0, 0x1234, 7));
+  std::vector<uint8_t> badIhl = ipv4Packet("192.0.2.5", 1, icmp(0, 0x1234, 7));
   badIhl[0] = 0x44;
-  std::vector<uint8_t> v6Header = Ipv4Packet("192.0.2.5", 1, Icmp(0, 0x1234, 7));
+  std::vector<uint8_t> v6Header = ipv4Packet("192.0.2.5", 1, icmp(0, 0x1234, 7));
   v6Header[0] = 0x65;
   const std::vector<Case> cases = {
-      {"raw IPv4 reply", raw4, Ipv4Packet("192.0.2.5", 1, Icmp(0, 0x1234, 7)), "192.0.2.5", true},
-      {"raw IPv4 reply behind header options", raw4, Ipv4Packet("192.0.2.5", 1, Icmp(0, 0x1234, 7), 3), "192.0.2.5",
+      {"raw IPv4 reply", raw4, ipv4Packet("192.0.2.5", 1, icmp(0, 0x1234, 7)), "192.0.2.5", true},
+      {"raw IPv4 reply behind header options", raw4, ipv4Packet("192.0.2.5", 1, icmp(0, 0x1234, 7), 3), "192.0.2.5",
        true},
-      {"our own request seen on loopback", raw4, Ipv4Packet("192.0.2.5", 1, Icmp(8, 0x1234, 7)), "192.0.2.5", false},
-      {"reply from another host", raw4, Ipv4Packet("192.0.2.6", 1, Icmp(0, 0x1234, 7)), "192.0.2.6", false},
-      {"header names another host though the sender is right", raw4, Ipv4Packet("192.0.2.6", 1, Icmp(0, 0x1234, 7)),
+      {"our own request seen on loopback", raw4, ipv4Packet("192.0.2.5", 1, icmp(8, 0x1234, 7)), "192.0.2.5", false},
+      {"reply from another host", raw4, ipv4Packet("192.0.2.6", 1, icmp(0, 0x1234, 7)), "192.0.2.6", false},
+      {"header names another host though the sender is right", raw4, ipv4Packet("192.0.2.6", 1, icmp(0, 0x1234, 7)),
        "192.0.2.5", false},
-      {"destination unreachable", raw4, Ipv4Packet("192.0.2.5", 1, Icmp(3, 0x1234, 7)), "192.0.2.5", false},
-      {"another process's echo", raw4, Ipv4Packet("192.0.2.5", 1, Icmp(0, 0x4321, 7)), "192.0.2.5", false},
-      {"an older sequence", raw4, Ipv4Packet("192.0.2.5", 1, Icmp(0, 0x1234, 6)), "192.0.2.5", false},
-      {"not ICMP", raw4, Ipv4Packet("192.0.2.5", 17, Icmp(0, 0x1234, 7)), "192.0.2.5", false},
+      {"destination unreachable", raw4, ipv4Packet("192.0.2.5", 1, icmp(3, 0x1234, 7)), "192.0.2.5", false},
+      {"another process's echo", raw4, ipv4Packet("192.0.2.5", 1, icmp(0, 0x4321, 7)), "192.0.2.5", false},
+      {"an older sequence", raw4, ipv4Packet("192.0.2.5", 1, icmp(0, 0x1234, 6)), "192.0.2.5", false},
+      {"not ICMP", raw4, ipv4Packet("192.0.2.5", 17, icmp(0, 0x1234, 7)), "192.0.2.5", false},
       {"header longer than the packet", raw4, truncatedHeader, "192.0.2.5", false},
       {"ICMP message cut short", raw4, shortIcmp, "192.0.2.5", false},
       {"header length below 20 bytes", raw4, badIhl, "192.0.2.5", false},
       {"not an IPv4 header", raw4, v6Header, "192.0.2.5", false},
       {"empty packet", raw4, {}, "192.0.2.5", false},
-      {"datagram reply with the identifier the kernel chose", dgram4, Icmp(0, 0x9999, 7), "192.0.2.5", true},
-      {"datagram reply from another host", dgram4, Icmp(0, 0x9999, 7), "192.0.2.6", false},
-      {"datagram error report", dgram4, Icmp(11, 0x9999, 7), "192.0.2.5", false},
-      {"IPv6 reply", raw6, Icmp(129, 0x1234, 7), "2001:db8::5", true},
-      {"IPv6 own request", raw6, Icmp(128, 0x1234, 7), "2001:db8::5", false},
-      {"IPv6 unreachable", raw6, Icmp(1, 0x1234, 7), "2001:db8::5", false},
-      {"IPv6 reply from another host", raw6, Icmp(129, 0x1234, 7), "2001:db8::6", false},
-      {"IPv6 another identifier", raw6, Icmp(129, 0x1235, 7), "2001:db8::5", false},
-      {"IPv4 reply type to an IPv6 request", raw6, Icmp(0, 0x1234, 7), "2001:db8::5", false},
+      {"datagram reply with the identifier the kernel chose", dgram4, icmp(0, 0x9999, 7), "192.0.2.5", true},
+      {"datagram reply from another host", dgram4, icmp(0, 0x9999, 7), "192.0.2.6", false},
+      {"datagram error report", dgram4, icmp(11, 0x9999, 7), "192.0.2.5", false},
+      {"IPv6 reply", raw6, icmp(129, 0x1234, 7), "2001:db8::5", true},
+      {"IPv6 own request", raw6, icmp(128, 0x1234, 7), "2001:db8::5", false},
+      {"IPv6 unreachable", raw6, icmp(1, 0x1234, 7), "2001:db8::5", false},
+      {"IPv6 reply from another host", raw6, icmp(129, 0x1234, 7), "2001:db8::6", false},
+      {"IPv6 another identifier", raw6, icmp(129, 0x1235, 7), "2001:db8::5", false},
+      {"IPv4 reply type to an IPv6 request", raw6, icmp(0, 0x1234, 7), "2001:db8::5", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(IsEchoReply(c.packet, Address(c.from), c.expect), c.reply) << c.what;
+    EXPECT_EQ(isEchoReply(c.packet, address(c.from), c.expect), c.reply) << c.what;
   }
 }
 
 TEST(EchoRequestTest, ChecksumAndLayout) {
-  const auto zero = EchoRequest(AF_INET, 0, 0);
+  const auto zero = echoRequest(AF_INET, 0, 0);
   ASSERT_EQ(zero.size(), 28u);
   EXPECT_EQ(zero[0], 8);
   EXPECT_EQ(zero[2], 0xF7);  // ~0x0800: only the type word is not zero
   EXPECT_EQ(zero[3], 0xFF);
-  const auto some = EchoRequest(AF_INET, 0xBEEF, 0x0102, 21);
+  const auto some = echoRequest(AF_INET, 0xBEEF, 0x0102, 21);
   EXPECT_EQ(some.size(), 29u);
-  EXPECT_EQ(InternetChecksum(some), 0) << "a message with its checksum sums to zero";
-  const auto v6 = EchoRequest(AF_INET6, 1, 2);
+  EXPECT_EQ(internetChecksum(some), 0) << "a message with its checksum sums to zero";
+  const auto v6 = echoRequest(AF_INET6, 1, 2);
   EXPECT_EQ(v6[0], 128);
   EXPECT_EQ(v6[2] | v6[3], 0) << "the kernel fills the ICMPv6 checksum";
   const uint8_t odd[] = {0x12, 0x34, 0x56};
-  EXPECT_EQ(InternetChecksum(odd), static_cast<uint16_t>(~(0x1234 + 0x5600)));
+  EXPECT_EQ(internetChecksum(odd), static_cast<uint16_t>(~(0x1234 + 0x5600)));
 }
 
 TEST(CheckHostTest, LoopbackAnswersAndTextThatIsNoAddressDoesNot) {
-  EXPECT_EQ(CheckHost("127.0.0.1"), Reachability::Online);
-  EXPECT_EQ(CheckHost("::1"), Reachability::Online);
-  EXPECT_EQ(CheckHost("127.45.3.9"), Reachability::Online) << "the whole of 127/8 is this machine";
+  EXPECT_EQ(checkHost("127.0.0.1"), Reachability::Online);
+  EXPECT_EQ(checkHost("::1"), Reachability::Online);
+  EXPECT_EQ(checkHost("127.45.3.9"), Reachability::Online) << "the whole of 127/8 is this machine";
   const EchoOptions numeric{std::chrono::milliseconds(1000), HostForm::NumericOnly};
   const auto start = Clock::now();
   for (const char* text : {"", "Press Room", "vrn7_usb", "localhost", "127.0.0.1:48001", "[::1]"}) {
-    EXPECT_EQ(CheckHost(text, numeric), Reachability::Offline) << text;
+    EXPECT_EQ(checkHost(text, numeric), Reachability::Offline) << text;
   }
   EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(200)) << "no look-up, no wait";
 }
@@ -162,7 +162,7 @@ TEST(CheckHostTest, WithoutAnyIcmpSocketTheHostCannotBeTested) {
     // The datagram socket needs the group in the range; this machine's range admits nobody.
     const int dgram = socket(AF_INET, SOCK_DGRAM, IPPROTO_ICMP);
     if (dgram >= 0) _exit(12);
-    _exit(CheckHost("127.0.0.1") == Reachability::CannotTest ? 0 : 1);
+    _exit(checkHost("127.0.0.1") == Reachability::CannotTest ? 0 : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -226,7 +226,7 @@ TEST(CheckHostTest, AnAddressWhereNothingAnswersIsOfflineAfterTheDeadline) {
   for (const Case& c : cases) {
     const auto [result, took] = net.inside([&] {
       const auto start = Clock::now();
-      const Reachability r = CheckHost(c.host);
+      const Reachability r = checkHost(c.host);
       return std::pair{r, Clock::now() - start};
     });
     EXPECT_EQ(result, c.expected) << c.host;

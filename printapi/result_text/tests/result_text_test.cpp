@@ -29,7 +29,7 @@ TEST(ResultText, CodesUsersMeetReadAsSentences) {
       {-1408, "no print queue of that name"},
   };
   for (const Case& c : cases) {
-    const std::string s = vrn7::ResultText(c.code);
+    const std::string s = vrn7::resultText(c.code);
     EXPECT_NE(s.find(c.has), std::string::npos) << c.code << ": " << s;
     ASSERT_FALSE(s.empty());
     EXPECT_TRUE(std::isupper(static_cast<unsigned char>(s.front()))) << s;
@@ -43,7 +43,7 @@ TEST(ResultText, EveryCodeGetsASentenceOfItsBand) {
     const char* has;
   };
   const Case cases[] = {
-      {-21, "imaging pipeline"},        // a handle code: the band's sentence
+      {-21, "imaging pipeline"},  // a handle code: the band's sentence
       {-1199, "job options were refused"},
       {-1550, "could not be completed"},
       {-470, "disk full"},
@@ -53,15 +53,15 @@ TEST(ResultText, EveryCodeGetsASentenceOfItsBand) {
       {0, "without error"},
   };
   for (const Case& c : cases) {
-    const std::string s = vrn7::ResultText(c.code);
+    const std::string s = vrn7::resultText(c.code);
     EXPECT_NE(s.find(c.has), std::string::npos) << c.code << ": " << s;
   }
 }
 
 TEST(ResultText, MessageEndsWithTheCode) {
-  EXPECT_EQ(vrn7::ResultMessage(-1102), "The copies must be 1 to 999 (code -1102).");
-  EXPECT_EQ(vrn7::ResultMessage(1005).rfind("The printer did not answer in time", 0), 0u);
-  EXPECT_EQ(vrn7::ResultMessage(-1, "not implemented"), "An unexpected error happened (code -1: not implemented).");
+  EXPECT_EQ(vrn7::resultMessage(-1102), "The copies must be 1 to 999 (code -1102).");
+  EXPECT_EQ(vrn7::resultMessage(1005).rfind("The printer did not answer in time", 0), 0u);
+  EXPECT_EQ(vrn7::resultMessage(-1, "not implemented"), "An unexpected error happened (code -1: not implemented).");
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ struct RunResult {
   std::string out, err;
 };
 
-std::string Slurp(const fs::path& p) {
+std::string slurp(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
@@ -45,13 +45,13 @@ class PrinterCliTest : public vrn7::printapi::test::PrinterSimTest {
     const int rc = std::system(cmd.c_str());
     RunResult r;
     r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-    r.out = Slurp(dir_ / "stdout");
-    r.err = Slurp(dir_ / "stderr");
+    r.out = slurp(dir_ / "stdout");
+    r.err = slurp(dir_ / "stderr");
     fs::remove(dir_ / "stdout");
     fs::remove(dir_ / "stderr");
     return r;
   }
-  size_t FilesIn(const fs::path& d) const { return std::distance(fs::directory_iterator(d), fs::directory_iterator()); }
+  size_t filesIn(const fs::path& d) const { return std::distance(fs::directory_iterator(d), fs::directory_iterator()); }
   fs::path dir_;
 };
 
@@ -65,12 +65,12 @@ TEST_F(PrinterCliTest, ListStatusAndLog) {
   ASSERT_EQ(status.status, 0) << status.err;
   EXPECT_EQ(status.out, (out / "status.csv").string() + "\n" + (out / "option.csv").string() + "\n" +
                             (out / "maintenance.csv").string() + "\n");
-  EXPECT_EQ(Slurp(out / "option.csv").substr(0, 20), "\"Print Direction\",0\n");
-  EXPECT_EQ(FilesIn(out), 3u);
+  EXPECT_EQ(slurp(out / "option.csv").substr(0, 20), "\"Print Direction\",0\n");
+  EXPECT_EQ(filesIn(out), 3u);
 
   const auto log = Run({"log", "Press", (out / "printer.log").string()});
   ASSERT_EQ(log.status, 0) << log.err;
-  const std::string text = Slurp(out / "printer.log");
+  const std::string text = slurp(out / "printer.log");
   EXPECT_EQ(log.out, (out / "printer.log").string() + ": " + std::to_string(text.size()) + " bytes\n");
   EXPECT_NE(text.find("power on"), std::string::npos);
 }
@@ -99,8 +99,8 @@ TEST_F(PrinterCliTest, FailuresLeaveNoFileAndSayWhyInOneLine) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_EQ(r.out, "");
   }
-  EXPECT_EQ(FilesIn(out), 1u) << "only the older file";
-  EXPECT_EQ(Slurp(out / "status.csv"), "older");
+  EXPECT_EQ(filesIn(out), 1u) << "only the older file";
+  EXPECT_EQ(slurp(out / "status.csv"), "older");
 }
 
 }  // namespace

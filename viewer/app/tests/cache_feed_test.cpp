@@ -49,7 +49,8 @@ constexpr mode_t kComplete = printapi::kJobFileCompleteMode;
 const Bytes kCorrupt = {0x1B, 0x7C, 0x31, 0x30, 0x40, 1, 2, 3};
 
 void Write(const fs::path& p, const Bytes& b, mode_t mode) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
   ::chmod(p.c_str(), mode);
 }
 
@@ -101,17 +102,20 @@ class CacheFeedTest : public QObject, protected viewerqt::testing::ViewerFixture
 namespace {
 
 // Paths that must never be read as a job, made under folder.
-std::vector<std::pair<const char*, std::string>> HostileFiles(const fs::path& folder) {
+std::vector<std::pair<const char*, std::string>> hostileFiles(const fs::path& folder) {
   fs::create_directories(folder);
   const fs::path fifo = folder / "fifo.svq7", dir = folder / "folder.svq7", huge = folder / "huge.svq7";
   ::mkfifo(fifo.c_str(), 0600);
   fs::create_directory(dir);
   std::ofstream(huge.string()).close();
   (void)!::truncate(huge.c_str(), static_cast<off_t>(viewer::kMaxJobFileSize + 1));
-  return {{"pipe", fifo.string()}, {"zero device", "/dev/zero"}, {"folder", dir.string()}, {"huge sparse file", huge.string()}};
+  return {{"pipe", fifo.string()},
+          {"zero device", "/dev/zero"},
+          {"folder", dir.string()},
+          {"huge sparse file", huge.string()}};
 }
 
-std::unique_ptr<QProcess> StartViewer(const QStringList& args, const QProcessEnvironment& env) {
+std::unique_ptr<QProcess> startViewer(const QStringList& args, const QProcessEnvironment& env) {
   auto p = std::make_unique<QProcess>();
   p->setProcessEnvironment(env);
   p->setProcessChannelMode(QProcess::SeparateChannels);
@@ -119,7 +123,7 @@ std::unique_ptr<QProcess> StartViewer(const QStringList& args, const QProcessEnv
   return p;
 }
 
-QProcessEnvironment ViewerEnvironment() {
+QProcessEnvironment viewerEnvironment() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
   return env;
@@ -133,8 +137,8 @@ void CacheFeedTest::launchScanOpensOnlyCompleteJobFiles() {
     mode_t mode;
     bool opens;
   } cases[] = {
-      {"100.svq7", kComplete, true},   {"101.SVQ7", kComplete, true},  {"102.svq7", 0666, false},
-      {"103.svq7", 0444, false},  {"104.svq7", 04777, false}, {"105.tmp", kComplete, false},
+      {"100.svq7", kComplete, true}, {"101.SVQ7", kComplete, true}, {"102.svq7", 0666, false},
+      {"103.svq7", 0444, false},     {"104.svq7", 04777, false},    {"105.tmp", kComplete, false},
   };
   std::vector<std::string> expected;
   for (const Case& c : cases) {
@@ -236,7 +240,7 @@ void CacheFeedTest::corruptJobIsAlertedAndRemoved() {
 }
 
 void CacheFeedTest::laterStartHandsItsFilesOver() {
-  const QString name = viewerqt::SingleInstance::LinkName(QString::fromStdString(root_.cacheFolder().string()));
+  const QString name = viewerqt::SingleInstance::linkName(QString::fromStdString(root_.cacheFolder().string()));
   viewerqt::SingleInstance running(name);
   QVERIFY(!running.forward({}));  // nobody runs yet
   QVERIFY(running.listen());
@@ -257,13 +261,13 @@ void CacheFeedTest::laterStartHandsItsFilesOver() {
     QCOMPARE(received[0], c.files);
   }
   // Another cache folder is another viewer.
-  viewerqt::SingleInstance other(viewerqt::SingleInstance::LinkName(QStringLiteral("/elsewhere/")));
+  viewerqt::SingleInstance other(viewerqt::SingleInstance::linkName(QStringLiteral("/elsewhere/")));
   QVERIFY(!other.forward({}));
 }
 
 void CacheFeedTest::staleLinkIsTakenOver() {
   // A viewer that was killed leaves its socket behind: nobody answers on it.
-  const QString name = viewerqt::SingleInstance::LinkName(QString::fromStdString((root_.root() / "stale").string()));
+  const QString name = viewerqt::SingleInstance::linkName(QString::fromStdString((root_.root() / "stale").string()));
   const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un a{};
   a.sun_family = AF_UNIX;
@@ -359,7 +363,7 @@ void CacheFeedTest::mainWindowOpensJobFiles() {
 
 void CacheFeedTest::programRunsOncePerCacheFolder() {
   // The program itself, on this test's VRN7_ROOT.
-  const QString link = viewerqt::SingleInstance::LinkName(QString::fromStdString(root_.cacheFolder().string()));
+  const QString link = viewerqt::SingleInstance::linkName(QString::fromStdString(root_.cacheFolder().string()));
   auto start = [](const QStringList& args) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -377,7 +381,8 @@ void CacheFeedTest::programRunsOncePerCacheFolder() {
   QVERIFY(first->waitForStarted());
   QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(link), 10000);
   // A later start, with a file or without, hands over and ends; the first keeps running.
-  for (const QStringList& args : {QStringList{QString::fromStdString((root_.root() / "mine.svq7").string())}, QStringList{}}) {
+  for (const QStringList& args :
+       {QStringList{QString::fromStdString((root_.root() / "mine.svq7").string())}, QStringList{}}) {
     std::unique_ptr<QProcess> later = start(args);
     QVERIFY(later->waitForFinished(10000));
     QCOMPARE(later->exitStatus(), QProcess::NormalExit);
@@ -405,7 +410,7 @@ void CacheFeedTest::programRunsOncePerCacheFolder() {
 }
 
 void CacheFeedTest::onlyRegularFilesOpenAndTheRestIsAnAlertWithinASecond() {
-  for (const auto& [what, path] : HostileFiles(root_.root())) {
+  for (const auto& [what, path] : hostileFiles(root_.root())) {
     alerts_.shown.clear();
     QElapsedTimer t;
     t.start();
@@ -414,16 +419,17 @@ void CacheFeedTest::onlyRegularFilesOpenAndTheRestIsAnAlertWithinASecond() {
     QVERIFY2(t.elapsed() < 1000, what);
     QCOMPARE(alerts_.shown.size(), std::size_t(1));
     QCOMPARE(alerts_.shown[0].alert.message, strings_.text("IDS_ERR_READ"));
-    const std::string reason = strings_.text(path.find("huge") != std::string::npos ? "IDS_ERR_TOO_LARGE" : "IDS_ERR_NOT_FILE");
+    const std::string reason =
+        strings_.text(path.find("huge") != std::string::npos ? "IDS_ERR_TOO_LARGE" : "IDS_ERR_NOT_FILE");
     QVERIFY2(alerts_.shown[0].alert.informative == path + "\n" + reason, alerts_.shown[0].alert.informative.c_str());
   }
   QVERIFY(viewer_.windows().empty());
   // The program itself, given them on the command line: an error each, and it ends at once.
   QStringList args{QStringLiteral("--screenshots"), QString::fromStdString((root_.root() / "shots").string())};
-  for (const auto& [what, path] : HostileFiles(root_.root() / "cli")) args << QString::fromStdString(path);
+  for (const auto& [what, path] : hostileFiles(root_.root() / "cli")) args << QString::fromStdString(path);
   QElapsedTimer t;
   t.start();
-  std::unique_ptr<QProcess> p = StartViewer(args, ViewerEnvironment());
+  std::unique_ptr<QProcess> p = startViewer(args, viewerEnvironment());
   QVERIFY(p->waitForFinished(10000));
   QCOMPARE(p->exitCode(), 1);
   QVERIFY2(t.elapsed() < 5000, "the program's start included");
@@ -431,17 +437,17 @@ void CacheFeedTest::onlyRegularFilesOpenAndTheRestIsAnAlertWithinASecond() {
 
   // Handed to a running viewer by later starts: it alerts and stays responsive (a signal still
   // ends it at once).
-  QProcessEnvironment env = ViewerEnvironment();
+  QProcessEnvironment env = viewerEnvironment();
   const fs::path shared = root_.root() / "tmp";
   fs::create_directories(shared);
   env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
   env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(shared.string()));
-  std::unique_ptr<QProcess> running = StartViewer({}, env);
+  std::unique_ptr<QProcess> running = startViewer({}, env);
   QVERIFY(running->waitForStarted());
   const QString folder = QString::fromStdString((shared / ("vrn7-fileviewer-" + std::to_string(::getuid()))).string());
   QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::System | QDir::NoDotAndDotDot).isEmpty(), 10000);
-  for (const auto& [what, path] : HostileFiles(root_.root() / "handed")) {
-    std::unique_ptr<QProcess> later = StartViewer({QString::fromStdString(path)}, env);
+  for (const auto& [what, path] : hostileFiles(root_.root() / "handed")) {
+    std::unique_ptr<QProcess> later = startViewer({QString::fromStdString(path)}, env);
     QVERIFY2(later->waitForFinished(10000), what);
     QCOMPARE(later->exitCode(), 0);
   }
@@ -453,7 +459,7 @@ void CacheFeedTest::onlyRegularFilesOpenAndTheRestIsAnAlertWithinASecond() {
 }
 
 void CacheFeedTest::linkFolderOfAnotherUserIsRefused() {
-  if (const std::string why = vrn7::test::WhyNoOtherUser(); !why.empty()) QSKIP(why.c_str());
+  if (const std::string why = vrn7::test::whyNoOtherUser(); !why.empty()) QSKIP(why.c_str());
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), tmp = qgetenv("TMPDIR");
   const fs::path shared = root_.root() / "tmp";
   fs::create_directories(shared);
@@ -461,14 +467,14 @@ void CacheFeedTest::linkFolderOfAnotherUserIsRefused() {
   ::chmod(shared.c_str(), 01777);
   qunsetenv("XDG_RUNTIME_DIR");
   qputenv("TMPDIR", QByteArray::fromStdString(shared.string()));
-  const QString own = viewerqt::SingleInstance::FallbackFolder();
+  const QString own = viewerqt::SingleInstance::fallbackFolder();
   // Made here when missing: the user's, closed to others; a mode opened later is closed again.
-  QCOMPARE(viewerqt::SingleInstance::LinkFolder(), own);
+  QCOMPARE(viewerqt::SingleInstance::linkFolder(), own);
   struct stat st {};
   QCOMPARE(::lstat(own.toLocal8Bit().constData(), &st), 0);
   QCOMPARE(st.st_mode & 07777, mode_t(0700));
   ::chmod(own.toLocal8Bit().constData(), 0755);
-  QCOMPARE(viewerqt::SingleInstance::LinkFolder(), own);
+  QCOMPARE(viewerqt::SingleInstance::linkFolder(), own);
   QCOMPARE(::lstat(own.toLocal8Bit().constData(), &st), 0);
   QCOMPARE(st.st_mode & 07777, mode_t(0700));
   fs::remove_all(own.toStdString());
@@ -476,31 +482,33 @@ void CacheFeedTest::linkFolderOfAnotherUserIsRefused() {
   const std::string name = own.toStdString(), mine = (root_.root() / "mine").string();
   fs::create_directory(mine);
   for (bool link : {false, true}) {
-    QVERIFY(vrn7::test::AsNobody([&] {
-      return link ? ::symlink(mine.c_str(), name.c_str()) == 0 : ::mkdir(name.c_str(), 0777) == 0;
-    }));
-    QVERIFY(viewerqt::SingleInstance::LinkFolder().isEmpty());
-    QVERIFY(viewerqt::SingleInstance::LinkName(QStringLiteral("/cache")).isEmpty());
+    QVERIFY(vrn7::test::asNobody(
+        [&] { return link ? ::symlink(mine.c_str(), name.c_str()) == 0 : ::mkdir(name.c_str(), 0777) == 0; }));
+    QVERIFY(viewerqt::SingleInstance::linkFolder().isEmpty());
+    QVERIFY(viewerqt::SingleInstance::linkName(QStringLiteral("/cache")).isEmpty());
     QVERIFY(!viewerqt::SingleInstance(QString()).forward({}));
     fs::remove_all(name);
   }
   qputenv("XDG_RUNTIME_DIR", runtime);
-  if (tmp.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", tmp);
+  if (tmp.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", tmp);
 }
 
 void CacheFeedTest::programWithoutRuntimeFolderRunsOnce() {
   // Three starts without a runtime folder: one viewer, the later two hand over and end.
-  QProcessEnvironment env = ViewerEnvironment();
+  QProcessEnvironment env = viewerEnvironment();
   env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
   const fs::path shared = root_.root() / "tmp";
   fs::create_directories(shared);
   env.insert(QStringLiteral("TMPDIR"), QString::fromStdString(shared.string()));
-  std::unique_ptr<QProcess> first = StartViewer({}, env);
+  std::unique_ptr<QProcess> first = startViewer({}, env);
   QVERIFY(first->waitForStarted());
   const QString folder = QString::fromStdString((shared / ("vrn7-fileviewer-" + std::to_string(::getuid()))).string());
   QTRY_VERIFY_WITH_TIMEOUT(!QDir(folder).entryList(QDir::System | QDir::NoDotAndDotDot).isEmpty(), 10000);
   for (int i = 0; i < 2; ++i) {
-    std::unique_ptr<QProcess> later = StartViewer({}, env);
+    std::unique_ptr<QProcess> later = startViewer({}, env);
     QVERIFY(later->waitForFinished(10000));
     QCOMPARE(later->exitCode(), 0);
   }
@@ -517,10 +525,10 @@ void CacheFeedTest::screenshotsGiveEachJobItsPngAndOneLine() {
     fs::create_directories(p.parent_path());
     Write(p, job_, 0644);
   }
-  std::unique_ptr<QProcess> p = StartViewer(
+  std::unique_ptr<QProcess> p = startViewer(
       {QStringLiteral("--screenshots"), QString::fromStdString(shots.string()), QString::fromStdString(a.string()),
        QString::fromStdString(b.string()), QString::fromStdString(odd.string())},
-      ViewerEnvironment());
+      viewerEnvironment());
   QVERIFY(p->waitForFinished(30000));
   QCOMPARE(p->exitCode(), 0);
   const QList<QByteArray> lines = p->readAllStandardOutput().trimmed().split('\n');

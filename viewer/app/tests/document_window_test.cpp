@@ -40,7 +40,8 @@ namespace fs = std::filesystem;
 namespace {
 
 void Write(const fs::path& p, const std::vector<std::uint8_t>& b) {
-  std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  std::ofstream(p, std::ios::binary)
+      .write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
 }
 
 std::vector<std::uint8_t> Read(const fs::path& p) {
@@ -49,28 +50,28 @@ std::vector<std::uint8_t> Read(const fs::path& p) {
 }
 
 // The colour drawn at a point of the platen, in inches from its top left (a 7 x 8 inch platen).
-QColor At(MyImageView* v, double xInch, double yInch) {
+QColor at(MyImageView* v, double xInch, double yInch) {
   const QImage shot = v->grab().toImage();
   return shot.pixelColor(int(xInch * shot.width() / 7.0), int(yInch * shot.height() / 8.0));
 }
 
-int Distance(const QColor& a, const QColor& b) {
+int distance(const QColor& a, const QColor& b) {
   return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
 }
 
-QColor Garment(viewerqt::DocumentWindow* w) {
+QColor garment(viewerqt::DocumentWindow* w) {
   double r, g, b;
-  viewer::ColorComponents(w->document().colour(), r, g, b);
+  viewer::colorComponents(w->document().colour(), r, g, b);
   return QColor::fromRgbF(float(r), float(g), float(b));
 }
 
-QString Frame(const QWidget* w) {
+QString frame(const QWidget* w) {
   const QRect r = w->geometry();
   return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
 // Visible controls of the window whose frames overlap, and texts that do not fit their control.
-QStringList LayoutFaults(QWidget* view) {
+QStringList layoutFaults(QWidget* view) {
   QStringList faults;
   std::vector<QWidget*> shown;
   for (QWidget* c : view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
@@ -79,8 +80,8 @@ QStringList LayoutFaults(QWidget* view) {
     for (std::size_t j = i + 1; j < shown.size(); ++j)
       if (shown[i]->geometry().intersects(shown[j]->geometry()))
         faults << QStringLiteral("%1 '%2' %3 overlaps %4 '%5' %6")
-                      .arg(shown[i]->objectName(), shown[i]->property("text").toString(), Frame(shown[i]),
-                           shown[j]->objectName(), shown[j]->property("text").toString(), Frame(shown[j]));
+                      .arg(shown[i]->objectName(), shown[i]->property("text").toString(), frame(shown[i]),
+                           shown[j]->objectName(), shown[j]->property("text").toString(), frame(shown[j]));
     QWidget* c = shown[i];
     const bool text = qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c);
     if (text && (c->sizeHint().width() > c->width() || c->fontMetrics().height() > c->height()))
@@ -166,18 +167,18 @@ void DocumentWindowTest::eachInkSet() {
   QCOMPARE(u.buttonSend->isEnabled(), sendEnabled);
   QCOMPARE(u.buttonSend->text(), QStringLiteral("Send"));
   QCOMPARE(u.buttonFile->text(), QStringLiteral("Open..."));
-  const QStringList faults = LayoutFaults(u.view);
+  const QStringList faults = layoutFaults(u.view);
   QVERIFY2(faults.isEmpty(), qPrintable(faults.join("; ")));
   // The picture frame is the platen to scale.
   QVERIFY(std::abs(u.scrollView->width() * 8 - u.scrollView->height() * 7) <= 8);
 
   // Outside the squares the garment; inside them ink (white over the default white garment is
   // invisible, so that shows after the change to a dark garment below).
-  const QColor blank = At(u.imageView, 3.0, 6.0);
-  QVERIFY2(Distance(blank, Garment(w)) <= 2, qPrintable(blank.name() + " vs " + Garment(w).name()));
+  const QColor blank = at(u.imageView, 3.0, 6.0);
+  QVERIFY2(distance(blank, garment(w)) <= 2, qPrintable(blank.name() + " vs " + garment(w).name()));
   if (painted && inkSet != 1) {
-    const QColor red = At(u.imageView, 1.75, 1.75), cyan = At(u.imageView, 5.25, 1.75);
-    QVERIFY2(Distance(red, blank) > 60 && Distance(cyan, blank) > 60, qPrintable(red.name() + " " + cyan.name()));
+    const QColor red = at(u.imageView, 1.75, 1.75), cyan = at(u.imageView, 5.25, 1.75);
+    QVERIFY2(distance(red, blank) > 60 && distance(cyan, blank) > 60, qPrintable(red.name() + " " + cyan.name()));
     if (inkSet != 3) {
       QVERIFY2(red.red() > red.green() + 60 && red.red() > red.blue() + 60, qPrintable(red.name()));
       QVERIFY2(cyan.blue() > cyan.red() + 60 && cyan.green() > cyan.red() + 60, qPrintable(cyan.name()));
@@ -187,8 +188,8 @@ void DocumentWindowTest::eachInkSet() {
     // The garment colour's re-render runs in the background and comes back on the main queue.
     const QColor navy(0x20, 0x30, 0x60);
     w->changeBackground(navy);
-    QTRY_VERIFY2(Distance(At(u.imageView, 3.0, 6.0), navy) <= 2, qPrintable(At(u.imageView, 3.0, 6.0).name()));
-    if (painted) QVERIFY(Distance(At(u.imageView, 1.75, 1.75), navy) > 60);
+    QTRY_VERIFY2(distance(at(u.imageView, 3.0, 6.0), navy) <= 2, qPrintable(at(u.imageView, 3.0, 6.0).name()));
+    if (painted) QVERIFY(distance(at(u.imageView, 1.75, 1.75), navy) > 60);
   }
   if (shots && !layers.isEmpty())
     QVERIFY(!uiqt::saveScreenshot(w, QStringLiteral("job-%1-navy").arg(QTest::currentDataTag())).isEmpty());
@@ -372,7 +373,10 @@ void DocumentWindowTest::everySizeKeepsTheControlsInPlace() {
     struct Case {
       const char* name;
       QSize size;
-    } cases[] = {{"minimum", w->minimumSize()}, {"1280x720", {1280, 720}}, {"default", opened}, {"1600x1200", {1600, 1200}}};
+    } cases[] = {{"minimum", w->minimumSize()},
+                 {"1280x720", {1280, 720}},
+                 {"default", opened},
+                 {"1600x1200", {1600, 1200}}};
     for (const Case& c : cases) {
       w->resize(c.size);
       QCoreApplication::processEvents();
@@ -383,8 +387,8 @@ void DocumentWindowTest::everySizeKeepsTheControlsInPlace() {
       for (QWidget* child : u.view->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
         if (child->isVisible())
           QVERIFY2(inside.contains(child->geometry()),
-                   qPrintable(where + ": " + child->objectName() + " " + Frame(child) + " outside"));
-      const QStringList faults = LayoutFaults(u.view);
+                   qPrintable(where + ": " + child->objectName() + " " + frame(child) + " outside"));
+      const QStringList faults = layoutFaults(u.view);
       QVERIFY2(faults.isEmpty(), qPrintable(where + ": " + faults.join("; ")));
       QCOMPARE(u.buttonCancel->geometry().right() + 1, c.size.width() - 35);
       QCOMPARE(u.buttonCancel->geometry().bottom() + 1, c.size.height() - 20);
@@ -395,7 +399,8 @@ void DocumentWindowTest::everySizeKeepsTheControlsInPlace() {
       QVERIFY(u.scrollView->geometry().bottom() < u.sliderZoom->y());
       QVERIFY(std::abs(u.scrollView->width() * 21 - u.scrollView->height() * 16) <= 21);
       if (!qEnvironmentVariableIsEmpty("VRN7_SCREENSHOTS"))
-        QVERIFY(!uiqt::saveScreenshot(w, QStringLiteral("size-%1-%2").arg(c.name, titled ? "titled" : "cache")).isEmpty());
+        QVERIFY(
+            !uiqt::saveScreenshot(w, QStringLiteral("size-%1-%2").arg(c.name, titled ? "titled" : "cache")).isEmpty());
     }
     closeAll();
   }

@@ -183,10 +183,11 @@ class SendPanelTest : public QObject {
     QTest::addColumn<bool>("sent");
     QTest::newRow("none") << 0 << 100 << QStringList{"No printer is connected and online."} << false;
     QTest::newRow("one") << 1 << 100 << QStringList{} << true;
-    QTest::newRow("one refused")
-        << 1 << -1 << QStringList{"The job could not be sent to the printer. / Error code : -1"} << true;
-    QTest::newRow("eleven")
-        << 11 << 100 << QStringList{"More than ten printers are connected. Disconnect some and try again."} << false;
+    QTest::newRow("one refused") << 1 << -1
+                                 << QStringList{"The job could not be sent to the printer. / Error code : -1"} << true;
+    QTest::newRow("eleven") << 11 << 100
+                            << QStringList{"More than ten printers are connected. Disconnect some and try again."}
+                            << false;
   }
   void printerCountsWithoutPanel() {
     QFETCH(int, count);

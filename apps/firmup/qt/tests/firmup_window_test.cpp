@@ -41,10 +41,10 @@ nlohmann::json simState() {
   s["identity"] = {{"digits_18_code", "QVRN746H0000000042"},
                    {"serial_number", "VRN7S0000001"},
                    {"mac_address", {0x02, 0x00, 0x00, 0x12, 0x34, 0x56}}};
-  s["firmware_versions"] = nlohmann::json::array(
-      {entry(0x0100, kFile[0]), entry(0x0200, 0x01000001), entry(0x0201, 0x01000001), entry(0x0300, kFile[2]),
-       entry(0x0400, 0x02000011), entry(0x0500, kFile[3]), entry(0x0600, kFile[4]), entry(0x0601, kFile[4]),
-       entry(0x0700, 0x04000020)});
+  s["firmware_versions"] =
+      nlohmann::json::array({entry(0x0100, kFile[0]), entry(0x0200, 0x01000001), entry(0x0201, 0x01000001),
+                             entry(0x0300, kFile[2]), entry(0x0400, 0x02000011), entry(0x0500, kFile[3]),
+                             entry(0x0600, kFile[4]), entry(0x0601, kFile[4]), entry(0x0700, 0x04000020)});
   return s;
 }
 
@@ -71,7 +71,7 @@ class FirmUpWindowTest : public QObject {
   }
   size_t jobRequests() const {
     size_t n = 0;
-    for (const auto& r : sim_->Requests()) n += r.commands.size();
+    for (const auto& r : sim_->requests()) n += r.commands.size();
     return n;
   }
 
@@ -85,10 +85,10 @@ class FirmUpWindowTest : public QObject {
     vrn7sim::Config config;
     config.snmp = false;
     config.state = simState();
-    sim_ = vrn7sim::StartOnLoopback(config, &why);
+    sim_ = vrn7sim::startOnLoopback(config, &why);
     QVERIFY2(sim_, why.c_str());
-    const std::string ppd = printapi::test::ModelPpd(*cupsd_, "VRN7");
-    QVERIFY2(cupsd_->addQueue("vrn7_net", ppd, "socket://" + sim_->Address() + ":9100", &why), why.c_str());
+    const std::string ppd = printapi::test::modelPpd(*cupsd_, "VRN7");
+    QVERIFY2(cupsd_->addQueue("vrn7_net", ppd, "socket://" + sim_->address() + ":9100", &why), why.c_str());
 
     auto bundle = ui::Bundle::ofRunningProgram();
     QVERIFY(bundle);
@@ -107,11 +107,11 @@ class FirmUpWindowTest : public QObject {
   void pageStyle() { QCOMPARE(wizardqt::testing::layoutStyleProblems(), QStringList{}); }
 
   void layoutHasEveryOutletAndAction() {
-    QCOMPARE(uiqt::missingOutlets("MainPages", {"_tab", "label1A", "text1File", "button1Browse", "label2A",
-                                                "label2B", "label2C", "label2D", "label3A", "label3B", "label3C",
-                                                "popup3Printer", "button3Search", "label4A", "label4B", "label4C",
-                                                "label4List", "label4Vers", "label5A", "label5B", "label5C",
-                                                "label5D", "check5Confirm", "label6A"}),
+    QCOMPARE(uiqt::missingOutlets("MainPages", {"_tab",    "label1A",       "text1File",     "button1Browse", "label2A",
+                                                "label2B", "label2C",       "label2D",       "label3A",       "label3B",
+                                                "label3C", "popup3Printer", "button3Search", "label4A",       "label4B",
+                                                "label4C", "label4List",    "label4Vers",    "label5A",       "label5B",
+                                                "label5C", "label5D",       "check5Confirm", "label6A"}),
              QStringList{});
     QCOMPARE(uiqt::missingActions("MainPages", {"push1Browse", "push3Search", "push5Confirm"}), QStringList{});
     QCOMPARE(tab()->count(), 6);
@@ -119,11 +119,11 @@ class FirmUpWindowTest : public QObject {
   }
 
   void damagedFileSendsNothing() {
-    std::vector<uint8_t> bytes = firmware::qwf::BuildQwf(firmware::qwf::SampleContents(kFile, 300));
+    std::vector<uint8_t> bytes = firmware::qwf::buildQwf(firmware::qwf::sampleContents(kFile, 300));
     bytes[1200] ^= 0x01;
     const auto path = root_->root() / "damaged.qwf";
-    firmware::qwf::WriteFile(path, bytes);
-    sim_->ClearRequests();
+    firmware::qwf::writeFile(path, bytes);
+    sim_->clearRequests();
     outlet<QLineEdit>("text1File")->setText(QString::fromStdString(path.string()));
     QVERIFY(shot(&window(), "page0-file"));
     next();
@@ -135,13 +135,13 @@ class FirmUpWindowTest : public QObject {
     QVERIFY(shot(alert, "page0-not-a-firmware-file"));
     alert->button(QMessageBox::Ok)->click();
     settle();
-    QVERIFY(sim_->Requests().empty());
+    QVERIFY(sim_->requests().empty());
   }
 
   void twoOlderComponentsAreUpdated() {
-    const auto contents = firmware::qwf::SampleContents(kFile, 300);
+    const auto contents = firmware::qwf::sampleContents(kFile, 300);
     const auto path = root_->root() / "VRN746_251.qwf";
-    firmware::qwf::WriteFile(path, firmware::qwf::BuildQwf(contents));
+    firmware::qwf::writeFile(path, firmware::qwf::buildQwf(contents));
     outlet<QLineEdit>("text1File")->setText(QString::fromStdString(path.string()));
     next();
     QCOMPARE(tab()->currentIndex(), 1);
@@ -164,11 +164,11 @@ class FirmUpWindowTest : public QObject {
              (QStringList{"1.00.0001 -> 1.10.0000", "4.00.0020 -> 4.00.0030"}));
     QVERIFY(shot(&window(), "page3-update-list"));
 
-    sim_->ClearRequests();
+    sim_->clearRequests();
     next();
     QCOMPARE(tab()->currentIndex(), 4);
     QVERIFY(!openAlert(&window()));
-    const nlohmann::json parts = sim_->State()["firmware_update"]["parts"];
+    const nlohmann::json parts = sim_->state()["firmware_update"]["parts"];
     QCOMPARE(parts.size(), size_t{2});
     const uint32_t kinds[] = {2, 7};
     for (size_t i = 0; i < 2; ++i) {
@@ -207,14 +207,15 @@ class FirmUpWindowTest : public QObject {
     } cases[] = {
         {"newer", kFile, {"02-MainPages-1", "03-MainPages-2", "04-MainPages-3", "05-MainPages-4", "06-MainPages-5"}},
         // From the printer page straight to the finish page.
-        {"same", {0x00010000, 0x00010000, 0x00010000, 0x00010000, 0x00010000, 0x00010000},
+        {"same",
+         {0x00010000, 0x00010000, 0x00010000, 0x00010000, 0x00010000, 0x00010000},
          {"02-MainPages-1", "03-MainPages-2", "04-MainPages-5"}},
     };
     for (const Case& c : cases) {
       QTemporaryDir dir;
       QVERIFY(dir.isValid());
       const std::string file = dir.filePath(QStringLiteral("%1.qwf").arg(c.name)).toStdString();
-      firmware::qwf::WriteFile(file, firmware::qwf::BuildQwf(firmware::qwf::SampleContents(c.versions, 300)));
+      firmware::qwf::writeFile(file, firmware::qwf::buildQwf(firmware::qwf::sampleContents(c.versions, 300)));
       QProcess p;
       p.start(QStringLiteral(VRN7_FIRMUP_PROGRAM),
               {"--demo", "--screenshots", dir.filePath("shots"), QString::fromStdString(file)});

@@ -144,11 +144,11 @@ class HeadReplaceWindowTest : public QObject {
 
   void layoutsHaveEveryOutletAndAction() {
     QCOMPARE(uiqt::missingOutlets("ReplacePages",
-                                  {"_tab", "label1Step", "label1Title", "label1Message", "label2Step", "label2Title",
-                                   "label2Message", "matrix2Head", "radio2Color", "radio2White", "radio2Both",
-                                   "label3Step", "label3Title", "label3Message", "label3Url", "view3Web", "label4Step",
-                                   "label4Title", "label4Message", "label5Step", "label5Title", "label5Message",
-                                   "label5Select", "popup5Printer", "button5Search"}),
+                                  {"_tab",        "label1Step",    "label1Title",  "label1Message", "label2Step",
+                                   "label2Title", "label2Message", "matrix2Head",  "radio2Color",   "radio2White",
+                                   "radio2Both",  "label3Step",    "label3Title",  "label3Message", "label3Url",
+                                   "view3Web",    "label4Step",    "label4Title",  "label4Message", "label5Step",
+                                   "label5Title", "label5Message", "label5Select", "popup5Printer", "button5Search"}),
              QStringList{});
     QCOMPARE(uiqt::missingActions("ReplacePages", {"push5Search", "selectPrinter"}), QStringList{});
     QCOMPARE(uiqt::missingOutlets("CRSpdPages", {"_tab", "label1Step", "label1Title", "label1Message", "label2Step",
@@ -214,7 +214,7 @@ class HeadReplaceWindowTest : public QObject {
     launch(false);
     run = "both";
     shots = 0;
-    rig.sim->ClearRequests();
+    rig.sim->clearRequests();
     int vrateSeen = 0, fireSeen = 0;
     QStringList sets;
     for (int guard = 0; guard < 60 && fakeApp.terminated == 0; ++guard) {
@@ -240,11 +240,11 @@ class HeadReplaceWindowTest : public QObject {
     // resets, the current position read, the adjustments).
     const std::set<uint16_t> chain = {kReadBlock, kCarriageSpeed, kSerial, kVRate, kFiring, kFeed, kBelt, kPosition};
     std::vector<uint16_t> order;
-    for (const auto& r : rig.sim->Requests())
+    for (const auto& r : rig.sim->requests())
       for (const auto& c : r.commands)
         if (chain.count(c.code)) order.push_back(c.code);
-    const std::vector<uint16_t> want = {kReadBlock, kCarriageSpeed, kSerial,   kVRate,    kSerial,   kVRate,
-                                        kFiring,    kFiring,        kFiring,   kFiring,   kFeed,     kFeed,
+    const std::vector<uint16_t> want = {kReadBlock, kCarriageSpeed, kSerial,   kVRate,     kSerial,   kVRate,
+                                        kFiring,    kFiring,        kFiring,   kFiring,    kFeed,     kFeed,
                                         kBelt,      kPosition,      kPosition, kReadBlock, kPosition, kPosition};
     QCOMPARE(order, want);
     const auto serials = rig.sent(kSerial), ratings = rig.sent(kVRate), firing = rig.sent(kFiring);
@@ -269,8 +269,7 @@ class HeadReplaceWindowTest : public QObject {
   // of the program whose settings name a local video page (under root the page goes on
   // without the video).
   void screenshotWalk() {
-    const std::filesystem::path shipped =
-        std::filesystem::path(VRN7_HEADREPLACE_PROGRAM).parent_path().parent_path();
+    const std::filesystem::path shipped = std::filesystem::path(VRN7_HEADREPLACE_PROGRAM).parent_path().parent_path();
     QTemporaryDir copy;
     QVERIFY(copy.isValid());
     const std::filesystem::path withVideo = std::filesystem::path(copy.path().toStdString()) / "VRN7HeadReplace";

@@ -84,9 +84,9 @@ class ClockWindowTest : public QObject {
     settle();
   }
 
-  static int64_t clockOffset(PrinterRig& rig) { return rig.sim->State()["clock"]["offset"].get<int64_t>(); }
+  static int64_t clockOffset(PrinterRig& rig) { return rig.sim->state()["clock"]["offset"].get<int64_t>(); }
   static void setClockOffset(PrinterRig& rig, int64_t offset) {
-    rig.sim->WithState([offset](nlohmann::json& s) { s["clock"]["offset"] = offset; });
+    rig.sim->withState([offset](nlohmann::json& s) { s["clock"]["offset"] = offset; });
   }
 
  private slots:
@@ -96,13 +96,27 @@ class ClockWindowTest : public QObject {
   }
 
   void layoutsHaveEveryOutletAndAction() {
-    QCOMPARE(uiqt::missingOutlets("TimePages", {"_tab", "label1Step", "label1Title", "label1Time", "text1Time",
-                                                "label1Note", "label1Message", "label2Step", "label2Title",
-                                                "label2Message"}),
-             QStringList{});
-    QStringList circ = {"_tab", "label1Step", "label1Title", "label1Message", "matrix1Schedule", "radio1Schedule1",
-                        "radio1Schedule2", "label2Step", "label2Title", "label2Note", "label2Message", "label2Time",
-                        "text2Time", "label2Sche", "label3Step", "label3Title", "label3Message"};
+    QCOMPARE(
+        uiqt::missingOutlets("TimePages", {"_tab", "label1Step", "label1Title", "label1Time", "text1Time", "label1Note",
+                                           "label1Message", "label2Step", "label2Title", "label2Message"}),
+        QStringList{});
+    QStringList circ = {"_tab",
+                        "label1Step",
+                        "label1Title",
+                        "label1Message",
+                        "matrix1Schedule",
+                        "radio1Schedule1",
+                        "radio1Schedule2",
+                        "label2Step",
+                        "label2Title",
+                        "label2Note",
+                        "label2Message",
+                        "label2Time",
+                        "text2Time",
+                        "label2Sche",
+                        "label3Step",
+                        "label3Title",
+                        "label3Message"};
     for (int i = 1; i <= 8; ++i) circ << QStringLiteral("text2Sche%1").arg(i);
     QCOMPARE(uiqt::missingOutlets("CircPages", circ), QStringList{});
     QCOMPARE(uiqt::missingActions("CircPages", {"textDidChange"}), QStringList{});
@@ -144,8 +158,8 @@ class ClockWindowTest : public QObject {
     // The printer's clock a day behind; a schedule with a long circulation in its first slot.
     const nlohmann::json state = {
         {"clock", {{"offset", -86400}, {"utc_offset", 0}}},
-        {"circulation_schedule",
-         nlohmann::json::array({{{"mode", 2}, {"hour", 6}, {"minute", 30}}, {{"mode", 1}, {"hour", 18}, {"minute", 5}}})},
+        {"circulation_schedule", nlohmann::json::array({{{"mode", 2}, {"hour", 6}, {"minute", 30}},
+                                                        {{"mode", 1}, {"hour", 18}, {"minute", 5}}})},
     };
     std::string why;
     QVERIFY2(rig.start(state, &why), why.c_str());
@@ -160,7 +174,7 @@ class ClockWindowTest : public QObject {
     mainteqt::testing::openTask(w, "radioTime");
     dismissAlert(w, "menu-old-firmware-alert", QStringLiteral("Error code : -210"));
     QCOMPARE(shown(w), QStringLiteral("MainPages"));
-    rig.sim->WithState([](nlohmann::json& s) { s["firmware_versions"] = versions(0x02500000); });
+    rig.sim->withState([](nlohmann::json& s) { s["firmware_versions"] = versions(0x02500000); });
 
     // The printer clock.
     mainteqt::testing::openTask(w, "radioTime");
@@ -207,7 +221,7 @@ class ClockWindowTest : public QObject {
                                                           {{"mode", 1}, {"hour", 6}, {"minute", 30}},
                                                           {{"mode", 1}, {"hour", 12}, {"minute", 0}},
                                                           {{"mode", 1}, {"hour", 18}, {"minute", 5}}});
-    QCOMPARE(QString::fromStdString(rig.sim->State()["circulation_schedule"].dump()),
+    QCOMPARE(QString::fromStdString(rig.sim->state()["circulation_schedule"].dump()),
              QString::fromStdString(written.dump()));
     click(w.btnNext());
     QCOMPARE(shown(w), QStringLiteral("MainPages"));
@@ -219,7 +233,7 @@ class ClockWindowTest : public QObject {
     click(w.btnNext());
     QCOMPARE(tabOf(w), 2);
     QVERIFY(shot(&w, "circ-off-page2"));
-    QVERIFY(rig.sim->State()["circulation_schedule"].empty());
+    QVERIFY(rig.sim->state()["circulation_schedule"].empty());
     click(w.btnBack());
     QCOMPARE(tabOf(w), 0);
     QCOMPARE(child<QLineEdit>(w, "text2Sche1")->text(), QString());

@@ -71,14 +71,15 @@ struct UsbRig {
     if (!cupsd) return false;
     vrn7sim::Config config;
     config.snmp = false;
-    for (std::size_t i = 0; i < 3000 * 512 - 100; ++i) log.push_back(static_cast<std::uint8_t>((i * 131 + i / 7) & 0xFF));
-    std::ofstream(logFile, std::ios::binary).write(reinterpret_cast<const char*>(log.data()),
-                                                  static_cast<std::streamsize>(log.size()));
+    for (std::size_t i = 0; i < 3000 * 512 - 100; ++i)
+      log.push_back(static_cast<std::uint8_t>((i * 131 + i / 7) & 0xFF));
+    std::ofstream(logFile, std::ios::binary)
+        .write(reinterpret_cast<const char*>(log.data()), static_cast<std::streamsize>(log.size()));
     config.state = {{"log", {{"file", logFile.string()}, {"chunk_size", 512}}}};
-    sim = vrn7sim::StartOnLoopback(config, &why);
+    sim = vrn7sim::startOnLoopback(config, &why);
     if (!sim) return false;
     std::string deviceId;
-    sim->WithState([&](nlohmann::json& s) {
+    sim->withState([&](nlohmann::json& s) {
       s["firmware_versions"][0]["version"] = 0x02510000;  // the network pages need 2.50 or later
       s["identity"]["serial_number"] = kSerial;
       std::vector<std::uint8_t> block(96);
@@ -88,18 +89,18 @@ struct UsbRig {
       deviceId = s["device_id"].get<std::string>();
       return 0;
     });
-    usb::SetSystemEnvironment(ZdBidi::testing::SocketUsbEnvironment(sim->Address(), sim->Port("usb"), deviceId));
-    const std::string ppd = printapi::test::ModelPpd(*cupsd, "VRN7");
+    usb::SetSystemEnvironment(ZdBidi::testing::SocketUsbEnvironment(sim->address(), sim->port("usb"), deviceId));
+    const std::string ppd = printapi::test::modelPpd(*cupsd, "VRN7");
     if (!cupsd->addQueue("vrn7_usb", ppd, "usb://Quarnel/VRN-735", &why)) return false;
     const std::string cmd = "lpadmin -h " + cupsd->server() + " -p vrn7_usb -D Press >/dev/null 2>&1";
     return std::system(cmd.c_str()) == 0;
   }
   ~UsbRig() { usb::SetSystemEnvironment(std::nullopt); }
 
-  nlohmann::json status() const { return sim->State()["status"]; }
+  nlohmann::json status() const { return sim->state()["status"]; }
   std::size_t requests(const char* service) const {
     std::size_t n = 0;
-    for (const auto& r : sim->Requests()) n += r.service == service ? 1 : 0;
+    for (const auto& r : sim->requests()) n += r.service == service ? 1 : 0;
     return n;
   }
 };
@@ -124,16 +125,16 @@ class IpLogWindowTest : public QObject {
 
   void layoutsHaveEveryOutletAndAction() {
     QCOMPARE(uiqt::missingOutlets(
-                 "IpPages", {"_tab", "label1Step", "label1Title", "matrix1Select", "radio1Manual", "radio1Auto",
-                             "label2Step", "label2Title", "label2Message", "label2Address", "label2Mask",
-                             "label2Gateway", "text2Address", "text2Mask", "text2Gateway", "label3Step", "label3Title",
-                             "label3Message", "label3Note", "label3Hostname", "text3Hostname", "label4Step",
-                             "label4Title", "label4Message"}),
+                 "IpPages",
+                 {"_tab",         "label1Step",     "label1Title",   "matrix1Select", "radio1Manual", "radio1Auto",
+                  "label2Step",   "label2Title",    "label2Message", "label2Address", "label2Mask",   "label2Gateway",
+                  "text2Address", "text2Mask",      "text2Gateway",  "label3Step",    "label3Title",  "label3Message",
+                  "label3Note",   "label3Hostname", "text3Hostname", "label4Step",    "label4Title",  "label4Message"}),
              QStringList{});
     QCOMPARE(uiqt::missingActions("IpPages", {"textDidChange"}), QStringList{});
-    QCOMPARE(uiqt::missingOutlets("LogPages", {"_tab", "label1Step", "label1Title", "label1Message", "text1File",
-                                               "button1Browse", "label2Step", "label2Title", "label2Message",
-                                               "progress2Log"}),
+    QCOMPARE(uiqt::missingOutlets("LogPages",
+                                  {"_tab", "label1Step", "label1Title", "label1Message", "text1File", "button1Browse",
+                                   "label2Step", "label2Title", "label2Message", "progress2Log"}),
              QStringList{});
     QCOMPARE(uiqt::missingActions("LogPages", {"pushBrowse"}), QStringList{});
     std::unique_ptr<QWidget> ip(uiqt::makeLayoutWidget("IpPages"));
@@ -294,7 +295,7 @@ class IpLogWindowTest : public QObject {
     qputenv("XDG_DOCUMENTS_DIR", QByteArray::fromStdString(docs.string()));
     UsbRig rig;
     QVERIFY2(rig.start(root.root() / "printer.log"), rig.why.c_str());
-    rig.sim->ClearRequests();
+    rig.sim->clearRequests();
     ui::testing::FakeApplication app;
     app.shiftAndControl = true;  // held while the list is refreshed
     auto host = mainteqt::testing::makeMainteHost(app);
@@ -329,7 +330,7 @@ class IpLogWindowTest : public QObject {
     QCOMPARE(fs::file_size(files[0]), std::uintmax_t(0));
     click(w.btnNext());
     QCOMPARE(shown(w), QStringLiteral("MainPages"));
-    QVERIFY(rig.sim->Requests().empty());
+    QVERIFY(rig.sim->requests().empty());
     qunsetenv("XDG_DOCUMENTS_DIR");
   }
 };

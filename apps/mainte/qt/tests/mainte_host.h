@@ -14,12 +14,12 @@
 namespace vrn7::mainteqt::testing {
 
 inline std::unique_ptr<wizardqt::WizardHost> makeMainteHost(ui::testing::FakeApplication& app,
-                                                             ui::PrintSystem* printSystem = nullptr) {
+                                                            ui::PrintSystem* printSystem = nullptr) {
   wizard::SheetState::shared() = {};
   auto bundle = ui::Bundle::ofRunningProgram();
   if (!bundle) return nullptr;
-  auto host = std::make_unique<wizardqt::WizardHost>(
-      mainteConfig(), std::move(*bundle), uiqt::ServiceOverrides{.printSystem = printSystem, .app = &app});
+  auto host = std::make_unique<wizardqt::WizardHost>(mainteConfig(), std::move(*bundle),
+                                                     uiqt::ServiceOverrides{.printSystem = printSystem, .app = &app});
   host->launch();
   wizardqt::testing::settle();
   return host;

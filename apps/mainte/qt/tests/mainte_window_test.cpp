@@ -29,9 +29,9 @@ using namespace vrn7;
 using wizardqt::testing::buttons;
 using wizardqt::testing::child;
 using wizardqt::testing::click;
+using wizardqt::testing::PrinterRig;
 using wizardqt::testing::settle;
 using wizardqt::testing::shot;
-using wizardqt::testing::PrinterRig;
 using wizardqt::testing::shown;
 using wizardqt::testing::tabOf;
 
@@ -118,25 +118,73 @@ class MainteWindowTest : public QObject {
   void pageStyle() { QCOMPARE(wizardqt::testing::layoutStyleProblems(), QStringList{}); }
 
   void layoutsHaveEveryOutletAndAction() {
-    const QStringList menuRows = {"radioVRate", "radioFire", "radioFeed", "radioPos", "radioIp", "radioLog",
-                                  "radioTime", "radioCirc", "labelVRate", "labelFire", "labelFeed", "labelPos",
-                                  "labelIp", "labelLog", "labelTime", "labelCirc"};
+    const QStringList menuRows = {"radioVRate", "radioFire", "radioFeed",  "radioPos",  "radioIp",   "radioLog",
+                                  "radioTime",  "radioCirc", "labelVRate", "labelFire", "labelFeed", "labelPos",
+                                  "labelIp",    "labelLog",  "labelTime",  "labelCirc"};
     QCOMPARE(uiqt::missingOutlets("MainPages", QStringList{"_tab", "labelConnect", "labelSelect", "popupPrinter",
-                                                            "buttonSearch", "labelMenu", "matrixMenu"} + menuRows),
+                                                           "buttonSearch", "labelMenu", "matrixMenu"} +
+                                                   menuRows),
              QStringList{});
     QCOMPARE(uiqt::missingActions("MainPages", {"pushSearch", "selectPrinter", "selectMenu"}), QStringList{});
-    QCOMPARE(uiqt::missingOutlets(
-                 "FirePages",
-                 {"_tab", "label1Step", "label1Title", "label1Message", "label1Dpi1200", "label1Dpi600", "matrix1Head",
-                  "radio1Color1200", "radio1White1200", "radio1Color600", "label1Color1200", "label1White1200",
-                  "label1Color600", "label2Step", "label2Title", "label2Message", "image2", "label2Note",
-                  "label2Caution", "label3Step", "label3Title", "label3Message", "image3", "label3Note", "label4Step",
-                  "label4Title", "label4Message", "label4Number", "popup4Number", "button4Example", "label4Note",
-                  "panel4Example", "label4Print", "label4Close", "label5Step", "label5Title", "label5Message", "image5",
-                  "label5Note", "label6Step", "label6Title", "label6Message", "matrix6Result", "radio6Yes", "radio6No",
-                  "button6Example", "label6Note", "button6Readjust", "label6ReturnTitle", "button6Return",
-                  "panel6Example", "label6GoodTitle", "label6GoodMessage", "label6BadTitle", "label6BadMessage",
-                  "button6Close", "label7Step", "label7Title", "label7Message"}),
+    QCOMPARE(uiqt::missingOutlets("FirePages", {"_tab",
+                                                "label1Step",
+                                                "label1Title",
+                                                "label1Message",
+                                                "label1Dpi1200",
+                                                "label1Dpi600",
+                                                "matrix1Head",
+                                                "radio1Color1200",
+                                                "radio1White1200",
+                                                "radio1Color600",
+                                                "label1Color1200",
+                                                "label1White1200",
+                                                "label1Color600",
+                                                "label2Step",
+                                                "label2Title",
+                                                "label2Message",
+                                                "image2",
+                                                "label2Note",
+                                                "label2Caution",
+                                                "label3Step",
+                                                "label3Title",
+                                                "label3Message",
+                                                "image3",
+                                                "label3Note",
+                                                "label4Step",
+                                                "label4Title",
+                                                "label4Message",
+                                                "label4Number",
+                                                "popup4Number",
+                                                "button4Example",
+                                                "label4Note",
+                                                "panel4Example",
+                                                "label4Print",
+                                                "label4Close",
+                                                "label5Step",
+                                                "label5Title",
+                                                "label5Message",
+                                                "image5",
+                                                "label5Note",
+                                                "label6Step",
+                                                "label6Title",
+                                                "label6Message",
+                                                "matrix6Result",
+                                                "radio6Yes",
+                                                "radio6No",
+                                                "button6Example",
+                                                "label6Note",
+                                                "button6Readjust",
+                                                "label6ReturnTitle",
+                                                "button6Return",
+                                                "panel6Example",
+                                                "label6GoodTitle",
+                                                "label6GoodMessage",
+                                                "label6BadTitle",
+                                                "label6BadMessage",
+                                                "button6Close",
+                                                "label7Step",
+                                                "label7Title",
+                                                "label7Message"}),
              QStringList{});
     QCOMPARE(uiqt::missingActions("FirePages", {"selectResult", "pushReadjust", "pushReturn", "push4Example",
                                                 "push6Example", "push4Close", "push6Close"}),
@@ -169,7 +217,7 @@ class MainteWindowTest : public QObject {
     QVERIFY(shot(&w, "menu"));
     click(w.btnNext());
 
-    rig.sim->ClearRequests();
+    rig.sim->clearRequests();
     runFiring(w, 2, "fire");
     const auto firing = rig.sent(kFiringRequest);
     QVERIFY2(firing.size() == 2, "the reset and the adjustment");
@@ -216,7 +264,7 @@ class MainteWindowTest : public QObject {
     QVERIFY(shot(&w, "demo-page6"));
     click(w.btnNext());
     QCOMPARE(shown(w), QStringLiteral("MainPages"));
-    QVERIFY(rig.sim->Requests().empty());
+    QVERIFY(rig.sim->requests().empty());
     QCOMPARE(rig.printed(0), size_t(0));
   }
 

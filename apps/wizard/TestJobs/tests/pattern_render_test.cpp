@@ -29,14 +29,17 @@ class Render {
     const auto rgb = jobfile::PictureRgb(job, garment);
     const int g = static_cast<int>((garment & 0xFF) + (garment >> 8 & 0xFF) + (garment >> 16 & 0xFF));
     std::vector<int> weight(rgb.size() / 3);
-    for (std::size_t i = 0; i < weight.size(); ++i) weight[i] = std::abs(rgb[i * 3] + rgb[i * 3 + 1] + rgb[i * 3 + 2] - g);
-    assign(job.pictureWidth(), job.pictureHeight(), pageWidth, pageHeight, std::move(weight));
+    for (std::size_t i = 0; i < weight.size(); ++i)
+      weight[i] = std::abs(rgb[i * 3] + rgb[i * 3 + 1] + rgb[i * 3 + 2] - g);
+    assign(job.PictureWidth(), job.PictureHeight(), pageWidth, pageHeight, std::move(weight));
   }
   bool ok() const { return ok_; }
   int weight(int x, int y) const {
     return x < 0 || y < 0 || x >= w_ || y >= h_ ? 0 : weight_[static_cast<std::size_t>(y) * w_ + x];
   }
-  int at(double xIn, double yIn) const { return weight(static_cast<int>(xIn * cellsX_), static_cast<int>(yIn * cellsY_)); }
+  int at(double xIn, double yIn) const {
+    return weight(static_cast<int>(xIn * cellsX_), static_cast<int>(yIn * cellsY_));
+  }
   int peak() const { return *std::max_element(weight_.begin(), weight_.end()); }
   // Ink-weighted mean position (inches) along `axis` over the cells wholly inside `b` widened by
   // `slack` inches along the axis; the total weight in `mass`.
@@ -58,8 +61,8 @@ class Render {
   bool inkNearEdge(double margin) const {
     for (int y = 0; y < h_; ++y)
       for (int x = 0; x < w_; ++x)
-        if (weight(x, y) > 0 && (x < margin * cellsX_ || x >= w_ - margin * cellsX_ || y < margin * cellsY_ ||
-                                 y >= h_ - margin * cellsY_))
+        if (weight(x, y) > 0 &&
+            (x < margin * cellsX_ || x >= w_ - margin * cellsX_ || y < margin * cellsY_ || y >= h_ - margin * cellsY_))
           return true;
     return false;
   }

@@ -23,8 +23,13 @@ std::filesystem::path built(const TestJob& job) {
 
 TEST(TestJobs, EveryBuiltJobIsACompleteStreamWithInk) {
   // The names the operations layer sends.
-  const std::vector<std::string> names = {"FireColor_1200", "FireWhite_1200", "FireColor_600", "SetPos", "SetPos2",
-                                          "PlatenFeeding", "Platen Feed Adjusting Pattern1"};
+  const std::vector<std::string> names = {"FireColor_1200",
+                                          "FireWhite_1200",
+                                          "FireColor_600",
+                                          "SetPos",
+                                          "SetPos2",
+                                          "PlatenFeeding",
+                                          "Platen Feed Adjusting Pattern1"};
   std::vector<std::string> have;
   for (const TestJob& job : testJobs()) have.push_back(job.name);
   EXPECT_EQ(have, names);

@@ -29,7 +29,8 @@ class FirePagesTest : public ::testing::Test {
     h->view.tabs["FirePages"] = kFirePageCount;
     std::string why;
     ASSERT_TRUE(h->fakes.strings.parse(
-        "\"IDS_STEP\" = \"Step %d\";\n\"IDS_TEXT_RETURN\" = \"Back to step %d\";\n\"IDS_BTN_RETURN\" = \"Step %d\";\n", &why))
+        "\"IDS_STEP\" = \"Step %d\";\n\"IDS_TEXT_RETURN\" = \"Back to step %d\";\n\"IDS_BTN_RETURN\" = \"Step %d\";\n",
+        &why))
         << why;
     for (const char* job : {"FireColor_1200", "FireWhite_1200", "FireColor_600"})
       h->fakes.resources.files[std::string(job) + ".svq7"] = {0x1b, 0x01};
@@ -39,7 +40,8 @@ class FirePagesTest : public ::testing::Test {
     state().printer = p;
     state().replace = replace;
     std::string error;
-    ASSERT_TRUE(datagen::writeFile(root.driverFolder(), "VRN7.plist", datagen::settingsPlist(setupMode), error)) << error;
+    ASSERT_TRUE(datagen::writeFile(root.driverFolder(), "VRN7.plist", datagen::settingsPlist(setupMode), error))
+        << error;
   }
   void show() {
     fire = std::make_shared<FirePages>();
@@ -148,8 +150,7 @@ TEST_F(FirePagesTest, ChosenPatternGivesTheValueDoubledAtTwelveHundred) {
     next();
     ASSERT_EQ(page(), 3);
     EXPECT_EQ(layout().selectedIndex("popup4Number"), 4);
-    EXPECT_EQ(layout().items("popup4Number"),
-              (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(layout().items("popup4Number"), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9"}));
     layout().setSelectedIndex("popup4Number", c.index);
     h->fakes.zdbidi.clearCalls();
     next();

@@ -10,11 +10,11 @@ TEST(PosCorrection, RangeCorners) {
     int current, x, y;
     int code, sentX, sentY;
   } cases[] = {
-      {0, 0, 6, 0, 6, 0},     {57, 0, 6, 0, 6, 0},     {58, 0, 6, -220, 0, 0},
-      {-64, 6, 6, 0, 0, 0},   {-64, 7, 6, -220, 0, 0}, {0, 70, 6, 0, -64, 0},  {0, 71, 6, -220, 0, 0},
-      {0, 12, 0, 0, -6, -6},  {0, 6, 12, 0, 0, 6},     {0, 6, 70, -220, 0, 0},  // vertical checked before doubling
-      {0, 6, 69, 0, 0, 63},   {0, 6, -1, -220, 0, 0},  {0, -1, 6, -220, 0, 0},
-      {127, 6, 6, -220, 0, 0}, {-128, 0, 6, -220, 0, 0},
+      {0, 0, 6, 0, 6, 0},       {57, 0, 6, 0, 6, 0},    {58, 0, 6, -220, 0, 0}, {-64, 6, 6, 0, 0, 0},
+      {-64, 7, 6, -220, 0, 0},  {0, 70, 6, 0, -64, 0},  {0, 71, 6, -220, 0, 0}, {0, 12, 0, 0, -6, -6},
+      {0, 6, 12, 0, 0, 6},      {0, 6, 70, -220, 0, 0},  // vertical checked before doubling
+      {0, 6, 69, 0, 0, 63},     {0, 6, -1, -220, 0, 0}, {0, -1, 6, -220, 0, 0}, {127, 6, 6, -220, 0, 0},
+      {-128, 0, 6, -220, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.current) + " x " + std::to_string(c.x) + " y " + std::to_string(c.y));
@@ -54,7 +54,11 @@ TEST_F(PosPagesTest, MediumResetAndJob) {
     const char* job;
     const char* image1;
   } cases[] = {
-      {0, true, {{"reset_white_color_alignment", "1"}, {"reset_white_color_alignment", "0"}}, kJobSetPosShirt, "Pos1.png"},
+      {0,
+       true,
+       {{"reset_white_color_alignment", "1"}, {"reset_white_color_alignment", "0"}},
+       kJobSetPosShirt,
+       "Pos1.png"},
       {1, false, {}, kJobSetPosPaper, "Pos3.png"},
   };
   for (const Case& c : cases) {
@@ -102,9 +106,23 @@ TEST_F(PosPagesTest, AdjustmentDoubledThenPlainStoppingOnTheFirstFailure) {
     const char* alert;  // "" none
     int pageAfter;
   } cases[] = {
-      {"sent at both", 0, 4, 9, {0, 0}, {{"update_white_color_alignment", "1, 4, 6"}, {"update_white_color_alignment", "0, 2, 3"}}, "", 4},
+      {"sent at both",
+       0,
+       4,
+       9,
+       {0, 0},
+       {{"update_white_color_alignment", "1, 4, 6"}, {"update_white_color_alignment", "0, 2, 3"}},
+       "",
+       4},
       {"1200 refused", 0, 6, 6, {1003}, {{"update_white_color_alignment", "1, 0, 0"}}, "Error code : 1003", 3},
-      {"600 refused", 0, 6, 5, {0, 1003}, {{"update_white_color_alignment", "1, 0, -2"}, {"update_white_color_alignment", "0, 0, -1"}}, "Error code : 1003", 3},
+      {"600 refused",
+       0,
+       6,
+       5,
+       {0, 1003},
+       {{"update_white_color_alignment", "1, 0, -2"}, {"update_white_color_alignment", "0, 0, -1"}},
+       "Error code : 1003",
+       3},
       {"out of range", 58, 0, 6, {}, {}, "Error code : -220", 3},
   };
   for (const Case& c : cases) {
@@ -190,7 +208,8 @@ TEST_F(PosPagesTest, HeadReplacementResetsAlwaysAndFinishes) {
     layout(*p).setChecked("check1reset", false);
     clear();
     next();
-    EXPECT_EQ(ops(), (std::vector<ZdbidiCall>{{"reset_white_color_alignment", "1"}, {"reset_white_color_alignment", "0"}}));
+    EXPECT_EQ(ops(),
+              (std::vector<ZdbidiCall>{{"reset_white_color_alignment", "1"}, {"reset_white_color_alignment", "0"}}));
     storedX(0);
     next();
     next();

@@ -15,8 +15,8 @@ TEST(HeadNo, NormalisedThenMatchedWhole) {
       {"VNA1234", "VNA1234", true},
       {"  vna1234\t", "VNA1234", true},
       // Full-width letters and digits, an ideographic space before.
-      {"\xE3\x80\x80\xEF\xBD\x96\xEF\xBD\x8E\xEF\xBC\xA1\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xEF\xBC\x94",
-       "VNA1234", true},
+      {"\xE3\x80\x80\xEF\xBD\x96\xEF\xBD\x8E\xEF\xBC\xA1\xEF\xBC\x91\xEF\xBC\x92\xEF\xBC\x93\xEF\xBC\x94", "VNA1234",
+       true},
       {"VNZ0000", "VNZ0000", true},
       {"VNA12345", "VNA12345", false},
       {"VNA123", "VNA123", false},
@@ -25,7 +25,11 @@ TEST(HeadNo, NormalisedThenMatchedWhole) {
       {"VN11234", "VN11234", false},
       {"VNA 1234", "VNA 1234", false},
       {"VNA123\xEF\xBC", "VNA123\xEF\xBC", false},  // cut-off UTF-8 is kept and refused
-      {"VN\xC3\x84" "1234", "VN\xC3\x84" "1234", false},
+      {"VN\xC3\x84"
+       "1234",
+       "VN\xC3\x84"
+       "1234",
+       false},
       {"", "", false},
       {" \t ", "", false},
   };
@@ -127,10 +131,18 @@ TEST_F(VRatePagesTest, RefusalsKeepThePageAndWriteWhatTheyMust) {
   const Case cases[] = {
       {"eight characters", "VNA12345", {}, {}, "Error code : -223", 7},
       {"other prefix", "XNA1234", {}, {}, "Error code : -223", 7},
-      {"serial refused", "VNA1234", {{"update_print_head_serial_number", 1003}},
-       {{"update_print_head_serial_number", "0, \"VNA1234\""}}, "Error code : 1003", 7},
-      {"V-rating refused", "VNA1234", {{"update_v_rating", 1003}},
-       {{"update_print_head_serial_number", "0, \"VNA1234\""}, {"update_v_rating", "0, 9"}}, "Error code : 1003", 9},
+      {"serial refused",
+       "VNA1234",
+       {{"update_print_head_serial_number", 1003}},
+       {{"update_print_head_serial_number", "0, \"VNA1234\""}},
+       "Error code : 1003",
+       7},
+      {"V-rating refused",
+       "VNA1234",
+       {{"update_v_rating", 1003}},
+       {{"update_print_head_serial_number", "0, \"VNA1234\""}, {"update_v_rating", "0, 9"}},
+       "Error code : 1003",
+       9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -42,10 +42,10 @@ struct PrinterRig {
     vrn7sim::Config config;
     config.snmp = false;
     config.state = std::move(state);
-    sim = vrn7sim::StartOnLoopback(config, why);
+    sim = vrn7sim::startOnLoopback(config, why);
     if (!sim) return false;
-    const std::string ppd = printapi::test::ModelPpd(*cupsd, "VRN7");
-    if (!cupsd->addQueue("vrn7_net", ppd, "socket://" + sim->Address() + ":9100", why)) return false;
+    const std::string ppd = printapi::test::modelPpd(*cupsd, "VRN7");
+    if (!cupsd->addQueue("vrn7_net", ppd, "socket://" + sim->address() + ":9100", why)) return false;
     const std::string describe = "lpadmin -h " + cupsd->server() + " -p vrn7_net -D Press >/dev/null 2>&1";
     if (std::system(describe.c_str()) != 0) {
       *why = "lpadmin could not name the queue";
@@ -56,7 +56,7 @@ struct PrinterRig {
   // The commands of the control requests with this code, in arrival order.
   std::vector<vrn7sim::WireCommand> sent(std::uint16_t code) const {
     std::vector<vrn7sim::WireCommand> out;
-    for (const auto& r : sim->Requests())
+    for (const auto& r : sim->requests())
       for (const auto& c : r.commands)
         if (c.code == code) out.push_back(c);
     return out;
@@ -65,7 +65,7 @@ struct PrinterRig {
   std::size_t printed(std::size_t atLeast) const {
     std::size_t n = 0;
     for (int i = 0; i < 600; ++i) {
-      const nlohmann::json s = sim->State();
+      const nlohmann::json s = sim->state();
       n = s.contains("print_jobs") ? s["print_jobs"].size() : 0;
       if (n >= atLeast) break;
       QTest::qWait(50);

@@ -49,8 +49,11 @@ class QtLayoutTest : public QObject {
     struct Case {
       const char* outlet;
       std::string text;
-    } cases[] = {{"label1Text", "<b>not markup</b>"}, {"button1Go", "Go"}, {"text1Name", "VRN-7"},
-                 {"matrix1Head", "Head"},            {"radio1White", "White head"}};
+    } cases[] = {{"label1Text", "<b>not markup</b>"},
+                 {"button1Go", "Go"},
+                 {"text1Name", "VRN-7"},
+                 {"matrix1Head", "Head"},
+                 {"radio1White", "White head"}};
     for (const Case& c : cases) {
       l->setText(c.outlet, c.text);
       QCOMPARE(l->text(c.outlet), c.text);
@@ -145,7 +148,8 @@ class QtLayoutTest : public QObject {
     QVERIFY(l->isHidden("panel1Example"));
     QVERIFY(!l->isSheetShown("panel1Example"));
     QStringList got;
-    l->setActionHandler([&got](std::string_view a, std::string_view) { got << QString::fromStdString(std::string(a)); });
+    l->setActionHandler(
+        [&got](std::string_view a, std::string_view) { got << QString::fromStdString(std::string(a)); });
     l->beginSheet("panel1Example");
     QVERIFY(l->isSheetShown("panel1Example"));
     // Its controls are still outlets of the layout.

@@ -86,7 +86,8 @@ class WizardWindowTest : public QObject {
 
     struct Case {
       QColor text, window;
-    } cases[] = {{Qt::black, QColor(0xef, 0xef, 0xef)}, {Qt::white, QColor(0x2d, 0x2d, 0x2d)},
+    } cases[] = {{Qt::black, QColor(0xef, 0xef, 0xef)},
+                 {Qt::white, QColor(0x2d, 0x2d, 0x2d)},
                  {QColor(0x60, 0x60, 0x60), QColor(0xa0, 0xa0, 0xa0)}};
     for (const Case& c : cases) {
       const QColor caption = wizardqt::captionColor(c.text, c.window);
@@ -104,9 +105,15 @@ class WizardWindowTest : public QObject {
     QTest::addColumn<QString>("page2");
     QTest::addColumn<QString>("nothing");
     QTest::addColumn<int>("terminatedByFinish");
-    QTest::newRow("HeadReplace") << int(AppKind::HeadReplace) << "C b N -" << "C B - F" << "c b n -" << 1;
-    QTest::newRow("Mainte") << int(AppKind::Mainte) << "C b N f" << "C B n F" << "c b n f" << 0;
-    QTest::newRow("FirmUp") << int(AppKind::FirmUp) << "C b N -" << "C B - F" << "c b n -" << 0;
+    QTest::newRow("HeadReplace") << int(AppKind::HeadReplace) << "C b N -"
+                                 << "C B - F"
+                                 << "c b n -" << 1;
+    QTest::newRow("Mainte") << int(AppKind::Mainte) << "C b N f"
+                            << "C B n F"
+                            << "c b n f" << 0;
+    QTest::newRow("FirmUp") << int(AppKind::FirmUp) << "C b N -"
+                            << "C B - F"
+                            << "c b n -" << 0;
   }
 
   void clickThrough() {
@@ -120,7 +127,8 @@ class WizardWindowTest : public QObject {
     auto bundle = ui::Bundle::ofRunningProgram();
     QVERIFY(bundle);
     auto* factory = new SampleFactory(AppKind(app));
-    wizardqt::WizardAppConfig config{AppKind(app), "VRN7 " + variant,
+    wizardqt::WizardAppConfig config{AppKind(app),
+                                     "VRN7 " + variant,
                                      [factory](const ui::Services&) { return std::unique_ptr<SampleFactory>(factory); },
                                      [](const ui::Services&) { return std::make_unique<NoChecks>(); },
                                      {}};

@@ -105,8 +105,8 @@ QString layoutFaults(QWidget* view) {
   QStringList faults;
   std::vector<QWidget*> shown;
   for (QWidget* c : view->findChildren<QWidget*>()) {
-    const bool control = qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) ||
-                         qobject_cast<QSlider*>(c) || qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c);
+    const bool control = qobject_cast<QLabel*>(c) || qobject_cast<QAbstractButton*>(c) || qobject_cast<QSlider*>(c) ||
+                         qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c);
     if (!control || !c->isVisibleTo(view)) continue;
     if (c->width() < c->minimumSizeHint().width()) faults << c->objectName() + " cut off";
     shown.push_back(c);
@@ -135,7 +135,7 @@ class SettingsWindowTest : public QObject {
   std::unique_ptr<pdeqt::SettingsWindow> window() {
     auto w = std::make_unique<pdeqt::SettingsWindow>(
         pdeqt::SettingsEnv{strings_, alerts_, files_, urls_, kHelp, false, kSetupMode600ForSingleInk},
-        pde::SettingsQueues(printapi::CupsPrinterSource()));
+        pde::settingsQueues(printapi::CupsPrinterSource()));
     w->resize(560, 520);
     w->show();
     settle();
@@ -153,7 +153,7 @@ class SettingsWindowTest : public QObject {
     std::string why;
     cupsd_ = testsupport::Cupsd::start({}, &why);
     QVERIFY2(cupsd_, why.c_str());
-    QVERIFY2(pde::testing::AddRecordingQueue(*cupsd_, kQueue, &why), why.c_str());
+    QVERIFY2(pde::testing::addRecordingQueue(*cupsd_, kQueue, &why), why.c_str());
     auto bundle = ui::Bundle::ofRunningProgram();
     QVERIFY(bundle);
     strings_ = bundle->loadStrings();
@@ -252,11 +252,13 @@ class SettingsWindowTest : public QObject {
       settle();
       const QImage drawn = well->grab().toImage();
       QVERIFY(drawn.width() > 6 && drawn.height() > 6);
-      for (const QPoint at : {QPoint(drawn.width() / 2, drawn.height() / 2), QPoint(3, 3),
-                              QPoint(drawn.width() - 4, drawn.height() - 4)})
-        QVERIFY2(drawn.pixelColor(at) == QColor(255, 0, 0),
-                 qPrintable(QStringLiteral("%1 at %2,%3: %4").arg(on ? "on" : "off").arg(at.x()).arg(at.y())
-                                .arg(drawn.pixelColor(at).name())));
+      for (const QPoint at :
+           {QPoint(drawn.width() / 2, drawn.height() / 2), QPoint(3, 3), QPoint(drawn.width() - 4, drawn.height() - 4)})
+        QVERIFY2(drawn.pixelColor(at) == QColor(255, 0, 0), qPrintable(QStringLiteral("%1 at %2,%3: %4")
+                                                                           .arg(on ? "on" : "off")
+                                                                           .arg(at.x())
+                                                                           .arg(at.y())
+                                                                           .arg(drawn.pixelColor(at).name())));
       QCOMPARE(well->isEnabled(), on);
       if (on) child<QCheckBox>(*w, kAdvanced, "checkTransparent")->click();
     }
@@ -306,7 +308,7 @@ class SettingsWindowTest : public QObject {
     QCOMPARE(child<QLineEdit>(*w, kMachine, "textCyan")->text(), QStringLiteral("-3"));
 
     const fs::path pdf = fs::path(home_) / "page.pdf";
-    std::ofstream(pdf, std::ios::binary) << testsupport::SmallPdf();
+    std::ofstream(pdf, std::ios::binary) << testsupport::smallPdf();
     w->findChild<QPushButton*>("buttonPrintFile")->click();
     QCOMPARE(files_.requests.back().request.extensions, (std::vector<std::string>{"pdf", "png"}));
     files_.answer(pdf.string());

@@ -115,7 +115,8 @@ class AdjustPagesTest : public QObject {
     QVERIFY(bundle);
     factoryOwner = std::make_unique<Factory>();
     factory = factoryOwner.get();
-    wizardqt::WizardAppConfig config{AppKind::Mainte, "VRN7Mainte",
+    wizardqt::WizardAppConfig config{AppKind::Mainte,
+                                     "VRN7Mainte",
                                      [this](const ui::Services&) { return std::move(factoryOwner); },
                                      [](const ui::Services&) { return std::make_unique<NoChecks>(); },
                                      {}};
@@ -319,32 +320,146 @@ class AdjustPagesTest : public QObject {
       QStringList outlets, actions;
     } layouts[] = {
         {"VRatePages",
-         {"_tab", "label1Step", "label1Title", "label1Message", "matrix1Head", "radio1Color", "radio1White", "label1Color",
-          "label1White", "label2Step", "label2Title", "label2Message", "label2Select", "label2Head", "label2Number",
-          "text2Number", "label2VRate", "popup2VRate", "label3Step", "label3Title", "label3Message"},
+         {"_tab",         "label1Step",  "label1Title",  "label1Message", "matrix1Head", "radio1Color",
+          "radio1White",  "label1Color", "label1White",  "label2Step",    "label2Title", "label2Message",
+          "label2Select", "label2Head",  "label2Number", "text2Number",   "label2VRate", "popup2VRate",
+          "label3Step",   "label3Title", "label3Message"},
          {"textDidChange", "selectVRate"}},
         {"FeedPages",
-         {"_tab", "label1Step", "label1Title", "label1Message", "check1Finish", "label2Step", "label2Title",
-          "label2Message", "label2Note", "label2Caution", "label3Step", "label3Title", "label3Message", "label3Note",
-          "label4Step", "label4Title", "label4Message", "label4Forward", "popup4Forward", "label4Reverse", "popup4Reverse", "button4Example", "label4Note",
-          "panel4Example", "label4Print", "image4Example", "label4Close", "label5Step", "label5Title", "label5Message", "label5Note",
-          "label6Step", "label6Title", "label6Message", "matrix6Result", "radio6Yes", "radio6No", "button6Example",
-          "label6Note", "button6Readjust", "label6ReturnTitle", "button6Return", "panel6Example", "label6GoodTitle",
-          "label6GoodMessage", "image6Good", "label6BadTitle", "label6BadMessage", "image6Bad", "button6Close", "label7Step", "label7Title",
-          "label7Message", "label7Note", "label7Caution", "label8Step", "label8Title", "label8Message", "label8Note",
-          "label9Step", "label9Title", "label9Message", "label9A", "popup9A", "label9B", "popup9B", "label9C", "popup9C", "label9D", "popup9D", "button9Example",
-          "panel9Example", "label9Example", "image9Example", "button9Close"},
+         {"_tab",
+          "label1Step",
+          "label1Title",
+          "label1Message",
+          "check1Finish",
+          "label2Step",
+          "label2Title",
+          "label2Message",
+          "label2Note",
+          "label2Caution",
+          "label3Step",
+          "label3Title",
+          "label3Message",
+          "label3Note",
+          "label4Step",
+          "label4Title",
+          "label4Message",
+          "label4Forward",
+          "popup4Forward",
+          "label4Reverse",
+          "popup4Reverse",
+          "button4Example",
+          "label4Note",
+          "panel4Example",
+          "label4Print",
+          "image4Example",
+          "label4Close",
+          "label5Step",
+          "label5Title",
+          "label5Message",
+          "label5Note",
+          "label6Step",
+          "label6Title",
+          "label6Message",
+          "matrix6Result",
+          "radio6Yes",
+          "radio6No",
+          "button6Example",
+          "label6Note",
+          "button6Readjust",
+          "label6ReturnTitle",
+          "button6Return",
+          "panel6Example",
+          "label6GoodTitle",
+          "label6GoodMessage",
+          "image6Good",
+          "label6BadTitle",
+          "label6BadMessage",
+          "image6Bad",
+          "button6Close",
+          "label7Step",
+          "label7Title",
+          "label7Message",
+          "label7Note",
+          "label7Caution",
+          "label8Step",
+          "label8Title",
+          "label8Message",
+          "label8Note",
+          "label9Step",
+          "label9Title",
+          "label9Message",
+          "label9A",
+          "popup9A",
+          "label9B",
+          "popup9B",
+          "label9C",
+          "popup9C",
+          "label9D",
+          "popup9D",
+          "button9Example",
+          "panel9Example",
+          "label9Example",
+          "image9Example",
+          "button9Close"},
          {"pushCheck", "push4Example", "push4Close", "selectResult", "push6Example", "push6Close", "pushReadjust",
           "pushReturn", "push9Example", "push9Close"}},
         {"PosPages",
-         {"_tab", "label0Step", "label0Title", "label0Message", "matrix0Background", "radio0Tshirt", "radio0Paper",
-          "label1Step", "label1Title", "label1Message", "label1Note", "label1Memo", "label1Caution", "image1",
-          "check1reset", "label2Step", "label2Title", "label2Message", "label2Note", "image2", "label3Step",
-          "label3Title", "label3Message", "label3X", "label3Y", "popup3X", "popup3Y", "label3Note", "button3Example",
-          "image3", "panel3Example", "label3Print", "label3Close", "label4Step", "label4Title", "label4Message",
-          "label4Note", "image4", "label5Step", "label5Title", "label5Message", "matrix5Result", "radio5Yes", "radio5No",
-          "label5Note", "button5Readjust", "button5Example", "button5Return", "label5ReturnTitle", "panel5Example",
-          "label5GoodTitle", "label5GoodMessage", "label5BadTitle", "label5BadMessage", "button5Close", "image5Good",
+         {"_tab",
+          "label0Step",
+          "label0Title",
+          "label0Message",
+          "matrix0Background",
+          "radio0Tshirt",
+          "radio0Paper",
+          "label1Step",
+          "label1Title",
+          "label1Message",
+          "label1Note",
+          "label1Memo",
+          "label1Caution",
+          "image1",
+          "check1reset",
+          "label2Step",
+          "label2Title",
+          "label2Message",
+          "label2Note",
+          "image2",
+          "label3Step",
+          "label3Title",
+          "label3Message",
+          "label3X",
+          "label3Y",
+          "popup3X",
+          "popup3Y",
+          "label3Note",
+          "button3Example",
+          "image3",
+          "panel3Example",
+          "label3Print",
+          "label3Close",
+          "label4Step",
+          "label4Title",
+          "label4Message",
+          "label4Note",
+          "image4",
+          "label5Step",
+          "label5Title",
+          "label5Message",
+          "matrix5Result",
+          "radio5Yes",
+          "radio5No",
+          "label5Note",
+          "button5Readjust",
+          "button5Example",
+          "button5Return",
+          "label5ReturnTitle",
+          "panel5Example",
+          "label5GoodTitle",
+          "label5GoodMessage",
+          "label5BadTitle",
+          "label5BadMessage",
+          "button5Close",
+          "image5Good",
           "image5Bad"},
          {"selectResult", "pushAdjust", "pushReturn", "push3Example", "push3Close", "push5Example", "push5Close"}},
     };
@@ -366,7 +481,7 @@ class AdjustPagesTest : public QObject {
   void simulatedPrinterRun() {
     if (!rig.sim) QSKIP("cupsd is not installed");
     launch(false);
-    rig.sim->ClearRequests();
+    rig.sim->clearRequests();
     vratePages();
     // Serial numbers (head, then 8 text bytes) and V-ratings (head, rating), colour first.
     const auto serials = sent(0x88), ratings = sent(0x48);
@@ -380,7 +495,7 @@ class AdjustPagesTest : public QObject {
     QCOMPARE((std::vector<uint8_t>(ratings[1].payload.begin(), ratings[1].payload.begin() + 8)),
              (std::vector<uint8_t>{0, 0, 0, 1, 0, 0, 0, 3}));
 
-    rig.sim->ClearRequests();
+    rig.sim->clearRequests();
     feedPages();
     // The reset, then forward +3 and reverse -2 (reverse first), then A to D.
     const auto feeds = sent(0x6d);
@@ -396,7 +511,7 @@ class AdjustPagesTest : public QObject {
     // The first pattern, the same again after the correction (step 5), then the second.
     QCOMPARE(printed(3), std::size_t(3));
 
-    rig.sim->ClearRequests();
+    rig.sim->clearRequests();
     posPages();
     // Reset at 1200 then 600 dpi, then +2/-1 doubled at 1200 and as given at 600.
     const auto align = sent(0x3f);
@@ -407,7 +522,7 @@ class AdjustPagesTest : public QObject {
                                  int8_t(align[i].payload[3])}),
                want[i]);
     QCOMPARE(printed(4), std::size_t(4));
-    const nlohmann::json jobs = rig.sim->State()["print_jobs"];
+    const nlohmann::json jobs = rig.sim->state()["print_jobs"];
     const char* order[] = {wizard::kJobPlatenFeeding, wizard::kJobPlatenFeeding, wizard::kJobFeedPattern1,
                            wizard::kJobSetPosShirt};
     for (std::size_t i = 0; i < std::size(order); ++i)
