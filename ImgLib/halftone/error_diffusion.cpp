@@ -506,7 +506,9 @@ struct WideLine {
   VRN7_AVX2_FN inline void flush(int x, int bits, std::uint32_t blank) {
     if (kForward && bits < 8) acc = _mm_sll_epi32(acc, _mm_cvtsi32_si128(8 - bits));
     const __m128i low = _mm_shuffle_epi8(acc, _mm_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
-    const std::uint32_t dots = ~(static_cast<std::uint32_t>(_mm_cvtsi128_si32(low)) | blank);
+    // A short byte's missing pixels print nothing.
+    const std::uint32_t present = ((0xFFu << (8 - bits)) & 0xFFu) * 0x01010101u;
+    const std::uint32_t dots = ~(static_cast<std::uint32_t>(_mm_cvtsi128_si32(low)) | blank) & present;
     for (int k = 0; k < 4; ++k) l.out[k][x >> 3] = static_cast<std::uint8_t>(dots >> (8 * k));
     acc = _mm_setzero_si128();
   }
