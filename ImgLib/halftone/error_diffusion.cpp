@@ -467,8 +467,9 @@ VRN7_AVX2_FN inline WideInputs wideInputs(__m256i q) {
   return w;
 }
 
-VRN7_AVX2_FN inline __m128i half(__m256i v, int hi) {
-  return hi ? _mm256_extracti128_si256(v, 1) : _mm256_castsi256_si128(v);
+// Half `hi` of v, read from memory: cheaper than moving the upper half out of a register.
+VRN7_AVX2_FN inline __m128i half(const __m256i& v, int hi) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(&v) + hi);
 }
 
 VRN7_AVX2_FN inline __m256i loadTwo(const void* lo, const void* hi) {
