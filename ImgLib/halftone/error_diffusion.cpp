@@ -453,9 +453,9 @@ struct WideInputs {
 
 VRN7_AVX2_FN inline WideInputs wideInputs(__m256i q) {
   // s x 256: the sample's two bytes up by one.
-  const __m256i s8 = _mm256_shuffle_epi8(q, _mm256_setr_epi8(-128, 0, 1, -128, -128, 4, 5, -128, -128, 8, 9, -128, -128,
-                                                              12, 13, -128, -128, 0, 1, -128, -128, 4, 5, -128, -128, 8,
-                                                              9, -128, -128, 12, 13, -128));
+  const __m256i s8 = _mm256_shuffle_epi8(
+      q, _mm256_setr_epi8(-128, 0, 1, -128, -128, 4, 5, -128, -128, 8, 9, -128, -128, 12, 13, -128, -128, 0, 1, -128,
+                          -128, 4, 5, -128, -128, 8, 9, -128, -128, 12, 13, -128));
   const __m256i thr = _mm256_and_si256(q, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)));
   const __m256i blank = _mm256_cmpeq_epi32(s8, _mm256_setzero_si256());
   WideInputs w;
@@ -506,7 +506,8 @@ struct WideLine {
   // byte of blank pixels in output bit order).
   VRN7_AVX2_FN inline void flush(int x, int bits, std::uint32_t blank) {
     if (kForward && bits < 8) acc = _mm_sll_epi32(acc, _mm_cvtsi32_si128(8 - bits));
-    const __m128i low = _mm_shuffle_epi8(acc, _mm_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    const __m128i low =
+        _mm_shuffle_epi8(acc, _mm_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
     // A short byte's missing pixels print nothing.
     const std::uint32_t present = ((0xFFu << (8 - bits)) & 0xFFu) * 0x01010101u;
     const std::uint32_t dots = ~(static_cast<std::uint32_t>(_mm_cvtsi128_si32(low)) | blank) & present;
@@ -525,8 +526,8 @@ struct WideLine {
     // Bytes in plane order 0, 1, 2, 3 of eight pixels each.
     const __m256i still = _mm256_packs_epi16(_mm256_or_si256(fullA, blankA), _mm256_or_si256(fullB, blankB));
     const auto moving = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(still));
-    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0,
-                                             15, 14, 13, 12, 11, 10, 9, 8);
+    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1,
+                                             0, 15, 14, 13, 12, 11, 10, 9, 8);
     const auto blank = static_cast<std::uint32_t>(
         _mm256_movemask_epi8(_mm256_shuffle_epi8(_mm256_packs_epi16(blankA, blankB), reverse)));
     // Each plane's eight steps of the walk, spread over the pixels that move it.
@@ -612,7 +613,8 @@ template <bool kForward>
 VRN7_AVX2_FN void diffuseVariableWide(ColourLanes& l, int width) {
   if (width <= 0) return;
   constexpr int kNear = kForward ? -2 : 2;
-  WideLine<kForward> line{l, wideTables(), l.rows + 4 * l.cur, l.rows + 4 * l.prev, _mm_setzero_si128(), _mm_setzero_si128(), {}};
+  WideLine<kForward> line{
+      l, wideTables(), l.rows + 4 * l.cur, l.rows + 4 * l.prev, _mm_setzero_si128(), _mm_setzero_si128(), {}};
   line.n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.cur + 4 * (2 * (kForward ? 0 : width - 1) + kNear)));
   for (int k = 0; k < 4; ++k) line.idx[k] = l.idx[k];
   line.run(width);
@@ -863,7 +865,7 @@ int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t
           diffuseVariableWide<false>(l, width);
       } else
 #endif
-      if (fwd)
+          if (fwd)
         diffuseColour4<EdFamily::kVariable, true>(l, width);
       else
         diffuseColour4<EdFamily::kVariable, false>(l, width);
