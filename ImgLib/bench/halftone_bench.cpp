@@ -20,12 +20,12 @@ constexpr int kWidth = 9600;
 constexpr int kLines = 16;
 
 // Smooth tones with edges and grain, different per plane and line, like a photograph.
-void photoLine(_LINE_ORDERING_DATA& l, int y, int planes, std::mt19937& rng) {
+void photoLine(_LINE_ORDERING_DATA& l, int y, int planes, std::mt19937& rng, bool blankAreas = true) {
   for (int p = 0; p < planes; ++p) {
     for (int x = 0; x < kWidth; ++x) {
       const double t = 0.5 + 0.45 * std::sin(x / (310.0 + 40 * p) + y * 0.05 + p) * std::cos(x / 1700.0 - p);
       double v = t * 0xFF00 + static_cast<int>(rng() % 2049) - 1024;
-      if ((x / 1200 + p) % 5 == 0) v = 0;  // blank areas
+      if (blankAreas && (x / 1200 + p) % 5 == 0) v = 0;
       l.data16bit[p][x] = static_cast<std::uint16_t>(std::clamp(v, 0.0, 65280.0));
     }
   }
@@ -88,7 +88,7 @@ void BM_HalftonePhoto(benchmark::State& state) { runMethod(state, Page::kPhoto);
 void BM_HalftoneFlat(benchmark::State& state) { runMethod(state, Page::kFlat); }
 void BM_HalftoneGarment(benchmark::State& state) { runMethod(state, Page::kGarment); }
 
-// The error diffusion's writers alone on the photograph: colour (planes 0..3 side by side) and white,
+// The error diffusion's writers alone on an opaque photograph: colour (planes 0..3 side by side) and white,
 // Tiravoln (0) and Variable (1), on the plain x86-64 path (0) and the widest the processor has (1).
 // Items are pixels of the line (the colour writer's four planes of a pixel count once).
 void runDiffusion(benchmark::State& state, bool white) {
@@ -103,7 +103,8 @@ void runDiffusion(benchmark::State& state, bool white) {
   LineBuffers in(kLines, kWidth, kEdMaxPlanes, true);
   LineBuffers out(1, (kWidth + 7) / 8, kEdMaxPlanes, false);
   std::mt19937 rng(11);
-  for (int y = 0; y < kLines; ++y) photoLine(in[y], y, 5, rng);
+  // Opaque, as the photo page: no blank areas.
+  for (int y = 0; y < kLines; ++y) photoLine(in[y], y, 5, rng, false);
   int y = 0;
   for (auto _ : state) {
     auto& l = in[y % kLines];

@@ -488,10 +488,17 @@ struct WideLine {
   int idx[4];
 
   // Pixel x from its chain inputs (lane `hi` of w).
+  // kHalf: every lane leans half on each neighbour, (n + u) >> 1.
+  template <bool kHalf>
   VRN7_AVX2_FN inline void pixel(int x, const WideInputs& w, int hi) {
-    const __m128i k = half(w.k, hi);
     const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 8 * x));
-    const __m128i lean = _mm_srav_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_sllv_epi32(n, k), n), u), k);
+    __m128i lean;
+    if constexpr (kHalf) {
+      lean = _mm_srai_epi32(_mm_add_epi32(n, u), 1);
+    } else {
+      const __m128i k = half(w.k, hi);
+      lean = _mm_srav_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_sllv_epi32(n, k), n), u), k);
+    }
     const __m128i below = _mm_cmpgt_epi32(half(w.below, hi), lean);
     n = _mm_add_epi32(lean, _mm_blendv_epi8(half(w.hit, hi), half(w.miss, hi), below));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(cur + 8 * x), n);
@@ -557,12 +564,25 @@ struct WideLine {
                              wideInputs(_mm256_permute4x64_epi64(_mm256_unpackhi_epi32(aLo, bLo), kOrder)),
                              wideInputs(_mm256_permute4x64_epi64(_mm256_unpacklo_epi32(aHi, bHi), kOrder)),
                              wideInputs(_mm256_permute4x64_epi64(_mm256_unpackhi_epi32(aHi, bHi), kOrder))};
-    if constexpr (kForward) {
-      for (int j = 0; j < 8; ++j) pixel(x + j, w[j >> 1], j & 1);
-    } else {
-      for (int j = 7; j >= 0; --j) pixel(x + j, w[j >> 1], j & 1);
-    }
+    // Most bytes of a photograph have ink above 512 in every plane: the short lean throughout.
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i halves =
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(w[0].k, one), _mm256_cmpeq_epi32(w[1].k, one)),
+                         _mm256_and_si256(_mm256_cmpeq_epi32(w[2].k, one), _mm256_cmpeq_epi32(w[3].k, one)));
+    if (_mm256_movemask_epi8(halves) == -1)
+      bytePixels<true>(x, w);
+    else
+      bytePixels<false>(x, w);
     flush(x, 8, blank);
+  }
+
+  template <bool kHalf>
+  VRN7_AVX2_FN inline void bytePixels(int x, const WideInputs (&w)[4]) {
+    if constexpr (kForward) {
+      for (int j = 0; j < 8; ++j) pixel<kHalf>(x + j, w[j >> 1], j & 1);
+    } else {
+      for (int j = 7; j >= 0; --j) pixel<kHalf>(x + j, w[j >> 1], j & 1);
+    }
   }
 
   // Pixel x of the partial byte, its inputs gathered one plane at a time; returns the bits of
@@ -583,7 +603,7 @@ struct WideLine {
       }
       q[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(s) | (static_cast<std::uint32_t>(thr) << 16));
     }
-    pixel(x, wideInputs(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(q)))), 0);
+    pixel<false>(x, wideInputs(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(q)))), 0);
     return blank;
   }
 
