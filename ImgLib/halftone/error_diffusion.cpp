@@ -467,7 +467,7 @@ VRN7_AVX2_FN inline WideInputs wideInputs(__m256i q) {
   return w;
 }
 
-// Half `hi` of v, read from memory: cheaper than moving the upper half out of a register.
+// Half `hi` of v, as a read from memory: the compiler may spare the moves of upper halves.
 VRN7_AVX2_FN inline __m128i half(const __m256i& v, int hi) {
   return _mm_load_si128(reinterpret_cast<const __m128i*>(&v) + hi);
 }
@@ -487,8 +487,8 @@ struct WideLine {
   __m128i acc;  // per lane the pixels below the threshold so far, in output bit order
   int idx[4];
 
-  // Pixel x from its chain inputs (lane `hi` of w).
-  // kHalf: every lane leans half on each neighbour, (n + u) >> 1.
+  // Pixel x from its chain inputs, half `hi` of w; kHalf: every lane leans half on each
+  // neighbour, (n + u) >> 1.
   template <bool kHalf>
   VRN7_AVX2_FN inline void pixel(int x, const WideInputs& w, int hi) {
     const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 8 * x));
@@ -641,6 +641,22 @@ VRN7_AVX2_FN void diffuseVariableWide(ColourLanes& l, int width) {
   for (int k = 0; k < 4; ++k) l.idx[k] = line.idx[k];
 }
 #endif
+
+// The colour line on the widest path there is for the family, read per line; false where there
+// is none (the plain path then runs).
+bool diffuseColourWide([[maybe_unused]] EdFamily family, [[maybe_unused]] bool forward, [[maybe_unused]] ColourLanes& l,
+                       [[maybe_unused]] int width) {
+#if defined(VRN7_ED_AVX2)
+  if (family == EdFamily::kVariable && simdLevel() == SimdLevel::kAvx2) {
+    if (forward)
+      diffuseVariableWide<true>(l, width);
+    else
+      diffuseVariableWide<false>(l, width);
+    return true;
+  }
+#endif
+  return false;
+}
 #endif
 
 }  // namespace
@@ -876,16 +892,10 @@ int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t
       l.idx[i] = starts[i];
       l.b[i] = planes_[i].seedIdx;
     }
-    if (family_ == EdFamily::kVariable) {
-#if defined(VRN7_ED_AVX2)
-      if (simdLevel() == SimdLevel::kAvx2) {
-        if (fwd)
-          diffuseVariableWide<true>(l, width);
-        else
-          diffuseVariableWide<false>(l, width);
-      } else
-#endif
-          if (fwd)
+    if (diffuseColourWide(family_, fwd, l, width)) {
+      // done on the wide path
+    } else if (family_ == EdFamily::kVariable) {
+      if (fwd)
         diffuseColour4<EdFamily::kVariable, true>(l, width);
       else
         diffuseColour4<EdFamily::kVariable, false>(l, width);
