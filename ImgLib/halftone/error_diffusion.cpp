@@ -451,6 +451,13 @@ struct WideInputs {
   __m256i miss;   // and when it does
 };
 
+// b where the 32-bit lane of mask is all ones, else a (the float form: the byte form costs the
+// compiler an extra compare for masks it cannot see are whole lanes).
+VRN7_AVX2_FN inline __m256i blendLanes(__m256i a, __m256i b, __m256i mask) {
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(mask)));
+}
+
 VRN7_AVX2_FN inline WideInputs wideInputs(__m256i q) {
   // s x 256: the sample's two bytes up by one.
   const __m256i s8 = _mm256_shuffle_epi8(
@@ -460,8 +467,8 @@ VRN7_AVX2_FN inline WideInputs wideInputs(__m256i q) {
   const __m256i blank = _mm256_cmpeq_epi32(s8, _mm256_setzero_si256());
   WideInputs w;
   w.below = _mm256_sub_epi32(thr, s8);
-  w.hit = _mm256_blendv_epi8(_mm256_sub_epi32(s8, _mm256_set1_epi32(kFull)), _mm256_set1_epi32(-kBlankDrop), blank);
-  w.miss = _mm256_blendv_epi8(s8, _mm256_set1_epi32(kBlankLift - kBlankDrop), blank);
+  w.hit = blendLanes(_mm256_sub_epi32(s8, _mm256_set1_epi32(kFull)), _mm256_set1_epi32(-kBlankDrop), blank);
+  w.miss = blendLanes(s8, _mm256_set1_epi32(kBlankLift - kBlankDrop), blank);
   w.k = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(3), _mm256_cmpgt_epi32(s8, _mm256_set1_epi32(32 << 8))),
                          _mm256_cmpgt_epi32(s8, _mm256_set1_epi32(512 << 8)));
   return w;
