@@ -6,11 +6,15 @@
 #include <type_traits>
 #include <utility>
 
+#include "cpu_features.h"
 #include "halftone_tables.h"
 #include "sv_result.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__)
+#include <immintrin.h>
 #endif
 
 namespace vrn7::img {
@@ -398,6 +402,268 @@ void diffuseColour4(ColourLanes& l, int width) {
   if (width <= 0) return;
   ColourLine<kFamily, kForward>(l, width).run();
 }
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define VRN7_ED_AVX2 1
+// Functions of the wide path only: the rest of the file stays plain x86-64.
+#define VRN7_AVX2_FN __attribute__((target("avx2,fma")))
+
+// The wide path's tables: the walk as 16-bit whole units (once round and eight more), and for each
+// pattern of the pixels of a byte that move the walk (bit j: pixel j) the byte shuffle that gives
+// pixel j the walk's step for its rank among them, in the line's direction (0 forward, 1 back).
+struct WideTables {
+  std::array<std::int16_t, kThreOkSize + kBlockPixels> walk;
+  alignas(16) std::uint8_t spread[2][256][16];
+};
+const WideTables& wideTables() {
+  static const WideTables t = [] {
+    WideTables w{};
+    for (int i = 0; i < kThreOkSize + kBlockPixels; ++i) w.walk[size_t(i)] = THREOK[i & kWalkMask];
+    for (unsigned m = 0; m < 256; ++m) {
+      for (int j = 0; j < kBlockPixels; ++j) {
+        const int before = __builtin_popcount(m & ((1u << j) - 1));  // moved earlier going forward
+        const int after = __builtin_popcount(m >> (j + 1));          // going back
+        for (int d = 0; d < 2; ++d) {
+          const int rank = d == 0 ? before : after;
+          w.spread[d][m][2 * j] = static_cast<std::uint8_t>(2 * rank);
+          w.spread[d][m][2 * j + 1] = static_cast<std::uint8_t>(2 * rank + 1);
+        }
+      }
+    }
+    return w;
+  }();
+  return t;
+}
+
+// Variable's colour line with AVX2, bit for bit ColourLine. Per byte, all that does not depend on
+// the neighbour in the line is done first, sixteen planes-and-pixels at a time, and moved to the
+// pixels' lanes once, packed as [sample | threshold << 16]; what is left per pixel is the short
+// chain from one pixel's error to the next: lean (n << k) - n + u >> k, one compare, one blend.
+// Full ink carries threshold 0x8100 (always reached), blank the floor -3.0 (the decay's choice).
+constexpr std::int16_t kWideFullMark = static_cast<std::int16_t>(0x8100);
+constexpr std::int16_t kWideBlankMark = static_cast<std::int16_t>(kBlankFloor >> 16);
+
+// The chain's inputs for the pixels of q (32-bit lanes [sample | threshold << 16]).
+struct WideInputs {
+  __m256i k;      // the lean's shift: 1, 2 or 3
+  __m256i below;  // below the threshold when the lean falls under this (threshold - s x 256)
+  __m256i hit;    // added to the lean when it does not
+  __m256i miss;   // and when it does
+};
+
+// b where the 32-bit lane of mask is all ones, else a (the float form: the byte form costs the
+// compiler an extra compare for masks it cannot see are whole lanes).
+VRN7_AVX2_FN inline __m256i blendLanes(__m256i a, __m256i b, __m256i mask) {
+  return _mm256_castps_si256(
+      _mm256_blendv_ps(_mm256_castsi256_ps(a), _mm256_castsi256_ps(b), _mm256_castsi256_ps(mask)));
+}
+
+VRN7_AVX2_FN inline WideInputs wideInputs(__m256i q) {
+  // s x 256: the sample's two bytes up by one.
+  const __m256i s8 = _mm256_shuffle_epi8(
+      q, _mm256_setr_epi8(-128, 0, 1, -128, -128, 4, 5, -128, -128, 8, 9, -128, -128, 12, 13, -128, -128, 0, 1, -128,
+                          -128, 4, 5, -128, -128, 8, 9, -128, -128, 12, 13, -128));
+  const __m256i thr = _mm256_and_si256(q, _mm256_set1_epi32(static_cast<int>(0xFFFF0000u)));
+  const __m256i blank = _mm256_cmpeq_epi32(s8, _mm256_setzero_si256());
+  WideInputs w;
+  w.below = _mm256_sub_epi32(thr, s8);
+  w.hit = blendLanes(_mm256_sub_epi32(s8, _mm256_set1_epi32(kFull)), _mm256_set1_epi32(-kBlankDrop), blank);
+  w.miss = blendLanes(s8, _mm256_set1_epi32(kBlankLift - kBlankDrop), blank);
+  w.k = _mm256_add_epi32(_mm256_add_epi32(_mm256_set1_epi32(3), _mm256_cmpgt_epi32(s8, _mm256_set1_epi32(32 << 8))),
+                         _mm256_cmpgt_epi32(s8, _mm256_set1_epi32(512 << 8)));
+  return w;
+}
+
+// Half `hi` of v, as a read from memory: the compiler may spare the moves of upper halves.
+VRN7_AVX2_FN inline __m128i half(const __m256i& v, int hi) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(&v) + hi);
+}
+
+VRN7_AVX2_FN inline __m256i loadTwo(const void* lo, const void* hi) {
+  const __m128i a = _mm_loadu_si128(static_cast<const __m128i*>(lo));
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(a), _mm_loadu_si128(static_cast<const __m128i*>(hi)), 1);
+}
+
+template <bool kForward>
+struct WideLine {
+  ColourLanes& l;
+  const WideTables& t;
+  std::int32_t* cur;
+  const std::int32_t* prev;
+  __m128i n;
+  __m128i acc;  // per lane the pixels below the threshold so far, in output bit order
+  int idx[4];
+
+  // Pixel x from its chain inputs, half `hi` of w; kHalf: every lane leans half on each
+  // neighbour, (n + u) >> 1.
+  template <bool kHalf>
+  VRN7_AVX2_FN inline void pixel(int x, const WideInputs& w, int hi) {
+    const __m128i u = _mm_loadu_si128(reinterpret_cast<const __m128i*>(prev + 8 * x));
+    __m128i lean;
+    if constexpr (kHalf) {
+      lean = _mm_srai_epi32(_mm_add_epi32(n, u), 1);
+    } else {
+      const __m128i k = half(w.k, hi);
+      lean = _mm_srav_epi32(_mm_add_epi32(_mm_sub_epi32(_mm_sllv_epi32(n, k), n), u), k);
+    }
+    const __m128i below = _mm_cmpgt_epi32(half(w.below, hi), lean);
+    n = _mm_add_epi32(lean, _mm_blendv_epi8(half(w.hit, hi), half(w.miss, hi), below));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(cur + 8 * x), n);
+    if constexpr (kForward) {
+      acc = _mm_sub_epi32(_mm_add_epi32(acc, acc), below);
+    } else {
+      acc = _mm_or_si128(_mm_srli_epi32(acc, 1), _mm_and_si128(below, _mm_set1_epi32(0x80)));
+    }
+  }
+
+  // The byte of pixel x to each plane: a dot where not below and not blank (blank: per plane a
+  // byte of blank pixels in output bit order).
+  VRN7_AVX2_FN inline void flush(int x, int bits, std::uint32_t blank) {
+    if (kForward && bits < 8) acc = _mm_sll_epi32(acc, _mm_cvtsi32_si128(8 - bits));
+    const __m128i low =
+        _mm_shuffle_epi8(acc, _mm_setr_epi8(0, 4, 8, 12, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+    // A short byte's missing pixels print nothing.
+    const std::uint32_t present = ((0xFFu << (8 - bits)) & 0xFFu) * 0x01010101u;
+    const std::uint32_t dots = ~(static_cast<std::uint32_t>(_mm_cvtsi128_si32(low)) | blank) & present;
+    for (int k = 0; k < 4; ++k) l.out[k][x >> 3] = static_cast<std::uint8_t>(dots >> (8 * k));
+    acc = _mm_setzero_si128();
+  }
+
+  VRN7_AVX2_FN inline void wholeByte(int x) {
+    const __m256i fullInk = _mm256_set1_epi16(static_cast<short>(kFullSample));
+    const __m256i zero = _mm256_setzero_si256();
+    // Planes 0 and 2, 1 and 3 side by side, eight 16-bit samples each.
+    const __m256i a = _mm256_min_epu16(loadTwo(l.in[0] + x, l.in[2] + x), fullInk);
+    const __m256i b = _mm256_min_epu16(loadTwo(l.in[1] + x, l.in[3] + x), fullInk);
+    const __m256i fullA = _mm256_cmpeq_epi16(a, fullInk), fullB = _mm256_cmpeq_epi16(b, fullInk);
+    const __m256i blankA = _mm256_cmpeq_epi16(a, zero), blankB = _mm256_cmpeq_epi16(b, zero);
+    // Bytes in plane order 0, 1, 2, 3 of eight pixels each.
+    const __m256i still = _mm256_packs_epi16(_mm256_or_si256(fullA, blankA), _mm256_or_si256(fullB, blankB));
+    const auto moving = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(still));
+    const __m256i reverse = _mm256_setr_epi8(7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1,
+                                             0, 15, 14, 13, 12, 11, 10, 9, 8);
+    const auto blank = static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_shuffle_epi8(_mm256_packs_epi16(blankA, blankB), reverse)));
+    // Each plane's eight steps of the walk, spread over the pixels that move it.
+    const std::uint8_t(*spread)[16] = t.spread[kForward ? 0 : 1];
+    const std::int16_t* walk[4];
+    const std::uint8_t* how[4];
+    for (int k = 0; k < 4; ++k) {
+      const unsigned m = (moving >> (8 * k)) & 0xFFu;
+      walk[k] = t.walk.data() + idx[k];
+      how[k] = spread[m];
+      idx[k] = (idx[k] + __builtin_popcount(m)) & kWalkMask;
+    }
+    __m256i thrA = _mm256_shuffle_epi8(loadTwo(walk[0], walk[2]), loadTwo(how[0], how[2]));
+    __m256i thrB = _mm256_shuffle_epi8(loadTwo(walk[1], walk[3]), loadTwo(how[1], how[3]));
+    // Variable's threshold: the walk's plus s / 320, as (s >> 6) / 5.
+    const __m256i fifth = _mm256_set1_epi16(13120);
+    thrA = _mm256_add_epi16(thrA, _mm256_mulhi_epu16(_mm256_srli_epi16(a, 6), fifth));
+    thrB = _mm256_add_epi16(thrB, _mm256_mulhi_epu16(_mm256_srli_epi16(b, 6), fifth));
+    const __m256i fullMark = _mm256_set1_epi16(kWideFullMark), blankMark = _mm256_set1_epi16(kWideBlankMark);
+    thrA = _mm256_blendv_epi8(_mm256_blendv_epi8(thrA, fullMark, fullA), blankMark, blankA);
+    thrB = _mm256_blendv_epi8(_mm256_blendv_epi8(thrB, fullMark, fullB), blankMark, blankB);
+    // To the pixels' lanes: q[j] holds pixels 2j and 2j + 1, planes 0..3 each.
+    const __m256i aLo = _mm256_unpacklo_epi16(a, thrA), aHi = _mm256_unpackhi_epi16(a, thrA);
+    const __m256i bLo = _mm256_unpacklo_epi16(b, thrB), bHi = _mm256_unpackhi_epi16(b, thrB);
+    constexpr int kOrder = _MM_SHUFFLE(3, 1, 2, 0);
+    const WideInputs w[4] = {wideInputs(_mm256_permute4x64_epi64(_mm256_unpacklo_epi32(aLo, bLo), kOrder)),
+                             wideInputs(_mm256_permute4x64_epi64(_mm256_unpackhi_epi32(aLo, bLo), kOrder)),
+                             wideInputs(_mm256_permute4x64_epi64(_mm256_unpacklo_epi32(aHi, bHi), kOrder)),
+                             wideInputs(_mm256_permute4x64_epi64(_mm256_unpackhi_epi32(aHi, bHi), kOrder))};
+    // Most bytes of a photograph have ink above 512 in every plane: the short lean throughout.
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i halves =
+        _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi32(w[0].k, one), _mm256_cmpeq_epi32(w[1].k, one)),
+                         _mm256_and_si256(_mm256_cmpeq_epi32(w[2].k, one), _mm256_cmpeq_epi32(w[3].k, one)));
+    if (_mm256_movemask_epi8(halves) == -1)
+      bytePixels<true>(x, w);
+    else
+      bytePixels<false>(x, w);
+    flush(x, 8, blank);
+  }
+
+  template <bool kHalf>
+  VRN7_AVX2_FN inline void bytePixels(int x, const WideInputs (&w)[4]) {
+    if constexpr (kForward) {
+      for (int j = 0; j < 8; ++j) pixel<kHalf>(x + j, w[j >> 1], j & 1);
+    } else {
+      for (int j = 7; j >= 0; --j) pixel<kHalf>(x + j, w[j >> 1], j & 1);
+    }
+  }
+
+  // Pixel x of the partial byte, its inputs gathered one plane at a time; returns the bits of
+  // its blank planes at `bit`.
+  VRN7_AVX2_FN inline std::uint32_t loosePixel(int x, int bit) {
+    alignas(16) std::int32_t q[4];
+    std::uint32_t blank = 0;
+    for (int k = 0; k < 4; ++k) {
+      const int s = clampSample(l.in[k][x]);
+      int thr = kWideBlankMark;
+      if (s == kFullSample) {
+        thr = kWideFullMark;
+      } else if (s == 0) {
+        blank |= 1u << (8 * k + bit);
+      } else {
+        thr = THREOK[idx[k]] + s / 320;
+        idx[k] = (idx[k] + 1) & kWalkMask;
+      }
+      q[k] = static_cast<std::int32_t>(static_cast<std::uint32_t>(s) | (static_cast<std::uint32_t>(thr) << 16));
+    }
+    pixel<false>(x, wideInputs(_mm256_castsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(q)))), 0);
+    return blank;
+  }
+
+  VRN7_AVX2_FN inline void partialByte(int whole, int width) {
+    if (whole == width) return;
+    std::uint32_t blank = 0;
+    for (int i = 0; i < width - whole; ++i) {
+      const int x = kForward ? whole + i : width - 1 - i;
+      blank |= loosePixel(x, 7 - (x - whole));
+    }
+    flush(whole, width - whole, blank);
+  }
+
+  VRN7_AVX2_FN void run(int width) {
+    const int whole = width / 8 * 8;
+    if constexpr (kForward) {
+      for (int x = 0; x < whole; x += 8) wholeByte(x);
+      partialByte(whole, width);
+    } else {
+      partialByte(whole, width);
+      for (int x = whole - 8; x >= 0; x -= 8) wholeByte(x);
+    }
+  }
+};
+
+template <bool kForward>
+VRN7_AVX2_FN void diffuseVariableWide(ColourLanes& l, int width) {
+  if (width <= 0) return;
+  constexpr int kNear = kForward ? -2 : 2;
+  WideLine<kForward> line{
+      l, wideTables(), l.rows + 4 * l.cur, l.rows + 4 * l.prev, _mm_setzero_si128(), _mm_setzero_si128(), {}};
+  line.n = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line.cur + 4 * (2 * (kForward ? 0 : width - 1) + kNear)));
+  for (int k = 0; k < 4; ++k) line.idx[k] = l.idx[k];
+  line.run(width);
+  for (int k = 0; k < 4; ++k) l.idx[k] = line.idx[k];
+}
+#endif
+
+// The colour line on the widest path there is for the family, read per line; false where there
+// is none (the plain path then runs).
+bool diffuseColourWide([[maybe_unused]] EdFamily family, [[maybe_unused]] bool forward, [[maybe_unused]] ColourLanes& l,
+                       [[maybe_unused]] int width) {
+#if defined(VRN7_ED_AVX2)
+  if (family == EdFamily::kVariable && simdLevel() == SimdLevel::kAvx2) {
+    if (forward)
+      diffuseVariableWide<true>(l, width);
+    else
+      diffuseVariableWide<false>(l, width);
+    return true;
+  }
+#endif
+  return false;
+}
 #endif
 
 }  // namespace
@@ -633,7 +899,9 @@ int ErrorDiffusion::writeColour(const std::uint16_t* const* planes, std::uint8_t
       l.idx[i] = starts[i];
       l.b[i] = planes_[i].seedIdx;
     }
-    if (family_ == EdFamily::kVariable) {
+    if (diffuseColourWide(family_, fwd, l, width)) {
+      // done on the wide path
+    } else if (family_ == EdFamily::kVariable) {
       if (fwd)
         diffuseColour4<EdFamily::kVariable, true>(l, width);
       else

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cpu_features.h"
 #include "halftone_lines.h"
 #include "halftone_tables.h"
 
@@ -661,6 +662,76 @@ TEST(ErrorDiffusion, LineBlockBlankPixelAgainstTheThreshold) {
   ASSERT_EQ(WriteErrdiff_From2_Tiravoln_InFF00(core.get(), h.planes(), out.data(), w), 0);
   EXPECT_GE(core->lastError(0, 8), -45 * 65536);
   EXPECT_LE(core->lastError(0, 8), 6 * 65536);
+}
+
+// The colour writer on the plain x86-64 path and on the widest one, side by side over the same
+// lines: equal bytes and equal carried errors line after line, both directions, for widths around
+// whole bytes and inputs that start off the vector alignment.
+TEST(ErrorDiffusion, ColourWriterWidePathMatchesThePlainPath) {
+  if (!simdAvailable(SimdLevel::kAvx2)) GTEST_SKIP() << "this processor has no AVX2";
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> pick;  // samples drawn from; empty: any 16-bit value
+    int run;                          // pixels per drawn sample
+  };
+  const Case cases[] = {
+      {"any sample", {}, 1},
+      {"blank, full and above full ink", {0, 0xFF00, 0xFFFF, 0xFF01}, 1},
+      {"the lean's edges", {1, 32, 33, 34, 511, 512, 513, 0xFEFF}, 1},
+      {"runs of blank, full and tones", {0, 0, 0xFF00, 0x100, 0x8000, 0xC000}, 7},
+      {"light ink among blanks", {0, 0, 1, 7, 20, 32, 40, 300}, 3},
+      {"everything blank", {0}, 1},
+      {"everything full", {0xFF00}, 1},
+  };
+  std::mt19937 rng(23);
+  for (const auto f : kFamilies) {
+    for (const auto& c : cases) {
+      for (int width : {1, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 333}) {
+        SCOPED_TRACE(std::string(c.what) + ", width " + std::to_string(width) +
+                     (f == EdFamily::kTiravoln ? ", Tiravoln" : ", Variable"));
+        auto plain = openEd(f, width, {ht::colourLayer()});
+        auto wide = openEd(f, width, {ht::colourLayer()});
+        ASSERT_TRUE(plain && wide);
+        // One sample past each plane's start: the loads do not meet the vector alignment.
+        std::vector<std::vector<std::uint16_t>> in(4, std::vector<std::uint16_t>(static_cast<std::size_t>(width) + 9));
+        std::vector<std::vector<std::uint8_t>> outPlain(4), outWide(4);
+        const std::uint16_t* planes[4];
+        std::uint8_t* plainPlanes[4];
+        std::uint8_t* widePlanes[4];
+        for (int p = 0; p < 4; ++p) {
+          planes[p] = in[p].data() + 1;
+          outPlain[p].assign((static_cast<std::size_t>(width) + 7) / 8, 0);
+          outWide[p].assign(outPlain[p].size(), 0xA5);
+          plainPlanes[p] = outPlain[p].data();
+          widePlanes[p] = outWide[p].data();
+        }
+        for (int line = 0; line < 8; ++line) {
+          for (auto& plane : in) {
+            std::uint16_t v = 0;
+            for (int x = 0; x < width; ++x) {
+              if (x % c.run == 0)
+                v = c.pick.empty() ? static_cast<std::uint16_t>(rng()) : c.pick[rng() % c.pick.size()];
+              plane[static_cast<std::size_t>(x) + 1] = v;
+            }
+          }
+          {
+            const ScopedSimdCap cap(SimdLevel::kBaseline);
+            ASSERT_EQ(plain->writeColour(planes, plainPlanes, width), 0);
+          }
+          {
+            const ScopedSimdCap cap(SimdLevel::kAvx2);
+            ASSERT_EQ(wide->writeColour(planes, widePlanes, width), 0);
+          }
+          for (int p = 0; p < 4; ++p) {
+            ASSERT_EQ(outWide[p], outPlain[p]) << "line " << line << ", plane " << p;
+            for (int x = 0; x < width; ++x)
+              ASSERT_EQ(wide->lastError(p, x), plain->lastError(p, x))
+                  << "line " << line << ", plane " << p << ", pixel " << x;
+          }
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
