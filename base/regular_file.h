@@ -16,13 +16,16 @@ namespace vrn7 {
 // "wb" (created or emptied) when write is true, else "rb"; null for any other kind of file.
 inline std::FILE* openRegularFile(const char* path, bool write) {
   if (!path) return nullptr;
-  const int flags = (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  const int flags = (write ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   UniqueFd fd(::open(path, flags, 0666));
   if (!fd) return nullptr;
   struct stat st {};
   std::FILE* f = nullptr;
+  // Emptied only when it is not empty already (a pending output is new): on ext4 a truncation marks
+  // the file for write-back at its close, which the closing program then waits for.
   // Blocking again for the transfers.
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd.get(), F_SETFL, 0) != 0 ||
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      (write && st.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) || ::fcntl(fd.get(), F_SETFL, 0) != 0 ||
       !(f = ::fdopen(fd.get(), write ? "wb" : "rb")))
     return nullptr;
   fd.release();  // the stream's now

@@ -28,7 +28,7 @@ bool TFile::Open(const char* path, unsigned write, bool anyFile) {
   if (!file_) return false;
   // Records are small: a large buffer keeps the number of system calls per job file low (the C
   // library takes the size only together with a buffer).
-  buffer_.reset(new char[kStreamBuffer]);
+  buffer_.reset(new (kBufferAlign) char[kStreamBuffer]);
   std::setvbuf(file_, buffer_.get(), _IOFBF, kStreamBuffer);
   return true;
 }

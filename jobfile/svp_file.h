@@ -3,9 +3,11 @@
 #ifndef VRN7_JOBFILE_SVP_FILE_H
 #define VRN7_JOBFILE_SVP_FILE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <new>
 
 namespace vrn7::jobfile {
 
@@ -39,8 +41,14 @@ class TFile {
   bool Flush();
 
  private:
+  // The stream's buffer starts on a page: the kernel copies between it and the page cache several
+  // times faster than into a buffer 16 bytes past a page (where the allocator puts one).
+  static constexpr std::align_val_t kBufferAlign{4096};
+  struct AlignedFree {
+    void operator()(char* p) const { ::operator delete[](p, kBufferAlign); }
+  };
   std::FILE* file_ = nullptr;
-  std::unique_ptr<char[]> buffer_;  // the stream's, freed after it is closed
+  std::unique_ptr<char[], AlignedFree> buffer_;  // the stream's, freed after it is closed
 };
 
 class TByteArray {
