@@ -197,12 +197,12 @@ int CReversalSvp::ProcessHeader() {
   return 0;
 }
 
-// Every block once: the colour blocks (and what comes ahead of each start graphic) are written,
-// the white ones only noted.
+// Every block once: the colour blocks (and what comes ahead of each start graphic) are written;
+// of a white block only where its first white start graphic lies is noted (one place per block).
 int CReversalSvp::ColourPass() {
   whiteStarts_.clear();
   for (int k = 0; k < blocks_; ++k) {
-    bool keep = true;
+    bool keep = true, noted = false;
     const int r = ForRecords(kIn, SVCMD_ENDGRAPHIC, [&](CSvpCmd& c) {
       TByteArray& p = c.Body();
       if (c.Is(SVCMD_STARTGRAPHIC)) {
@@ -214,8 +214,9 @@ int CReversalSvp::ColourPass() {
           p.SetByte(kSgOffBlockMode, level_ ? 1 : 0);
           p.SetByte(kSgOffPauseFlag, level_ ? 1 : 0);
           p.SetByte(kSgOffPauseSpan, level_);
-        } else {
+        } else if (!noted) {
           whiteStarts_.push_back(c.File().GetPosition() - static_cast<std::int64_t>(c.Size()));
+          noted = true;
         }
       }
       if (keep) Cmd(kOut).Write(c);
@@ -227,28 +228,28 @@ int CReversalSvp::ColourPass() {
   return 0;
 }
 
-// Each white start graphic through its block's end graphic, or up to the next start graphic
-// (noted on its own), then on to the footer.
+// Each noted white block from its first white start graphic through its end graphic (the parts
+// behind a colour start graphic left out), then on to the footer.
 int CReversalSvp::WhitePass() {
   TFile& in = Cmd(kIn).File();
   CSvpCmd& c = Cmd(kIn);
   bool firstWhite = true;
   for (const std::int64_t at : whiteStarts_) {
     if (in.Seek(at, SEEK_SET) != at) return kErrJobEnds;
-    for (bool first = true;; first = false) {
+    bool keep = false;
+    do {
       if (const int r = Next(kIn); r < 0) return r;
       if (c.IsEndFrame()) return kErrJobEnds;
       if (c.Is(SVCMD_STARTGRAPHIC)) {
-        if (!first) break;
-        if (firstWhite) {
+        keep = c.Body().GetByte(kSgOffColour) == 0;
+        if (keep && firstWhite) {
           c.Body().SetByte(kSgOffPauseFlag, keptPause_ ? 1 : 0);
           c.Body().SetByte(kSgOffPauseSpan, keptPause_);
           firstWhite = false;
         }
       }
-      Cmd(kOut).Write(c);
-      if (c.Is(SVCMD_ENDGRAPHIC)) break;
-    }
+      if (keep) Cmd(kOut).Write(c);
+    } while (!c.Is(SVCMD_ENDGRAPHIC));
   }
   return in.Seek(blocksEnd_, SEEK_SET) == blocksEnd_ ? 0 : kErrJobEnds;
 }

@@ -69,8 +69,8 @@ class CReversalSvp : public CSvpTool {
   int blocks_ = 0;
   std::uint8_t layoutFlag_ = 0;
   std::uint8_t keptPause_ = 0;
-  // Where each white block's start graphic lies, and where the blocks end: the white blocks are
-  // read again from there instead of every block twice.
+  // Where each white block's first white start graphic lies (at most one per block), and where
+  // the blocks end: the white blocks are read again from there instead of every block twice.
   std::vector<std::int64_t> whiteStarts_;
   std::int64_t blocksEnd_ = 0;
 };
