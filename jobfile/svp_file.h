@@ -39,7 +39,7 @@ class TFile {
   void Unread(int byte) {
     if (!write_ && byte != EOF && begin_ > 0) buffer_[--begin_] = static_cast<std::uint8_t>(byte);
   }
-  // The position after the seek (-1 on failure, on a pipe or without a file).
+  // The position after the seek (-1 on failure or without a file; on a pipe only within the buffer).
   std::int64_t Seek(std::int64_t offset, int origin);
   std::int64_t GetPosition() const;
   // Length of the file; the position is left where it was.
