@@ -39,6 +39,14 @@ class TFile {
   void Unread(int byte) {
     if (!write_ && byte != EOF && begin_ > 0) buffer_[--begin_] = static_cast<std::uint8_t>(byte);
   }
+  // The next count bytes where the buffer holds them, passed over; null when it does not hold them
+  // all (or the file is written). They stay valid until the next read, seek or close.
+  const std::uint8_t* Peek(std::uint64_t count) {
+    if (write_ || end_ - begin_ < count) return nullptr;
+    const std::uint8_t* at = buffer_.get() + begin_;
+    begin_ += static_cast<std::size_t>(count);
+    return at;
+  }
   // The position after the seek (-1 on failure or without a file; on a pipe only within the buffer).
   std::int64_t Seek(std::int64_t offset, int origin);
   std::int64_t GetPosition() const;
