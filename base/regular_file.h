@@ -13,19 +13,28 @@
 
 namespace vrn7 {
 
-// "wb" (created or emptied) when write is true, else "rb"; null for any other kind of file.
-inline std::FILE* openRegularFile(const char* path, bool write) {
-  if (!path) return nullptr;
-  const int flags = (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// A descriptor for writing (created or emptied) when write is true, else for reading; none for
+// any other kind of file.
+inline UniqueFd openRegularFd(const char* path, bool write) {
+  if (!path) return UniqueFd{};
+  const int flags = (write ? O_WRONLY | O_CREAT : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   UniqueFd fd(::open(path, flags, 0666));
-  if (!fd) return nullptr;
+  if (!fd) return fd;
   struct stat st {};
-  std::FILE* f = nullptr;
-  // Blocking again for the transfers.
-  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd.get(), F_SETFL, 0) != 0 ||
-      !(f = ::fdopen(fd.get(), write ? "wb" : "rb")))
-    return nullptr;
-  fd.release();  // the stream's now
+  // Emptied only when it is not empty already (a pending output is new): on ext4 a truncation marks
+  // the file for write-back at its close, which the closing program then waits for. Blocking again
+  // for the transfers.
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode) ||
+      (write && st.st_size != 0 && ::ftruncate(fd.get(), 0) != 0) || ::fcntl(fd.get(), F_SETFL, 0) != 0)
+    return UniqueFd{};
+  return fd;
+}
+
+// The same as a stream: "wb" when write is true, else "rb".
+inline std::FILE* openRegularFile(const char* path, bool write) {
+  UniqueFd fd = openRegularFd(path, write);
+  std::FILE* f = fd ? ::fdopen(fd.get(), write ? "wb" : "rb") : nullptr;
+  if (f) fd.release();  // the stream's now
   return f;
 }
 

@@ -194,31 +194,29 @@ int CReversalSvp::ProcessHeader() {
     });
     if (r < 0) return r;
   }
-  blocksStart_ = Cmd(kIn).File().GetPosition();
   return 0;
 }
 
-// One pass over the blocks: the colour blocks or the white blocks are written, the others skipped.
-int CReversalSvp::Pass(bool colour) {
-  if (Cmd(kIn).File().Seek(blocksStart_, SEEK_SET) != blocksStart_) return kErrJobEnds;
-  bool firstWhite = true;
+// Every block once: the colour blocks (and what comes ahead of each start graphic) are written;
+// of a white block only where its first white start graphic lies is noted (one place per block).
+int CReversalSvp::ColourPass() {
+  whiteStarts_.clear();
   for (int k = 0; k < blocks_; ++k) {
-    int keep = colour ? 1 : 0;  // records ahead of a start graphic go out once
+    bool keep = true, noted = false;
     const int r = ForRecords(kIn, SVCMD_ENDGRAPHIC, [&](CSvpCmd& c) {
       TByteArray& p = c.Body();
       if (c.Is(SVCMD_STARTGRAPHIC)) {
         const bool isColour = p.GetByte(kSgOffColour) != 0, isWhite = p.GetByte(kSgOffWhiteKind) != 0;
         if (isColour == isWhite) return kErrReversalBlock;  // both or neither: no order to reverse
-        keep = isColour == colour;
-        if (keep && colour) {
+        keep = isColour;
+        if (keep) {
           keptPause_ = p.GetByte(kSgOffPauseSpan);
           p.SetByte(kSgOffBlockMode, level_ ? 1 : 0);
           p.SetByte(kSgOffPauseFlag, level_ ? 1 : 0);
           p.SetByte(kSgOffPauseSpan, level_);
-        } else if (keep && firstWhite) {
-          p.SetByte(kSgOffPauseFlag, keptPause_ ? 1 : 0);
-          p.SetByte(kSgOffPauseSpan, keptPause_);
-          firstWhite = false;
+        } else if (!noted) {
+          whiteStarts_.push_back(c.File().GetPosition() - static_cast<std::int64_t>(c.Size()));
+          noted = true;
         }
       }
       if (keep) Cmd(kOut).Write(c);
@@ -226,12 +224,39 @@ int CReversalSvp::Pass(bool colour) {
     });
     if (r < 0) return r;
   }
+  blocksEnd_ = Cmd(kIn).File().GetPosition();
   return 0;
 }
 
+// Each noted white block from its first white start graphic through its end graphic (the parts
+// behind a colour start graphic left out), then on to the footer.
+int CReversalSvp::WhitePass() {
+  TFile& in = Cmd(kIn).File();
+  CSvpCmd& c = Cmd(kIn);
+  bool firstWhite = true;
+  for (const std::int64_t at : whiteStarts_) {
+    if (in.Seek(at, SEEK_SET) != at) return kErrJobEnds;
+    bool keep = false;
+    do {
+      if (const int r = Next(kIn); r < 0) return r;
+      if (c.IsEndFrame()) return kErrJobEnds;
+      if (c.Is(SVCMD_STARTGRAPHIC)) {
+        keep = c.Body().GetByte(kSgOffColour) == 0;
+        if (keep && firstWhite) {
+          c.Body().SetByte(kSgOffPauseFlag, keptPause_ ? 1 : 0);
+          c.Body().SetByte(kSgOffPauseSpan, keptPause_);
+          firstWhite = false;
+        }
+      }
+      if (keep) Cmd(kOut).Write(c);
+    } while (!c.Is(SVCMD_ENDGRAPHIC));
+  }
+  return in.Seek(blocksEnd_, SEEK_SET) == blocksEnd_ ? 0 : kErrJobEnds;
+}
+
 int CReversalSvp::ProcessGraphic() {
-  if (const int r = Pass(true); r < 0) return r;
-  return Pass(false);
+  if (const int r = ColourPass(); r < 0) return r;
+  return WhitePass();
 }
 
 int CReversalSvp::ProcessFooter() {

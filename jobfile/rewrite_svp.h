@@ -4,6 +4,8 @@
 #ifndef VRN7_JOBFILE_REWRITE_SVP_H
 #define VRN7_JOBFILE_REWRITE_SVP_H
 
+#include <vector>
+
 #include "tool_frame.h"
 
 namespace vrn7::jobfile {
@@ -61,12 +63,16 @@ class CReversalSvp : public CSvpTool {
   int ProcessHeader() override;
   int ProcessGraphic() override;
   int ProcessFooter() override;
-  int Pass(bool colour);
+  int ColourPass();
+  int WhitePass();
   std::uint8_t level_ = 0;
   int blocks_ = 0;
   std::uint8_t layoutFlag_ = 0;
   std::uint8_t keptPause_ = 0;
-  std::int64_t blocksStart_ = 0;
+  // Where each white block's first white start graphic lies (at most one per block), and where
+  // the blocks end: the white blocks are read again from there instead of every block twice.
+  std::vector<std::int64_t> whiteStarts_;
+  std::int64_t blocksEnd_ = 0;
 };
 
 }  // namespace vrn7::jobfile

@@ -24,6 +24,7 @@ void BuildSharp(TByteArray& header, TByteArray& body, std::uint16_t code, std::u
 int CSvpCmd::Open(const char* path, signed char write, bool anyFile) {
   header_.RemoveAll();
   body_.RemoveAll();
+  view_ = nullptr;
   writeFailed_ = false;
   zeros_ = 0;
   return file_.Open(path, write ? 1u : 0u, anyFile) ? 0 : kErrOpen;
@@ -33,6 +34,7 @@ int CSvpCmd::Close() {
   file_.Close();
   header_.RemoveAll();
   body_.RemoveAll();
+  view_ = nullptr;
   return 0;
 }
 
@@ -50,6 +52,7 @@ bool CSvpCmd::Complete(TByteArray& buf, std::uint64_t n) {
 
 int CSvpCmd::Read() {
   body_.RemoveAll();
+  view_ = nullptr;
   header_.SetSize(1);
   if (file_.Read(header_.GetData(), 1) != 1) {
     header_.RemoveAll();
@@ -100,32 +103,44 @@ int CSvpCmd::ReadSharp() {
   if (!Complete(header_, kSharpHeadSize)) return kErrCommandHead;
   const std::uint64_t rounded = (std::uint64_t{header_.GetDWord(kCmdOffLength)} + 3) & ~std::uint64_t{3};
   if (rounded > TByteArray::kCapacity) return kErrCommandTooLong;
+  // Most payloads (the raster) are only passed on: no copy while the buffer holds them whole.
+  if ((view_ = file_.Peek(rounded))) {
+    viewSize_ = rounded;
+    return static_cast<int>(Size());
+  }
   if (!Complete(body_, rounded)) return kErrCommandPayload;
   return static_cast<int>(Size());
 }
 
 std::uint8_t CSvpCmd::FrameByte(int k) const {
   return k < static_cast<int>(kFrameHeadSize) ? header_.GetByte(k)
-                                              : body_.GetByte(k - static_cast<int>(kFrameHeadSize));
+                                              : Held().GetByte(k - static_cast<int>(kFrameHeadSize));
 }
 
 void CSvpCmd::SetFrameByte(int k, std::uint8_t v) {
   if (k < static_cast<int>(kFrameHeadSize))
     header_.SetByte(k, v);
   else
-    body_.SetByte(k - static_cast<int>(kFrameHeadSize), v);
+    Held().SetByte(k - static_cast<int>(kFrameHeadSize), v);
 }
 
-int CSvpCmd::Write() {
-  Write(header_);
-  Write(body_);
-  return 0;
-}
+int CSvpCmd::Write() { return Write(*this); }
 
 int CSvpCmd::Write(const CSvpCmd& other) {
   Write(other.header_);
-  Write(other.body_);
+  if (other.view_)
+    WriteBytes(other.view_, other.viewSize_);
+  else
+    Write(other.body_);
   return 0;
+}
+
+TByteArray& CSvpCmd::Held() const {
+  if (view_) {
+    body_.Copy(viewSize_, view_);
+    view_ = nullptr;
+  }
+  return body_;
 }
 
 std::uint64_t CSvpCmd::Write(const TByteArray& buffer) { return WriteBytes(buffer.GetData(), buffer.GetSize()); }
@@ -138,17 +153,25 @@ std::uint64_t CSvpCmd::WriteBytes(const void* data, std::uint64_t count) {
 
 int CSvpCmd::Copy(const CSvpCmd& other) {
   header_.Copy(other.header_);
-  body_.Copy(other.body_);
+  if (&other != this) {
+    view_ = nullptr;
+    if (other.view_)
+      body_.Copy(other.viewSize_, other.view_);
+    else
+      body_.Copy(other.body_);
+  }
   return 0;
 }
 
 int CSvpCmd::WriteCompMode(int mode) {
+  view_ = nullptr;
   BuildSharp(header_, body_, SVCMD_COMPRESSION, kSmallPayload);
   body_.SetByte(kCompressionOffType, static_cast<std::uint8_t>(mode));
   return Write();
 }
 
 int CSvpCmd::WriteLineNo(int line) {
+  view_ = nullptr;
   BuildSharp(header_, body_, SVCMD_LINENO, kSmallPayload);
   body_.SetWord(kLineNoOffLine, static_cast<std::uint16_t>(line));
   return Write();

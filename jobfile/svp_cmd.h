@@ -68,9 +68,9 @@ class CSvpCmd {
   bool Finish();
 
   TByteArray& Header() { return header_; }
-  TByteArray& Body() { return body_; }
+  TByteArray& Body() { return Held(); }
   const TByteArray& Header() const { return header_; }
-  const TByteArray& Body() const { return body_; }
+  const TByteArray& Body() const { return Held(); }
   TFile& File() { return file_; }
 
   // What the current record is.
@@ -86,7 +86,7 @@ class CSvpCmd {
   // Byte k of an escape frame counted from its first byte (header, then body); 0 when absent.
   std::uint8_t FrameByte(int k) const;
   void SetFrameByte(int k, std::uint8_t v);
-  std::uint64_t Size() const { return header_.GetSize() + body_.GetSize(); }
+  std::uint64_t Size() const { return header_.GetSize() + (view_ ? viewSize_ : body_.GetSize()); }
 
  private:
   // Brings buf to n bytes from the stream; false when the stream ends first.
@@ -95,9 +95,16 @@ class CSvpCmd {
   int ReadFrame();
   int ReadSharp();
 
+  // The payload, copied out of the file's buffer on its first use.
+  TByteArray& Held() const;
+
   TFile file_;
   TByteArray header_;
-  TByteArray body_;
+  mutable TByteArray body_;
+  // A command's payload while it is only passed on: still in the file's buffer (Peek), written
+  // from there; the next read of the file ends it.
+  mutable const std::uint8_t* view_ = nullptr;
+  std::uint64_t viewSize_ = 0;
   bool writeFailed_ = false;
   std::uint64_t zeros_ = 0;  // zero bytes read in a row
 };

@@ -175,6 +175,98 @@ TEST_F(RewriteTest, ReversalPutsColourFirst) {
   EXPECT_EQ(RunTool<CReversalSvp>(Put(vrn7::test::whiteColourJob(1)), 4), kErrLevelRange);
 }
 
+// The blocks are read once and the white ones again from where they start: the output is, byte
+// for byte, the job built with its colour block first, white blocks in their order, patched.
+TEST_F(RewriteTest, ReversalIsTheJobBuiltColourFirst) {
+  struct Case {
+    int whiteBefore, whiteAfter;
+    int index;
+    std::uint8_t colourPause;
+    std::uint8_t layoutFlag;
+  };
+  const Case cases[] = {{1, 0, 1, 30, 0}, {2, 0, 3, 0, 1}, {1, 1, 2, 7, 0}, {0, 2, 0, 9, 2}, {2, 2, 1, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.whiteBefore << " white blocks, colour, " << c.whiteAfter << " white blocks");
+    const std::uint8_t level = std::array<std::uint8_t, 4>{0, 25, 45, 70}[static_cast<std::size_t>(c.index)];
+    BuiltJob job = vrn7::test::whiteColourJob(c.whiteBefore + c.whiteAfter);
+    job.layoutFlag = c.layoutFlag;
+    vrn7::test::BuiltBlock colour = job.blocks.back();
+    job.blocks.pop_back();
+    colour.startGraphic[11] = c.colourPause ? 1 : 0;
+    colour.startGraphic[12] = c.colourPause;
+    for (int i = 0; i < c.whiteBefore + c.whiteAfter; ++i)
+      job.blocks[static_cast<std::size_t>(i)].startGraphic[5] = static_cast<std::uint8_t>(i + 1);
+    job.blocks.insert(job.blocks.begin() + c.whiteBefore, colour);
+
+    BuiltJob want = job;
+    want.blocks.erase(want.blocks.begin() + c.whiteBefore);
+    colour.startGraphic[14] = colour.startGraphic[11] = level ? 1 : 0;
+    colour.startGraphic[12] = level;
+    want.blocks.insert(want.blocks.begin(), colour);
+    if (want.blocks.size() > 1) {
+      want.blocks[1].startGraphic[11] = c.colourPause ? 1 : 0;
+      want.blocks[1].startGraphic[12] = c.colourPause;
+    }
+    want.printMode[14] = 1;
+
+    ASSERT_EQ(RunTool<CReversalSvp>(Put(job), c.index), 0);
+    EXPECT_EQ(vrn7::test::readBytes(Out()), vrn7::test::buildJobFile(want));
+  }
+
+  // Cut inside a white block behind the colour one, or before the footer: refused, as before.
+  const BuiltJob job = vrn7::test::changed(vrn7::test::whiteColourJob(2), [](BuiltJob& j) {
+    std::rotate(j.blocks.begin() + 1, j.blocks.begin() + 2, j.blocks.end());  // white, colour, white
+  });
+  const Bytes bytes = vrn7::test::buildJobFile(job);
+  struct Cut {
+    std::size_t size;
+    int code;
+  };
+  const std::size_t footer = vrn7::test::builtLayout(job).footer;
+  for (const Cut& cut : {Cut{footer - 10, kErrCommandPayload}, Cut{footer, kErrJobEnds}}) {
+    vrn7::test::writeBytes(root_.root() / "cut.svq7",
+                           Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut.size)));
+    EXPECT_EQ(RunTool<CReversalSvp>((root_.root() / "cut.svq7").string(), 1), cut.code) << cut.size;
+  }
+}
+
+// A start graphic of the other kind inside a block: what follows it goes with that kind, the
+// rest of its block with the block's own (and the white blocks are read again from their first
+// white start graphic).
+TEST_F(RewriteTest, ReversalOfBlocksWithBothKindsOfStartGraphic) {
+  const BuiltJob job = vrn7::test::whiteColourJob(1);  // white lines 20-22, colour lines 21-23
+  Bytes bytes = vrn7::test::buildJobFile(job);
+  auto startGraphic = [&](std::size_t block, std::uint8_t mark) {
+    Bytes r = {0x23, 0x23, 0x00, 0x50, 0, 0, 0, 16};
+    r.insert(r.end(), job.blocks[block].startGraphic.begin(), job.blocks[block].startGraphic.end());
+    r[8 + 5] = mark;
+    return r;
+  };
+  // Before the n-th line command of the line.
+  auto insertBefore = [&](int line, int n, const Bytes& record) {
+    const Bytes lineNo = {0x23, 0x23, 0x00, 0x56, 0, 0, 0, 8, 0, static_cast<std::uint8_t>(line)};
+    auto at = bytes.begin();
+    for (int i = 0; i < n; ++i) at = std::search(i ? at + 1 : at, bytes.end(), lineNo.begin(), lineNo.end());
+    ASSERT_NE(at, bytes.end());
+    bytes.insert(at, record.begin(), record.end());
+  };
+  insertBefore(21, 1, startGraphic(1, 2));  // colour, in the white block
+  insertBefore(22, 2, startGraphic(0, 4));  // white, in the colour block
+  vrn7::test::writeBytes(root_.root() / "mixed.svq7", bytes);
+  ASSERT_EQ(RunTool<CReversalSvp>((root_.root() / "mixed.svq7").string(), 0), 0);
+  const Walked w = WalkFile(Out());
+  EXPECT_EQ(w.result, 0);
+  // The colour part of block 1, block 2 up to its white start graphic, block 1 up to its colour
+  // one, the white part of block 2.
+  const std::vector<std::string> want = {"50",    "56:21", "5b:21", "56:22", "5b:22", "51",    "50",    "0b:1",
+                                         "56:21", "57:21", "5a:21", "50",    "0b:1",  "56:20", "5b:20", "50",
+                                         "56:22", "57:22", "5a:22", "56:23", "57:23", "5a:23", "51"};
+  EXPECT_EQ(w.tokens, want);
+  ASSERT_EQ(w.startGraphics.size(), 4u);
+  const std::uint8_t marks[] = {2, 0, 0, 4};
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(w.startGraphics[i][5], marks[i]) << i;
+}
+
 TEST_F(RewriteTest, DivideSetsTheFirstTwoBlocks) {
   BuiltJob job = vrn7::test::whiteColourJob(2);  // white, white, colour
   for (auto& b : job.blocks) b.startGraphic[2] = 10;

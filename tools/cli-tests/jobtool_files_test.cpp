@@ -18,6 +18,7 @@
 
 #include "cli_run.h"
 #include "job_file_builder.h"
+#include "stream_checker.h"
 #include "temp_root.h"
 
 extern char** environ;
@@ -30,12 +31,17 @@ using Bytes = std::vector<std::uint8_t>;
 using Snapshot = std::map<std::string, Bytes>;
 Snapshot take(const fs::path& dir) { return vrn7::test::folderBytes(dir); }
 
-// Builder jobs that each subcommand takes.
-std::map<std::string, Bytes> fixtures() {
+// Builder jobs that each subcommand takes; with lines, every block has that many.
+std::map<std::string, Bytes> fixtures(int lines = 0) {
   using namespace vrn7::test;
-  return {{"c5.svq7", buildJobFile(colourJob(5))},      {"c1.svq7", buildJobFile(colourJob(1))},
-          {"wc.svq7", buildJobFile(whiteColourJob(1))}, {"pxf.svq7", buildJobFile(oneBlockWhiteColourJob())},
-          {"w2.svq7", buildJobFile(whiteJob(2))},       {"plain.svq7", buildJobFile(plainWhiteColourJob())}};
+  auto bytes = [lines](BuiltJob job) {
+    if (lines > 0)
+      for (BuiltBlock& b : job.blocks) b.lines = lines;
+    return buildJobFile(job);
+  };
+  return {{"c5.svq7", bytes(colourJob(5))},      {"c1.svq7", bytes(colourJob(1))},
+          {"wc.svq7", bytes(whiteColourJob(1))}, {"pxf.svq7", bytes(oneBlockWhiteColourJob())},
+          {"w2.svq7", bytes(whiteJob(2))},       {"plain.svq7", bytes(plainWhiteColourJob())}};
 }
 
 // A rework subcommand: its arguments with IN1, IN2 for the inputs and OUT1, OUT2 for the outputs.
@@ -105,6 +111,41 @@ TEST_F(JobtoolFiles, AnOutputThatNamesAnInputGetsTheFinishedResult) {
         for (const std::string& o : outs) kept.erase(o);
         EXPECT_EQ(after, kept) << "every other file as it was, no temporary file left";
       }
+    }
+  }
+}
+
+// Jobs of some MB (records crossing the tools' 256 KiB buffers many times): each rework gives
+// valid streams; each input cut inside its blocks (a record running past the end of the file)
+// is refused and leaves the folder byte for byte as it was.
+TEST_F(JobtoolFiles, LargeJobsAndJobsCutInsideTheirBlocks) {
+  const auto jobs = fixtures(9000);
+  auto large = [&] {
+    fresh();
+    for (const auto& [name, bytes] : jobs) vrn7::test::writeBytes(dir() / name, bytes);
+  };
+  for (const Form& f : kReworks) {
+    SCOPED_TRACE(f.args[0] + " " + std::to_string(f.args.size()));
+    large();
+    const auto r = jobtool(fill(f, f.inputs, {"o1.svq7", "o2.svq7"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    // The checker also holds stacks to 5 blocks and lines to plane order, which these fixtures
+    // of stack and merge do not keep.
+    const bool checked = f.args[0] != "stack" && f.args[0] != "merge";
+    for (int out = 0; out < f.outputs; ++out) {
+      const Bytes made = vrn7::test::readBytes(dir() / (out ? "o2.svq7" : "o1.svq7"));
+      EXPECT_GT(made.size(), std::size_t{1} << 18);
+      if (checked) EXPECT_TRUE(vrn7::test::isValidStream(made)) << "output " << out;
+    }
+    for (const std::string& in : f.inputs) {
+      large();
+      Bytes bytes = vrn7::test::readBytes(dir() / in);
+      bytes.resize(bytes.size() * 3 / 5 + 5);
+      vrn7::test::writeBytes(dir() / in, bytes);
+      const Snapshot before = take(dir());
+      const auto cut = jobtool(fill(f, f.inputs, {"o1.svq7", "o2.svq7"}));
+      EXPECT_EQ(cut.status, 1) << in << " cut: " << cut.err;
+      EXPECT_EQ(take(dir()), before) << in << " cut";
     }
   }
 }
