@@ -166,9 +166,9 @@ bool isPureNearWhite(const uint8_t* p) { return p[0] == 254 && p[1] == 254 && p[
 template <int ch>
 VRN7_AVX2 inline __m256i channelOf8(__m256i bytes) {
   constexpr char z = -1;
-  return _mm256_shuffle_epi8(bytes, _mm256_setr_epi8(ch, z, z, z, 3 + ch, z, z, z, 6 + ch, z, z, z, 9 + ch, z, z, z,
-                                                     4 + ch, z, z, z, 7 + ch, z, z, z, 10 + ch, z, z, z, 13 + ch, z, z,
-                                                     z));
+  return _mm256_shuffle_epi8(
+      bytes, _mm256_setr_epi8(ch, z, z, z, 3 + ch, z, z, z, 6 + ch, z, z, z, 9 + ch, z, z, z, 4 + ch, z, z, z, 7 + ch,
+                              z, z, z, 10 + ch, z, z, z, 13 + ch, z, z, z));
 }
 
 // Eight pixels, 24 bytes, nothing read past them.
@@ -197,16 +197,17 @@ VRN7_AVX2 void interpolate8(const uint16_t* grid, const uint8_t* px, uint16_t* c
   const __m256i bytes = load8Pixels(px);
   const __m256i r = channelOf8<0>(bytes), g = channelOf8<1>(bytes), b = channelOf8<2>(bytes);
   const __m256i fr = fractions8(r), fg = fractions8(g), fb = fractions8(b);
-  const __m256i base = _mm256_add_epi32(
-      _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(r, 4), _mm256_set1_epi32(kStrideR)),
-                       _mm256_mullo_epi32(_mm256_srli_epi32(g, 4), _mm256_set1_epi32(kStrideG))),
-      _mm256_srli_epi32(b, 4));
+  const __m256i base =
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(r, 4), _mm256_set1_epi32(kStrideR)),
+                                        _mm256_mullo_epi32(_mm256_srli_epi32(g, 4), _mm256_set1_epi32(kStrideG))),
+                       _mm256_srli_epi32(b, 4));
   const __m256i fmax = _mm256_max_epi32(fr, _mm256_max_epi32(fg, fb));
   const __m256i fmin = _mm256_min_epi32(fr, _mm256_min_epi32(fg, fb));
   const __m256i fmid = _mm256_sub_epi32(_mm256_add_epi32(fr, _mm256_add_epi32(fg, fb)), _mm256_add_epi32(fmax, fmin));
   // The axis of the largest fraction and that of the smallest, different ones unless all are equal.
   const __m256i ones = _mm256_set1_epi32(-1);
-  const __m256i rTop = _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi32(fg, fr), _mm256_cmpgt_epi32(fb, fr)), ones);
+  const __m256i rTop =
+      _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi32(fg, fr), _mm256_cmpgt_epi32(fb, fr)), ones);
   const __m256i bOverG = _mm256_cmpgt_epi32(fb, fg);
   const __m256i strideMax = _mm256_blendv_epi8(
       _mm256_blendv_epi8(_mm256_set1_epi32(kStrideG), _mm256_set1_epi32(1), bOverG), _mm256_set1_epi32(kStrideR), rTop);
@@ -218,9 +219,9 @@ VRN7_AVX2 void interpolate8(const uint16_t* grid, const uint8_t* px, uint16_t* c
   alignas(32) int32_t n0[8], n1[8], n2[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(n0), _mm256_mullo_epi32(base, perNode));
   _mm256_store_si256(reinterpret_cast<__m256i*>(n1), _mm256_mullo_epi32(_mm256_add_epi32(base, strideMax), perNode));
-  _mm256_store_si256(reinterpret_cast<__m256i*>(n2),
-                     _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_add_epi32(base, _mm256_set1_epi32(kFarCorner)), strideMin),
-                                        perNode));
+  _mm256_store_si256(
+      reinterpret_cast<__m256i*>(n2),
+      _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_add_epi32(base, _mm256_set1_epi32(kFarCorner)), strideMin), perNode));
   // The weight pairs (w0, w1) and (w2, w3) of each pixel as the two words of a lane.
   const __m256i w01 = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(16), fmax),
                                       _mm256_slli_epi32(_mm256_sub_epi32(fmax, fmid), 16));
@@ -263,9 +264,9 @@ VRN7_AVX2 void interpolate8(const uint16_t* grid, const uint8_t* px, uint16_t* c
 VRN7_AVX2 inline bool marker8(const uint8_t* px) {
   const __m256i bytes = load8Pixels(px);
   const __m256i mark = _mm256_set1_epi32(254);
-  const __m256i is = _mm256_and_si256(_mm256_cmpeq_epi32(channelOf8<0>(bytes), mark),
-                                      _mm256_and_si256(_mm256_cmpeq_epi32(channelOf8<1>(bytes), mark),
-                                                       _mm256_cmpeq_epi32(channelOf8<2>(bytes), mark)));
+  const __m256i is = _mm256_and_si256(
+      _mm256_cmpeq_epi32(channelOf8<0>(bytes), mark),
+      _mm256_and_si256(_mm256_cmpeq_epi32(channelOf8<1>(bytes), mark), _mm256_cmpeq_epi32(channelOf8<2>(bytes), mark)));
   return !_mm256_testz_si256(is, is);
 }
 
