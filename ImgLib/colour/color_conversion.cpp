@@ -43,6 +43,33 @@ void clearPlanes(_LINE_ORDERING_DATA& line) {
     if (line.data16bit[p]) std::memset(line.data16bit[p], 0, size_t(line.dataSize) * sizeof(uint16_t));
 }
 
+// clearPlanes for a one-pass chain that writes every pixel it walks in its first `written`
+// planes: those planes cleared only outside the walk (before index, past the count, where the
+// mask hides the pixel), the others whole. Clearing the whole line first cost as much as a stage.
+void clearUnwritten(_LINE_ORDERING_DATA& line, int written, int index, int count, const uint8_t* mask) {
+  auto clear = [&](int p, int from, int to) {
+    if (to > from) std::memset(line.data16bit[p] + from, 0, size_t(to - from) * sizeof(uint16_t));
+  };
+  for (int p = 0; p < line.colorNum; ++p) {
+    if (!line.data16bit[p]) continue;
+    if (p >= written) {
+      clear(p, 0, line.dataSize);
+    } else {
+      clear(p, 0, index);
+      clear(p, index + count, line.dataSize);
+    }
+  }
+  if (!mask) return;
+  for (int i = 0; i < count;) {
+    const void* hidden = std::memchr(mask + i, 0, size_t(count - i));
+    if (!hidden) break;
+    const int first = int(static_cast<const uint8_t*>(hidden) - mask);
+    i = first;
+    while (i < count && mask[i] == 0) ++i;
+    for (int p = 0; p < written; ++p) clear(p, index + first, index + i);
+  }
+}
+
 // Without colour matching: plain inversion, each ink on or off at half.
 void directInversion(const uint8_t* rgb, uint16_t* const* planes, int count, int index, bool white) {
   for (int i = 0; i < count; ++i) {
@@ -184,7 +211,7 @@ void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, 
       const uint8_t* ink = rgb + size_t(first) * 3;
       const uint8_t* key = keyRgb + size_t(first) * 3;
       const size_t at = size_t(index) + size_t(first);
-      lut::lineToCmykw(*conv.lut, ink, planes, n, int(at));
+      lut::lineToCmykwWhole(*conv.lut, ink, planes, n, int(at));
       if (conv.blackOnly) lut::lineToK(*conv.lut, ink, planes, n, int(at));
       const bool anyPure = tc.keyAndWhiteRun(planes, at, key, n);
       for (int p = 0; p <= lastCalibrated; ++p) {
@@ -355,17 +382,19 @@ int convertLine(Conversion& conv, ColorMatch* cm, const uint8_t* rgb, const uint
   if ((count > 0 && !rgb) || !lineFits(line, planes, index, count, 0)) return kErrConvLine;
   if (!cm) return kErrChain;
   if ((conv.whiteOn && !conv.lut->isCmykw) || (!conv.whiteOn && !conv.lut->isCmyk)) return kErrConvert;
-  clearPlanes(line);
   uint16_t* const* p = line.data16bit;
   if (conv.whiteOn && fusedWhiteFits(conv, *cm, count, index, noColourMatch) &&
       lineFits(line, kPlanesWhite, index, count, walkEnd(*cm))) {
+    clearUnwritten(line, kPlanesWhite, index, count, mask);
     fusedWhiteLine(conv, *cm, rgb, mask, count, p, index);
     return 0;
   }
   if (!conv.whiteOn && !noColourMatch && count <= cm->width && lineFits(line, kPlanesColour, index, count, 0)) {
+    clearUnwritten(line, kPlanesColour, index, count, mask);
     fusedColourLine(conv, *cm, rgb, mask, count, p, index);
     return 0;
   }
+  clearPlanes(line);
   if (noColourMatch) {
     directInversion(rgb, p, count, index, conv.whiteOn);
   } else if (conv.whiteOn) {

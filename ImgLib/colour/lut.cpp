@@ -7,12 +7,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
-
 #include "cpu_features.h"
 #include "lut_data_file.h"
+#include "simd_lanes.h"
 #include "sv_result.h"
 
 namespace vrn7::img::lut {
@@ -157,25 +154,14 @@ inline void interpolateInk(const uint16_t* grid, const uint8_t rgb[3], uint16_t*
 }
 
 bool isPureNearWhite(const uint8_t* p) { return p[0] == 254 && p[1] == 254 && p[2] == 254; }
+// The marker's colour planes, for planes that were not cleared before the line.
+void markerColour(uint16_t* const* planes, size_t at) {
+  for (int p = 0; p < 4; ++p) planes[p][at] = 0;
+}
 
 #if defined(__x86_64__)
-#define VRN7_AVX2 __attribute__((target("avx2,fma")))
-
-// Channel ch of eight pixels (from load8Pixels) in 32-bit lanes: pixels 0..3 at bytes 0..11 of
-// the low half, 4..7 at bytes 4..15 of the high half.
-template <int ch>
-VRN7_AVX2 inline __m256i channelOf8(__m256i bytes) {
-  constexpr char z = -1;
-  return _mm256_shuffle_epi8(
-      bytes, _mm256_setr_epi8(ch, z, z, z, 3 + ch, z, z, z, 6 + ch, z, z, z, 9 + ch, z, z, z, 4 + ch, z, z, z, 7 + ch,
-                              z, z, z, 10 + ch, z, z, z, 13 + ch, z, z, z));
-}
-
-// Eight pixels, 24 bytes, nothing read past them.
-VRN7_AVX2 inline __m256i load8Pixels(const uint8_t* px) {
-  return _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(px))),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + 8)), 1);
-}
+using lanes::channelOf8;
+using lanes::load8Pixels;
 
 // fractionOf of eight channel values: the low four bits, 16 for 255.
 VRN7_AVX2 inline __m256i fractions8(__m256i v) {
@@ -262,17 +248,13 @@ VRN7_AVX2 void interpolate8(const uint16_t* grid, const uint8_t* px, uint16_t* c
 
 // Whether any of eight pixels is the near-white marker.
 VRN7_AVX2 inline bool marker8(const uint8_t* px) {
-  const __m256i bytes = load8Pixels(px);
-  const __m256i mark = _mm256_set1_epi32(254);
-  const __m256i is = _mm256_and_si256(
-      _mm256_cmpeq_epi32(channelOf8<0>(bytes), mark),
-      _mm256_and_si256(_mm256_cmpeq_epi32(channelOf8<1>(bytes), mark), _mm256_cmpeq_epi32(channelOf8<2>(bytes), mark)));
+  const __m256i is = lanes::greyIs8(load8Pixels(px), 254);
   return !_mm256_testz_si256(is, is);
 }
 
 // The wide form of convertLine: groups of eight, a group with the marker and the last pixels
 // one by one.
-template <int C>
+template <int C, bool kWhole>
 VRN7_AVX2 void convertLineAvx2(const uint16_t* grid, const uint8_t* rgb, uint16_t* const* planes, int count,
                                int index) {
   int i = 0;
@@ -281,6 +263,7 @@ VRN7_AVX2 void convertLineAvx2(const uint16_t* grid, const uint8_t* rgb, uint16_
     const size_t at = size_t(index) + size_t(k);
     if (C == 5 && isPureNearWhite(px)) {
       planes[4][at] = kInkFull;
+      if (kWhole) markerColour(planes, at);
       return;
     }
     uint16_t v[C];
@@ -299,11 +282,11 @@ VRN7_AVX2 void convertLineAvx2(const uint16_t* grid, const uint8_t* rgb, uint16_
 }
 #endif
 
-template <int C>
+template <int C, bool kWhole = false>
 void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
   const uint16_t* grid = lut.grid16.data();
 #if defined(__x86_64__)
-  if (simdLevel() == SimdLevel::kAvx2) return convertLineAvx2<C>(grid, rgb, planes, count, index);
+  if (simdLevel() == SimdLevel::kAvx2) return convertLineAvx2<C, kWhole>(grid, rgb, planes, count, index);
 #endif
 #if defined(__SSE2__)
   __m128i v = _mm_setzero_si128();
@@ -323,6 +306,7 @@ void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, in
     // The near-white pixel marks full white with no colour, whatever the grid says.
     if (C == 5 && isPureNearWhite(px)) {
       planes[4][at] = kInkFull;
+      if (kWhole) markerColour(planes, at);
       prev = nullptr;
       return;
     }
@@ -470,6 +454,10 @@ void lineToCmyk(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int
 
 void lineToCmykw(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
   convertLine<5>(lut, rgb, planes, count, index);
+}
+
+void lineToCmykwWhole(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
+  convertLine<5, true>(lut, rgb, planes, count, index);
 }
 
 void lineToK(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
