@@ -41,6 +41,12 @@ VRN7_AVX2 inline __m128i words8(__m256i v) {
   return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packs_epi32(v, v), 0xD8));
 }
 
+// Two registers of eight 32-bit lanes narrowed to sixteen words in order (values that fit a
+// signed word).
+VRN7_AVX2 inline __m256i words16(__m256i a, __m256i b) {
+  return _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8);
+}
+
 }  // namespace vrn7::img::lanes
 
 #endif

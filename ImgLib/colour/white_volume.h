@@ -79,6 +79,11 @@ class WhiteVolume : public HandleTag<0x53565734u> {
   static void spots8(const uint8_t* px, Spots& s, int i);
   // percent and w, each when given, for n pixels.
   void run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const;
+  // The same sixteen pixels at a time on AVX2, byte for byte.
+  void runAvx2(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const;
+  static void spots16(const uint8_t* px, Spots& s, int i);
+  // The two tables' entries of m pixels of a stretch.
+  void tableReads(const Spots& s, int m, uint16_t* base, uint16_t* hv) const;
   inline int percentAt(const Spot& s) const;
   static constexpr uint32_t kSaturateAbove = 6528000;  // 0xFF00 x 100
   static constexpr uint16_t kFull16 = 0xFF00;
