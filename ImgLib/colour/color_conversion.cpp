@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "cpu_features.h"
 #include "lut_adjust.h"
+#include "simd_lanes.h"
 #include "sv_result.h"
 #include "trans_file.h"
 
@@ -97,8 +99,39 @@ uint16_t scaledWhite(const ColorMatch& cm, uint16_t w) {
   return static_cast<uint16_t>(v);
 }
 
+#if defined(__x86_64__)
+namespace {
+// scaleWhite's vector part eight at a time; the number of values done.
+VRN7_AVX2 int scaleWhiteAvx2(const ColorMatch& cm, uint16_t* w, int count) {
+  const __m256d scale = _mm256_set1_pd(cm.whiteScale);
+  const __m256i top = _mm256_set1_epi32(0xFFFF), zero = _mm256_setzero_si256();
+  const __m256i maxW = _mm256_set1_epi32(cm.whiteMax), minW = _mm256_set1_epi32(cm.whiteMin);
+  const __m256i floorOn = _mm256_set1_epi32(cm.whiteInType != WHITE_IN_WCMY ? -1 : 0);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i)));
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(x)), scale));
+    const __m128i hi = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1)), scale));
+    __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    v = _mm256_min_epi32(v, top);
+    const __m256i raise =
+        _mm256_and_si256(floorOn, _mm256_andnot_si256(_mm256_cmpeq_epi32(v, zero), _mm256_cmpgt_epi32(minW, v)));
+    v = _mm256_blendv_epi8(_mm256_blendv_epi8(v, minW, raise), maxW, _mm256_cmpgt_epi32(v, maxW));
+    // The low 16 bits of each lane, as the cast keeps them.
+    v = _mm256_and_si256(v, top);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i),
+                     _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+  }
+  return i;
+}
+}  // namespace
+#endif
+
 void scaleWhite(const ColorMatch& cm, uint16_t* w, int count) {
   int i = 0;
+#if defined(__x86_64__)
+  if (cm.whiteScale >= 0 && cm.whiteScale < 32768 && simdLevel() == SimdLevel::kAvx2) i = scaleWhiteAvx2(cm, w, count);
+#endif
 #if defined(__SSE2__)
   // Four at a time in double precision, the same products and truncation; for scales whose
   // products stay far inside the int range.
@@ -145,7 +178,9 @@ void forVisibleRuns(const uint8_t* mask, int count, Run run) {
   while (i < count) {
     while (i < count && mask[i] == 0) ++i;
     const int first = i;
-    while (i < count && mask[i] != 0) ++i;
+    // An opaque line is one run: its end found by the library's byte search.
+    const void* hidden = first < count ? std::memchr(mask + first, 0, size_t(count - first)) : nullptr;
+    i = hidden ? int(static_cast<const uint8_t*>(hidden) - mask) : count;
     if (i > first) run(first, i);
   }
 }

@@ -284,17 +284,24 @@ TEST(WhiteScaling, LineMatchesTheValueForm) {
   ColorMatch cm;
   std::vector<uint16_t> all(65536 + 3);
   for (size_t v = 0; v < all.size(); ++v) all[v] = static_cast<uint16_t>(v);
-  for (double scale : {0.0, 0.37, 0.949999988079071, 1.0, 2.5, 400.0})
-    for (int whiteMax : {0xFF00, 3000, 70000, -1})
-      for (int whiteMin : {0, 500, 0x20000})
-        for (int type : {WHITE_IN_WCMY, WHITE_IN_WCMYK}) {
-          SCOPED_TRACE(testing::Message()
-                       << "scale " << scale << ", max " << whiteMax << ", min " << whiteMin << ", type " << type);
-          cm.whiteScale = scale, cm.whiteMax = whiteMax, cm.whiteMin = whiteMin, cm.whiteInType = type;
-          std::vector<uint16_t> line = all;
-          scaleWhite(cm, line.data(), int(line.size()));
-          for (size_t v = 0; v < all.size(); ++v) ASSERT_EQ(line[v], scaledWhite(cm, all[v])) << v;
-        }
+  for (const auto level : {vrn7::SimdLevel::kBaseline, vrn7::SimdLevel::kAvx2})
+    for (double scale : {0.0, 0.37, 0.949999988079071, 1.0, 2.5, 400.0})
+      for (int whiteMax : {0xFF00, 3000, 70000, -1})
+        for (int whiteMin : {0, 500, 0x20000})
+          for (int type : {WHITE_IN_WCMY, WHITE_IN_WCMYK}) {
+            SCOPED_TRACE(testing::Message() << "level " << int(level) << ", scale " << scale << ", max " << whiteMax
+                                            << ", min " << whiteMin << ", type " << type);
+            if (!vrn7::simdAvailable(level)) continue;
+            const vrn7::ScopedSimdCap cap(level);
+            cm.whiteScale = scale, cm.whiteMax = whiteMax, cm.whiteMin = whiteMin, cm.whiteInType = type;
+            std::vector<uint16_t> line = all;
+            scaleWhite(cm, line.data(), int(line.size()));
+            for (size_t v = 0; v < all.size(); ++v) ASSERT_EQ(line[v], scaledWhite(cm, all[v])) << v;
+            // From an odd sample, with a length off the vector widths.
+            line = all;
+            scaleWhite(cm, line.data() + 1, int(line.size()) - 2);
+            for (size_t v = 1; v + 1 < all.size(); ++v) ASSERT_EQ(line[v], scaledWhite(cm, all[v])) << v;
+          }
 }
 
 TEST_F(Chain, OpenFailuresAndBadLines) {
