@@ -1,14 +1,17 @@
 // Mpixel/s of the LUT interpolation alone, of the white volume alone and of the whole colour
 // conversion stage on a photo-like 9600-pixel line (smooth gradients with sensor noise, few
-// repeated pixels), with and without a mask that leaves about half of the line fully transparent.
+// repeated pixels), with and without a mask that leaves about half of the line fully transparent;
+// each on the baseline vector path and on AVX2 (simd 1, where the processor has it).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <optional>
 #include <random>
 #include <vector>
 
 #include "auto_setting.h"
 #include "color_conversion.h"
+#include "cpu_features.h"
 #include "line_buffers.h"
 #include "lut.h"
 #include "temp_root.h"
@@ -48,8 +51,22 @@ struct Job {
   }
 };
 
+// The vector path of the argument (0 baseline, 1 AVX2) for the benchmark's scope; false when the
+// processor lacks it (the benchmark is skipped).
+bool pathOf(benchmark::State& state, int64_t arg, std::optional<vrn7::ScopedSimdCap>& cap) {
+  const auto level = arg != 0 ? vrn7::SimdLevel::kAvx2 : vrn7::SimdLevel::kBaseline;
+  if (!vrn7::simdAvailable(level)) {
+    state.SkipWithError("the processor has no AVX2");
+    return false;
+  }
+  cap.emplace(level);
+  return true;
+}
+
 void BM_LutLine(benchmark::State& state) {
   const bool white = state.range(0) != 0;
+  std::optional<vrn7::ScopedSimdCap> cap;
+  if (!pathOf(state, state.range(1), cap)) return;
   Job job(white);
   int err;
   auto lut = vrn7::img::lut::openInk(job.out.lutPath, white, false, &err);
@@ -76,6 +93,8 @@ std::vector<uint8_t> garmentMask() {
 
 void BM_ConversionStage(benchmark::State& state) {
   const bool white = state.range(0) != 0;
+  std::optional<vrn7::ScopedSimdCap> cap;
+  if (!pathOf(state, state.range(2), cap)) return;
   const auto mask = garmentMask();
   const uint8_t* m = state.range(1) != 0 ? mask.data() : nullptr;
   Job job(white);
@@ -97,6 +116,8 @@ void BM_ConversionStage(benchmark::State& state) {
 
 // The white volume of a line whose every pixel is a new colour.
 void BM_WhiteVolumeLine(benchmark::State& state) {
+  std::optional<vrn7::ScopedSimdCap> cap;
+  if (!pathOf(state, state.range(0), cap)) return;
   Job job(true);
   int err;
   auto volume = vrn7::img::whitevolume::open(kWidth, 0, 7, 0, false, &err);
@@ -113,6 +134,6 @@ void BM_WhiteVolumeLine(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_WhiteVolumeLine);
-BENCHMARK(BM_LutLine)->Arg(0)->Arg(1)->ArgName("white");
-BENCHMARK(BM_ConversionStage)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"white", "mask"});
+BENCHMARK(BM_WhiteVolumeLine)->Arg(0)->Arg(1)->ArgName("simd");
+BENCHMARK(BM_LutLine)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"white", "simd"});
+BENCHMARK(BM_ConversionStage)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->ArgNames({"white", "mask", "simd"});

@@ -7,6 +7,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
 #include "cpu_features.h"
 #include "lut_data_file.h"
 #include "simd_lanes.h"
