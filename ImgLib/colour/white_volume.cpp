@@ -204,6 +204,23 @@ void WhiteVolume::spots8(const uint8_t* px, Spots& s, int i) {
 }
 #endif
 
+bool WhiteVolume::repeatSpots(const uint8_t* px, int i, int group, Spots& s) {
+  const uint8_t* q = px + size_t(i) * 3;
+  if (i == 0 || std::memcmp(q - 3, q, 3) != 0 || std::memcmp(q, q + 3, 3 * size_t(group - 1)) != 0) return false;
+  for (int k = i; k < i + group; ++k)
+    s.light[k] = s.light[i - 1], s.chroma[k] = s.chroma[i - 1], s.hue[k] = s.hue[i - 1], s.marker[k] = s.marker[i - 1];
+  return true;
+}
+
+void WhiteVolume::factorsFrom(const Spots& s, const uint16_t* base, const uint16_t* hv, int i, int m, uint8_t* pc,
+                              uint16_t* v) {
+  for (; i < m; ++i) {
+    const int f = ((255 - s.chroma[i]) * base[i] + s.chroma[i] * hv[i]) / 255;
+    if (pc) pc[i] = uint8_t(f);
+    if (v && !s.marker[i]) v[i] = scale(v[i], f);
+  }
+}
+
 void WhiteVolume::tableReads(const Spots& s, int m, uint16_t* base, uint16_t* hv) const {
   for (int i = 0; i < m; ++i) {
     base[i] = base_[s.light[i]];
@@ -271,13 +288,7 @@ VRN7_AVX2 void WhiteVolume::runAvx2(const uint8_t* rgb, int n, uint16_t* w, uint
     const uint8_t* px = rgb + size_t(first) * 3;
     int i = 0;
     for (; i + kGroup <= m; i += kGroup) {
-      const uint8_t* q = px + size_t(i) * 3;
-      if (i > 0 && std::memcmp(q - 3, q, 3) == 0 && std::memcmp(q, q + 3, 3 * (kGroup - 1)) == 0) {
-        for (int k = i; k < i + kGroup; ++k)
-          s.light[k] = s.light[i - 1], s.chroma[k] = s.chroma[i - 1], s.hue[k] = s.hue[i - 1],
-          s.marker[k] = s.marker[i - 1];
-        continue;
-      }
+      if (repeatSpots(px, i, kGroup, s)) continue;
       spots16(px, s, i);
     }
     for (; i < m; ++i) spotAt(px, i, s);
@@ -311,11 +322,7 @@ VRN7_AVX2 void WhiteVolume::runAvx2(const uint8_t* rgb, int n, uint16_t* w, uint
                            _mm256_set1_epi16(static_cast<short>(0x8000)));
       _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + i), _mm256_blendv_epi8(out, wv, mk));
     }
-    for (; i < m; ++i) {
-      const int f = ((255 - s.chroma[i]) * base[i] + s.chroma[i] * hv[i]) / 255;
-      if (pc) pc[i] = uint8_t(f);
-      if (v && !s.marker[i]) v[i] = scale(v[i], f);
-    }
+    factorsFrom(s, base, hv, i, m, pc, v);
   }
 }
 #endif
@@ -336,13 +343,7 @@ void WhiteVolume::run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) 
     const uint8_t* px = rgb + size_t(first) * 3;
     int i = 0;
     for (; i + kGroup <= m; i += kGroup) {
-      const uint8_t* q = px + size_t(i) * 3;
-      if (i > 0 && std::memcmp(q - 3, q, 3) == 0 && std::memcmp(q, q + 3, 3 * (kGroup - 1)) == 0) {
-        for (int k = i; k < i + kGroup; ++k)
-          s.light[k] = s.light[i - 1], s.chroma[k] = s.chroma[i - 1], s.hue[k] = s.hue[i - 1],
-          s.marker[k] = s.marker[i - 1];
-        continue;
-      }
+      if (repeatSpots(px, i, kGroup, s)) continue;
 #if defined(__SSE2__)
       spots8(px, s, i);
 #else
@@ -376,11 +377,7 @@ void WhiteVolume::run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) 
       _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), pick(load(s.marker), wv, out));
     }
 #endif
-    for (; i < m; ++i) {
-      const int f = ((255 - s.chroma[i]) * base[i] + s.chroma[i] * hv[i]) / 255;
-      if (pc) pc[i] = uint8_t(f);
-      if (v && !s.marker[i]) v[i] = scale(v[i], f);
-    }
+    factorsFrom(s, base, hv, i, m, pc, v);
   }
 }
 

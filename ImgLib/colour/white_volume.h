@@ -82,6 +82,11 @@ class WhiteVolume : public HandleTag<0x53565734u> {
   // The same sixteen pixels at a time on AVX2, byte for byte.
   void runAvx2(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const;
   static void spots16(const uint8_t* px, Spots& s, int i);
+  // Pixels i..i + group - 1 all the colour of the one before them: its spots copied, true.
+  static bool repeatSpots(const uint8_t* px, int i, int group, Spots& s);
+  // The factors of pixels i..m - 1 of a stretch one by one, into pc and v when given.
+  static void factorsFrom(const Spots& s, const uint16_t* base, const uint16_t* hv, int i, int m, uint8_t* pc,
+                          uint16_t* v);
   // The two tables' entries of m pixels of a stretch.
   void tableReads(const Spots& s, int m, uint16_t* base, uint16_t* hv) const;
   inline int percentAt(const Spot& s) const;

@@ -77,6 +77,16 @@ class LutFile : public ::testing::Test {
     dir.write("cmykw.svl", dg::lutBytes(3, 16, grid5));
     dir.write("cmyk.svl", dg::lutBytes(2, 16, grid4));
   }
+  // Grids 0 and 1 the random files of 4 and 5 channels, 2 and 3 full ink in every channel
+  // (where the weighted sums peak).
+  std::unique_ptr<Lut> testGrid(int grid) const {
+    const int channels = grid % 2 ? 5 : 4;
+    int err;
+    if (grid < 2) return openInk(channels == 5 ? cmykw : cmyk, channels == 5, false, &err);
+    const std::vector<uint16_t> full(size_t(kNodeCount), kInkFull);
+    const uint16_t* fullPlanes[5] = {full.data(), full.data(), full.data(), full.data(), full.data()};
+    return fromPlanes(std::span<const uint16_t* const>(fullPlanes, size_t(channels)), channels == 5);
+  }
 };
 
 TEST_F(LutFile, ExactAtNodesAndWithinOneUnitElsewhere) {
@@ -270,13 +280,9 @@ TEST_F(LutFile, LineConversionEqualsThePixelInterpolation) {
       for (int fb = 0; fb <= 16; ++fb) rgb.insert(rgb.end(), {inCell(fr), inCell(fg), inCell(fb)});
   const int n = int(rgb.size() / 3);
   // The random grids, and grids at full ink in every channel, where the weighted sums peak.
-  const std::vector<uint16_t> full(size_t(kNodeCount), kInkFull);
-  const uint16_t* fullPlanes[5] = {full.data(), full.data(), full.data(), full.data(), full.data()};
   for (int grid = 0; grid < 4; ++grid) {
     const int channels = grid % 2 ? 5 : 4;
-    int err;
-    auto lut = grid < 2 ? openInk(channels == 5 ? cmykw : cmyk, channels == 5, false, &err)
-                        : fromPlanes(std::span<const uint16_t* const>(fullPlanes, size_t(channels)), channels == 5);
+    auto lut = testGrid(grid);
     ASSERT_TRUE(lut);
     std::vector<std::vector<uint16_t>> planes(5, std::vector<uint16_t>(size_t(n)));
     uint16_t* p[5];
@@ -312,8 +318,6 @@ TEST_F(LutFile, WideLinesEqualTheBaseline) {
     const size_t at = size_t(rng() % (colours.size() / 3)) * 3;
     colours[at] = colours[at + 1] = colours[at + 2] = rng() % 2 ? 254 : 255;
   }
-  const std::vector<uint16_t> full(size_t(kNodeCount), kInkFull);
-  const uint16_t* fullPlanes[5] = {full.data(), full.data(), full.data(), full.data(), full.data()};
   struct Case {
     int length, skip, index;  // pixels, bytes skipped at the start of the colours, first plane sample
   };
@@ -322,9 +326,7 @@ TEST_F(LutFile, WideLinesEqualTheBaseline) {
                         {64, 0, 1}, {127, 2, 0}, {129, 1, 3}, {9600, 0, 0}, {int(colours.size() / 3) - 1, 2, 1}};
   for (int grid = 0; grid < 4; ++grid) {
     const int channels = grid % 2 ? 5 : 4;
-    int err;
-    auto lut = grid < 2 ? openInk(channels == 5 ? cmykw : cmyk, channels == 5, false, &err)
-                        : fromPlanes(std::span<const uint16_t* const>(fullPlanes, size_t(channels)), channels == 5);
+    auto lut = testGrid(grid);
     ASSERT_TRUE(lut);
     for (const Case& c : cases) {
       SCOPED_TRACE(testing::Message() << channels << " channels, " << c.length << " pixels");
