@@ -279,103 +279,107 @@ VRN7_AVX2 void WhiteVolume::spots16(const uint8_t* px, Spots& s, int i) {
   _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.marker + i), marker);
 }
 
-VRN7_AVX2 void WhiteVolume::runAvx2(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const {
+// The factors and scaling of run sixteen at a time; the number of pixels done.
+VRN7_AVX2 int WhiteVolume::factors16(const Spots& s, const uint16_t* base, const uint16_t* hv, int m, uint8_t* pc,
+                                     uint16_t* v) {
   constexpr int kGroup = 16;
+  int i = 0;
+  for (; i + kGroup <= m; i += kGroup) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.chroma + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
+    const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hv + i));
+    const __m256i mk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.marker + i));
+    // As factors8: ((255 - c) x base + c x hue part) / 255 by (x + 1 + x / 256) / 256.
+    const __m256i x =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), c), b), _mm256_mullo_epi16(c, h));
+    const __m256i f =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+    if (pc)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pc + i),
+                       _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(f, f), 0xD8)));
+    if (!v) continue;
+    const __m256i wv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
+    const __m256i lo = _mm256_mullo_epi16(wv, f), hi = _mm256_mulhi_epu16(wv, f);
+    const __m256i full = _mm256_set1_epi32(0xFF00), above = _mm256_set1_epi32(int(kSaturateAbove));
+    const __m256i bias32 = _mm256_set1_epi32(0x8000);
+    const __m256i p0 = _mm256_unpacklo_epi16(lo, hi), p1 = _mm256_unpackhi_epi16(lo, hi);
+    const __m256i s0 = _mm256_blendv_epi8(hundredths8(p0), full, _mm256_cmpgt_epi32(p0, above));
+    const __m256i s1 = _mm256_blendv_epi8(hundredths8(p1), full, _mm256_cmpgt_epi32(p1, above));
+    const __m256i out = _mm256_add_epi16(_mm256_packs_epi32(_mm256_sub_epi32(s0, bias32), _mm256_sub_epi32(s1, bias32)),
+                                         _mm256_set1_epi16(static_cast<short>(0x8000)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + i), _mm256_blendv_epi8(out, wv, mk));
+  }
+  return i;
+}
+#endif
+
+int WhiteVolume::factors8(const Spots& s, const uint16_t* base, const uint16_t* hv, int m, uint8_t* pc, uint16_t* v) {
+  int i = 0;
+#if defined(__SSE2__)
+  constexpr int kGroup = 8;
+  for (; i + kGroup <= m; i += kGroup) {
+    auto load = [&](const uint16_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)); };
+    const __m128i c = load(s.chroma);
+    // ((255 - c) x base + c x hue part) / 255, at most 65025: x / 255 is (x + 1 + x / 256) / 256.
+    const __m128i x =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), c), load(base)), _mm_mullo_epi16(c, load(hv)));
+    const __m128i f = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    if (pc) _mm_storel_epi64(reinterpret_cast<__m128i*>(pc + i), _mm_packus_epi16(f, f));
+    if (!v) continue;
+    const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+    const __m128i lo = _mm_mullo_epi16(wv, f), hi = _mm_mulhi_epu16(wv, f);
+    const __m128i full = _mm_set1_epi32(0xFF00), above = _mm_set1_epi32(int(kSaturateAbove));
+    auto scaled = [&](__m128i prod) { return pick(_mm_cmpgt_epi32(prod, above), full, hundredths(prod)); };
+    // Both halves at most 0xFF00: packed as signed around 0x8000.
+    const __m128i bias32 = _mm_set1_epi32(0x8000);
+    const __m128i out = _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(scaled(_mm_unpacklo_epi16(lo, hi)), bias32),
+                                                      _mm_sub_epi32(scaled(_mm_unpackhi_epi16(lo, hi)), bias32)),
+                                      _mm_set1_epi16(static_cast<short>(0x8000)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), pick(load(s.marker), wv, out));
+  }
+#endif
+  return i;
+}
+
+void WhiteVolume::run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const {
+  // Stretch by stretch: where each colour's factor lies (eight or, on AVX2, sixteen at a time),
+  // the table reads, then the factors and the scaling (as many at a time). One pass per pixel
+  // chains all of it, too long for the processor to overlap many pixels. A group of pixels of
+  // the colour before them (flat artwork) takes its place in the tables.
+#if defined(__x86_64__)
+  const bool wide = simdLevel() == SimdLevel::kAvx2;
+#else
+  constexpr bool wide = false;
+#endif
+  const int group = wide ? 16 : 8;
   Spots s;
   alignas(32) uint16_t base[kStretch], hv[kStretch];
   for (int first = 0; first < n; first += kStretch) {
     const int m = std::min(kStretch, n - first);
     const uint8_t* px = rgb + size_t(first) * 3;
     int i = 0;
-    for (; i + kGroup <= m; i += kGroup) {
-      if (repeatSpots(px, i, kGroup, s)) continue;
-      spots16(px, s, i);
-    }
-    for (; i < m; ++i) spotAt(px, i, s);
-    tableReads(s, m, base, hv);
-    uint8_t* pc = percent ? percent + first : nullptr;
-    uint16_t* v = w ? w + first : nullptr;
-    i = 0;
-    for (; i + kGroup <= m; i += kGroup) {
-      const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.chroma + i));
-      const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
-      const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hv + i));
-      const __m256i mk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.marker + i));
-      // As run: ((255 - c) x base + c x hue part) / 255 by (x + 1 + x / 256) / 256.
-      const __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), c), b),
-                                         _mm256_mullo_epi16(c, h));
-      const __m256i f =
-          _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
-      if (pc)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pc + i),
-                         _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(f, f), 0xD8)));
-      if (!v) continue;
-      const __m256i wv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
-      const __m256i lo = _mm256_mullo_epi16(wv, f), hi = _mm256_mulhi_epu16(wv, f);
-      const __m256i full = _mm256_set1_epi32(0xFF00), above = _mm256_set1_epi32(int(kSaturateAbove));
-      const __m256i bias32 = _mm256_set1_epi32(0x8000);
-      const __m256i p0 = _mm256_unpacklo_epi16(lo, hi), p1 = _mm256_unpackhi_epi16(lo, hi);
-      const __m256i s0 = _mm256_blendv_epi8(hundredths8(p0), full, _mm256_cmpgt_epi32(p0, above));
-      const __m256i s1 = _mm256_blendv_epi8(hundredths8(p1), full, _mm256_cmpgt_epi32(p1, above));
-      const __m256i out =
-          _mm256_add_epi16(_mm256_packs_epi32(_mm256_sub_epi32(s0, bias32), _mm256_sub_epi32(s1, bias32)),
-                           _mm256_set1_epi16(static_cast<short>(0x8000)));
-      _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + i), _mm256_blendv_epi8(out, wv, mk));
-    }
-    factorsFrom(s, base, hv, i, m, pc, v);
-  }
-}
-#endif
-
-void WhiteVolume::run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const {
+    for (; i + group <= m; i += group) {
+      if (repeatSpots(px, i, group, s)) continue;
 #if defined(__x86_64__)
-  if (simdLevel() == SimdLevel::kAvx2) return runAvx2(rgb, n, w, percent);
+      if (wide) {
+        spots16(px, s, i);
+        continue;
+      }
 #endif
-  // Stretch by stretch: where each colour's factor lies (eight at a time), the table reads, then
-  // the factors and the scaling (eight at a time). One pass per pixel chains all of it, too long
-  // for the processor to overlap many pixels. Eight pixels of the colour before them (flat
-  // artwork) take its place in the tables.
-  constexpr int kGroup = 8;
-  Spots s;
-  alignas(16) uint16_t base[kStretch], hv[kStretch];
-  for (int first = 0; first < n; first += kStretch) {
-    const int m = std::min(kStretch, n - first);
-    const uint8_t* px = rgb + size_t(first) * 3;
-    int i = 0;
-    for (; i + kGroup <= m; i += kGroup) {
-      if (repeatSpots(px, i, kGroup, s)) continue;
 #if defined(__SSE2__)
       spots8(px, s, i);
 #else
-      for (int k = i; k < i + kGroup; ++k) spotAt(px, k, s);
+      for (int k = i; k < i + group; ++k) spotAt(px, k, s);
 #endif
     }
     for (; i < m; ++i) spotAt(px, i, s);
     tableReads(s, m, base, hv);
     uint8_t* pc = percent ? percent + first : nullptr;
     uint16_t* v = w ? w + first : nullptr;
-    i = 0;
-#if defined(__SSE2__)
-    for (; i + kGroup <= m; i += kGroup) {
-      auto load = [&](const uint16_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)); };
-      const __m128i c = load(s.chroma);
-      // ((255 - c) x base + c x hue part) / 255, at most 65025: x / 255 is (x + 1 + x / 256) / 256.
-      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), c), load(base)),
-                                      _mm_mullo_epi16(c, load(hv)));
-      const __m128i f = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-      if (pc) _mm_storel_epi64(reinterpret_cast<__m128i*>(pc + i), _mm_packus_epi16(f, f));
-      if (!v) continue;
-      const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
-      const __m128i lo = _mm_mullo_epi16(wv, f), hi = _mm_mulhi_epu16(wv, f);
-      const __m128i full = _mm_set1_epi32(0xFF00), above = _mm_set1_epi32(int(kSaturateAbove));
-      auto scaled = [&](__m128i prod) { return pick(_mm_cmpgt_epi32(prod, above), full, hundredths(prod)); };
-      // Both halves at most 0xFF00: packed as signed around 0x8000.
-      const __m128i bias32 = _mm_set1_epi32(0x8000);
-      const __m128i out = _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(scaled(_mm_unpacklo_epi16(lo, hi)), bias32),
-                                                        _mm_sub_epi32(scaled(_mm_unpackhi_epi16(lo, hi)), bias32)),
-                                        _mm_set1_epi16(static_cast<short>(0x8000)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), pick(load(s.marker), wv, out));
-    }
+#if defined(__x86_64__)
+    i = wide ? factors16(s, base, hv, m, pc, v) : factors8(s, base, hv, m, pc, v);
+#else
+    i = factors8(s, base, hv, m, pc, v);
 #endif
     factorsFrom(s, base, hv, i, m, pc, v);
   }
