@@ -17,8 +17,7 @@ inline SimdLevel detectedSimdLevel() {
 #if defined(__x86_64__) || defined(__i386__)
   static const SimdLevel level = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? SimdLevel::kAvx2
-                                                                           : SimdLevel::kBaseline;
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma") ? SimdLevel::kAvx2 : SimdLevel::kBaseline;
   }();
   return level;
 #else
