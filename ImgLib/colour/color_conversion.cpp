@@ -46,9 +46,9 @@ void clearPlanes(_LINE_ORDERING_DATA& line) {
 }
 
 // clearPlanes for a one-pass chain that writes every pixel it walks in its first `written`
-// planes: those planes cleared only outside the walk (before index, past the count, where the
-// mask hides the pixel), the others whole. Clearing the whole line first cost as much as a stage.
-void clearUnwritten(_LINE_ORDERING_DATA& line, int written, int index, int count, const uint8_t* mask) {
+// planes: those planes cleared only outside the line's pixels (the chain clears the ones the
+// mask hides), the others whole. Clearing the whole line first cost as much as a stage.
+void clearUnwritten(_LINE_ORDERING_DATA& line, int written, int index, int count) {
   auto clear = [&](int p, int from, int to) {
     if (to > from) std::memset(line.data16bit[p] + from, 0, size_t(to - from) * sizeof(uint16_t));
   };
@@ -61,15 +61,11 @@ void clearUnwritten(_LINE_ORDERING_DATA& line, int written, int index, int count
       clear(p, index + count, line.dataSize);
     }
   }
-  if (!mask) return;
-  for (int i = 0; i < count;) {
-    const void* hidden = std::memchr(mask + i, 0, size_t(count - i));
-    if (!hidden) break;
-    const int first = int(static_cast<const uint8_t*>(hidden) - mask);
-    i = first;
-    while (i < count && mask[i] == 0) ++i;
-    for (int p = 0; p < written; ++p) clear(p, index + first, index + i);
-  }
+}
+
+// The hidden pixels from..to - 1 of a one-pass chain's line: nothing of them is written.
+void clearHidden(uint16_t* const* planes, int written, int index, int from, int to) {
+  for (int p = 0; p < written; ++p) std::memset(planes[p] + index + from, 0, size_t(to - from) * sizeof(uint16_t));
 }
 
 // Without colour matching: plain inversion, each ink on or off at half.
@@ -166,17 +162,20 @@ namespace {
 constexpr int kChainBlock = 512;  // pixels per block of the one-pass chains
 
 // Calls run(first, end) for each run of pixels the mask does not make fully transparent (the
-// whole line without a mask). A mask byte of 0 zeroes every plane of its pixel in either chain,
-// and the ink limit keeps zeros, so the chain's result there is the cleared planes' zeros.
-template <typename Run>
-void forVisibleRuns(const uint8_t* mask, int count, Run run) {
+// whole line without a mask), hidden(first, end) for each run it does. A mask byte of 0 zeroes
+// every plane of its pixel in either chain, and the ink limit keeps zeros, so the chain's result
+// there is zeros.
+template <typename Run, typename Hidden>
+void forVisibleRuns(const uint8_t* mask, int count, Run run, Hidden hidden) {
   if (!mask) {
     if (count > 0) run(0, count);
     return;
   }
   int i = 0;
   while (i < count) {
+    const int from = i;
     while (i < count && mask[i] == 0) ++i;
+    if (i > from) hidden(from, i);
     const int first = i;
     // An opaque line is one run: its end found by the library's byte search.
     const void* hidden = first < count ? std::memchr(mask + first, 0, size_t(count - first)) : nullptr;
@@ -240,32 +239,36 @@ void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, 
   whitevolume::WhiteVolume* volume = cm.whiteByColor.get();
   const inklimit::InkLimit& limit = *cm.inkLimit;
   const inklimit::Rule16 rule = inklimit::rule16(limit);
-  forVisibleRuns(mask, count, [&](int runFirst, int runEnd) {
-    for (int first = runFirst; first < runEnd; first += kChainBlock) {
-      const int n = std::min(first + kChainBlock, runEnd) - first;
-      const uint8_t* ink = rgb + size_t(first) * 3;
-      const uint8_t* key = keyRgb + size_t(first) * 3;
-      const size_t at = size_t(index) + size_t(first);
-      lut::lineToCmykwWhole(*conv.lut, ink, planes, n, int(at));
-      if (conv.blackOnly) lut::lineToK(*conv.lut, ink, planes, n, int(at));
-      const bool anyPure = tc.keyAndWhiteRun(planes, at, key, n);
-      for (int p = 0; p <= lastCalibrated; ++p) {
-        uint16_t* v = planes[p] + at;
-        const calibration::Table& t = cal.tables[size_t(p)];
-        calibration::lookupRun(t, v, n);
-      }
-      uint16_t* w = planes[4] + at;
-      if (clearPure && anyPure)
-        for (int i = 0; i < n; ++i)
-          if (transcolor::TransColor::isPureWhite(key + size_t(i) * 3)) w[i] = 0;
-      if (volume) volume->scaleRun(ink, w, n);
-      scaleWhite(cm, w, n);
-      if (tc.enabled())
-        for (int i = 0; i < n; ++i) tc.fadeWhiteAt(w[i], key + size_t(i) * 3);
-      if (mask) maskRun<true>(planes, at, mask + first, n);
-      inklimit::limitRun16(rule, limit, planes, at, n);
-    }
-  });
+  auto hidden = [&](int from, int to) { clearHidden(planes, kPlanesWhite, index, from, to); };
+  forVisibleRuns(
+      mask, count,
+      [&](int runFirst, int runEnd) {
+        for (int first = runFirst; first < runEnd; first += kChainBlock) {
+          const int n = std::min(first + kChainBlock, runEnd) - first;
+          const uint8_t* ink = rgb + size_t(first) * 3;
+          const uint8_t* key = keyRgb + size_t(first) * 3;
+          const size_t at = size_t(index) + size_t(first);
+          lut::lineToCmykwWhole(*conv.lut, ink, planes, n, int(at));
+          if (conv.blackOnly) lut::lineToK(*conv.lut, ink, planes, n, int(at));
+          const bool anyPure = tc.keyAndWhiteRun(planes, at, key, n);
+          for (int p = 0; p <= lastCalibrated; ++p) {
+            uint16_t* v = planes[p] + at;
+            const calibration::Table& t = cal.tables[size_t(p)];
+            calibration::lookupRun(t, v, n);
+          }
+          uint16_t* w = planes[4] + at;
+          if (clearPure && anyPure)
+            for (int i = 0; i < n; ++i)
+              if (transcolor::TransColor::isPureWhite(key + size_t(i) * 3)) w[i] = 0;
+          if (volume) volume->scaleRun(ink, w, n);
+          scaleWhite(cm, w, n);
+          if (tc.enabled())
+            for (int i = 0; i < n; ++i) tc.fadeWhiteAt(w[i], key + size_t(i) * 3);
+          if (mask) maskRun<true>(planes, at, mask + first, n);
+          inklimit::limitRun16(rule, limit, planes, at, n);
+        }
+      },
+      hidden);
 }
 
 int limitInk(const ColorMatch& cm, _LINE_ORDERING_DATA& line) {
@@ -279,24 +282,28 @@ void fusedColourLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb,
   const calibration::Calibration& cal = *cm.calibration;
   const inklimit::InkLimit& limit = *cm.inkLimit;
   const inklimit::Rule16 rule = inklimit::rule16(limit);
-  forVisibleRuns(mask, count, [&](int runFirst, int runEnd) {
-    for (int first = runFirst; first < runEnd; first += kChainBlock) {
-      const int n = std::min(first + kChainBlock, runEnd) - first;
-      const uint8_t* ink = rgb + size_t(first) * 3;
-      const size_t at = size_t(index) + size_t(first);
-      if (conv.blackOnly)
-        lut::lineToK(*conv.lut, ink, planes, n, int(at));
-      else
-        lut::lineToCmyk(*conv.lut, ink, planes, n, int(at));
-      for (int p = 0; p < 4; ++p) {
-        uint16_t* v = planes[p] + at;
-        const calibration::Table& t = cal.tables[size_t(p)];
-        calibration::lookupRun(t, v, n);
-      }
-      if (mask) maskRun<false>(planes, at, mask + first, n);
-      inklimit::limitRun16(rule, limit, planes, at, n);
-    }
-  });
+  auto hidden = [&](int from, int to) { clearHidden(planes, kPlanesColour, index, from, to); };
+  forVisibleRuns(
+      mask, count,
+      [&](int runFirst, int runEnd) {
+        for (int first = runFirst; first < runEnd; first += kChainBlock) {
+          const int n = std::min(first + kChainBlock, runEnd) - first;
+          const uint8_t* ink = rgb + size_t(first) * 3;
+          const size_t at = size_t(index) + size_t(first);
+          if (conv.blackOnly)
+            lut::lineToK(*conv.lut, ink, planes, n, int(at));
+          else
+            lut::lineToCmyk(*conv.lut, ink, planes, n, int(at));
+          for (int p = 0; p < 4; ++p) {
+            uint16_t* v = planes[p] + at;
+            const calibration::Table& t = cal.tables[size_t(p)];
+            calibration::lookupRun(t, v, n);
+          }
+          if (mask) maskRun<false>(planes, at, mask + first, n);
+          inklimit::limitRun16(rule, limit, planes, at, n);
+        }
+      },
+      hidden);
 }
 
 }  // namespace
@@ -420,12 +427,12 @@ int convertLine(Conversion& conv, ColorMatch* cm, const uint8_t* rgb, const uint
   uint16_t* const* p = line.data16bit;
   if (conv.whiteOn && fusedWhiteFits(conv, *cm, count, index, noColourMatch) &&
       lineFits(line, kPlanesWhite, index, count, walkEnd(*cm))) {
-    clearUnwritten(line, kPlanesWhite, index, count, mask);
+    clearUnwritten(line, kPlanesWhite, index, count);
     fusedWhiteLine(conv, *cm, rgb, mask, count, p, index);
     return 0;
   }
   if (!conv.whiteOn && !noColourMatch && count <= cm->width && lineFits(line, kPlanesColour, index, count, 0)) {
-    clearUnwritten(line, kPlanesColour, index, count, mask);
+    clearUnwritten(line, kPlanesColour, index, count);
     fusedColourLine(conv, *cm, rgb, mask, count, p, index);
     return 0;
   }
