@@ -162,11 +162,10 @@ namespace {
 constexpr int kChainBlock = 512;  // pixels per block of the one-pass chains
 
 // Calls run(first, end) for each run of pixels the mask does not make fully transparent (the
-// whole line without a mask), hidden(first, end) for each run it does. A mask byte of 0 zeroes
-// every plane of its pixel in either chain, and the ink limit keeps zeros, so the chain's result
-// there is zeros.
-template <typename Run, typename Hidden>
-void forVisibleRuns(const uint8_t* mask, int count, Run run, Hidden hidden) {
+// whole line without a mask) and clears the first `written` planes of the runs it does: a mask
+// byte of 0 zeroes every plane of its pixel in either chain, and the ink limit keeps zeros.
+template <typename Run>
+void forVisibleRuns(const uint8_t* mask, int count, uint16_t* const* planes, int written, int index, Run run) {
   if (!mask) {
     if (count > 0) run(0, count);
     return;
@@ -175,7 +174,7 @@ void forVisibleRuns(const uint8_t* mask, int count, Run run, Hidden hidden) {
   while (i < count) {
     const int from = i;
     while (i < count && mask[i] == 0) ++i;
-    if (i > from) hidden(from, i);
+    if (i > from) clearHidden(planes, written, index, from, i);
     const int first = i;
     // An opaque line is one run: its end found by the library's byte search.
     const void* hidden = first < count ? std::memchr(mask + first, 0, size_t(count - first)) : nullptr;
@@ -239,36 +238,32 @@ void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, 
   whitevolume::WhiteVolume* volume = cm.whiteByColor.get();
   const inklimit::InkLimit& limit = *cm.inkLimit;
   const inklimit::Rule16 rule = inklimit::rule16(limit);
-  auto hidden = [&](int from, int to) { clearHidden(planes, kPlanesWhite, index, from, to); };
-  forVisibleRuns(
-      mask, count,
-      [&](int runFirst, int runEnd) {
-        for (int first = runFirst; first < runEnd; first += kChainBlock) {
-          const int n = std::min(first + kChainBlock, runEnd) - first;
-          const uint8_t* ink = rgb + size_t(first) * 3;
-          const uint8_t* key = keyRgb + size_t(first) * 3;
-          const size_t at = size_t(index) + size_t(first);
-          lut::lineToCmykwWhole(*conv.lut, ink, planes, n, int(at));
-          if (conv.blackOnly) lut::lineToK(*conv.lut, ink, planes, n, int(at));
-          const bool anyPure = tc.keyAndWhiteRun(planes, at, key, n);
-          for (int p = 0; p <= lastCalibrated; ++p) {
-            uint16_t* v = planes[p] + at;
-            const calibration::Table& t = cal.tables[size_t(p)];
-            calibration::lookupRun(t, v, n);
-          }
-          uint16_t* w = planes[4] + at;
-          if (clearPure && anyPure)
-            for (int i = 0; i < n; ++i)
-              if (transcolor::TransColor::isPureWhite(key + size_t(i) * 3)) w[i] = 0;
-          if (volume) volume->scaleRun(ink, w, n);
-          scaleWhite(cm, w, n);
-          if (tc.enabled())
-            for (int i = 0; i < n; ++i) tc.fadeWhiteAt(w[i], key + size_t(i) * 3);
-          if (mask) maskRun<true>(planes, at, mask + first, n);
-          inklimit::limitRun16(rule, limit, planes, at, n);
-        }
-      },
-      hidden);
+  forVisibleRuns(mask, count, planes, kPlanesWhite, index, [&](int runFirst, int runEnd) {
+    for (int first = runFirst; first < runEnd; first += kChainBlock) {
+      const int n = std::min(first + kChainBlock, runEnd) - first;
+      const uint8_t* ink = rgb + size_t(first) * 3;
+      const uint8_t* key = keyRgb + size_t(first) * 3;
+      const size_t at = size_t(index) + size_t(first);
+      lut::lineToCmykwWhole(*conv.lut, ink, planes, n, int(at));
+      if (conv.blackOnly) lut::lineToK(*conv.lut, ink, planes, n, int(at));
+      const bool anyPure = tc.keyAndWhiteRun(planes, at, key, n);
+      for (int p = 0; p <= lastCalibrated; ++p) {
+        uint16_t* v = planes[p] + at;
+        const calibration::Table& t = cal.tables[size_t(p)];
+        calibration::lookupRun(t, v, n);
+      }
+      uint16_t* w = planes[4] + at;
+      if (clearPure && anyPure)
+        for (int i = 0; i < n; ++i)
+          if (transcolor::TransColor::isPureWhite(key + size_t(i) * 3)) w[i] = 0;
+      if (volume) volume->scaleRun(ink, w, n);
+      scaleWhite(cm, w, n);
+      if (tc.enabled())
+        for (int i = 0; i < n; ++i) tc.fadeWhiteAt(w[i], key + size_t(i) * 3);
+      if (mask) maskRun<true>(planes, at, mask + first, n);
+      inklimit::limitRun16(rule, limit, planes, at, n);
+    }
+  });
 }
 
 int limitInk(const ColorMatch& cm, _LINE_ORDERING_DATA& line) {
@@ -282,28 +277,24 @@ void fusedColourLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb,
   const calibration::Calibration& cal = *cm.calibration;
   const inklimit::InkLimit& limit = *cm.inkLimit;
   const inklimit::Rule16 rule = inklimit::rule16(limit);
-  auto hidden = [&](int from, int to) { clearHidden(planes, kPlanesColour, index, from, to); };
-  forVisibleRuns(
-      mask, count,
-      [&](int runFirst, int runEnd) {
-        for (int first = runFirst; first < runEnd; first += kChainBlock) {
-          const int n = std::min(first + kChainBlock, runEnd) - first;
-          const uint8_t* ink = rgb + size_t(first) * 3;
-          const size_t at = size_t(index) + size_t(first);
-          if (conv.blackOnly)
-            lut::lineToK(*conv.lut, ink, planes, n, int(at));
-          else
-            lut::lineToCmyk(*conv.lut, ink, planes, n, int(at));
-          for (int p = 0; p < 4; ++p) {
-            uint16_t* v = planes[p] + at;
-            const calibration::Table& t = cal.tables[size_t(p)];
-            calibration::lookupRun(t, v, n);
-          }
-          if (mask) maskRun<false>(planes, at, mask + first, n);
-          inklimit::limitRun16(rule, limit, planes, at, n);
-        }
-      },
-      hidden);
+  forVisibleRuns(mask, count, planes, kPlanesColour, index, [&](int runFirst, int runEnd) {
+    for (int first = runFirst; first < runEnd; first += kChainBlock) {
+      const int n = std::min(first + kChainBlock, runEnd) - first;
+      const uint8_t* ink = rgb + size_t(first) * 3;
+      const size_t at = size_t(index) + size_t(first);
+      if (conv.blackOnly)
+        lut::lineToK(*conv.lut, ink, planes, n, int(at));
+      else
+        lut::lineToCmyk(*conv.lut, ink, planes, n, int(at));
+      for (int p = 0; p < 4; ++p) {
+        uint16_t* v = planes[p] + at;
+        const calibration::Table& t = cal.tables[size_t(p)];
+        calibration::lookupRun(t, v, n);
+      }
+      if (mask) maskRun<false>(planes, at, mask + first, n);
+      inklimit::limitRun16(rule, limit, planes, at, n);
+    }
+  });
 }
 
 }  // namespace
