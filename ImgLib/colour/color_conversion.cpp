@@ -6,7 +6,9 @@
 #include <string>
 #include <utility>
 
+#include "cpu_features.h"
 #include "lut_adjust.h"
+#include "simd_lanes.h"
 #include "sv_result.h"
 #include "trans_file.h"
 
@@ -43,6 +45,29 @@ void clearPlanes(_LINE_ORDERING_DATA& line) {
     if (line.data16bit[p]) std::memset(line.data16bit[p], 0, size_t(line.dataSize) * sizeof(uint16_t));
 }
 
+// clearPlanes for a one-pass chain that writes every pixel it walks in its first `written`
+// planes: those planes cleared only outside the line's pixels (the chain clears the ones the
+// mask hides), the others whole. Clearing the whole line first cost as much as a stage.
+void clearUnwritten(_LINE_ORDERING_DATA& line, int written, int index, int count) {
+  auto clear = [&](int p, int from, int to) {
+    if (to > from) std::memset(line.data16bit[p] + from, 0, size_t(to - from) * sizeof(uint16_t));
+  };
+  for (int p = 0; p < line.colorNum; ++p) {
+    if (!line.data16bit[p]) continue;
+    if (p >= written) {
+      clear(p, 0, line.dataSize);
+    } else {
+      clear(p, 0, index);
+      clear(p, index + count, line.dataSize);
+    }
+  }
+}
+
+// The hidden pixels from..to - 1 of a one-pass chain's line: nothing of them is written.
+void clearHidden(uint16_t* const* planes, int written, int index, int from, int to) {
+  for (int p = 0; p < written; ++p) std::memset(planes[p] + index + from, 0, size_t(to - from) * sizeof(uint16_t));
+}
+
 // Without colour matching: plain inversion, each ink on or off at half.
 void directInversion(const uint8_t* rgb, uint16_t* const* planes, int count, int index, bool white) {
   for (int i = 0; i < count; ++i) {
@@ -70,8 +95,39 @@ uint16_t scaledWhite(const ColorMatch& cm, uint16_t w) {
   return static_cast<uint16_t>(v);
 }
 
+#if defined(__x86_64__)
+namespace {
+// scaleWhite's vector part eight at a time; the number of values done.
+VRN7_AVX2 int scaleWhiteAvx2(const ColorMatch& cm, uint16_t* w, int count) {
+  const __m256d scale = _mm256_set1_pd(cm.whiteScale);
+  const __m256i top = _mm256_set1_epi32(0xFFFF), zero = _mm256_setzero_si256();
+  const __m256i maxW = _mm256_set1_epi32(cm.whiteMax), minW = _mm256_set1_epi32(cm.whiteMin);
+  const __m256i floorOn = _mm256_set1_epi32(cm.whiteInType != WHITE_IN_WCMY ? -1 : 0);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i x = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w + i)));
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(x)), scale));
+    const __m128i hi = _mm256_cvttpd_epi32(_mm256_mul_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(x, 1)), scale));
+    __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    v = _mm256_min_epi32(v, top);
+    const __m256i raise =
+        _mm256_and_si256(floorOn, _mm256_andnot_si256(_mm256_cmpeq_epi32(v, zero), _mm256_cmpgt_epi32(minW, v)));
+    v = _mm256_blendv_epi8(_mm256_blendv_epi8(v, minW, raise), maxW, _mm256_cmpgt_epi32(v, maxW));
+    // The low 16 bits of each lane, as the cast keeps them.
+    v = _mm256_and_si256(v, top);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(w + i),
+                     _mm_packus_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1)));
+  }
+  return i;
+}
+}  // namespace
+#endif
+
 void scaleWhite(const ColorMatch& cm, uint16_t* w, int count) {
   int i = 0;
+#if defined(__x86_64__)
+  if (cm.whiteScale >= 0 && cm.whiteScale < 32768 && simdLevel() == SimdLevel::kAvx2) i = scaleWhiteAvx2(cm, w, count);
+#endif
 #if defined(__SSE2__)
   // Four at a time in double precision, the same products and truncation; for scales whose
   // products stay far inside the int range.
@@ -106,19 +162,23 @@ namespace {
 constexpr int kChainBlock = 512;  // pixels per block of the one-pass chains
 
 // Calls run(first, end) for each run of pixels the mask does not make fully transparent (the
-// whole line without a mask). A mask byte of 0 zeroes every plane of its pixel in either chain,
-// and the ink limit keeps zeros, so the chain's result there is the cleared planes' zeros.
+// whole line without a mask) and clears the first `written` planes of the runs it does: a mask
+// byte of 0 zeroes every plane of its pixel in either chain, and the ink limit keeps zeros.
 template <typename Run>
-void forVisibleRuns(const uint8_t* mask, int count, Run run) {
+void forVisibleRuns(const uint8_t* mask, int count, uint16_t* const* planes, int written, int index, Run run) {
   if (!mask) {
     if (count > 0) run(0, count);
     return;
   }
   int i = 0;
   while (i < count) {
+    const int from = i;
     while (i < count && mask[i] == 0) ++i;
+    if (i > from) clearHidden(planes, written, index, from, i);
     const int first = i;
-    while (i < count && mask[i] != 0) ++i;
+    // An opaque line is one run: its end found by the library's byte search.
+    const void* hidden = first < count ? std::memchr(mask + first, 0, size_t(count - first)) : nullptr;
+    i = hidden ? int(static_cast<const uint8_t*>(hidden) - mask) : count;
     if (i > first) run(first, i);
   }
 }
@@ -178,13 +238,13 @@ void fusedWhiteLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb, 
   whitevolume::WhiteVolume* volume = cm.whiteByColor.get();
   const inklimit::InkLimit& limit = *cm.inkLimit;
   const inklimit::Rule16 rule = inklimit::rule16(limit);
-  forVisibleRuns(mask, count, [&](int runFirst, int runEnd) {
+  forVisibleRuns(mask, count, planes, kPlanesWhite, index, [&](int runFirst, int runEnd) {
     for (int first = runFirst; first < runEnd; first += kChainBlock) {
       const int n = std::min(first + kChainBlock, runEnd) - first;
       const uint8_t* ink = rgb + size_t(first) * 3;
       const uint8_t* key = keyRgb + size_t(first) * 3;
       const size_t at = size_t(index) + size_t(first);
-      lut::lineToCmykw(*conv.lut, ink, planes, n, int(at));
+      lut::lineToCmykwWhole(*conv.lut, ink, planes, n, int(at));
       if (conv.blackOnly) lut::lineToK(*conv.lut, ink, planes, n, int(at));
       const bool anyPure = tc.keyAndWhiteRun(planes, at, key, n);
       for (int p = 0; p <= lastCalibrated; ++p) {
@@ -217,7 +277,7 @@ void fusedColourLine(const Conversion& conv, ColorMatch& cm, const uint8_t* rgb,
   const calibration::Calibration& cal = *cm.calibration;
   const inklimit::InkLimit& limit = *cm.inkLimit;
   const inklimit::Rule16 rule = inklimit::rule16(limit);
-  forVisibleRuns(mask, count, [&](int runFirst, int runEnd) {
+  forVisibleRuns(mask, count, planes, kPlanesColour, index, [&](int runFirst, int runEnd) {
     for (int first = runFirst; first < runEnd; first += kChainBlock) {
       const int n = std::min(first + kChainBlock, runEnd) - first;
       const uint8_t* ink = rgb + size_t(first) * 3;
@@ -355,17 +415,19 @@ int convertLine(Conversion& conv, ColorMatch* cm, const uint8_t* rgb, const uint
   if ((count > 0 && !rgb) || !lineFits(line, planes, index, count, 0)) return kErrConvLine;
   if (!cm) return kErrChain;
   if ((conv.whiteOn && !conv.lut->isCmykw) || (!conv.whiteOn && !conv.lut->isCmyk)) return kErrConvert;
-  clearPlanes(line);
   uint16_t* const* p = line.data16bit;
   if (conv.whiteOn && fusedWhiteFits(conv, *cm, count, index, noColourMatch) &&
       lineFits(line, kPlanesWhite, index, count, walkEnd(*cm))) {
+    clearUnwritten(line, kPlanesWhite, index, count);
     fusedWhiteLine(conv, *cm, rgb, mask, count, p, index);
     return 0;
   }
   if (!conv.whiteOn && !noColourMatch && count <= cm->width && lineFits(line, kPlanesColour, index, count, 0)) {
+    clearUnwritten(line, kPlanesColour, index, count);
     fusedColourLine(conv, *cm, rgb, mask, count, p, index);
     return 0;
   }
+  clearPlanes(line);
   if (noColourMatch) {
     directInversion(rgb, p, count, index, conv.whiteOn);
   } else if (conv.whiteOn) {

@@ -8,7 +8,9 @@
 #include <emmintrin.h>
 #endif
 
+#include "cpu_features.h"
 #include "lut_data_file.h"
+#include "simd_lanes.h"
 #include "sv_result.h"
 
 namespace vrn7::img::lut {
@@ -153,10 +155,140 @@ inline void interpolateInk(const uint16_t* grid, const uint8_t rgb[3], uint16_t*
 }
 
 bool isPureNearWhite(const uint8_t* p) { return p[0] == 254 && p[1] == 254 && p[2] == 254; }
+// The marker's colour planes, for planes that were not cleared before the line.
+void markerColour(uint16_t* const* planes, size_t at) {
+  for (int p = 0; p < 4; ++p) planes[p][at] = 0;
+}
 
+#if defined(__x86_64__)
+using lanes::channelOf8;
+using lanes::load8Pixels;
+
+// fractionOf of eight channel values: the low four bits, 16 for 255.
+VRN7_AVX2 inline __m256i fractions8(__m256i v) {
+  return _mm256_sub_epi32(_mm256_and_si256(v, _mm256_set1_epi32(15)), _mm256_cmpeq_epi32(v, _mm256_set1_epi32(255)));
+}
+
+// Two 16-byte rows at p and q as the halves of one register.
+VRN7_AVX2 inline __m256i rows2(const uint16_t* p, const uint16_t* q) {
+  return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(q), reinterpret_cast<const __m128i*>(p));
+}
+
+// The tetrahedral interpolation of eight pixels without the tetrahedron table (read at random,
+// it missed the cache): the corners and weights from the sorted fractions in the lanes. Ties
+// between fractions give the corner between them a weight of 0, so which of the tied axes is
+// walked first does not matter. The corners are read as rows of the grid, two pixels (k and
+// k + 4) to a register, and summed as interpolateVector does: bit for bit interpolateInk.
 template <int C>
+VRN7_AVX2 void interpolate8(const uint16_t* grid, const uint8_t* px, uint16_t* const* planes, size_t at) {
+  const __m256i bytes = load8Pixels(px);
+  const __m256i r = channelOf8<0>(bytes), g = channelOf8<1>(bytes), b = channelOf8<2>(bytes);
+  const __m256i fr = fractions8(r), fg = fractions8(g), fb = fractions8(b);
+  const __m256i base =
+      _mm256_add_epi32(_mm256_add_epi32(_mm256_mullo_epi32(_mm256_srli_epi32(r, 4), _mm256_set1_epi32(kStrideR)),
+                                        _mm256_mullo_epi32(_mm256_srli_epi32(g, 4), _mm256_set1_epi32(kStrideG))),
+                       _mm256_srli_epi32(b, 4));
+  const __m256i fmax = _mm256_max_epi32(fr, _mm256_max_epi32(fg, fb));
+  const __m256i fmin = _mm256_min_epi32(fr, _mm256_min_epi32(fg, fb));
+  const __m256i fmid = _mm256_sub_epi32(_mm256_add_epi32(fr, _mm256_add_epi32(fg, fb)), _mm256_add_epi32(fmax, fmin));
+  // The axis of the largest fraction and that of the smallest, different ones unless all are equal.
+  const __m256i ones = _mm256_set1_epi32(-1);
+  const __m256i rTop =
+      _mm256_andnot_si256(_mm256_or_si256(_mm256_cmpgt_epi32(fg, fr), _mm256_cmpgt_epi32(fb, fr)), ones);
+  const __m256i bOverG = _mm256_cmpgt_epi32(fb, fg);
+  const __m256i strideMax = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(_mm256_set1_epi32(kStrideG), _mm256_set1_epi32(1), bOverG), _mm256_set1_epi32(kStrideR), rTop);
+  const __m256i bLow = _mm256_andnot_si256(_mm256_or_si256(bOverG, _mm256_cmpgt_epi32(fb, fr)), ones);
+  const __m256i strideMin = _mm256_blendv_epi8(
+      _mm256_blendv_epi8(_mm256_set1_epi32(kStrideR), _mm256_set1_epi32(kStrideG), _mm256_cmpgt_epi32(fr, fg)),
+      _mm256_set1_epi32(1), bLow);
+  const __m256i perNode = _mm256_set1_epi32(C);
+  alignas(32) int32_t n0[8], n1[8], n2[8];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(n0), _mm256_mullo_epi32(base, perNode));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(n1), _mm256_mullo_epi32(_mm256_add_epi32(base, strideMax), perNode));
+  _mm256_store_si256(
+      reinterpret_cast<__m256i*>(n2),
+      _mm256_mullo_epi32(_mm256_sub_epi32(_mm256_add_epi32(base, _mm256_set1_epi32(kFarCorner)), strideMin), perNode));
+  // The weight pairs (w0, w1) and (w2, w3) of each pixel as the two words of a lane.
+  const __m256i w01 = _mm256_or_si256(_mm256_sub_epi32(_mm256_set1_epi32(16), fmax),
+                                      _mm256_slli_epi32(_mm256_sub_epi32(fmax, fmid), 16));
+  const __m256i w23 = _mm256_or_si256(_mm256_sub_epi32(fmid, fmin), _mm256_slli_epi32(fmin, 16));
+  constexpr int kFar = kFarCorner * C;
+  __m256i res[4];
+  for (int k = 0; k < 4; ++k) {
+    const __m256i lanes = _mm256_setr_epi32(k, k, k, k, k + 4, k + 4, k + 4, k + 4);
+    const __m256i pw01 = _mm256_permutevar8x32_epi32(w01, lanes), pw23 = _mm256_permutevar8x32_epi32(w23, lanes);
+    const uint16_t* a0 = grid + n0[k];
+    const uint16_t* b0 = grid + n0[k + 4];
+    const __m256i c0 = rows2(a0, b0), c3 = rows2(a0 + kFar, b0 + kFar);
+    const __m256i c1 = rows2(grid + n1[k], grid + n1[k + 4]), c2 = rows2(grid + n2[k], grid + n2[k + 4]);
+    const __m256i lo = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(c0, c1), pw01),
+                                                          _mm256_madd_epi16(_mm256_unpacklo_epi16(c2, c3), pw23)),
+                                         4);
+    __m256i hi = _mm256_setzero_si256();
+    if constexpr (C == 5)
+      hi = _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(c0, c1), pw01),
+                                              _mm256_madd_epi16(_mm256_unpackhi_epi16(c2, c3), pw23)),
+                             4);
+    res[k] = _mm256_packs_epi32(lo, hi);  // words 0..4 channels of pixel k (low half) and k + 4 (high half)
+  }
+  // Pixels 0..3 in the low halves, 4..7 in the high halves: words to columns, halves to planes.
+  const __m256i a01 = _mm256_unpacklo_epi16(res[0], res[1]), a23 = _mm256_unpacklo_epi16(res[2], res[3]);
+  const __m256i ky = _mm256_permute4x64_epi64(_mm256_unpacklo_epi32(a01, a23), 0xD8);
+  const __m256i cm = _mm256_permute4x64_epi64(_mm256_unpackhi_epi32(a01, a23), 0xD8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[0] + at), _mm256_castsi256_si128(ky));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[1] + at), _mm256_extracti128_si256(ky, 1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[2] + at), _mm256_castsi256_si128(cm));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[3] + at), _mm256_extracti128_si256(cm, 1));
+  if constexpr (C == 5) {
+    const __m256i e01 = _mm256_unpackhi_epi16(res[0], res[1]), e23 = _mm256_unpackhi_epi16(res[2], res[3]);
+    const __m256i w = _mm256_permute4x64_epi64(_mm256_unpacklo_epi32(e01, e23), 0xD8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(planes[4] + at), _mm256_castsi256_si128(w));
+  }
+}
+
+// Whether any of eight pixels is the near-white marker.
+VRN7_AVX2 inline bool marker8(const uint8_t* px) {
+  const __m256i is = lanes::greyIs8(load8Pixels(px), 254);
+  return !_mm256_testz_si256(is, is);
+}
+
+// The wide form of convertLine: groups of eight, a group with the marker and the last pixels
+// one by one.
+template <int C, bool kWhole>
+VRN7_AVX2 void convertLineAvx2(const uint16_t* grid, const uint8_t* rgb, uint16_t* const* planes, int count,
+                               int index) {
+  int i = 0;
+  auto one = [&](int k) {
+    const uint8_t* px = rgb + size_t(k) * 3;
+    const size_t at = size_t(index) + size_t(k);
+    if (C == 5 && isPureNearWhite(px)) {
+      planes[4][at] = kInkFull;
+      if (kWhole) markerColour(planes, at);
+      return;
+    }
+    uint16_t v[C];
+    interpolateInk<C>(grid, px, v);
+    for (int ch = 0; ch < C; ++ch) planes[ch][at] = v[ch];
+  };
+  for (; i + 8 <= count; i += 8) {
+    const uint8_t* px = rgb + size_t(i) * 3;
+    if (C == 5 && marker8(px)) {
+      for (int k = i; k < i + 8; ++k) one(k);
+      continue;
+    }
+    interpolate8<C>(grid, px, planes, size_t(index) + size_t(i));
+  }
+  for (; i < count; ++i) one(i);
+}
+#endif
+
+template <int C, bool kWhole = false>
 void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
   const uint16_t* grid = lut.grid16.data();
+#if defined(__x86_64__)
+  if (simdLevel() == SimdLevel::kAvx2) return convertLineAvx2<C, kWhole>(grid, rgb, planes, count, index);
+#endif
 #if defined(__SSE2__)
   __m128i v = _mm_setzero_si128();
   auto convert = [&](const uint8_t* px) { v = interpolateVector<C>(grid, px); };
@@ -175,6 +307,7 @@ void convertLine(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, in
     // The near-white pixel marks full white with no colour, whatever the grid says.
     if (C == 5 && isPureNearWhite(px)) {
       planes[4][at] = kInkFull;
+      if (kWhole) markerColour(planes, at);
       prev = nullptr;
       return;
     }
@@ -322,6 +455,10 @@ void lineToCmyk(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int
 
 void lineToCmykw(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
   convertLine<5>(lut, rgb, planes, count, index);
+}
+
+void lineToCmykwWhole(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {
+  convertLine<5, true>(lut, rgb, planes, count, index);
 }
 
 void lineToK(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index) {

@@ -70,6 +70,8 @@ void interpolate(const uint16_t* grid, int channels, const uint8_t rgb[3], uint1
 // Line conversions into 16-bit plane pointers (plane order K, Y, C, M, W), pixel index + i.
 void lineToCmyk(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index);
 void lineToCmykw(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index);
+// lineToCmykw for planes not cleared before: the near-white marker gets 0 in planes 0..3 too.
+void lineToCmykwWhole(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index);
 void lineToK(const Lut& lut, const uint8_t* rgb, uint16_t* const* planes, int count, int index);
 
 std::vector<std::array<int32_t, 8>> makeTrilinearWeights();

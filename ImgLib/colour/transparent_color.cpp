@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "simd_lanes.h"
 #include "sv_result.h"
 
 extern "C" const int iTRANS_TABLE[256] = {
@@ -47,6 +48,28 @@ void TransColor::setRgb(const uint8_t* rgb) {
     rgb_ = copyRgb_ ? nullptr : rgb;
   }
 }
+
+#if defined(__x86_64__)
+VRN7_AVX2 bool TransColor::pureWhiteRunAvx2(uint16_t* w, const uint8_t* px, int n, bool lutWhite) {
+  __m128i any = _mm_setzero_si128();
+  const __m128i full = _mm_set1_epi16(static_cast<short>(kWhiteFull));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m128i pure = lanes::words8(lanes::greyIs8(lanes::load8Pixels(px + size_t(i) * 3), 255));
+    auto* at = reinterpret_cast<__m128i*>(w + i);
+    _mm_storeu_si128(at, _mm_andnot_si128(pure, lutWhite ? _mm_loadu_si128(at) : full));
+    any = _mm_or_si128(any, pure);
+  }
+  bool some = !_mm_testz_si128(any, any);
+  for (; i < n; ++i) {
+    const bool pure = isPureWhite(px + size_t(i) * 3);
+    some = some || pure;
+    if (!lutWhite) w[i] = kWhiteFull;
+    if (pure) w[i] = 0;
+  }
+  return some;
+}
+#endif
 
 int TransColor::keyAndWhite(uint16_t* const* planes, int pixels) const {
   if (!rgb_) return 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "cpu_features.h"
 #include "stage_handle.h"
 #include "sv_types.h"
 #include "vrn7_export.h"
@@ -46,6 +47,8 @@ class TransColor : public HandleTag<0x53565443u> {
   // pure white (a later pure-white step has nothing to do).
   inline bool keyAndWhiteRun(uint16_t* const* planes, size_t at, const uint8_t* px, int n) const;
   static bool isPureWhite(const uint8_t* px) { return px[0] == 255 && px[1] == 255 && px[2] == 255; }
+  // The white of keyAndWhiteRun without the key, eight pixels at a time on AVX2 (the same bytes).
+  static bool pureWhiteRunAvx2(uint16_t* w, const uint8_t* px, int n, bool lutWhite);
   inline void fadeWhiteAt(uint16_t& w, const uint8_t* px) const;
 
  private:
@@ -111,6 +114,9 @@ inline bool TransColor::keyAndWhiteRun(uint16_t* const* planes, size_t at, const
   // Without the key only pure white changes the white; the test without branches.
   uint16_t* w = planes[4] + at;
   const bool lutWhite = whiteInType_ == WHITE_IN_WCMY || whiteInType_ == WHITE_IN_WCMYK;
+#if defined(__x86_64__)
+  if (simdLevel() == SimdLevel::kAvx2) return pureWhiteRunAvx2(w, px, n, lutWhite);
+#endif
   unsigned any = 0;
   for (int i = 0; i < n; ++i) {
     const uint8_t* p = px + size_t(i) * 3;

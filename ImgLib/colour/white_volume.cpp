@@ -10,9 +10,11 @@
 #include <emmintrin.h>
 #endif
 
+#include "cpu_features.h"
 #include "lut_adjust.h"
 #include "lut_data_file.h"
 #include "paths.h"
+#include "simd_lanes.h"
 #include "sv_result.h"
 
 namespace vrn7::img::whitevolume {
@@ -202,67 +204,184 @@ void WhiteVolume::spots8(const uint8_t* px, Spots& s, int i) {
 }
 #endif
 
-void WhiteVolume::run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const {
-  // Stretch by stretch: where each colour's factor lies (eight at a time), the table reads, then
-  // the factors and the scaling (eight at a time). One pass per pixel chains all of it, too long
-  // for the processor to overlap many pixels. Eight pixels of the colour before them (flat
-  // artwork) take its place in the tables.
+bool WhiteVolume::repeatSpots(const uint8_t* px, int i, int group, Spots& s) {
+  const uint8_t* q = px + size_t(i) * 3;
+  if (i == 0 || std::memcmp(q - 3, q, 3) != 0 || std::memcmp(q, q + 3, 3 * size_t(group - 1)) != 0) return false;
+  for (int k = i; k < i + group; ++k)
+    s.light[k] = s.light[i - 1], s.chroma[k] = s.chroma[i - 1], s.hue[k] = s.hue[i - 1], s.marker[k] = s.marker[i - 1];
+  return true;
+}
+
+void WhiteVolume::factorsFrom(const Spots& s, const uint16_t* base, const uint16_t* hv, int i, int m, uint8_t* pc,
+                              uint16_t* v) {
+  for (; i < m; ++i) {
+    const int f = ((255 - s.chroma[i]) * base[i] + s.chroma[i] * hv[i]) / 255;
+    if (pc) pc[i] = uint8_t(f);
+    if (v && !s.marker[i]) v[i] = scale(v[i], f);
+  }
+}
+
+void WhiteVolume::tableReads(const Spots& s, int m, uint16_t* base, uint16_t* hv) const {
+  for (int i = 0; i < m; ++i) {
+    base[i] = base_[s.light[i]];
+    hv[i] = hueByLight_[size_t(s.light[i]) * kHueSteps + s.hue[i]];
+  }
+}
+
+#if defined(__x86_64__)
+namespace {
+VRN7_AVX2 inline __m256i pick16(__m256i mask, __m256i a, __m256i b) { return _mm256_blendv_epi8(b, a, mask); }
+VRN7_AVX2 inline __m256i absDiff16(__m256i a, __m256i b) {
+  return _mm256_or_si256(_mm256_subs_epu16(a, b), _mm256_subs_epu16(b, a));
+}
+// sixtieths and hundredths of eight lanes.
+VRN7_AVX2 inline __m256i sixtieths8(__m256i n, __m256i c) {
+  return _mm256_cvttps_epi32(_mm256_div_ps(_mm256_cvtepi32_ps(n), _mm256_cvtepi32_ps(c)));
+}
+VRN7_AVX2 inline __m256i hundredths8(__m256i x) {
+  const __m256i m = _mm256_set1_epi32(42949673);
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(x, m), 32);
+  const __m256i odd = _mm256_mul_epu32(_mm256_srli_epi64(x, 32), m);
+  return _mm256_or_si256(even, _mm256_and_si256(odd, _mm256_set1_epi64x(int64_t(0xFFFFFFFF00000000))));
+}
+}  // namespace
+
+// spots8 for sixteen pixels.
+VRN7_AVX2 void WhiteVolume::spots16(const uint8_t* px, Spots& s, int i) {
+  const uint8_t* q = px + size_t(i) * 3;
+  const __m256i first = lanes::load8Pixels(q), second = lanes::load8Pixels(q + 24);
+  const __m256i r = lanes::words16(lanes::channelOf8<0>(first), lanes::channelOf8<0>(second));
+  const __m256i g = lanes::words16(lanes::channelOf8<1>(first), lanes::channelOf8<1>(second));
+  const __m256i b = lanes::words16(lanes::channelOf8<2>(first), lanes::channelOf8<2>(second));
+  const __m256i zero = _mm256_setzero_si256(), ones = _mm256_set1_epi16(-1);
+  const __m256i mx = _mm256_max_epi16(r, _mm256_max_epi16(g, b)), mn = _mm256_min_epi16(r, _mm256_min_epi16(g, b));
+  const __m256i c = _mm256_sub_epi16(mx, mn);
+  const __m256i rg = _mm256_cmpgt_epi16(g, r);
+  const __m256i up1 =
+      pick16(rg, _mm256_xor_si256(_mm256_cmpgt_epi16(g, b), ones), _mm256_xor_si256(_mm256_cmpgt_epi16(r, b), ones));
+  const __m256i up2 = pick16(rg, _mm256_cmpgt_epi16(b, r), _mm256_cmpgt_epi16(b, g));
+  const __m256i diff = pick16(up1, absDiff16(r, g), pick16(rg, absDiff16(r, b), absDiff16(g, b)));
+  const __m256i start = pick16(up1, _mm256_set1_epi16(240),
+                               pick16(rg, _mm256_set1_epi16(120), _mm256_and_si256(up2, _mm256_set1_epi16(360))));
+  const __m256i down = pick16(up1, rg, _mm256_xor_si256(rg, up2));
+  const __m256i n = _mm256_mullo_epi16(diff, _mm256_set1_epi16(60));
+  const __m256i d = _mm256_max_epi16(c, _mm256_set1_epi16(1));  // grey: 0 / 1
+  // In-lane widening and narrowing: the words come back in their places.
+  const __m256i part = _mm256_packs_epi32(sixtieths8(_mm256_unpacklo_epi16(n, zero), _mm256_unpacklo_epi16(d, zero)),
+                                          sixtieths8(_mm256_unpackhi_epi16(n, zero), _mm256_unpackhi_epi16(d, zero)));
+  const __m256i h = _mm256_add_epi16(start, _mm256_sub_epi16(_mm256_xor_si256(part, down), down));
+  const __m256i mark = _mm256_set1_epi16(254);
+  const __m256i marker = _mm256_and_si256(_mm256_cmpeq_epi16(r, mark),
+                                          _mm256_and_si256(_mm256_cmpeq_epi16(g, mark), _mm256_cmpeq_epi16(b, mark)));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.light + i), _mm256_srli_epi16(_mm256_add_epi16(mx, mn), 1));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.chroma + i), c);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.hue + i), h);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(s.marker + i), marker);
+}
+
+// The factors and scaling of run sixteen at a time; the number of pixels done.
+VRN7_AVX2 int WhiteVolume::factors16(const Spots& s, const uint16_t* base, const uint16_t* hv, int m, uint8_t* pc,
+                                     uint16_t* v) {
+  constexpr int kGroup = 16;
+  int i = 0;
+  for (; i + kGroup <= m; i += kGroup) {
+    const __m256i c = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.chroma + i));
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(base + i));
+    const __m256i h = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(hv + i));
+    const __m256i mk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s.marker + i));
+    // As factors8: ((255 - c) x base + c x hue part) / 255 by (x + 1 + x / 256) / 256.
+    const __m256i x =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(_mm256_set1_epi16(255), c), b), _mm256_mullo_epi16(c, h));
+    const __m256i f =
+        _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(x, _mm256_set1_epi16(1)), _mm256_srli_epi16(x, 8)), 8);
+    if (pc)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(pc + i),
+                       _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(f, f), 0xD8)));
+    if (!v) continue;
+    const __m256i wv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v + i));
+    const __m256i lo = _mm256_mullo_epi16(wv, f), hi = _mm256_mulhi_epu16(wv, f);
+    const __m256i full = _mm256_set1_epi32(0xFF00), above = _mm256_set1_epi32(int(kSaturateAbove));
+    const __m256i bias32 = _mm256_set1_epi32(0x8000);
+    const __m256i p0 = _mm256_unpacklo_epi16(lo, hi), p1 = _mm256_unpackhi_epi16(lo, hi);
+    const __m256i s0 = _mm256_blendv_epi8(hundredths8(p0), full, _mm256_cmpgt_epi32(p0, above));
+    const __m256i s1 = _mm256_blendv_epi8(hundredths8(p1), full, _mm256_cmpgt_epi32(p1, above));
+    const __m256i out = _mm256_add_epi16(_mm256_packs_epi32(_mm256_sub_epi32(s0, bias32), _mm256_sub_epi32(s1, bias32)),
+                                         _mm256_set1_epi16(static_cast<short>(0x8000)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(v + i), _mm256_blendv_epi8(out, wv, mk));
+  }
+  return i;
+}
+#endif
+
+int WhiteVolume::factors8(const Spots& s, const uint16_t* base, const uint16_t* hv, int m, uint8_t* pc, uint16_t* v) {
+  int i = 0;
+#if defined(__SSE2__)
   constexpr int kGroup = 8;
+  for (; i + kGroup <= m; i += kGroup) {
+    auto load = [&](const uint16_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)); };
+    const __m128i c = load(s.chroma);
+    // ((255 - c) x base + c x hue part) / 255, at most 65025: x / 255 is (x + 1 + x / 256) / 256.
+    const __m128i x =
+        _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), c), load(base)), _mm_mullo_epi16(c, load(hv)));
+    const __m128i f = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
+    if (pc) _mm_storel_epi64(reinterpret_cast<__m128i*>(pc + i), _mm_packus_epi16(f, f));
+    if (!v) continue;
+    const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
+    const __m128i lo = _mm_mullo_epi16(wv, f), hi = _mm_mulhi_epu16(wv, f);
+    const __m128i full = _mm_set1_epi32(0xFF00), above = _mm_set1_epi32(int(kSaturateAbove));
+    auto scaled = [&](__m128i prod) { return pick(_mm_cmpgt_epi32(prod, above), full, hundredths(prod)); };
+    // Both halves at most 0xFF00: packed as signed around 0x8000.
+    const __m128i bias32 = _mm_set1_epi32(0x8000);
+    const __m128i out = _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(scaled(_mm_unpacklo_epi16(lo, hi)), bias32),
+                                                      _mm_sub_epi32(scaled(_mm_unpackhi_epi16(lo, hi)), bias32)),
+                                      _mm_set1_epi16(static_cast<short>(0x8000)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), pick(load(s.marker), wv, out));
+  }
+#endif
+  return i;
+}
+
+void WhiteVolume::run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const {
+  // Stretch by stretch: where each colour's factor lies (eight or, on AVX2, sixteen at a time),
+  // the table reads, then the factors and the scaling (as many at a time). One pass per pixel
+  // chains all of it, too long for the processor to overlap many pixels. A group of pixels of
+  // the colour before them (flat artwork) takes its place in the tables.
+#if defined(__x86_64__)
+  const bool wide = simdLevel() == SimdLevel::kAvx2;
+#else
+  constexpr bool wide = false;
+#endif
+  const int group = wide ? 16 : 8;
   Spots s;
-  alignas(16) uint16_t base[kStretch], hv[kStretch];
+  alignas(32) uint16_t base[kStretch], hv[kStretch];
   for (int first = 0; first < n; first += kStretch) {
     const int m = std::min(kStretch, n - first);
     const uint8_t* px = rgb + size_t(first) * 3;
     int i = 0;
-    for (; i + kGroup <= m; i += kGroup) {
-      const uint8_t* q = px + size_t(i) * 3;
-      if (i > 0 && std::memcmp(q - 3, q, 3) == 0 && std::memcmp(q, q + 3, 3 * (kGroup - 1)) == 0) {
-        for (int k = i; k < i + kGroup; ++k)
-          s.light[k] = s.light[i - 1], s.chroma[k] = s.chroma[i - 1], s.hue[k] = s.hue[i - 1],
-          s.marker[k] = s.marker[i - 1];
+    for (; i + group <= m; i += group) {
+      if (repeatSpots(px, i, group, s)) continue;
+#if defined(__x86_64__)
+      if (wide) {
+        spots16(px, s, i);
         continue;
       }
+#endif
 #if defined(__SSE2__)
       spots8(px, s, i);
 #else
-      for (int k = i; k < i + kGroup; ++k) spotAt(px, k, s);
+      for (int k = i; k < i + group; ++k) spotAt(px, k, s);
 #endif
     }
     for (; i < m; ++i) spotAt(px, i, s);
-    for (i = 0; i < m; ++i) {
-      base[i] = base_[s.light[i]];
-      hv[i] = hueByLight_[size_t(s.light[i]) * kHueSteps + s.hue[i]];
-    }
+    tableReads(s, m, base, hv);
     uint8_t* pc = percent ? percent + first : nullptr;
     uint16_t* v = w ? w + first : nullptr;
-    i = 0;
-#if defined(__SSE2__)
-    for (; i + kGroup <= m; i += kGroup) {
-      auto load = [&](const uint16_t* a) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i)); };
-      const __m128i c = load(s.chroma);
-      // ((255 - c) x base + c x hue part) / 255, at most 65025: x / 255 is (x + 1 + x / 256) / 256.
-      const __m128i x = _mm_add_epi16(_mm_mullo_epi16(_mm_sub_epi16(_mm_set1_epi16(255), c), load(base)),
-                                      _mm_mullo_epi16(c, load(hv)));
-      const __m128i f = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8)), 8);
-      if (pc) _mm_storel_epi64(reinterpret_cast<__m128i*>(pc + i), _mm_packus_epi16(f, f));
-      if (!v) continue;
-      const __m128i wv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + i));
-      const __m128i lo = _mm_mullo_epi16(wv, f), hi = _mm_mulhi_epu16(wv, f);
-      const __m128i full = _mm_set1_epi32(0xFF00), above = _mm_set1_epi32(int(kSaturateAbove));
-      auto scaled = [&](__m128i prod) { return pick(_mm_cmpgt_epi32(prod, above), full, hundredths(prod)); };
-      // Both halves at most 0xFF00: packed as signed around 0x8000.
-      const __m128i bias32 = _mm_set1_epi32(0x8000);
-      const __m128i out = _mm_add_epi16(_mm_packs_epi32(_mm_sub_epi32(scaled(_mm_unpacklo_epi16(lo, hi)), bias32),
-                                                        _mm_sub_epi32(scaled(_mm_unpackhi_epi16(lo, hi)), bias32)),
-                                        _mm_set1_epi16(static_cast<short>(0x8000)));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(v + i), pick(load(s.marker), wv, out));
-    }
+#if defined(__x86_64__)
+    i = wide ? factors16(s, base, hv, m, pc, v) : factors8(s, base, hv, m, pc, v);
+#else
+    i = factors8(s, base, hv, m, pc, v);
 #endif
-    for (; i < m; ++i) {
-      const int f = ((255 - s.chroma[i]) * base[i] + s.chroma[i] * hv[i]) / 255;
-      if (pc) pc[i] = uint8_t(f);
-      if (v && !s.marker[i]) v[i] = scale(v[i], f);
-    }
+    factorsFrom(s, base, hv, i, m, pc, v);
   }
 }
 

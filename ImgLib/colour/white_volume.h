@@ -79,6 +79,19 @@ class WhiteVolume : public HandleTag<0x53565734u> {
   static void spots8(const uint8_t* px, Spots& s, int i);
   // percent and w, each when given, for n pixels.
   void run(const uint8_t* rgb, int n, uint16_t* w, uint8_t* percent) const;
+  // spots8 for sixteen pixels (AVX2).
+  static void spots16(const uint8_t* px, Spots& s, int i);
+  // The factors and scaling of m pixels of a stretch eight (sixteen, AVX2) at a time, into pc and
+  // v when given; the number of pixels done.
+  static int factors8(const Spots& s, const uint16_t* base, const uint16_t* hv, int m, uint8_t* pc, uint16_t* v);
+  static int factors16(const Spots& s, const uint16_t* base, const uint16_t* hv, int m, uint8_t* pc, uint16_t* v);
+  // Pixels i..i + group - 1 all the colour of the one before them: its spots copied, true.
+  static bool repeatSpots(const uint8_t* px, int i, int group, Spots& s);
+  // The factors of pixels i..m - 1 of a stretch one by one, into pc and v when given.
+  static void factorsFrom(const Spots& s, const uint16_t* base, const uint16_t* hv, int i, int m, uint8_t* pc,
+                          uint16_t* v);
+  // The two tables' entries of m pixels of a stretch.
+  void tableReads(const Spots& s, int m, uint16_t* base, uint16_t* hv) const;
   inline int percentAt(const Spot& s) const;
   static constexpr uint32_t kSaturateAbove = 6528000;  // 0xFF00 x 100
   static constexpr uint16_t kFull16 = 0xFF00;

@@ -11,9 +11,11 @@
 
 #include "auto_setting.h"
 #include "band_output.h"
+#include "cpu_features.h"
 #include "halftone.h"
 #include "ink_weights.h"
 #include "page_threads.h"
+#include "simd_lanes.h"
 #include "sv_result.h"
 
 namespace vrn7::img {
@@ -55,8 +57,34 @@ int Pipeline::threads() const {
   return threads_ ? threads_->conversionWorkers() + (threads_->splitHalftone() ? 3 : 2) : 1;
 }
 
+#if defined(__x86_64__)
+namespace {
+// splitRgba eight pixels at a time: the colour bytes of each half packed to its front, then
+// the halves' colours and alphas side by side. The number of pixels done.
+VRN7_AVX2 std::size_t splitRgbaAvx2(const unsigned char* rgba, std::size_t n, unsigned char* rgb,
+                                    unsigned char* alpha) {
+  const __m256i bytes = _mm256_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 3, 7, 11, 15, 0, 1, 2, 4, 5, 6, 8, 9,
+                                         10, 12, 13, 14, 3, 7, 11, 15);
+  const __m256i words = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7);
+  std::size_t x = 0;
+  for (; x + 8 <= n; x += 8) {
+    const __m256i v = _mm256_permutevar8x32_epi32(
+        _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(rgba + 4 * x)), bytes), words);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb + 3 * x), _mm256_castsi256_si128(v));
+    const __m128i rest = _mm256_extracti128_si256(v, 1);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb + 3 * x + 16), rest);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(alpha + x), _mm_srli_si128(rest, 8));
+  }
+  return x;
+}
+}  // namespace
+#endif
+
 void splitRgba(const unsigned char* rgba, std::size_t n, unsigned char* rgb, unsigned char* alpha) {
   std::size_t x = 0;
+#if defined(__x86_64__)
+  if (simdLevel() == SimdLevel::kAvx2) x = splitRgbaAvx2(rgba, n, rgb, alpha);
+#endif
   // Four pixels from two little-endian words: R G B A R G B A each.
   for (; std::endian::native == std::endian::little && x + 4 <= n; x += 4) {
     std::uint64_t p0, p1;

@@ -195,7 +195,11 @@ void CutWhiteOutline2Impl::AddLineImpl(const std::uint16_t* white) {
       std::size_t j = i + 1;
       if (leftZero) j = runEnd<std::uint8_t>(zeroed_.data() + 1, j, end, above ? 1 : 0, true);
       const std::vector<std::size_t>& list = above ? (leftZero ? leftUpper : upper) : (leftZero ? left : all);
-      for (std::size_t off : list) std::fill(flags + off + i, flags + off + j, std::uint8_t{1});
+      // A piece of one pixel (a photo's lone white-less pixels) stamps bytes, not a fill call each.
+      if (j == i + 1)
+        for (std::size_t off : list) flags[off + i] = 1;
+      else
+        for (std::size_t off : list) std::fill(flags + off + i, flags + off + j, std::uint8_t{1});
       i = j;
     }
     std::fill(zeroed_.begin() + static_cast<std::ptrdiff_t>(p + 1),

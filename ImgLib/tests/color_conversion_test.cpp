@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "auto_setting.h"
+#include "cpu_features.h"
 #include "temp_root.h"
 #include "trans_file.h"
 
@@ -200,8 +201,14 @@ TEST_F(Chain, OnePassAndTransparentRunsMatchTheStageByStageChain) {
   enum Mask { kNone, kRuns, kClear };
   constexpr int kWidth = 613;
   for (const auto& c : cases) {
-    for (Mask maskKind : {kNone, kRuns, kClear}) {
-      SCOPED_TRACE(std::string(c.what) + ", mask " + std::to_string(int(maskKind)));
+    for (int at = 0; at < 6; ++at) {
+      const Mask maskKind = Mask(at % 3);
+      // Both vector paths, where the processor has the wide one.
+      const auto level = at < 3 ? vrn7::SimdLevel::kBaseline : vrn7::SimdLevel::kAvx2;
+      if (!vrn7::simdAvailable(level)) continue;
+      const vrn7::ScopedSimdCap cap(level);
+      SCOPED_TRACE(std::string(c.what) + ", mask " + std::to_string(int(maskKind)) + ", level " +
+                   std::to_string(int(level)));
       out = _OUTPUT_INFO{};
       out.autoSettingOn = 1;
       print.inkSet = c.inkSet;
@@ -249,6 +256,8 @@ TEST_F(Chain, OnePassAndTransparentRunsMatchTheStageByStageChain) {
         if (cm->transColor) cm->transColor->setRgb(rgb.data());
       }
       vrn7::img::LineBuffers fused(1, c.index + kWidth, planes, true), staged(1, c.index + kWidth, planes, true);
+      // The one-pass chain clears only what it does not write: the buffer holds an earlier line.
+      for (int p = 0; p < planes; ++p) std::fill_n(fused[0].data16bit[p], c.index + kWidth, uint16_t{0x5A5A});
       ASSERT_EQ(convertLine(*conv, cms[0].get(), inks.data(), m, kWidth, fused[0], c.index, false), 0);
       // The stages one after another, each over the whole line.
       uint16_t* const* sp = staged[0].data16bit;
@@ -275,17 +284,24 @@ TEST(WhiteScaling, LineMatchesTheValueForm) {
   ColorMatch cm;
   std::vector<uint16_t> all(65536 + 3);
   for (size_t v = 0; v < all.size(); ++v) all[v] = static_cast<uint16_t>(v);
-  for (double scale : {0.0, 0.37, 0.949999988079071, 1.0, 2.5, 400.0})
-    for (int whiteMax : {0xFF00, 3000, 70000, -1})
-      for (int whiteMin : {0, 500, 0x20000})
-        for (int type : {WHITE_IN_WCMY, WHITE_IN_WCMYK}) {
-          SCOPED_TRACE(testing::Message()
-                       << "scale " << scale << ", max " << whiteMax << ", min " << whiteMin << ", type " << type);
-          cm.whiteScale = scale, cm.whiteMax = whiteMax, cm.whiteMin = whiteMin, cm.whiteInType = type;
-          std::vector<uint16_t> line = all;
-          scaleWhite(cm, line.data(), int(line.size()));
-          for (size_t v = 0; v < all.size(); ++v) ASSERT_EQ(line[v], scaledWhite(cm, all[v])) << v;
-        }
+  for (const auto level : {vrn7::SimdLevel::kBaseline, vrn7::SimdLevel::kAvx2})
+    for (double scale : {0.0, 0.37, 0.949999988079071, 1.0, 2.5, 400.0})
+      for (int whiteMax : {0xFF00, 3000, 70000, -1})
+        for (int whiteMin : {0, 500, 0x20000})
+          for (int type : {WHITE_IN_WCMY, WHITE_IN_WCMYK}) {
+            SCOPED_TRACE(testing::Message() << "level " << int(level) << ", scale " << scale << ", max " << whiteMax
+                                            << ", min " << whiteMin << ", type " << type);
+            if (!vrn7::simdAvailable(level)) continue;
+            const vrn7::ScopedSimdCap cap(level);
+            cm.whiteScale = scale, cm.whiteMax = whiteMax, cm.whiteMin = whiteMin, cm.whiteInType = type;
+            std::vector<uint16_t> line = all;
+            scaleWhite(cm, line.data(), int(line.size()));
+            for (size_t v = 0; v < all.size(); ++v) ASSERT_EQ(line[v], scaledWhite(cm, all[v])) << v;
+            // From an odd sample, with a length off the vector widths.
+            line = all;
+            scaleWhite(cm, line.data() + 1, int(line.size()) - 2);
+            for (size_t v = 1; v + 1 < all.size(); ++v) ASSERT_EQ(line[v], scaledWhite(cm, all[v])) << v;
+          }
 }
 
 TEST_F(Chain, OpenFailuresAndBadLines) {

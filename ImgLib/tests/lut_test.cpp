@@ -10,6 +10,7 @@
 #include <random>
 
 #include "color_data.h"
+#include "cpu_features.h"
 #include "datagen.h"
 #include "temp_root.h"
 
@@ -75,6 +76,16 @@ class LutFile : public ::testing::Test {
   void SetUp() override {
     dir.write("cmykw.svl", dg::lutBytes(3, 16, grid5));
     dir.write("cmyk.svl", dg::lutBytes(2, 16, grid4));
+  }
+  // Grids 0 and 1 the random files of 4 and 5 channels, 2 and 3 full ink in every channel
+  // (where the weighted sums peak).
+  std::unique_ptr<Lut> testGrid(int grid) const {
+    const int channels = grid % 2 ? 5 : 4;
+    int err;
+    if (grid < 2) return openInk(channels == 5 ? cmykw : cmyk, channels == 5, false, &err);
+    const std::vector<uint16_t> full(size_t(kNodeCount), kInkFull);
+    const uint16_t* fullPlanes[5] = {full.data(), full.data(), full.data(), full.data(), full.data()};
+    return fromPlanes(std::span<const uint16_t* const>(fullPlanes, size_t(channels)), channels == 5);
   }
 };
 
@@ -269,13 +280,9 @@ TEST_F(LutFile, LineConversionEqualsThePixelInterpolation) {
       for (int fb = 0; fb <= 16; ++fb) rgb.insert(rgb.end(), {inCell(fr), inCell(fg), inCell(fb)});
   const int n = int(rgb.size() / 3);
   // The random grids, and grids at full ink in every channel, where the weighted sums peak.
-  const std::vector<uint16_t> full(size_t(kNodeCount), kInkFull);
-  const uint16_t* fullPlanes[5] = {full.data(), full.data(), full.data(), full.data(), full.data()};
   for (int grid = 0; grid < 4; ++grid) {
     const int channels = grid % 2 ? 5 : 4;
-    int err;
-    auto lut = grid < 2 ? openInk(channels == 5 ? cmykw : cmyk, channels == 5, false, &err)
-                        : fromPlanes(std::span<const uint16_t* const>(fullPlanes, size_t(channels)), channels == 5);
+    auto lut = testGrid(grid);
     ASSERT_TRUE(lut);
     std::vector<std::vector<uint16_t>> planes(5, std::vector<uint16_t>(size_t(n)));
     uint16_t* p[5];
@@ -290,6 +297,55 @@ TEST_F(LutFile, LineConversionEqualsThePixelInterpolation) {
       interpolate(lut->grid16.data(), channels, &rgb[size_t(3 * i)], want);
       for (int ch = 0; ch < channels; ++ch)
         ASSERT_EQ(planes[size_t(ch)][size_t(i)], want[ch]) << grid << " " << i << " " << ch;
+    }
+  }
+}
+
+// The wide path against the baseline, byte for byte: random colours, every fraction triple,
+// markers, lengths around multiples of eight, odd starts in the colour bytes and in the planes,
+// on the random grids and on grids at full ink.
+TEST_F(LutFile, WideLinesEqualTheBaseline) {
+  if (!vrn7::simdAvailable(vrn7::SimdLevel::kAvx2)) GTEST_SKIP() << "the processor has no AVX2";
+  std::mt19937 rng(5);
+  std::vector<uint8_t> colours(size_t(9000) * 3);
+  for (auto& v : colours) v = uint8_t(rng());
+  for (int f = 0; f < 17 * 17 * 17; ++f) {
+    const int fr = f % 17, fg = f / 17 % 17, fb = f / 289;
+    auto inCell = [&](int x) { return uint8_t(x == 16 ? 255 : int(rng() % 16) * 16 + x); };
+    colours.insert(colours.end(), {inCell(fr), inCell(fg), inCell(fb)});
+  }
+  for (int i = 0; i < 200; ++i) {
+    const size_t at = size_t(rng() % (colours.size() / 3)) * 3;
+    colours[at] = colours[at + 1] = colours[at + 2] = rng() % 2 ? 254 : 255;
+  }
+  struct Case {
+    int length, skip, index;  // pixels, bytes skipped at the start of the colours, first plane sample
+  };
+  const Case cases[] = {{1, 0, 0},  {7, 1, 3},   {8, 0, 0},   {9, 2, 1},    {15, 0, 5},
+                        {16, 1, 0}, {17, 0, 7},  {23, 2, 2},  {24, 0, 0},   {33, 1, 9},
+                        {64, 0, 1}, {127, 2, 0}, {129, 1, 3}, {9600, 0, 0}, {int(colours.size() / 3) - 1, 2, 1}};
+  for (int grid = 0; grid < 4; ++grid) {
+    const int channels = grid % 2 ? 5 : 4;
+    auto lut = testGrid(grid);
+    ASSERT_TRUE(lut);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << channels << " channels, " << c.length << " pixels");
+      const size_t skip = std::min(size_t(c.skip), colours.size() - size_t(c.length) * 3);
+      // The line ends where the buffer does: a read past it shows under the address sanitizer.
+      const std::vector<uint8_t> buffer(colours.begin(), colours.begin() + std::ptrdiff_t(skip + size_t(c.length) * 3));
+      const uint8_t* rgb = buffer.data() + skip;
+      std::vector<std::vector<uint16_t>> out[2];
+      for (int wide = 0; wide < 2; ++wide) {
+        const vrn7::ScopedSimdCap cap(wide ? vrn7::SimdLevel::kAvx2 : vrn7::SimdLevel::kBaseline);
+        out[wide].assign(5, std::vector<uint16_t>(size_t(c.index + c.length + 1), 0x5A5A));
+        uint16_t* p[5];
+        for (int i = 0; i < 5; ++i) p[i] = out[wide][size_t(i)].data();
+        if (channels == 5)
+          lineToCmykw(*lut, rgb, p, c.length, c.index);
+        else
+          lineToCmyk(*lut, rgb, p, c.length, c.index);
+      }
+      for (int ch = 0; ch < 5; ++ch) ASSERT_EQ(out[0][size_t(ch)], out[1][size_t(ch)]) << "plane " << ch;
     }
   }
 }

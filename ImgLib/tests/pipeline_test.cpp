@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "auto_setting.h"
+#include "cpu_features.h"
 #include "pipeline_job.h"
 #include "pipeline_layout.h"
 #include "stream_checker.h"
@@ -577,7 +578,12 @@ TEST_F(PipelineTest, ShortAndBlankPagesStillMakeCompleteStreams) {
 // around the four-pixel step.
 TEST(PipelineRgba, SplitMatchesTheByteLoop) {
   std::mt19937 rng(5);
-  for (std::size_t n = 0; n < 40; ++n) {
+  for (std::size_t at = 0; at < 2 * 70; ++at) {
+    // Both vector paths where the processor has the wide one, lengths around its eight pixels.
+    const auto level = at < 70 ? SimdLevel::kBaseline : SimdLevel::kAvx2;
+    const std::size_t n = at % 70;
+    if (!simdAvailable(level)) continue;
+    const ScopedSimdCap cap(level);
     std::vector<unsigned char> rgba(4 * n + 3);  // bytes after the pixels are never read
     for (auto& b : rgba) b = static_cast<unsigned char>(rng());
     std::vector<unsigned char> rgb(3 * n + 1, 0xEE), alpha(n + 1, 0xEE);
@@ -587,8 +593,8 @@ TEST(PipelineRgba, SplitMatchesTheByteLoop) {
       wantAlpha[x] = rgba[4 * x + 3];
     }
     splitRgba(rgba.data(), n, rgb.data(), alpha.data());
-    EXPECT_EQ(rgb, wantRgb) << n;
-    EXPECT_EQ(alpha, wantAlpha) << n;
+    EXPECT_EQ(rgb, wantRgb) << n << " pixels, level " << int(level);
+    EXPECT_EQ(alpha, wantAlpha) << n << " pixels, level " << int(level);
   }
 }
 

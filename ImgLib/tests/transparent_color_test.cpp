@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <random>
 #include <vector>
 
 using namespace vrn7::img::transcolor;
@@ -97,6 +98,38 @@ TEST(TransColor, PureWhiteCleanUpAndMissingTable) {
   EXPECT_EQ(SetWhiteCalibrationTable(nullptr, nullptr, nullptr), kErrSetTable);
   EXPECT_EQ(CloseSVTransColorParam(h), 0);
   EXPECT_EQ(CloseSVTransColorParam(nullptr), kErrClose);
+}
+
+// Without the key, the wide white of a run against the baseline: pure white often, in runs
+// and alone, near-white bytes beside it, lengths around multiples of eight, odd starts.
+TEST(TransColorRun, WideWhiteEqualsTheBaseline) {
+  if (!vrn7::simdAvailable(vrn7::SimdLevel::kAvx2)) GTEST_SKIP() << "the processor has no AVX2";
+  std::mt19937 rng(3);
+  std::vector<uint8_t> colours(size_t(3) * 5000);
+  for (size_t i = 0; i < colours.size(); i += 3) {
+    const unsigned kind = rng() % 4;
+    for (size_t c = 0; c < 3; ++c)
+      colours[i + c] = kind == 0 ? 255 : kind == 1 ? uint8_t(rng() % 2 ? 255 : 254) : uint8_t(rng());
+  }
+  for (int type : {WHITE_IN_WCMYK, WHITE_IN_WCMY, WHITE_IN_GREY}) {
+    const TransColor tc(false, kKey, 10, 0, 5000, false, type);
+    for (int n : {0, 1, 7, 8, 9, 15, 16, 17, 31, 33, 512, 4997})
+      for (int skip : {0, 1, 2}) {
+        SCOPED_TRACE(testing::Message() << "type " << type << ", " << n << " pixels from byte " << skip);
+        const uint8_t* px = colours.data() + skip;
+        std::array<std::vector<uint16_t>, 2> white;
+        std::array<bool, 2> any{};
+        for (int wide = 0; wide < 2; ++wide) {
+          const vrn7::ScopedSimdCap cap(wide ? vrn7::SimdLevel::kAvx2 : vrn7::SimdLevel::kBaseline);
+          white[size_t(wide)].resize(size_t(n) + 3);
+          for (size_t i = 0; i < white[size_t(wide)].size(); ++i) white[size_t(wide)][i] = uint16_t(i * 977);
+          uint16_t* planes[5] = {nullptr, nullptr, nullptr, nullptr, white[size_t(wide)].data()};
+          any[size_t(wide)] = tc.keyAndWhiteRun(planes, 1, px, n);
+        }
+        EXPECT_EQ(white[0], white[1]);
+        EXPECT_EQ(any[0], any[1]);
+      }
+  }
 }
 
 }  // namespace

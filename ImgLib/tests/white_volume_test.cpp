@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "color_data.h"
+#include "cpu_features.h"
 #include "datagen.h"
 #include "temp_root.h"
 
@@ -18,6 +19,13 @@ namespace dg = vrn7::datagen;
 namespace {
 
 using Row = std::array<int, 14>;
+
+// The vector paths the processor has: the baseline, and AVX2 where it is there.
+std::vector<vrn7::SimdLevel> levels() {
+  std::vector<vrn7::SimdLevel> l = {vrn7::SimdLevel::kBaseline};
+  if (vrn7::simdAvailable(vrn7::SimdLevel::kAvx2)) l.push_back(vrn7::SimdLevel::kAvx2);
+  return l;
+}
 
 Row row(int light, int neutral, int hue0, int hueRest) {
   Row r{};
@@ -165,87 +173,91 @@ std::vector<std::vector<Row>> mixedTables() {
 // quotient (eight at a time) for the hue's division, stand for the factor: every one of the 2^24
 // colours gives the factor's percentage, alone and in a line, and scales a white as it would.
 TEST(WhiteVolumeLine, PercentageOfEveryColourIsItsFactor) {
-  for (const auto& rows : mixedTables()) {
-    const Table t = tableOf(rows);
-    const WhiteVolume v(1, 0, t);
-    int wrong = 0;
-    std::vector<uint8_t> line(size_t(3) << 16), percent(size_t(1) << 16);
-    std::vector<uint16_t> w(size_t(1) << 16);
-    for (int r = 0; r < 256; ++r) {
-      for (int gb = 0; gb < 1 << 16; ++gb) {
-        line[size_t(3 * gb)] = uint8_t(r), line[size_t(3 * gb + 1)] = uint8_t(gb >> 8),
-                        line[size_t(3 * gb + 2)] = uint8_t(gb);
-        w[size_t(gb)] = uint16_t(gb * 40503u + unsigned(r) * 977u);  // every white, saturating or not
+  for (const auto level : levels())
+    for (const auto& rows : mixedTables()) {
+      const vrn7::ScopedSimdCap cap(level);
+      const Table t = tableOf(rows);
+      const WhiteVolume v(1, 0, t);
+      int wrong = 0;
+      std::vector<uint8_t> line(size_t(3) << 16), percent(size_t(1) << 16);
+      std::vector<uint16_t> w(size_t(1) << 16);
+      for (int r = 0; r < 256; ++r) {
+        for (int gb = 0; gb < 1 << 16; ++gb) {
+          line[size_t(3 * gb)] = uint8_t(r), line[size_t(3 * gb + 1)] = uint8_t(gb >> 8),
+                          line[size_t(3 * gb + 2)] = uint8_t(gb);
+          w[size_t(gb)] = uint16_t(gb * 40503u + unsigned(r) * 977u);  // every white, saturating or not
+        }
+        const std::vector<uint16_t> w0 = w;
+        v.percentages(line.data(), 1 << 16, percent.data());
+        v.scaleRun(line.data(), w.data(), 1 << 16);
+        for (int gb = 0; gb < 1 << 16; ++gb) {
+          const uint8_t* px = &line[size_t(3 * gb)];
+          const int want = factor(t, px[0], px[1], px[2]);
+          const uint64_t s = uint64_t{w0[size_t(gb)]} * uint64_t(want);
+          const uint16_t wantW = WhiteVolume::isMarker(px) ? w0[size_t(gb)] : s > 6528000 ? 0xFF00 : uint16_t(s / 100);
+          if ((v.percentOf(px) != want || percent[size_t(gb)] != want || w[size_t(gb)] != wantW) && ++wrong <= 3)
+            ADD_FAILURE() << r << "," << int(px[1]) << "," << int(px[2]) << ": " << v.percentOf(px) << " and "
+                          << int(percent[size_t(gb)]) << " in a line, not " << want << "; white " << w[size_t(gb)]
+                          << " not " << wantW;
+        }
       }
-      const std::vector<uint16_t> w0 = w;
-      v.percentages(line.data(), 1 << 16, percent.data());
-      v.scaleRun(line.data(), w.data(), 1 << 16);
-      for (int gb = 0; gb < 1 << 16; ++gb) {
-        const uint8_t* px = &line[size_t(3 * gb)];
-        const int want = factor(t, px[0], px[1], px[2]);
-        const uint64_t s = uint64_t{w0[size_t(gb)]} * uint64_t(want);
-        const uint16_t wantW = WhiteVolume::isMarker(px) ? w0[size_t(gb)] : s > 6528000 ? 0xFF00 : uint16_t(s / 100);
-        if ((v.percentOf(px) != want || percent[size_t(gb)] != want || w[size_t(gb)] != wantW) && ++wrong <= 3)
-          ADD_FAILURE() << r << "," << int(px[1]) << "," << int(px[2]) << ": " << v.percentOf(px) << " and "
-                        << int(percent[size_t(gb)]) << " in a line, not " << want << "; white " << w[size_t(gb)]
-                        << " not " << wantW;
-      }
+      EXPECT_EQ(wrong, 0) << "table of " << rows.size() << " rows, vector level " << int(level);
     }
-    EXPECT_EQ(wrong, 0) << "table of " << rows.size() << " rows";
-  }
 }
 
 // Every pixel comes out as its own factor would scale it, on lines of long runs, alternations,
 // markers and revisits alike.
 TEST(WhiteVolumeLine, LineScalingMatchesTheFactorOfEveryPixel) {
-  for (const auto& rows : mixedTables()) {
-    vrn7::test::TempRoot root;
-    std::string e;
-    ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw7", dg::whiteVolumeText(rows), e));
-    const Table t = tableOf(rows);
-    struct Case {
-      const char* what;
-      int run;          // pixels per colour
-      int palette;      // distinct colours drawn from (0: any)
-      int markerEvery;  // a 254-grey marker every n pixels (0: none)
-    };
-    const Case cases[] = {
-        {"every pixel new", 1, 0, 0},         {"long runs", 37, 0, 0},
-        {"two colours alternating", 1, 2, 0}, {"few colours revisited", 3, 5, 0},
-        {"runs broken by markers", 9, 4, 4},  {"markers only", 1, 1, 1},
-    };
-    constexpr int kWidth = 301, kIndex = 3;
-    for (const auto& c : cases) {
-      std::mt19937 rng(7);
-      std::vector<std::array<uint8_t, 3>> palette(size_t(c.palette));
-      for (auto& p : palette) p = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
-      int err = 1;
-      auto v = open(kWidth, kIndex, 7, RESOLUTION_600, false, &err);
-      ASSERT_TRUE(v) << err;
-      for (int line = 0; line < 3; ++line) {
-        std::vector<uint8_t> rgb(size_t(kWidth) * 3);
-        std::vector<uint16_t> w(size_t(kIndex + kWidth)), want;
-        std::array<uint8_t, 3> px{};
-        for (int i = 0; i < kWidth; ++i) {
-          if (i % c.run == 0)
-            px = c.palette ? palette[rng() % palette.size()]
-                           : std::array<uint8_t, 3>{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
-          const bool marker = c.markerEvery && i % c.markerEvery == 0;
-          for (int k = 0; k < 3; ++k) rgb[size_t(3 * i + k)] = marker ? 254 : px[size_t(k)];
-          w[size_t(kIndex + i)] = uint16_t(i % 4 == 0 ? 0xFF00 : rng() % 0x10000);
+  for (const auto level : levels())
+    for (const auto& rows : mixedTables()) {
+      const vrn7::ScopedSimdCap cap(level);
+      vrn7::test::TempRoot root;
+      std::string e;
+      ASSERT_TRUE(dg::writeFile(root.driverFolder(), "VRN7.svw7", dg::whiteVolumeText(rows), e));
+      const Table t = tableOf(rows);
+      struct Case {
+        const char* what;
+        int run;          // pixels per colour
+        int palette;      // distinct colours drawn from (0: any)
+        int markerEvery;  // a 254-grey marker every n pixels (0: none)
+      };
+      const Case cases[] = {
+          {"every pixel new", 1, 0, 0},         {"long runs", 37, 0, 0},
+          {"two colours alternating", 1, 2, 0}, {"few colours revisited", 3, 5, 0},
+          {"runs broken by markers", 9, 4, 4},  {"markers only", 1, 1, 1},
+      };
+      constexpr int kWidth = 301, kIndex = 3;
+      for (const auto& c : cases) {
+        std::mt19937 rng(7);
+        std::vector<std::array<uint8_t, 3>> palette(size_t(c.palette));
+        for (auto& p : palette) p = {uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+        int err = 1;
+        auto v = open(kWidth, kIndex, 7, RESOLUTION_600, false, &err);
+        ASSERT_TRUE(v) << err;
+        for (int line = 0; line < 3; ++line) {
+          std::vector<uint8_t> rgb(size_t(kWidth) * 3);
+          std::vector<uint16_t> w(size_t(kIndex + kWidth)), want;
+          std::array<uint8_t, 3> px{};
+          for (int i = 0; i < kWidth; ++i) {
+            if (i % c.run == 0)
+              px = c.palette ? palette[rng() % palette.size()]
+                             : std::array<uint8_t, 3>{uint8_t(rng()), uint8_t(rng()), uint8_t(rng())};
+            const bool marker = c.markerEvery && i % c.markerEvery == 0;
+            for (int k = 0; k < 3; ++k) rgb[size_t(3 * i + k)] = marker ? 254 : px[size_t(k)];
+            w[size_t(kIndex + i)] = uint16_t(i % 4 == 0 ? 0xFF00 : rng() % 0x10000);
+          }
+          want = w;
+          for (int i = 0; i < kWidth; ++i) {
+            const uint8_t* p = &rgb[size_t(3 * i)];
+            if (p[0] == 254 && p[1] == 254 && p[2] == 254) continue;
+            const uint64_t s = uint64_t{want[size_t(kIndex + i)]} * uint64_t(factor(t, p[0], p[1], p[2]));
+            want[size_t(kIndex + i)] = s > 6528000 ? 0xFF00 : uint16_t(s / 100);
+          }
+          v->apply(rgb.data(), w.data());
+          ASSERT_EQ(w, want) << c.what << ", line " << line << ", table of " << rows.size() << " rows";
         }
-        want = w;
-        for (int i = 0; i < kWidth; ++i) {
-          const uint8_t* p = &rgb[size_t(3 * i)];
-          if (p[0] == 254 && p[1] == 254 && p[2] == 254) continue;
-          const uint64_t s = uint64_t{want[size_t(kIndex + i)]} * uint64_t(factor(t, p[0], p[1], p[2]));
-          want[size_t(kIndex + i)] = s > 6528000 ? 0xFF00 : uint16_t(s / 100);
-        }
-        v->apply(rgb.data(), w.data());
-        ASSERT_EQ(w, want) << c.what << ", line " << line << ", table of " << rows.size() << " rows";
       }
     }
-  }
 }
 
 TEST(WhiteVolumeFiles, UnreadableFilesAreOpenErrors) {
@@ -288,6 +300,49 @@ TEST(WhiteVolumeFiles, UnreadableFilesAreOpenErrors) {
       EXPECT_EQ(CloseSVW800Param(h), 0);
     }
   }
+}
+
+// The wide path against the baseline, byte for byte: lines of new colours, runs longer than a
+// step, markers, greys and saturated whites, lengths around multiples of sixteen and odd starts.
+TEST(WhiteVolumeLine, WideLinesEqualTheBaseline) {
+  if (!vrn7::simdAvailable(vrn7::SimdLevel::kAvx2)) GTEST_SKIP() << "the processor has no AVX2";
+  const Table t = tableOf(mixedTables()[2]);
+  const WhiteVolume v(1, 0, t);
+  std::mt19937 rng(11);
+  constexpr int kMost = 700;
+  std::vector<uint8_t> colours(size_t(3) * (kMost + 2));
+  for (size_t i = 0; i < colours.size();) {
+    const unsigned kind = rng() % 5, run = kind == 4 ? 1 + rng() % 40 : 1;
+    const uint8_t grey = uint8_t(rng());
+    const uint8_t px[3] = {kind == 1   ? uint8_t(254)
+                           : kind == 2 ? grey
+                                       : uint8_t(rng()),
+                           kind == 1   ? uint8_t(254)
+                           : kind == 2 ? grey
+                                       : uint8_t(rng()),
+                           kind == 1   ? uint8_t(254)
+                           : kind == 2 ? grey
+                                       : uint8_t(rng())};
+    for (unsigned k = 0; k < run && i < colours.size(); ++k, i += 3) std::copy(px, px + 3, colours.begin() + long(i));
+  }
+  std::vector<uint16_t> white(kMost + 2);
+  for (auto& x : white) x = uint16_t(rng() % 3 == 0 ? 0xFF00 : rng());
+  for (int n : {1, 15, 16, 17, 31, 32, 33, 127, 128, 129, 255, 256, 300, kMost})
+    for (int skip : {0, 1}) {
+      SCOPED_TRACE(testing::Message() << n << " pixels, skip " << skip);
+      const uint8_t* px = colours.data() + 3 * skip;
+      std::array<std::vector<uint16_t>, 2> w;
+      std::array<std::vector<uint8_t>, 2> percent;
+      for (int wide = 0; wide < 2; ++wide) {
+        const vrn7::ScopedSimdCap cap(wide ? vrn7::SimdLevel::kAvx2 : vrn7::SimdLevel::kBaseline);
+        w[size_t(wide)].assign(white.begin() + skip, white.begin() + skip + n);
+        percent[size_t(wide)].assign(size_t(n), 0);
+        v.scaleRun(px, w[size_t(wide)].data(), n);
+        v.percentages(px, n, percent[size_t(wide)].data());
+      }
+      EXPECT_EQ(w[0], w[1]);
+      EXPECT_EQ(percent[0], percent[1]);
+    }
 }
 
 TEST(WhiteVolumeLine, FixedTableForm) {
