@@ -37,17 +37,6 @@ std::string memberText(const nlohmann::json& j, const char* name) {
   return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-constexpr const char* kVersionMembers[kVersionCount] = {"main_pcb_firmware",
-                                                        "maintenance_pcb_firmware_color",
-                                                        "maintenance_pcb_firmware_white",
-                                                        "message_data",
-                                                        "font_data",
-                                                        "test_print_data",
-                                                        "head_firmware_color",
-                                                        "head_firmware_white",
-                                                        "lcd_firmware",
-                                                        "bottle_firmware"};
-
 }  // namespace
 
 int ZdBidiWrap::open(const std::string& printerName) {

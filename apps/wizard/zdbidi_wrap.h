@@ -34,6 +34,17 @@ inline constexpr std::uint32_t kBlockHeads = 0x8016;
 inline constexpr std::size_t kOffsetVRateColor = 432, kOffsetVRateWhite = 433;
 
 inline constexpr std::size_t kVersionCount = 10;
+// The member of the library's version object behind each entry of the version list.
+inline constexpr const char* kVersionMembers[kVersionCount] = {"main_pcb_firmware",
+                                                               "maintenance_pcb_firmware_color",
+                                                               "maintenance_pcb_firmware_white",
+                                                               "message_data",
+                                                               "font_data",
+                                                               "test_print_data",
+                                                               "head_firmware_color",
+                                                               "head_firmware_white",
+                                                               "lcd_firmware",
+                                                               "bottle_firmware"};
 
 struct CirculationEntry {
   std::uint16_t time = 0;  // hour * 256 + minute

@@ -9,6 +9,7 @@
 #include "qwf_writer.h"
 #include "temp_root.h"
 #include "wizard_harness.h"
+#include "zdbidi_wrap.h"
 
 namespace vrn7::firmup {
 namespace {
@@ -24,21 +25,11 @@ constexpr firmware::Versions kFile{0x02510000, 0x01100000, 0x02000010, 0x0200001
 
 // The printer's version list as the library gives it ("02.51.0000"), ten entries.
 std::string versionJson(const firmware::VersionList& list) {
-  const char* names[] = {"main_pcb_firmware",
-                         "maintenance_pcb_firmware_color",
-                         "maintenance_pcb_firmware_white",
-                         "message_data",
-                         "font_data",
-                         "test_print_data",
-                         "head_firmware_color",
-                         "head_firmware_white",
-                         "lcd_firmware",
-                         "bottle_firmware"};
   std::string out = "{";
   for (size_t i = 0; i < list.size(); ++i) {
     char v[16];
     std::snprintf(v, sizeof v, "%02X.%02X.%04X", list[i] >> 24, (list[i] >> 16) & 0xFF, list[i] & 0xFFFF);
-    out += std::string(i ? "," : "") + "\"" + names[i] + "\":\"" + v + "\"";
+    out += std::string(i ? "," : "") + "\"" + wizard::kVersionMembers[i] + "\":\"" + v + "\"";
   }
   return out + "}";
 }
